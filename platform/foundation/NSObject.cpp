@@ -1,0 +1,14 @@
+#include "foundation/NSObject.h"
+
+void NSObject::setAssociatedObject(const void* key, std::any value) {
+    if (!value.has_value()) {
+        associatedObjects_.erase(key);
+        return;
+    }
+    associatedObjects_[key] = std::move(value);
+}
+
+const std::any* NSObject::associatedObject(const void* key) const {
+    const auto found = associatedObjects_.find(key);
+    return found == associatedObjects_.end() ? nullptr : &found->second;
+}

@@ -1,0 +1,104 @@
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "foundation/RunLoopClock.h"
+
+inline const std::string NSDefaultRunLoopMode = "kCFRunLoopDefaultMode";
+inline const std::string NSRunLoopCommonModes = "kCFRunLoopCommonModes";
+inline const std::string UITrackingRunLoopMode = "UITrackingRunLoopMode";
+
+// The stages of one frame, run in this order. Between frames only the layout stage runs,
+// after each batch of work, so that views changed by a timer or a touch are laid out
+// before anything looks at them again.
+enum class RunLoopStage { DisplayLinks, Animations, Layout, Display };
+
+struct RunLoopFrame {
+    NSTimeInterval timestamp = 0;  // when this frame started
+    NSTimeInterval duration = 0;   // time between frames
+};
+
+// The main thread's run loop. It owns its clock, the work scheduled on it (timers,
+// delayed work, animation completions) and the observers of each frame stage.
+//
+// On a virtual clock advance() moves time forward and runs, in time order, every piece
+// of work and every frame due in that span, including work scheduled while it runs. On a
+// real clock the window's frame loop calls runFrame() once per display refresh.
+class NSRunLoop {
+  public:
+    using Work = std::function<void()>;
+    using WorkID = std::uint64_t;
+    using StageObserver = std::function<void(const RunLoopFrame&)>;
+
+    explicit NSRunLoop(std::unique_ptr<RunLoopClock> clock);
+    NSRunLoop(const NSRunLoop&) = delete;
+    NSRunLoop& operator=(const NSRunLoop&) = delete;
+    ~NSRunLoop();
+
+    static NSRunLoop& mainRunLoop();
+    static NSRunLoop& currentRunLoop() { return mainRunLoop(); }
+    // Replaces the main run loop by a new one, on a new virtual clock unless a clock is
+    // given. Work scheduled on the old run loop is dropped with it.
+    static void resetMainRunLoop(std::unique_ptr<RunLoopClock> clock = nullptr);
+
+    const RunLoopClock& clock() const { return *clock_; }
+    std::int64_t nowNanoseconds() const { return clock_->nowNanoseconds(); }
+    NSTimeInterval currentTime() const { return NanosecondsToNSTimeInterval(nowNanoseconds()); }
+
+    // Work at a moment of the clock; work due at the same moment runs in the order in
+    // which it was scheduled. A moment in the past means "at the next turn".
+    WorkID scheduleAt(std::int64_t nanoseconds, Work work);
+    WorkID scheduleAfter(NSTimeInterval delay, Work work);
+    void cancel(WorkID id);
+    bool isScheduled(WorkID id) const;
+
+    // Frame stages. Observers of one stage are called in the order they were added.
+    using ObserverID = std::uint64_t;
+    ObserverID addObserver(RunLoopStage stage, StageObserver observer);
+    void removeObserver(ObserverID id);
+
+    // Frames per second of the virtual display; the real display sets its own.
+    void setFramesPerSecond(double framesPerSecond);
+    NSTimeInterval frameDuration() const { return NanosecondsToNSTimeInterval(frameNanoseconds_); }
+
+    // Virtual clock only: move time forward by the given seconds (0 runs what is due).
+    void advance(NSTimeInterval seconds);
+    void advanceTo(std::int64_t nanoseconds);
+    // Either clock: run what is due now and finish the turn with a layout stage.
+    void runDueWork();
+    // Real clock: run what is due, then one whole frame.
+    void runFrame();
+
+  private:
+    struct Entry {
+        std::int64_t time;
+        Work work;
+    };
+    void runWorkAt(std::int64_t now);
+    void runFrameStages(std::int64_t timestamp);
+    void runStage(RunLoopStage stage, const RunLoopFrame& frame);
+    std::int64_t frameTime(std::int64_t index) const;
+
+    std::unique_ptr<RunLoopClock> clock_;
+    // Keyed by (time, id): ids grow, so equal times keep their scheduling order.
+    std::map<std::pair<std::int64_t, WorkID>, Work> queue_;
+    std::map<WorkID, std::int64_t> scheduledTimes_;
+
+    struct Observer {
+        ObserverID id;
+        RunLoopStage stage;
+        std::shared_ptr<StageObserver> callback;
+    };
+    std::vector<Observer> observers_;
+
+    std::int64_t frameNanoseconds_;
+    double framesPerSecond_ = 60;
+    std::int64_t lastFrameIndex_ = 0;
+    std::int64_t frameIndexOrigin_ = 0;
+    bool advancing_ = false;
+};

@@ -1,0 +1,51 @@
+#include "quartzcore/CADisplayLink.h"
+
+CADisplayLink::CADisplayLink(Block block) : block_(std::move(block)) {}
+
+// An added link is kept alive by its run loop's observer, so a link being destroyed is
+// either not added or leaving with its run loop.
+CADisplayLink::~CADisplayLink() = default;
+
+std::shared_ptr<CADisplayLink> CADisplayLink::displayLinkWithBlock(Block block) {
+    return std::make_shared<CADisplayLink>(std::move(block));
+}
+
+void CADisplayLink::addToRunLoopForMode(NSRunLoop& runLoop, const std::string& /*mode*/) {
+    // The keyboard runs in one run-loop mode at a time and every mode it uses is part of
+    // the common modes, so the mode does not change when a link fires.
+    if (!valid_ || observerID_ != 0) {
+        return;
+    }
+    duration_ = runLoop.frameDuration();
+    // The run loop keeps an added link alive, as on the platform, until it is invalidated
+    // or the run loop itself goes away.
+    auto strongLink = std::static_pointer_cast<CADisplayLink>(shared_from_this());
+    observerID_ = runLoop.addObserver(
+        RunLoopStage::DisplayLinks, [strongLink](const RunLoopFrame& f) { strongLink->frame(f); });
+}
+
+void CADisplayLink::frame(const RunLoopFrame& frame) {
+    duration_ = frame.duration;
+    timestamp_ = frame.timestamp;
+    if (paused_ || !valid_ || !block_) {
+        return;
+    }
+    // The block may invalidate this link; keep the block alive while it runs.
+    Block block = block_;
+    block(*this);
+}
+
+void CADisplayLink::invalidate() {
+    if (!valid_) {
+        return;
+    }
+    valid_ = false;
+    block_ = nullptr;
+    if (observerID_ != 0) {
+        // Removing the observer drops the run loop's reference, which may be the last
+        // one; nothing of this object is touched after it.
+        const auto id = observerID_;
+        observerID_ = 0;
+        NSRunLoop::mainRunLoop().removeObserver(id);
+    }
+}

@@ -1,0 +1,6 @@
+#include "uikit/UIDevice.h"
+
+UIDevice& UIDevice::currentDevice() {
+    static UIDevice device;
+    return device;
+}

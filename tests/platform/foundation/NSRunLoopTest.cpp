@@ -1,0 +1,119 @@
+#include "foundation/NSRunLoop.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "foundation/SteadyClock.h"
+
+class NSRunLoopTest : public ::testing::Test {
+  protected:
+    void SetUp() override { NSRunLoop::resetMainRunLoop(); }
+    NSRunLoop& loop() { return NSRunLoop::mainRunLoop(); }
+};
+
+TEST_F(NSRunLoopTest, RunsWorkInTimeOrderAndSchedulingOrderForEqualTimes) {
+    std::vector<std::string> order;
+    loop().scheduleAfter(0.5, [&] { order.push_back("b@0.5"); });
+    loop().scheduleAfter(0.2, [&] { order.push_back("a@0.2"); });
+    loop().scheduleAfter(0.5, [&] { order.push_back("c@0.5"); });
+    loop().advance(1.0);
+    EXPECT_EQ(order, (std::vector<std::string>{"a@0.2", "b@0.5", "c@0.5"}));
+    EXPECT_DOUBLE_EQ(loop().currentTime(), 1.0);
+}
+
+TEST_F(NSRunLoopTest, WorkScheduledWhileAdvancingRunsWithinTheSameSpanAtItsOwnTime) {
+    std::vector<double> times;
+    loop().scheduleAfter(0.3, [&] {
+        times.push_back(loop().currentTime());
+        loop().scheduleAfter(0.3, [&] { times.push_back(loop().currentTime()); });
+        loop().scheduleAfter(0.0, [&] { times.push_back(loop().currentTime()); });
+        loop().scheduleAfter(0.8, [&] { times.push_back(loop().currentTime()); });
+    });
+    loop().advance(1.0);
+    EXPECT_EQ(times, (std::vector<double>{0.3, 0.3, 0.6}));
+    loop().advance(0.1);
+    EXPECT_EQ(times.size(), 4u);
+    EXPECT_DOUBLE_EQ(times.back(), 1.1);
+}
+
+TEST_F(NSRunLoopTest, WorkDueNowWaitsForTheNextTurn) {
+    int runs = 0;
+    loop().scheduleAfter(0, [&] { ++runs; });
+    EXPECT_EQ(runs, 0);
+    loop().advance(0);
+    EXPECT_EQ(runs, 1);
+}
+
+TEST_F(NSRunLoopTest, CancelledWorkNeverRuns) {
+    bool ran = false;
+    const auto id = loop().scheduleAfter(0.1, [&] { ran = true; });
+    EXPECT_TRUE(loop().isScheduled(id));
+    loop().cancel(id);
+    EXPECT_FALSE(loop().isScheduled(id));
+    loop().advance(1);
+    EXPECT_FALSE(ran);
+}
+
+TEST_F(NSRunLoopTest, FramesRunTheirStagesInOrderAtTheFrameRate) {
+    std::vector<std::string> stages;
+    int frames = 0;
+    loop().addObserver(RunLoopStage::Display,
+                       [&](const RunLoopFrame&) { stages.push_back("display"); });
+    loop().addObserver(RunLoopStage::Layout,
+                       [&](const RunLoopFrame&) { stages.push_back("layout"); });
+    loop().addObserver(RunLoopStage::DisplayLinks, [&](const RunLoopFrame& frame) {
+        stages.push_back("links");
+        ++frames;
+        EXPECT_NEAR(frame.duration, 1.0 / 60, 1e-9);
+    });
+    loop().addObserver(RunLoopStage::Animations,
+                       [&](const RunLoopFrame&) { stages.push_back("animations"); });
+    loop().advance(1.0 / 60);
+    EXPECT_EQ(stages,
+              (std::vector<std::string>{"links", "animations", "layout", "display", "layout"}));
+    loop().advance(1.0 - 1.0 / 60);
+    EXPECT_EQ(frames, 60);
+}
+
+TEST_F(NSRunLoopTest, WorkBetweenFramesIsFollowedByALayoutStageOnly) {
+    std::vector<std::string> stages;
+    loop().addObserver(RunLoopStage::Layout,
+                       [&](const RunLoopFrame&) { stages.push_back("layout"); });
+    loop().addObserver(RunLoopStage::Display,
+                       [&](const RunLoopFrame&) { stages.push_back("display"); });
+    loop().scheduleAfter(0.005, [&] { stages.push_back("work"); });
+    loop().advance(0.01);
+    EXPECT_EQ(stages, (std::vector<std::string>{"work", "layout", "layout"}));
+}
+
+TEST_F(NSRunLoopTest, AnObserverRemovedDuringAStageIsNotCalled) {
+    int second = 0;
+    NSRunLoop::ObserverID secondID = 0;
+    loop().addObserver(RunLoopStage::DisplayLinks,
+                       [&](const RunLoopFrame&) { loop().removeObserver(secondID); });
+    secondID =
+        loop().addObserver(RunLoopStage::DisplayLinks, [&](const RunLoopFrame&) { ++second; });
+    loop().advance(0.1);
+    EXPECT_EQ(second, 0);
+}
+
+TEST_F(NSRunLoopTest, ResetStartsAtZeroWithNothingScheduled) {
+    bool ran = false;
+    loop().scheduleAfter(1, [&] { ran = true; });
+    loop().advance(0.5);
+    NSRunLoop::resetMainRunLoop();
+    EXPECT_EQ(loop().currentTime(), 0);
+    loop().advance(2);
+    EXPECT_FALSE(ran);
+}
+
+TEST_F(NSRunLoopTest, AdvancingARealClockIsRefused) {
+    NSRunLoop::resetMainRunLoop(std::make_unique<SteadyClock>());
+    EXPECT_THROW(loop().advance(1), std::logic_error);
+    bool ran = false;
+    loop().scheduleAfter(0, [&] { ran = true; });
+    loop().runFrame();
+    EXPECT_TRUE(ran);
+}
