@@ -7,7 +7,7 @@
 // hierarchies, the images) that the program finds next to its source tree while it is
 // developed and under the installed data folder once installed.
 class NSBundle {
-  public:
+public:
     static NSBundle& mainBundle();
     // Points the main bundle at another resource folder (tests, and a program option).
     static void setMainBundleResourcePath(std::string path);
@@ -20,6 +20,6 @@ class NSBundle {
     std::optional<std::string> pathForResourceOfType(const std::string& name,
                                                      const std::string& type) const;
 
-  private:
+private:
     std::string resourcePath_;
 };

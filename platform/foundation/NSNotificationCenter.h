@@ -20,7 +20,7 @@ inline const std::string UIApplicationWillResignActiveNotification =
 // is identified by an address of its own; it listens to a name from any sender or from
 // one sender.
 class NSNotificationCenter {
-  public:
+public:
     using Handler = std::function<void(const NSNotification&)>;
 
     static NSNotificationCenter& defaultCenter();
@@ -37,7 +37,7 @@ class NSNotificationCenter {
     void postNotification(const NSNotification& notification);
     void postNotificationNameObject(const std::string& name, const void* object);
 
-  private:
+private:
     struct Registration {
         std::uint64_t id;
         const void* observer;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <any>
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -9,7 +10,7 @@
 // code that must not keep an object alive (delegates, closures that may outlive their
 // owner) holds a std::weak_ptr obtained from weakSelf().
 class NSObject : public std::enable_shared_from_this<NSObject> {
-  public:
+public:
     NSObject() = default;
     NSObject(const NSObject&) = delete;
     NSObject& operator=(const NSObject&) = delete;
@@ -30,6 +31,15 @@ class NSObject : public std::enable_shared_from_this<NSObject> {
     void setAssociatedObject(const void* key, std::any value);
     const std::any* associatedObject(const void* key) const;
 
-  private:
+    // Lookup by name, for what stored view hierarchies connect: an outlet is set with
+    // setValueForKey (answering whether the key is known), and an action is found with
+    // methodForSelector ("historyKeyPressed:"), which gives none for an unknown name.
+    using Selector = std::function<void(NSObject* sender)>;
+    virtual bool setValueForKey(const std::any& value, const std::string& key);
+    virtual Selector methodForSelector(const std::string& name);
+    // Called on every object of a stored view hierarchy once all of it is connected.
+    virtual void awakeFromNib() {}
+
+private:
     std::map<const void*, std::any> associatedObjects_;
 };

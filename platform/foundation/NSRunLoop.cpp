@@ -24,7 +24,8 @@ std::uint64_t nextIdentifier() {
 }  // namespace
 
 NSRunLoop::NSRunLoop(std::unique_ptr<RunLoopClock> clock)
-    : clock_(clock ? std::move(clock) : std::make_unique<VirtualClock>()),
+    : identifier_(nextIdentifier()),
+      clock_(clock ? std::move(clock) : std::make_unique<VirtualClock>()),
       frameNanoseconds_(NSTimeIntervalToNanoseconds(1.0 / 60)) {}
 
 NSRunLoop::~NSRunLoop() = default;

@@ -30,7 +30,7 @@ struct RunLoopFrame {
 // of work and every frame due in that span, including work scheduled while it runs. On a
 // real clock the window's frame loop calls runFrame() once per display refresh.
 class NSRunLoop {
-  public:
+public:
     using Work = std::function<void()>;
     using WorkID = std::uint64_t;
     using StageObserver = std::function<void(const RunLoopFrame&)>;
@@ -45,6 +45,10 @@ class NSRunLoop {
     // Replaces the main run loop by a new one, on a new virtual clock unless a clock is
     // given. Work scheduled on the old run loop is dropped with it.
     static void resetMainRunLoop(std::unique_ptr<RunLoopClock> clock = nullptr);
+
+    // Unique among all run loops of the process; state that belongs to one run loop
+    // (running animations, say) notices by it that the main run loop was replaced.
+    std::uint64_t identifier() const { return identifier_; }
 
     const RunLoopClock& clock() const { return *clock_; }
     std::int64_t nowNanoseconds() const { return clock_->nowNanoseconds(); }
@@ -74,7 +78,7 @@ class NSRunLoop {
     // Real clock: run what is due, then one whole frame.
     void runFrame();
 
-  private:
+private:
     struct Entry {
         std::int64_t time;
         Work work;
@@ -84,6 +88,7 @@ class NSRunLoop {
     void runStage(RunLoopStage stage, const RunLoopFrame& frame);
     std::int64_t frameTime(std::int64_t index) const;
 
+    std::uint64_t identifier_;
     std::unique_ptr<RunLoopClock> clock_;
     // Keyed by (time, id): ids grow, so equal times keep their scheduling order.
     std::map<std::pair<std::int64_t, WorkID>, Work> queue_;

@@ -11,7 +11,7 @@
 // that lies on the kept side as a lone surrogate (written as a three-byte sequence, as
 // WTF-8 does), so that cutting and joining again gives back the same string.
 class NSString {
-  public:
+public:
     static std::size_t length(std::string_view utf8);
     static std::string substringToIndex(std::string_view utf8, std::size_t index);
     static std::string substringFromIndex(std::string_view utf8, std::size_t index);

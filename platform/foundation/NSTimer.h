@@ -12,7 +12,7 @@
 // scheduled timer alive; its target is held weakly, so a timer whose target is gone
 // invalidates itself instead of calling it.
 class NSTimer : public NSObject {
-  public:
+public:
     using Block = std::function<void(NSTimer&)>;
 
     static std::shared_ptr<NSTimer> timerWithTimeIntervalRepeatsBlock(NSTimeInterval interval,
@@ -55,7 +55,7 @@ class NSTimer : public NSObject {
     // Adds the timer to a run loop (done by the scheduled constructors).
     void scheduleOn(NSRunLoop& runLoop);
 
-  private:
+private:
     void scheduleNext();
     void tick();
 

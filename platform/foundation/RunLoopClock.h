@@ -9,7 +9,7 @@ using NSTimeInterval = double;
 // Whole nanoseconds keep repeating timers and frame times exact: a 0.3 s timer fires at
 // exactly 0.3, 0.6 and 0.9 s on the virtual clock, never a rounding error late.
 class RunLoopClock {
-  public:
+public:
     virtual ~RunLoopClock() = default;
     virtual std::int64_t nowNanoseconds() const = 0;
     // A virtual clock moves only when its run loop is told to advance; a real clock

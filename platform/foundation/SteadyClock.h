@@ -7,7 +7,7 @@
 // The clock of the windowed app: the machine's monotonic clock, counted from the moment
 // the clock was made. This is the one place where run-loop time comes from the machine.
 class SteadyClock final : public RunLoopClock {
-  public:
+public:
     SteadyClock() : start_(std::chrono::steady_clock::now()) {}
     std::int64_t nowNanoseconds() const override {
         return std::chrono::duration_cast<std::chrono::nanoseconds>(
@@ -16,6 +16,6 @@ class SteadyClock final : public RunLoopClock {
     }
     bool isVirtual() const override { return false; }
 
-  private:
+private:
     std::chrono::steady_clock::time_point start_;
 };

@@ -4,11 +4,11 @@
 
 // The clock of tests and headless runs: time stands still until the run loop advances it.
 class VirtualClock final : public RunLoopClock {
-  public:
+public:
     std::int64_t nowNanoseconds() const override { return now_; }
     bool isVirtual() const override { return true; }
     void setNowNanoseconds(std::int64_t now) { now_ = now; }
 
-  private:
+private:
     std::int64_t now_ = 0;
 };

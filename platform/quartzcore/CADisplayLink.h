@@ -11,7 +11,7 @@
 // run loop's frame. Its target is held weakly; a link whose target is gone invalidates
 // itself. Users may attach their own values with NSObject's associated objects.
 class CADisplayLink : public NSObject {
-  public:
+public:
     using Block = std::function<void(CADisplayLink&)>;
 
     explicit CADisplayLink(Block block);
@@ -43,7 +43,7 @@ class CADisplayLink : public NSObject {
     NSTimeInterval duration() const { return duration_; }
     NSTimeInterval timestamp() const { return timestamp_; }
 
-  private:
+private:
     void frame(const RunLoopFrame& frame);
 
     Block block_;

@@ -6,7 +6,7 @@
 
 // An RGBA colour with components from 0 to 1.
 class UIColor {
-  public:
+public:
     UIColor(CGFloat red, CGFloat green, CGFloat blue, CGFloat alpha)
         : red_(red), green_(green), blue_(blue), alpha_(alpha) {}
 
@@ -30,7 +30,7 @@ class UIColor {
 
     bool operator==(const UIColor&) const = default;
 
-  private:
+private:
     CGFloat red_, green_, blue_, alpha_;
 };
 

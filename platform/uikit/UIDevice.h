@@ -8,7 +8,7 @@ enum UIUserInterfaceIdiom : long {
 
 // The device the keyboard runs on. A phone unless the program is told otherwise.
 class UIDevice {
-  public:
+public:
     static UIDevice& currentDevice();
 
     UIUserInterfaceIdiom userInterfaceIdiom() const { return idiom_; }
@@ -18,7 +18,7 @@ class UIDevice {
     bool respondsToUserInterfaceIdiom() const { return respondsToIdiom_; }
     void setRespondsToUserInterfaceIdiom(bool responds) { respondsToIdiom_ = responds; }
 
-  private:
+private:
     UIUserInterfaceIdiom idiom_ = UIUserInterfaceIdiomPhone;
     bool respondsToIdiom_ = true;
 };

@@ -6,7 +6,7 @@
 #include <vector>
 
 class NSNotificationCenterTest : public ::testing::Test {
-  protected:
+protected:
     void SetUp() override { NSNotificationCenter::resetDefaultCenter(); }
     NSNotificationCenter& center() { return NSNotificationCenter::defaultCenter(); }
     int observerA = 0, observerB = 0, sender1 = 0, sender2 = 0;

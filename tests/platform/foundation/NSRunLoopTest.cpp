@@ -8,7 +8,7 @@
 #include "foundation/SteadyClock.h"
 
 class NSRunLoopTest : public ::testing::Test {
-  protected:
+protected:
     void SetUp() override { NSRunLoop::resetMainRunLoop(); }
     NSRunLoop& loop() { return NSRunLoop::mainRunLoop(); }
 };

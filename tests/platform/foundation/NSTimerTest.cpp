@@ -6,7 +6,7 @@
 #include <vector>
 
 class NSTimerTest : public ::testing::Test {
-  protected:
+protected:
     void SetUp() override { NSRunLoop::resetMainRunLoop(); }
     NSRunLoop& loop() { return NSRunLoop::mainRunLoop(); }
 };

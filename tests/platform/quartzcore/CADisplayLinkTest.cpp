@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 class CADisplayLinkTest : public ::testing::Test {
-  protected:
+protected:
     void SetUp() override { NSRunLoop::resetMainRunLoop(); }
     NSRunLoop& loop() { return NSRunLoop::mainRunLoop(); }
 };

@@ -1,0 +1,119 @@
+#include "render/ImageSource.h"
+
+#include <cairo.h>
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+// Enough for an image drawn at a few sizes and scales at once (keys of several widths,
+// snapshots while they animate) without letting a resizing window pile up pixels.
+constexpr std::size_t kMaxRasterizations = 16;
+
+// Two insets that together would cover more than the length shrink in proportion.
+void fitInsets(CGFloat& a, CGFloat& b, CGFloat length) {
+    a = std::max<CGFloat>(a, 0);
+    b = std::max<CGFloat>(b, 0);
+    if (a + b > length) {
+        const CGFloat factor = length > 0 ? length / (a + b) : 0;
+        a *= factor;
+        b *= factor;
+    }
+}
+
+void fitPixelInsets(CGFloat a, CGFloat b, CGFloat pixelsPerPoint, int length, int& outA,
+                    int& outB) {
+    a *= pixelsPerPoint;
+    b *= pixelsPerPoint;
+    fitInsets(a, b, length);
+    outA = static_cast<int>(std::lround(a));
+    outB = std::min(static_cast<int>(std::lround(b)), length - outA);
+}
+
+}  // namespace
+
+ImageSource::~ImageSource() = default;
+
+ImageSource::Slicing ImageSource::slicingFor(int width, int height, CGSize pointSize,
+                                             UIEdgeInsets capInsets) const {
+    Slicing slicing;
+    slicing.width = width;
+    slicing.height = height;
+    const CGSize imageSize = size();
+    slicing.source = capInsets;
+    fitInsets(slicing.source.left, slicing.source.right, imageSize.width);
+    fitInsets(slicing.source.top, slicing.source.bottom, imageSize.height);
+    if (slicing.source == UIEdgeInsetsZero) {
+        return slicing;
+    }
+    const CGFloat perPointX = pointSize.width > 0 ? width / pointSize.width : 0;
+    const CGFloat perPointY = pointSize.height > 0 ? height / pointSize.height : 0;
+    fitPixelInsets(slicing.source.left, slicing.source.right, perPointX, width, slicing.left,
+                   slicing.right);
+    fitPixelInsets(slicing.source.top, slicing.source.bottom, perPointY, height, slicing.top,
+                   slicing.bottom);
+    return slicing;
+}
+
+CairoSurfacePtr ImageSource::rasterization(int width, int height, CGSize pointSize,
+                                           UIEdgeInsets capInsets) const {
+    const Slicing slicing =
+        slicingFor(std::max(width, 0), std::max(height, 0), pointSize, capInsets);
+    ++useCounter_;
+    for (Rasterization& entry : rasterizations_) {
+        if (entry.slicing == slicing) {
+            entry.lastUse = useCounter_;
+            return CairoSurfaceRetain(entry.surface.get());
+        }
+    }
+    CairoSurfacePtr surface = rasterize(slicing);
+    if (rasterizations_.size() >= kMaxRasterizations) {
+        rasterizations_.erase(std::min_element(
+            rasterizations_.begin(), rasterizations_.end(),
+            [](const Rasterization& a, const Rasterization& b) { return a.lastUse < b.lastUse; }));
+    }
+    rasterizations_.push_back({slicing, CairoSurfaceRetain(surface.get()), useCounter_});
+    return surface;
+}
+
+CairoSurfacePtr ImageSource::rasterize(const Slicing& slicing) const {
+    CairoSurfacePtr surface(
+        cairo_image_surface_create(CAIRO_FORMAT_ARGB32, slicing.width, slicing.height));
+    if (cairo_surface_status(surface.get()) != CAIRO_STATUS_SUCCESS) {
+        return surface;
+    }
+    const CGSize imageSize = size();
+    if (imageSize.width <= 0 || imageSize.height <= 0) {
+        return surface;
+    }
+    const CairoPtr cairo(cairo_create(surface.get()));
+    const UIEdgeInsets& source = slicing.source;
+    const CGFloat sourceX[] = {0, source.left, imageSize.width - source.right, imageSize.width};
+    const CGFloat sourceY[] = {0, source.top, imageSize.height - source.bottom, imageSize.height};
+    const int targetX[] = {0, slicing.left, slicing.width - slicing.right, slicing.width};
+    const int targetY[] = {0, slicing.top, slicing.height - slicing.bottom, slicing.height};
+    // Each slice is the whole image drawn through a clip, mapped so that its part of the
+    // image fills its part of the target: vector drawings stay sharp in every slice.
+    for (int row = 0; row < 3; ++row) {
+        for (int column = 0; column < 3; ++column) {
+            const int x0 = targetX[column], x1 = targetX[column + 1];
+            const int y0 = targetY[row], y1 = targetY[row + 1];
+            const CGFloat u0 = sourceX[column], u1 = sourceX[column + 1];
+            const CGFloat v0 = sourceY[row], v1 = sourceY[row + 1];
+            if (x1 <= x0 || y1 <= y0 || u1 <= u0 || v1 <= v0) {
+                continue;
+            }
+            cairo_save(cairo.get());
+            cairo_rectangle(cairo.get(), x0, y0, x1 - x0, y1 - y0);
+            cairo_clip(cairo.get());
+            cairo_translate(cairo.get(), x0, y0);
+            cairo_scale(cairo.get(), (x1 - x0) / (u1 - u0), (y1 - y0) / (v1 - v0));
+            cairo_translate(cairo.get(), -u0, -v0);
+            render(cairo.get());
+            cairo_restore(cairo.get());
+        }
+    }
+    cairo_surface_flush(surface.get());
+    return surface;
+}

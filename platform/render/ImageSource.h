@@ -1,0 +1,58 @@
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "foundation/CGGeometry.h"
+#include "render/CairoHandles.h"
+#include "uikit/UIEdgeInsets.h"
+
+// What an image is drawn from: a vector drawing or a bitmap. Images are drawn through
+// rasterisations at the pixel size that they cover on the target, made once and kept, so
+// that a keyboard full of keys redraws without parsing or rendering its artwork again.
+struct ImageSource {
+    ImageSource() = default;
+    ImageSource(const ImageSource&) = delete;
+    ImageSource& operator=(const ImageSource&) = delete;
+    virtual ~ImageSource();
+
+    // The size in points.
+    virtual CGSize size() const = 0;
+    // Pixels per point of a bitmap; 1 for a vector drawing.
+    virtual CGFloat scale() const = 0;
+    // Draws the whole image at its size in points with its top left corner at the origin
+    // of the context's user space.
+    virtual void render(_cairo* cairo) const = 0;
+    // The pixels of a bitmap image, none for a vector drawing.
+    virtual _cairo_surface* bitmap() const { return nullptr; }
+
+    // The image stretched over a target of pointSize points that covers width x height
+    // pixels. Cap insets (in points) keep their part of the image unstretched: the corners
+    // keep their size in points on the target, and shrink only where the target is too
+    // small to hold them; only the middle stretches.
+    CairoSurfacePtr rasterization(int width, int height, CGSize pointSize,
+                                  UIEdgeInsets capInsets) const;
+    std::size_t cachedRasterizationCount() const { return rasterizations_.size(); }
+
+private:
+    // Where the image is cut, in its points, and where the cuts land on the target, in
+    // whole pixels so that neighbouring slices meet without a seam.
+    struct Slicing {
+        int width = 0;
+        int height = 0;
+        UIEdgeInsets source;
+        int top = 0, left = 0, bottom = 0, right = 0;
+        bool operator==(const Slicing&) const = default;
+    };
+    struct Rasterization {
+        Slicing slicing;
+        CairoSurfacePtr surface;
+        std::uint64_t lastUse = 0;
+    };
+
+    Slicing slicingFor(int width, int height, CGSize pointSize, UIEdgeInsets capInsets) const;
+    CairoSurfacePtr rasterize(const Slicing& slicing) const;
+
+    mutable std::vector<Rasterization> rasterizations_;
+    mutable std::uint64_t useCounter_ = 0;
+};

@@ -1,0 +1,234 @@
+#include "render/TextLayoutEngine.h"
+
+#include <pango/pangocairo.h>
+
+#include <algorithm>
+#include <mutex>
+
+#include "render/TextMeasurementCache.h"
+#include "uikit/UIFont.h"
+
+#if defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define GLYPHBOARD_ADDRESS_SANITIZER 1
+#endif
+#endif
+#if defined(__SANITIZE_ADDRESS__) || defined(GLYPHBOARD_ADDRESS_SANITIZER)
+// Pango has fontconfig load its default configuration once, on a thread of its own, and
+// keeps it for the life of the process; fontconfig never frees it, and the leak checker
+// reports parts of it at exit. Every program that measures or draws text links this file,
+// so the leak is set aside here, quietly, rather than in each program's settings.
+extern "C" const char* __lsan_default_suppressions() {
+    return "leak:libfontconfig.so\n";
+}
+extern "C" const char* __lsan_default_options() {
+    return "print_suppressions=0";
+}
+#endif
+
+namespace {
+
+// Limits at or beyond this many points, like the platform's "as large as a float can be",
+// mean no limit; Pango's integer units could not hold them anyway.
+constexpr CGFloat kUnlimited = 1.0e6;
+
+// A limit that is absent, not positive, not a number or huge does not limit the layout.
+std::optional<CGFloat> effectiveLimit(std::optional<CGFloat> limit) {
+    if (!limit || !(*limit > 0) || *limit >= kUnlimited) {
+        return std::nullopt;
+    }
+    return limit;
+}
+
+template <typename T>
+struct GObjectDeleter {
+    void operator()(T* object) const { g_object_unref(object); }
+};
+template <typename T>
+using GObjectPtr = std::unique_ptr<T, GObjectDeleter<T>>;
+
+struct FontDescriptionDeleter {
+    void operator()(PangoFontDescription* description) const {
+        pango_font_description_free(description);
+    }
+};
+using FontDescriptionPtr = std::unique_ptr<PangoFontDescription, FontDescriptionDeleter>;
+
+FontDescriptionPtr makeFontDescription(const UIFont& font) {
+    FontDescriptionPtr description(pango_font_description_new());
+    pango_font_description_set_family(description.get(), font.familyName().c_str());
+    // Absolute sizes are in user units, so a font of 22 points is 22 units high whatever
+    // resolution the font map assumes.
+    pango_font_description_set_absolute_size(description.get(), font.pointSize() * PANGO_SCALE);
+    pango_font_description_set_weight(description.get(),
+                                      font.isBold() ? PANGO_WEIGHT_BOLD : PANGO_WEIGHT_NORMAL);
+    return description;
+}
+
+// Unhinted metrics and unrounded glyph positions keep measured widths fractional and the
+// same at every scale, so a key measured once fits its text when drawn at 1x, 2x or 3x.
+// A fixed language keeps font fallback from following the locale of whoever runs us.
+void configureContext(PangoContext* context) {
+    cairo_font_options_t* options = cairo_font_options_create();
+    cairo_font_options_set_hint_metrics(options, CAIRO_HINT_METRICS_OFF);
+    cairo_font_options_set_hint_style(options, CAIRO_HINT_STYLE_NONE);
+    pango_cairo_context_set_font_options(context, options);
+    cairo_font_options_destroy(options);
+    pango_context_set_round_glyph_positions(context, FALSE);
+    pango_context_set_language(context, pango_language_from_string("en"));
+}
+
+void setText(PangoLayout* layout, const std::string& text, const UIFont& font) {
+    const FontDescriptionPtr description = makeFontDescription(font);
+    pango_layout_set_font_description(layout, description.get());
+    pango_layout_set_text(layout, text.c_str(), static_cast<int>(text.size()));
+}
+
+// The union of the logical rectangles of the lines that fit in maxHeight (the first line
+// always counts), in Pango units.
+PangoRectangle linesExtents(PangoLayout* layout, std::optional<CGFloat> maxHeight) {
+    PangoLayoutIter* iter = pango_layout_get_iter(layout);
+    PangoRectangle first;
+    pango_layout_iter_get_line_extents(iter, nullptr, &first);
+    int left = first.x;
+    int right = first.x + first.width;
+    int bottom = first.y + first.height;
+    const int heightLimit = maxHeight ? first.y + pango_units_from_double(*maxHeight) : 0;
+    while (pango_layout_iter_next_line(iter)) {
+        PangoRectangle line;
+        pango_layout_iter_get_line_extents(iter, nullptr, &line);
+        if (maxHeight && line.y + line.height > heightLimit) {
+            break;
+        }
+        left = std::min(left, line.x);
+        right = std::max(right, line.x + line.width);
+        bottom = line.y + line.height;
+    }
+    pango_layout_iter_free(iter);
+    return PangoRectangle{left, first.y, right - left, bottom - first.y};
+}
+
+PangoAlignment pangoAlignment(int alignment) {
+    switch (alignment) {
+        case 1:
+            return PANGO_ALIGN_CENTER;
+        case 2:
+            return PANGO_ALIGN_RIGHT;
+        default:
+            return PANGO_ALIGN_LEFT;
+    }
+}
+
+}  // namespace
+
+struct TextLayoutEngine::Impl {
+    GObjectPtr<PangoFontMap> fontMap{pango_cairo_font_map_new()};
+    GObjectPtr<PangoContext> measuringContext{pango_font_map_create_context(fontMap.get())};
+    GObjectPtr<PangoLayout> measuringLayout;
+    GObjectPtr<PangoContext> drawingContext{pango_font_map_create_context(fontMap.get())};
+    // Pango's objects are not safe to share between threads, nor is the cache.
+    mutable std::mutex mutex;
+    TextMeasurementCache cache;
+
+    Impl() {
+        configureContext(measuringContext.get());
+        configureContext(drawingContext.get());
+        measuringLayout.reset(pango_layout_new(measuringContext.get()));
+    }
+
+    // The measuring layout, holding the text in the font, unwrapped or wrapped at wrapWidth.
+    PangoLayout* measuringLayoutFor(const std::string& text, const UIFont& font,
+                                    std::optional<CGFloat> wrapWidth) {
+        PangoLayout* layout = measuringLayout.get();
+        setText(layout, text, font);
+        pango_layout_set_width(layout, wrapWidth ? pango_units_from_double(*wrapWidth) : -1);
+        pango_layout_set_wrap(layout, PANGO_WRAP_WORD_CHAR);
+        return layout;
+    }
+};
+
+TextLayoutEngine::TextLayoutEngine() : impl_(std::make_unique<Impl>()) {}
+
+TextLayoutEngine::~TextLayoutEngine() = default;
+
+TextLayoutEngine& TextLayoutEngine::shared() {
+    static TextLayoutEngine engine;
+    return engine;
+}
+
+CGSize TextLayoutEngine::measure(const std::string& text, const UIFont& font,
+                                 std::optional<CGFloat> wrapWidth,
+                                 std::optional<CGFloat> maxHeight) const {
+    if (text.empty()) {
+        return CGSizeZero;
+    }
+    wrapWidth = effectiveLimit(wrapWidth);
+    maxHeight = effectiveLimit(maxHeight);
+    const std::lock_guard lock(impl_->mutex);
+    if (const auto cached = impl_->cache.find(text, font, wrapWidth, maxHeight)) {
+        return *cached;
+    }
+    PangoLayout* layout = impl_->measuringLayoutFor(text, font, wrapWidth);
+    const PangoRectangle extents = linesExtents(layout, maxHeight);
+    const CGSize size{pango_units_to_double(extents.width), pango_units_to_double(extents.height)};
+    impl_->cache.insert(text, font, wrapWidth, maxHeight, size);
+    return size;
+}
+
+int TextLayoutEngine::unknownGlyphCount(const std::string& text, const UIFont& font) const {
+    const std::lock_guard lock(impl_->mutex);
+    return pango_layout_get_unknown_glyphs_count(
+        impl_->measuringLayoutFor(text, font, std::nullopt));
+}
+
+void TextLayoutEngine::draw(struct _cairo* cairo, const std::string& text, const UIFont& font,
+                            TextColor color, CGRect bounds, int alignment,
+                            int numberOfLines) const {
+    bounds = CGRectStandardize(bounds);
+    if (cairo == nullptr || text.empty() || !(bounds.size.width > 0)) {
+        return;
+    }
+    const std::lock_guard lock(impl_->mutex);
+    PangoContext* context = impl_->drawingContext.get();
+    // The context follows the cairo context's transformation; our own font options override
+    // the surface's, so the glyphs sit where measuring put them.
+    pango_cairo_update_context(cairo, context);
+    GObjectPtr<PangoLayout> layout(pango_layout_new(context));
+    setText(layout.get(), text, font);
+    pango_layout_set_width(layout.get(),
+                           pango_units_from_double(std::min(bounds.size.width, kUnlimited)));
+    pango_layout_set_alignment(layout.get(), pangoAlignment(alignment));
+    pango_layout_set_ellipsize(layout.get(), PANGO_ELLIPSIZE_END);
+    pango_layout_set_wrap(layout.get(), PANGO_WRAP_WORD_CHAR);
+    if (numberOfLines == 1) {
+        // A height of zero keeps the whole text, line breaks included, on one line.
+        pango_layout_set_height(layout.get(), 0);
+    } else if (numberOfLines > 1) {
+        // Pango allows this many lines to each paragraph, so a text with line breaks can
+        // show more in all.
+        pango_layout_set_height(layout.get(), -numberOfLines);
+    } else if (bounds.size.height < kUnlimited) {
+        pango_layout_set_height(layout.get(),
+                                pango_units_from_double(std::max(bounds.size.height, 0.0)));
+    }
+    PangoRectangle logical;
+    pango_layout_get_extents(layout.get(), nullptr, &logical);
+    const double textHeight = pango_units_to_double(logical.height);
+    const double top =
+        bounds.origin.y + (bounds.size.height - textHeight) / 2 - pango_units_to_double(logical.y);
+    cairo_save(cairo);
+    cairo_set_source_rgba(cairo, color.red, color.green, color.blue, color.alpha);
+    cairo_move_to(cairo, bounds.origin.x, top);
+    pango_cairo_show_layout(cairo, layout.get());
+    cairo_restore(cairo);
+}
+
+void TextLayoutEngine::clearCache() {
+    const std::lock_guard lock(impl_->mutex);
+    impl_->cache.clear();
+}
+
+std::size_t TextLayoutEngine::cachedMeasurementCount() const {
+    const std::lock_guard lock(impl_->mutex);
+    return impl_->cache.size();
+}

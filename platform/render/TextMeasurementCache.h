@@ -1,0 +1,46 @@
+#pragma once
+
+#include <cstddef>
+#include <optional>
+#include <string>
+#include <unordered_map>
+
+#include "foundation/CGGeometry.h"
+
+class UIFont;
+
+// Remembers measured text sizes by text, font and layout limits. The keyboard measures every
+// key at each layout pass, so the same few thousand texts come back again and again.
+class TextMeasurementCache {
+public:
+    // Past this many sizes the cache starts afresh, so that measuring an endless stream of
+    // different texts cannot grow it without bound.
+    static constexpr std::size_t kCapacity = 16384;
+
+    std::optional<CGSize> find(const std::string& text, const UIFont& font,
+                               std::optional<CGFloat> wrapWidth,
+                               std::optional<CGFloat> maxHeight) const;
+    void insert(const std::string& text, const UIFont& font, std::optional<CGFloat> wrapWidth,
+                std::optional<CGFloat> maxHeight, CGSize size);
+    void clear() { sizes_.clear(); }
+    std::size_t size() const { return sizes_.size(); }
+
+private:
+    struct Key {
+        std::string text;
+        std::string familyName;
+        CGFloat pointSize;
+        bool bold;
+        std::optional<CGFloat> wrapWidth;
+        std::optional<CGFloat> maxHeight;
+        bool operator==(const Key&) const = default;
+    };
+    struct KeyHash {
+        std::size_t operator()(const Key& key) const;
+    };
+
+    static Key makeKey(const std::string& text, const UIFont& font,
+                       std::optional<CGFloat> wrapWidth, std::optional<CGFloat> maxHeight);
+
+    std::unordered_map<Key, CGSize, KeyHash> sizes_;
+};

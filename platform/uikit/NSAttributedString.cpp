@@ -1,0 +1,30 @@
+#include "uikit/NSAttributedString.h"
+
+#include <utility>
+
+#include "render/TextLayoutEngine.h"
+
+NSAttributedString::NSAttributedString(std::string string, NSStringAttributes attributes)
+    : string_(std::move(string)), attributes_(std::move(attributes)) {}
+
+const UIFont& NSAttributedString::font() const {
+    if (attributes_.font) {
+        return *attributes_.font;
+    }
+    static const std::shared_ptr<UIFont> defaultFont = UIFont::systemFontOfSize(kDefaultFontSize);
+    return *defaultFont;
+}
+
+CGSize NSAttributedString::size() const {
+    return TextLayoutEngine::shared().measure(string_, font(), std::nullopt);
+}
+
+CGRect NSAttributedString::boundingRectWithSizeOptionsContext(CGSize size, unsigned options,
+                                                              const void* /*context*/) const {
+    if ((options & NSStringDrawingUsesLineFragmentOrigin) == 0) {
+        return CGRect{CGPointZero, this->size()};
+    }
+    const CGSize bounded =
+        TextLayoutEngine::shared().measure(string_, font(), size.width, size.height);
+    return CGRect{CGPointZero, bounded};
+}

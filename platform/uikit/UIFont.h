@@ -1,0 +1,34 @@
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "foundation/CGGeometry.h"
+
+// A font as the keyboard names it: the system face at a size, regular or bold. The face is a
+// fontconfig family list whose text face comes first and whose symbol faces follow, so that
+// text shaping falls back along the list for every character the text face lacks.
+class UIFont {
+public:
+    UIFont(std::string familyName, CGFloat pointSize, bool bold);
+
+    static std::shared_ptr<UIFont> systemFontOfSize(CGFloat pointSize);
+    static std::shared_ptr<UIFont> boldSystemFontOfSize(CGFloat pointSize);
+
+    // The family list of the system font, most preferred first, separated by ", ".
+    static const std::string& systemFamilyList();
+
+    CGFloat pointSize() const { return pointSize_; }
+    bool isBold() const { return bold_; }
+    const std::string& familyName() const { return familyName_; }
+
+    // The same font in another size, as the platform's fontWithSize: gives it.
+    std::shared_ptr<UIFont> fontWithSize(CGFloat pointSize) const;
+
+    bool operator==(const UIFont& other) const;
+
+private:
+    std::string familyName_;
+    CGFloat pointSize_;
+    bool bold_;
+};

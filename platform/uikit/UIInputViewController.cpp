@@ -1,0 +1,7 @@
+#include "uikit/UIInputViewController.h"
+
+void UIInputViewController::advanceToNextInputMode() {
+    if (nextInputModeHandler_) {
+        nextInputModeHandler_();
+    }
+}

@@ -1,0 +1,103 @@
+#include "uikit/UILongPressGestureRecognizer.h"
+
+#include <cmath>
+
+UILongPressGestureRecognizer::~UILongPressGestureRecognizer() {
+    stopTimer();
+}
+
+std::shared_ptr<UILongPressGestureRecognizer> UILongPressGestureRecognizer::initWithAction(
+    Action action) {
+    auto recognizer = std::make_shared<UILongPressGestureRecognizer>();
+    recognizer->addAction(std::move(action));
+    return recognizer;
+}
+
+void UILongPressGestureRecognizer::touchesBeganWithEvent(const UITouchSet& /*touches*/,
+                                                         UIEvent* /*event*/) {
+    if (began_) {
+        return;
+    }
+    const std::size_t count = numberOfTouches();
+    if (count > numberOfTouchesRequired_) {
+        setState(UIGestureRecognizerStateFailed);
+        return;
+    }
+    start_ = locationInView(nullptr);
+    if (count < numberOfTouchesRequired_ || timer_ != 0) {
+        return;
+    }
+    // The press is timed from the moment enough fingers are down; recognisers that see
+    // the touch first (the deeper views') start their timers first and so fire first.
+    NSRunLoop& runLoop = NSRunLoop::mainRunLoop();
+    timerRunLoop_ = runLoop.identifier();
+    timer_ = runLoop.scheduleAfter(minimumPressDuration_,
+                                   [weakSelf = weakSelfAs<UILongPressGestureRecognizer>()] {
+                                       if (const auto self = weakSelf.lock()) {
+                                           self->pressTimeElapsed();
+                                       }
+                                   });
+}
+
+void UILongPressGestureRecognizer::pressTimeElapsed() {
+    timer_ = 0;
+    if (state() != UIGestureRecognizerStatePossible || began_) {
+        return;
+    }
+    began_ = true;
+    setState(UIGestureRecognizerStateBegan);
+}
+
+void UILongPressGestureRecognizer::touchesMovedWithEvent(const UITouchSet& /*touches*/,
+                                                         UIEvent* /*event*/) {
+    if (began_) {
+        setState(UIGestureRecognizerStateChanged);
+        return;
+    }
+    const CGPoint point = locationInView(nullptr);
+    if (std::hypot(point.x - start_.x, point.y - start_.y) > allowableMovement_) {
+        stopTimer();
+        setState(UIGestureRecognizerStateFailed);
+    }
+}
+
+void UILongPressGestureRecognizer::touchesEndedWithEvent(const UITouchSet& /*touches*/,
+                                                         UIEvent* /*event*/) {
+    if (!began_) {
+        failUnlessBegun();
+        return;
+    }
+    if (numberOfTouches() == 0) {
+        setState(UIGestureRecognizerStateEnded);
+    }
+}
+
+void UILongPressGestureRecognizer::touchesCancelledWithEvent(const UITouchSet& /*touches*/,
+                                                             UIEvent* /*event*/) {
+    if (!began_) {
+        failUnlessBegun();
+        return;
+    }
+    setState(UIGestureRecognizerStateCancelled);
+}
+
+void UILongPressGestureRecognizer::failUnlessBegun() {
+    stopTimer();
+    setState(UIGestureRecognizerStateFailed);
+}
+
+void UILongPressGestureRecognizer::reset() {
+    stopTimer();
+    began_ = false;
+}
+
+void UILongPressGestureRecognizer::stopTimer() {
+    if (timer_ == 0) {
+        return;
+    }
+    NSRunLoop& runLoop = NSRunLoop::mainRunLoop();
+    if (runLoop.identifier() == timerRunLoop_) {
+        runLoop.cancel(timer_);
+    }
+    timer_ = 0;
+}

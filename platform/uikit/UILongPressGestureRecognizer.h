@@ -1,0 +1,68 @@
+#pragma once
+
+#include <memory>
+
+#include "foundation/NSRunLoop.h"
+#include "uikit/UIGestureRecognizer.h"
+
+// A finger held still: began once it has stayed down for the minimum press duration
+// without moving more than the allowable movement, changed on every move after that, and
+// ended when it lifts. Moving too far before the time is up, or lifting early, fails it.
+// The press time runs on the main run loop.
+class UILongPressGestureRecognizer : public UIGestureRecognizer {
+public:
+    static constexpr NSTimeInterval kDefaultMinimumPressDuration = 0.5;
+    static constexpr CGFloat kDefaultAllowableMovement = 10;
+
+    UILongPressGestureRecognizer() = default;
+    ~UILongPressGestureRecognizer() override;
+
+    // initWithTarget:action:, in the forms of addTargetAction.
+    template <class T, class C>
+    requires std::derived_from<T, C>
+    static std::shared_ptr<UILongPressGestureRecognizer> initWithTargetAction(
+        const std::shared_ptr<T>& target, void (C::*action)(UIGestureRecognizer*)) {
+        auto recognizer = std::make_shared<UILongPressGestureRecognizer>();
+        recognizer->addTargetAction(target, action);
+        return recognizer;
+    }
+    template <class T, class C>
+    requires std::derived_from<T, C>
+    static std::shared_ptr<UILongPressGestureRecognizer> initWithTargetAction(
+        T* target, void (C::*action)(UIGestureRecognizer*)) {
+        auto recognizer = std::make_shared<UILongPressGestureRecognizer>();
+        recognizer->addTargetAction(target, action);
+        return recognizer;
+    }
+    static std::shared_ptr<UILongPressGestureRecognizer> initWithAction(Action action);
+
+    NSTimeInterval minimumPressDuration() const { return minimumPressDuration_; }
+    void setMinimumPressDuration(NSTimeInterval duration) { minimumPressDuration_ = duration; }
+    CGFloat allowableMovement() const { return allowableMovement_; }
+    void setAllowableMovement(CGFloat movement) { allowableMovement_ = movement; }
+    unsigned long numberOfTouchesRequired() const { return numberOfTouchesRequired_; }
+    void setNumberOfTouchesRequired(unsigned long count) { numberOfTouchesRequired_ = count; }
+
+    void touchesBeganWithEvent(const UITouchSet& touches, UIEvent* event) override;
+    void touchesMovedWithEvent(const UITouchSet& touches, UIEvent* event) override;
+    void touchesEndedWithEvent(const UITouchSet& touches, UIEvent* event) override;
+    void touchesCancelledWithEvent(const UITouchSet& touches, UIEvent* event) override;
+
+protected:
+    void reset() override;
+
+private:
+    void pressTimeElapsed();
+    void stopTimer();
+    void failUnlessBegun();
+
+    NSTimeInterval minimumPressDuration_ = kDefaultMinimumPressDuration;
+    CGFloat allowableMovement_ = kDefaultAllowableMovement;
+    unsigned long numberOfTouchesRequired_ = 1;
+    // The press timer, on the run loop it was scheduled on (tests replace run loops).
+    NSRunLoop::WorkID timer_ = 0;
+    std::uint64_t timerRunLoop_ = 0;
+    CGPoint start_{};
+    // Whether the press time has passed and began was asked for.
+    bool began_ = false;
+};

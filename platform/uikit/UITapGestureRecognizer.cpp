@@ -1,0 +1,36 @@
+#include "uikit/UITapGestureRecognizer.h"
+
+#include <cmath>
+
+std::shared_ptr<UITapGestureRecognizer> UITapGestureRecognizer::initWithAction(Action action) {
+    auto recognizer = std::make_shared<UITapGestureRecognizer>();
+    recognizer->addAction(std::move(action));
+    return recognizer;
+}
+
+void UITapGestureRecognizer::touchesBeganWithEvent(const UITouchSet& /*touches*/,
+                                                   UIEvent* /*event*/) {
+    if (numberOfTouches() > 1) {
+        setState(UIGestureRecognizerStateFailed);
+        return;
+    }
+    start_ = locationInView(nullptr);
+}
+
+void UITapGestureRecognizer::touchesMovedWithEvent(const UITouchSet& /*touches*/,
+                                                   UIEvent* /*event*/) {
+    const CGPoint point = locationInView(nullptr);
+    if (std::hypot(point.x - start_.x, point.y - start_.y) > kAllowableMovement) {
+        setState(UIGestureRecognizerStateFailed);
+    }
+}
+
+void UITapGestureRecognizer::touchesEndedWithEvent(const UITouchSet& /*touches*/,
+                                                   UIEvent* /*event*/) {
+    setState(UIGestureRecognizerStateRecognized);
+}
+
+void UITapGestureRecognizer::touchesCancelledWithEvent(const UITouchSet& /*touches*/,
+                                                       UIEvent* /*event*/) {
+    setState(UIGestureRecognizerStateFailed);
+}

@@ -1,0 +1,46 @@
+#include "uikit/UIWindow.h"
+
+#include "uikit/UIViewController.h"
+
+UIWindow::UIWindow(CGRect frame) : UIView(frame) {
+    setNeedsDisplay();
+}
+
+UIWindow::~UIWindow() {
+    NSRunLoop& runLoop = NSRunLoop::mainRunLoop();
+    runLoop.removeObserver(layoutObserver_);
+    runLoop.removeObserver(displayObserver_);
+}
+
+void UIWindow::makeKeyAndVisible() {
+    if (layoutObserver_ != 0) {
+        return;
+    }
+    attachToWindow(this);
+    NSRunLoop& runLoop = NSRunLoop::mainRunLoop();
+    layoutObserver_ = runLoop.addObserver(RunLoopStage::Layout,
+                                          [this](const RunLoopFrame&) { layoutIfNeeded(); });
+    displayObserver_ = runLoop.addObserver(RunLoopStage::Display, [this](const RunLoopFrame&) {
+        if (needsDisplay_ && displayHandler_) {
+            needsDisplay_ = false;
+            displayHandler_(*this);
+        }
+    });
+}
+
+void UIWindow::setRootViewController(std::shared_ptr<UIViewController> controller) {
+    if (controller == root_) {
+        return;
+    }
+    if (root_ && root_->isViewLoaded()) {
+        root_->view()->removeFromSuperview();
+    }
+    root_ = std::move(controller);
+    if (root_) {
+        auto view = root_->view();
+        view->setFrame(bounds());
+        view->setAutoresizingMask(UIViewAutoresizingFlexibleWidth |
+                                  UIViewAutoresizingFlexibleHeight);
+        addSubview(view);
+    }
+}

@@ -1,0 +1,98 @@
+#include "render/TextLayoutEngine.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "keyboard/CharacterCatalogue.h"
+#include "uikit/UIFont.h"
+
+namespace {
+
+// The private-use code point that opens the miscellaneous symbols has no standard glyph in
+// any font we install; its key shows the missing-glyph box on purpose.
+const std::string kPrivateUseKey = "\uF8FF";
+
+}  // namespace
+
+TEST(TextLayoutEngine, UnknownGlyphsAreCounted) {
+    const auto font = UIFont::systemFontOfSize(22);
+    // U+0378 and U+0379 are unassigned, so no font can draw them.
+    EXPECT_EQ(TextLayoutEngine::shared().unknownGlyphCount("a\u0378", *font), 1);
+    EXPECT_EQ(TextLayoutEngine::shared().unknownGlyphCount("\u0378b\u0379", *font), 2);
+    EXPECT_EQ(TextLayoutEngine::shared().unknownGlyphCount("ab", *font), 0);
+}
+
+// A missing font package shows as keys without glyphs, so this fails loudly when one of the
+// packages that the set-up script installs is gone.
+TEST(TextLayoutEngine, InstalledFontsCoverEveryCatalogueKey) {
+    const auto font = UIFont::systemFontOfSize(22);
+    const auto& sections = CharacterCatalogue::fixedSections();
+    ASSERT_EQ(sections.size(), 11u);
+    std::size_t keys = 0;
+    std::string uncovered;
+    for (std::size_t section = 0; section < sections.size(); ++section) {
+        for (const std::string& key : sections[section]) {
+            ++keys;
+            if (key != kPrivateUseKey &&
+                TextLayoutEngine::shared().unknownGlyphCount(key, *font) != 0) {
+                uncovered += " " + key + " (section " + std::to_string(section) + ")";
+            }
+        }
+    }
+    EXPECT_EQ(keys, 958u);
+    EXPECT_EQ(uncovered, "") << "keys without a glyph in the system font";
+}
+
+// A key whose text is taller than the key counts as wrapped and takes a whole row, so no
+// single symbol may fall to a face whose lines are taller than a phone's 40-point key.
+TEST(TextLayoutEngine, EveryCatalogueKeyFitsOnOneKeyHighLine) {
+    constexpr CGFloat kKeyHeight = 40;
+    const CGSize phoneGrid{320, 200};
+    const auto font = UIFont::systemFontOfSize(22);
+    std::string tooTall;
+    for (const auto& section : CharacterCatalogue::fixedSections()) {
+        for (const std::string& key : section) {
+            const CGSize size =
+                TextLayoutEngine::shared().measure(key, *font, phoneGrid.width, phoneGrid.height);
+            if (size.height > kKeyHeight) {
+                tooTall += " " + key + " (" + std::to_string(size.height) + ")";
+            }
+        }
+    }
+    EXPECT_EQ(tooTall, "") << "keys taller than one key";
+}
+
+TEST(TextLayoutEngine, CachedSizesKeepFontsAndLimitsApart) {
+    TextLayoutEngine engine;
+    const std::string string = "https:// www .com";
+    const CGSize regular = engine.measure(string, *UIFont::systemFontOfSize(22), std::nullopt);
+    struct Case {
+        const char* name;
+        std::shared_ptr<UIFont> font;
+        std::optional<CGFloat> wrapWidth;
+        std::optional<CGFloat> maxHeight;
+    } cases[] = {
+        {"larger", UIFont::systemFontOfSize(30), std::nullopt, std::nullopt},
+        {"bold", UIFont::boldSystemFontOfSize(22), std::nullopt, std::nullopt},
+        {"wrapped", UIFont::systemFontOfSize(22), 50, std::nullopt},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const CGSize measured = engine.measure(string, *c.font, c.wrapWidth, c.maxHeight);
+        EXPECT_NE(measured, regular);
+        EXPECT_EQ(engine.measure(string, *c.font, c.wrapWidth, c.maxHeight), measured);
+    }
+    EXPECT_EQ(engine.cachedMeasurementCount(), 4u);
+    EXPECT_EQ(engine.measure(string, *UIFont::systemFontOfSize(22), std::nullopt), regular);
+    EXPECT_EQ(engine.cachedMeasurementCount(), 4u);
+}
+
+TEST(TextLayoutEngine, ClearingTheCacheMeasuresTheSame) {
+    TextLayoutEngine engine;
+    const auto font = UIFont::systemFontOfSize(22);
+    const CGSize first = engine.measure("∑∫√", *font, std::nullopt);
+    engine.clearCache();
+    EXPECT_EQ(engine.cachedMeasurementCount(), 0u);
+    EXPECT_EQ(engine.measure("∑∫√", *font, std::nullopt), first);
+}
