@@ -153,51 +153,41 @@ void UIView::boundsSizeDidChange(CGSize oldSize) {
     }
 }
 
+bool UIView::presentedValue(UIViewAnimatableProperty property, UIViewAnimatableValue& value) const {
+    return hasPresentationAnimations_ && currentPresentation() &&
+           currentPresentation()->presentationValue(*this, property, value);
+}
+
 CGPoint UIView::presentationCenter() const {
     UIViewAnimatableValue value;
-    if (hasPresentationAnimations_ && currentPresentation() &&
-        currentPresentation()->presentationValue(*this, UIViewAnimatableProperty::Center, value)) {
-        return std::get<CGPoint>(value);
-    }
-    return center_;
+    return presentedValue(UIViewAnimatableProperty::Center, value) ? std::get<CGPoint>(value)
+                                                                   : center_;
 }
 
 CGRect UIView::presentationBounds() const {
     UIViewAnimatableValue value;
-    if (hasPresentationAnimations_ && currentPresentation() &&
-        currentPresentation()->presentationValue(*this, UIViewAnimatableProperty::Bounds, value)) {
-        return std::get<CGRect>(value);
-    }
-    return bounds_;
+    return presentedValue(UIViewAnimatableProperty::Bounds, value) ? std::get<CGRect>(value)
+                                                                   : bounds_;
 }
 
 CGAffineTransform UIView::presentationTransform() const {
     UIViewAnimatableValue value;
-    if (hasPresentationAnimations_ && currentPresentation() &&
-        currentPresentation()->presentationValue(*this, UIViewAnimatableProperty::Transform,
-                                                 value)) {
-        return std::get<CGAffineTransform>(value);
-    }
-    return transform_;
+    return presentedValue(UIViewAnimatableProperty::Transform, value)
+               ? std::get<CGAffineTransform>(value)
+               : transform_;
 }
 
 CGFloat UIView::presentationAlpha() const {
     UIViewAnimatableValue value;
-    if (hasPresentationAnimations_ && currentPresentation() &&
-        currentPresentation()->presentationValue(*this, UIViewAnimatableProperty::Alpha, value)) {
-        return std::get<CGFloat>(value);
-    }
-    return alpha_;
+    return presentedValue(UIViewAnimatableProperty::Alpha, value) ? std::get<CGFloat>(value)
+                                                                  : alpha_;
 }
 
 UIColorPtr UIView::presentationBackgroundColor() const {
     UIViewAnimatableValue value;
-    if (hasPresentationAnimations_ && currentPresentation() &&
-        currentPresentation()->presentationValue(*this, UIViewAnimatableProperty::BackgroundColor,
-                                                 value)) {
-        return std::get<UIColorPtr>(value);
-    }
-    return backgroundColor_;
+    return presentedValue(UIViewAnimatableProperty::BackgroundColor, value)
+               ? std::get<UIColorPtr>(value)
+               : backgroundColor_;
 }
 
 CGRect UIView::presentationFrame() const {

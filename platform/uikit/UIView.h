@@ -195,6 +195,7 @@ protected:
 
 private:
     void willChange(UIViewAnimatableProperty property);
+    bool presentedValue(UIViewAnimatableProperty property, UIViewAnimatableValue& value) const;
     void boundsSizeDidChange(CGSize oldSize);
     void moveToWindow(UIWindow* window);
     CGAffineTransform transformToSuperview() const;
