@@ -6,13 +6,6 @@ UILongPressGestureRecognizer::~UILongPressGestureRecognizer() {
     stopTimer();
 }
 
-std::shared_ptr<UILongPressGestureRecognizer> UILongPressGestureRecognizer::initWithAction(
-    Action action) {
-    auto recognizer = std::make_shared<UILongPressGestureRecognizer>();
-    recognizer->addAction(std::move(action));
-    return recognizer;
-}
-
 void UILongPressGestureRecognizer::touchesBeganWithEvent(const UITouchSet& /*touches*/,
                                                          UIEvent* /*event*/) {
     if (began_) {

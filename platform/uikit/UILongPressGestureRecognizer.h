@@ -4,37 +4,21 @@
 
 #include "foundation/NSRunLoop.h"
 #include "uikit/UIGestureRecognizer.h"
+#include "uikit/UIGestureRecognizerFactory.h"
 
 // A finger held still: began once it has stayed down for the minimum press duration
 // without moving more than the allowable movement, changed on every move after that, and
 // ended when it lifts. Moving too far before the time is up, or lifting early, fails it.
 // The press time runs on the main run loop.
-class UILongPressGestureRecognizer : public UIGestureRecognizer {
+class UILongPressGestureRecognizer
+    : public UIGestureRecognizer,
+      public UIGestureRecognizerFactory<UILongPressGestureRecognizer> {
 public:
     static constexpr NSTimeInterval kDefaultMinimumPressDuration = 0.5;
     static constexpr CGFloat kDefaultAllowableMovement = 10;
 
     UILongPressGestureRecognizer() = default;
     ~UILongPressGestureRecognizer() override;
-
-    // initWithTarget:action:, in the forms of addTargetAction.
-    template <class T, class C>
-    requires std::derived_from<T, C>
-    static std::shared_ptr<UILongPressGestureRecognizer> initWithTargetAction(
-        const std::shared_ptr<T>& target, void (C::*action)(UIGestureRecognizer*)) {
-        auto recognizer = std::make_shared<UILongPressGestureRecognizer>();
-        recognizer->addTargetAction(target, action);
-        return recognizer;
-    }
-    template <class T, class C>
-    requires std::derived_from<T, C>
-    static std::shared_ptr<UILongPressGestureRecognizer> initWithTargetAction(
-        T* target, void (C::*action)(UIGestureRecognizer*)) {
-        auto recognizer = std::make_shared<UILongPressGestureRecognizer>();
-        recognizer->addTargetAction(target, action);
-        return recognizer;
-    }
-    static std::shared_ptr<UILongPressGestureRecognizer> initWithAction(Action action);
 
     NSTimeInterval minimumPressDuration() const { return minimumPressDuration_; }
     void setMinimumPressDuration(NSTimeInterval duration) { minimumPressDuration_ = duration; }

@@ -4,12 +4,6 @@
 
 #include "uikit/UIView.h"
 
-std::shared_ptr<UIPanGestureRecognizer> UIPanGestureRecognizer::initWithAction(Action action) {
-    auto recognizer = std::make_shared<UIPanGestureRecognizer>();
-    recognizer->addAction(std::move(action));
-    return recognizer;
-}
-
 CGPoint UIPanGestureRecognizer::translationInView(const UIView* view) const {
     const CGPoint current = locationInView(nullptr);
     if (!view) {

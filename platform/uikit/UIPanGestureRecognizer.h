@@ -3,32 +3,15 @@
 #include <memory>
 
 #include "uikit/UIGestureRecognizer.h"
+#include "uikit/UIGestureRecognizerFactory.h"
 
 // A sliding finger: began once it has moved more than a small distance from where it
 // went down, changed on every move after that, ended when it lifts. A finger that lifts
 // before the pan began fails it.
-class UIPanGestureRecognizer : public UIGestureRecognizer {
+class UIPanGestureRecognizer : public UIGestureRecognizer,
+                               public UIGestureRecognizerFactory<UIPanGestureRecognizer> {
 public:
     static constexpr CGFloat kMinimumDistance = 10;
-
-    // initWithTarget:action:, in the forms of addTargetAction.
-    template <class T, class C>
-    requires std::derived_from<T, C>
-    static std::shared_ptr<UIPanGestureRecognizer> initWithTargetAction(
-        const std::shared_ptr<T>& target, void (C::*action)(UIGestureRecognizer*)) {
-        auto recognizer = std::make_shared<UIPanGestureRecognizer>();
-        recognizer->addTargetAction(target, action);
-        return recognizer;
-    }
-    template <class T, class C>
-    requires std::derived_from<T, C>
-    static std::shared_ptr<UIPanGestureRecognizer> initWithTargetAction(
-        T* target, void (C::*action)(UIGestureRecognizer*)) {
-        auto recognizer = std::make_shared<UIPanGestureRecognizer>();
-        recognizer->addTargetAction(target, action);
-        return recognizer;
-    }
-    static std::shared_ptr<UIPanGestureRecognizer> initWithAction(Action action);
 
     // How far the finger has moved since it went down, along the view's axes (the
     // window's for none).

@@ -2,12 +2,6 @@
 
 #include <cmath>
 
-std::shared_ptr<UITapGestureRecognizer> UITapGestureRecognizer::initWithAction(Action action) {
-    auto recognizer = std::make_shared<UITapGestureRecognizer>();
-    recognizer->addAction(std::move(action));
-    return recognizer;
-}
-
 void UITapGestureRecognizer::touchesBeganWithEvent(const UITouchSet& /*touches*/,
                                                    UIEvent* /*event*/) {
     if (numberOfTouches() > 1) {

@@ -2,9 +2,7 @@
 
 #include "uikit/UIViewController.h"
 
-UIWindow::UIWindow(CGRect frame) : UIView(frame) {
-    setNeedsDisplay();
-}
+UIWindow::UIWindow(CGRect frame) : UIView(frame) {}
 
 UIWindow::~UIWindow() {
     NSRunLoop& runLoop = NSRunLoop::mainRunLoop();
