@@ -1,0 +1,34 @@
+#include "program/HostTextField.h"
+
+#include <algorithm>
+
+#include "render/GraphemeClusters.h"
+
+void HostTextField::setInsertionPoint(std::size_t byteOffset) {
+    byteOffset = std::min(byteOffset, text_.size());
+    // Never inside a character's bytes.
+    while (byteOffset > 0 && byteOffset < text_.size() &&
+           (static_cast<unsigned char>(text_[byteOffset]) & 0xC0) == 0x80) {
+        --byteOffset;
+    }
+    insertionPoint_ = byteOffset;
+}
+
+void HostTextField::clear() {
+    text_.clear();
+    insertionPoint_ = 0;
+}
+
+void HostTextField::insertText(const std::string& text) {
+    text_.insert(insertionPoint_, text);
+    insertionPoint_ += text.size();
+}
+
+void HostTextField::deleteBackward() {
+    if (insertionPoint_ == 0) {
+        return;
+    }
+    const std::size_t start = GraphemeClusters::previousBoundary(text_, insertionPoint_);
+    text_.erase(start, insertionPoint_ - start);
+    insertionPoint_ = start;
+}

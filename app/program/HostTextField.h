@@ -1,0 +1,31 @@
+#pragma once
+
+#include <cstddef>
+#include <string>
+
+#include "uikit/UITextDocumentProxy.h"
+
+// The text field above the keyboard, as the host program shows it: its text with an
+// insertion point (at the end unless moved) and the appearance it asks of keyboards.
+class HostTextField : public UITextDocumentProxy {
+public:
+    const std::string& text() const { return text_; }
+    // The insertion point, as a byte offset into the text.
+    std::size_t insertionPoint() const { return insertionPoint_; }
+    void setInsertionPoint(std::size_t byteOffset);
+    void clear();
+
+    void insertText(const std::string& text) override;
+    // Removes the user-perceived character before the insertion point, as the platform
+    // does: a symbol with its variation selector goes in one step.
+    void deleteBackward() override;
+    bool hasText() const override { return !text_.empty(); }
+
+    UIKeyboardAppearance keyboardAppearance() const override { return appearance_; }
+    void setKeyboardAppearance(UIKeyboardAppearance appearance) { appearance_ = appearance; }
+
+private:
+    std::string text_;
+    std::size_t insertionPoint_ = 0;
+    UIKeyboardAppearance appearance_ = UIKeyboardAppearanceDefault;
+};

@@ -1,0 +1,127 @@
+#include "program/ScriptTokenizer.h"
+
+namespace {
+
+bool isSpace(char c) {
+    return c == ' ' || c == '\t' || c == '\r';
+}
+
+void appendUTF8(char32_t c, std::string& out) {
+    if (c < 0x80) {
+        out += static_cast<char>(c);
+    } else if (c < 0x800) {
+        out += static_cast<char>(0xC0 | (c >> 6));
+        out += static_cast<char>(0x80 | (c & 0x3F));
+    } else if (c < 0x10000) {
+        out += static_cast<char>(0xE0 | (c >> 12));
+        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+        out += static_cast<char>(0x80 | (c & 0x3F));
+    } else {
+        out += static_cast<char>(0xF0 | (c >> 18));
+        out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
+        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+        out += static_cast<char>(0x80 | (c & 0x3F));
+    }
+}
+
+// Reads `digits` hexadecimal digits at position i; false if they are not there.
+bool readHex(std::string_view line, std::size_t i, int digits, char32_t& value) {
+    if (i + digits > line.size()) {
+        return false;
+    }
+    value = 0;
+    for (int k = 0; k < digits; ++k) {
+        const char c = line[i + k];
+        int digit;
+        if (c >= '0' && c <= '9') {
+            digit = c - '0';
+        } else if (c >= 'a' && c <= 'f') {
+            digit = c - 'a' + 10;
+        } else if (c >= 'A' && c <= 'F') {
+            digit = c - 'A' + 10;
+        } else {
+            return false;
+        }
+        value = value * 16 + static_cast<char32_t>(digit);
+    }
+    return true;
+}
+
+}  // namespace
+
+bool ScriptTokenizer::isBlankOrComment(std::string_view line) {
+    for (char c : line) {
+        if (!isSpace(c)) {
+            return c == '#';
+        }
+    }
+    return true;
+}
+
+ScriptTokenizer::Result ScriptTokenizer::tokenize(std::string_view line) {
+    Result result;
+    std::size_t i = 0;
+    for (;;) {
+        while (i < line.size() && isSpace(line[i])) {
+            ++i;
+        }
+        if (i >= line.size()) {
+            return result;
+        }
+        Token token;
+        if (line[i] != '"') {
+            while (i < line.size() && !isSpace(line[i])) {
+                token.text += line[i++];
+            }
+            result.tokens.push_back(std::move(token));
+            continue;
+        }
+        token.quoted = true;
+        ++i;
+        bool closed = false;
+        while (i < line.size()) {
+            const char c = line[i++];
+            if (c == '"') {
+                closed = true;
+                break;
+            }
+            if (c != '\\') {
+                token.text += c;
+                continue;
+            }
+            if (i >= line.size()) {
+                break;
+            }
+            const char escape = line[i++];
+            if (escape == '"' || escape == '\\') {
+                token.text += escape;
+            } else if (escape == 'n') {
+                token.text += '\n';
+            } else if (escape == 'u' || escape == 'U') {
+                const int digits = escape == 'u' ? 4 : 8;
+                char32_t value = 0;
+                if (!readHex(line, i, digits, value) || (value >= 0xD800 && value < 0xE000) ||
+                    value > 0x10FFFF) {
+                    result.error = std::string("bad \\") + escape + " escape: needs " +
+                                   std::to_string(digits) +
+                                   " hexadecimal digits naming a Unicode scalar value";
+                    return result;
+                }
+                i += static_cast<std::size_t>(digits);
+                appendUTF8(value, token.text);
+            } else {
+                result.error = std::string("unknown escape \\") + escape;
+                return result;
+            }
+        }
+        if (!closed) {
+            result.error = "unterminated quoted text";
+            return result;
+        }
+        if (i < line.size() && !isSpace(line[i])) {
+            result.error = "quoted text must be followed by a space";
+            return result;
+        }
+        result.tokens.push_back(std::move(token));
+    }
+}

@@ -1,0 +1,24 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+// Splits one line of a headless script into words. A word is a run of characters
+// without spaces, or a double-quoted string with the escapes \" \\ \n \uXXXX and
+// \UXXXXXXXX, which may hold spaces and may be empty.
+class ScriptTokenizer {
+public:
+    struct Token {
+        std::string text;
+        bool quoted = false;
+    };
+    struct Result {
+        std::vector<Token> tokens;
+        std::string error;  // empty when the line is well formed
+    };
+
+    static Result tokenize(std::string_view line);
+    // Whether a line holds no command: empty, only spaces, or a comment starting with #.
+    static bool isBlankOrComment(std::string_view line);
+};

@@ -1,0 +1,45 @@
+#include "program/HostTextField.h"
+
+#include <gtest/gtest.h>
+
+TEST(HostTextField, InsertsAtTheInsertionPoint) {
+    HostTextField field;
+    field.insertText("ac");
+    field.setInsertionPoint(1);
+    field.insertText(".com");
+    EXPECT_EQ(field.text(), "a.comc");
+    EXPECT_EQ(field.insertionPoint(), 5u);
+}
+
+TEST(HostTextField, DeletesOneUserPerceivedCharacterBackward) {
+    struct Case {
+        const char* text;
+        const char* after;
+    } cases[] = {
+        {"a\u2600\uFE0E", "a"},      // a symbol with its variation selector
+        {"a\U0001F004\uFE0E", "a"},  // beyond the Basic Multilingual Plane
+        {"ae\u0301", "a"},           // a letter with a combining accent
+        {".com", ".co"},
+        {"\u2139", ""},
+        {"", ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        HostTextField field;
+        field.insertText(c.text);
+        field.deleteBackward();
+        EXPECT_EQ(field.text(), c.after);
+        EXPECT_EQ(field.insertionPoint(), field.text().size());
+    }
+}
+
+TEST(HostTextField, DeletesBeforeAMovedInsertionPointAndNothingAtTheStart) {
+    HostTextField field;
+    field.insertText("\u2605\u2192x");
+    field.setInsertionPoint(std::string("\u2605\u2192").size() - 1);  // inside the arrow's bytes
+    EXPECT_EQ(field.insertionPoint(), std::string("\u2605").size());
+    field.deleteBackward();
+    EXPECT_EQ(field.text(), "\u2192x");
+    field.deleteBackward();
+    EXPECT_EQ(field.text(), "\u2192x");
+}
