@@ -1,0 +1,150 @@
+#include "keyboard/StoredCatalogue.h"
+
+#include <gtest/gtest.h>
+#include <stdlib.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "foundation/NSBundle.h"
+#include "foundation/NSUserDefaults.h"
+
+namespace {
+
+class StoredCatalogueTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        char pattern[] = "/tmp/glyphboard-catalogue-XXXXXX";
+        folder = mkdtemp(pattern);
+    }
+    void TearDown() override { std::filesystem::remove_all(folder); }
+
+    void writeFile(const std::string& name, const std::string& text) {
+        std::ofstream(folder + "/" + name) << text;
+    }
+
+    std::string folder;
+};
+
+std::vector<std::size_t> sizes(const CatalogueContents& contents) {
+    std::vector<std::size_t> out;
+    for (const auto& section : contents.masterCharacterArray) {
+        out.push_back(section.size());
+    }
+    return out;
+}
+
+}  // namespace
+
+TEST_F(StoredCatalogueTest, BuildsTwelveSectionsWithThePunctuationAndElevenWithout) {
+    const CharacterCatalogue::Section punctuation{"!", "?", "\u203D"};
+    const auto with = StoredCatalogue::build(punctuation);
+    EXPECT_EQ(sizes(with),
+              (std::vector<std::size_t>{27, 139, 36, 297, 3, 113, 59, 24, 52, 78, 120, 13}));
+    EXPECT_EQ(with.masterCharacterArray[4], punctuation);
+    EXPECT_EQ(with.sectionIndexLookupArray, (std::vector<long>{0, 1, 2, 3, 4, 5, 6, 8, 9, 10, 11}));
+
+    const auto without = StoredCatalogue::build(std::nullopt);
+    EXPECT_EQ(sizes(without),
+              (std::vector<std::size_t>{27, 139, 36, 297, 113, 59, 24, 52, 78, 120, 13}));
+    EXPECT_EQ(without.sectionTitlesArray.size(), 11u);
+    // "A" still leads to the letters and "#" to the web fragments.
+    EXPECT_EQ(without.masterCharacterArray[without.sectionIndexLookupArray[9]].front(), "a");
+    EXPECT_EQ(without.masterCharacterArray[without.sectionIndexLookupArray[10]].front(), "http://");
+}
+
+TEST_F(StoredCatalogueTest, AWrittenCatalogueReadsBackSoundAndUnchanged) {
+    NSUserDefaults store(folder + "/defaults.plist");
+    EXPECT_EQ(StoredCatalogue::read(store).state, StoredCatalogue::State::Absent);
+    auto contents = StoredCatalogue::build(CharacterCatalogue::Section{"!"});
+    contents.masterCharacterArray[0].push_back("extra");  // differs from today's lists
+    StoredCatalogue::write(contents, store);
+
+    NSUserDefaults reloaded(folder + "/defaults.plist");
+    const auto reading = StoredCatalogue::read(reloaded);
+    ASSERT_EQ(reading.state, StoredCatalogue::State::Sound) << reading.problem;
+    EXPECT_EQ(reading.contents.masterCharacterArray, contents.masterCharacterArray);
+    EXPECT_EQ(reading.contents.sectionTitlesArray, contents.sectionTitlesArray);
+    EXPECT_EQ(reading.contents.sectionIndexLookupArray, contents.sectionIndexLookupArray);
+}
+
+TEST_F(StoredCatalogueTest, AnUnsoundStoredCatalogueIsNotTrusted) {
+    const PlistValue sections(PlistValue::Array{PlistValue::arrayOfStrings({"a", "b"}),
+                                                PlistValue::arrayOfStrings({"c"})});
+    const PlistValue titles = PlistValue::arrayOfStrings({"A", "C"});
+    const PlistValue lookup(PlistValue::Array{PlistValue(0), PlistValue(1)});
+    struct Case {
+        const char* name;
+        std::optional<PlistValue> sections, titles, lookup;
+    } cases[] = {
+        {"sections not an array", PlistValue("abc"), titles, lookup},
+        {"a section not of strings",
+         PlistValue(PlistValue::Array{PlistValue::arrayOfStrings({"a"}), PlistValue(3)}), titles,
+         lookup},
+        {"an empty character",
+         PlistValue(PlistValue::Array{PlistValue::arrayOfStrings({"a", ""}),
+                                      PlistValue::arrayOfStrings({"c"})}),
+         titles, lookup},
+        {"titles missing", sections, std::nullopt, lookup},
+        {"titles not strings", sections,
+         PlistValue(PlistValue::Array{PlistValue(1), PlistValue(2)}), lookup},
+        {"lookup missing", sections, titles, std::nullopt},
+        {"lookup shorter than the titles", sections, titles,
+         PlistValue(PlistValue::Array{PlistValue(0)})},
+        {"lookup past the sections", sections, titles,
+         PlistValue(PlistValue::Array{PlistValue(0), PlistValue(2)})},
+        {"lookup negative", sections, titles,
+         PlistValue(PlistValue::Array{PlistValue(0), PlistValue(-1)})},
+        {"lookup not integers", sections, titles,
+         PlistValue(PlistValue::Array{PlistValue(0), PlistValue("1")})},
+        {"lookup to an empty section",
+         PlistValue(
+             PlistValue::Array{PlistValue::arrayOfStrings({"a"}), PlistValue(PlistValue::Array{})}),
+         titles, lookup},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        NSUserDefaults store(folder + "/defaults.plist");
+        store.setObjectForKey(c.sections, "masterCharacterArray");
+        store.setObjectForKey(c.titles, "sectionTitlesArray");
+        store.setObjectForKey(c.lookup, "sectionIndexLookupArray");
+        const auto reading = StoredCatalogue::read(store);
+        EXPECT_EQ(reading.state, StoredCatalogue::State::Unsound);
+        EXPECT_FALSE(reading.problem.empty());
+    }
+}
+
+TEST_F(StoredCatalogueTest, PunctuationComesFromTheDataArraysFirstString) {
+    const std::string head = "<?xml version=\"1.0\" encoding=\"UTF-8\"?><plist version=\"1.0\">";
+    struct Case {
+        const char* name;
+        const char* body;  // nullptr: no file at all
+        std::optional<CharacterCatalogue::Section> expected;
+    } cases[] = {
+        {"no resource", nullptr, std::nullopt},
+        {"a good list",
+         "<dict><key>Data</key><array><string>!,?,;</string><string>x</string></array></dict>",
+         CharacterCatalogue::Section{"!", "?", ";"}},
+        {"not a dictionary", "<array><string>!</string></array>", std::nullopt},
+        {"no Data", "<dict><key>Other</key><string>!</string></dict>", std::nullopt},
+        {"Data not an array", "<dict><key>Data</key><string>!,?</string></dict>", std::nullopt},
+        {"Data empty", "<dict><key>Data</key><array/></dict>", std::nullopt},
+        {"first not a string", "<dict><key>Data</key><array><integer>1</integer></array></dict>",
+         std::nullopt},
+        {"an empty string", "<dict><key>Data</key><array><string></string></array></dict>",
+         std::nullopt},
+        {"not a property list", "{ nonsense", std::nullopt},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::filesystem::remove(folder + "/Punctuation.plist");
+        if (c.body) {
+            writeFile("Punctuation.plist", head + c.body + "</plist>");
+        }
+        EXPECT_EQ(StoredCatalogue::punctuationSection(NSBundle(folder)), c.expected);
+    }
+    // The shipped resource gives a section of its own.
+    const auto shipped = StoredCatalogue::punctuationSection(NSBundle(GLYPHBOARD_SOURCE_RESOURCES));
+    ASSERT_TRUE(shipped.has_value());
+    EXPECT_GE(shipped->size(), 13u);
+}
