@@ -1,0 +1,312 @@
+#include <algorithm>
+#include <cstdint>
+
+#include "editor/CharacterEditor.h"
+#include "foundation/NSString.h"
+#include "foundation/NSTimer.h"
+#include "uikit/NSLayoutConstraint.h"
+#include "uikit/UIButton.h"
+#include "uikit/UIImage.h"
+#include "uikit/UIImageView.h"
+#include "uikit/UILabel.h"
+#include "uikit/UINib.h"
+
+// The editor's view: its nib, the blinking cursor, the text that slides to keep the
+// cursor in sight, the space and paste buttons that need width, and the appearance.
+
+namespace {
+
+constexpr NSTimeInterval kButtonsAnimationDuration = 0.2;
+constexpr NSTimeInterval kSlideDuration = 0.1;
+
+std::shared_ptr<UIImage> templateImageNamed(const std::string& name) {
+    const auto image = UIImage::imageNamed(name);
+    return image ? image->imageWithRenderingMode(UIImageRenderingModeAlwaysTemplate) : nullptr;
+}
+
+template <class T>
+bool takeWeak(const std::any& value, std::weak_ptr<T>& outlet) {
+    auto object = UINib::outletObject<T>(value);
+    if (!object) {
+        return false;
+    }
+    outlet = object;
+    return true;
+}
+
+template <class T>
+bool takeStrong(const std::any& value, std::shared_ptr<T>& outlet) {
+    auto object = UINib::outletObject<T>(value);
+    if (!object) {
+        return false;
+    }
+    outlet = std::move(object);
+    return true;
+}
+
+void setWidthConstant(const std::shared_ptr<NSLayoutConstraint>& constraint, CGFloat width) {
+    if (constraint) {
+        constraint->setConstant(width);
+    }
+}
+
+void setAlphaOf(UIView* view, CGFloat alpha) {
+    if (view) {
+        view->setAlpha(alpha);
+    }
+}
+
+}  // namespace
+
+CharacterEditor::CharacterEditor(CGRect frame) : UIView(frame) {}
+
+CharacterEditor::~CharacterEditor() {
+    // No tick may reach an editor that is gone.
+    if (cursorBlinkTimer_) {
+        cursorBlinkTimer_->invalidate();
+    }
+    for (const auto& pending : pendingScrollChecks_) {
+        if (const auto timer = pending.lock()) {
+            timer->invalidate();
+        }
+    }
+}
+
+std::shared_ptr<CharacterEditor> CharacterEditor::initWithFrame(CGRect frame) {
+    auto editor = std::make_shared<CharacterEditor>(frame);
+    UINib::loadNibNamedOwnerOptions("CharacterEditor", editor, {});
+    if (editor->view_) {
+        editor->addSubview(editor->view_);
+    }
+    editor->setupView();
+    return editor;
+}
+
+bool CharacterEditor::setValueForKey(const std::any& value, const std::string& key) {
+    if (key == "view")
+        return takeStrong(value, view_);
+    if (key == "cancelButton")
+        return takeWeak(value, cancelButton_);
+    if (key == "leftArrowButton")
+        return takeWeak(value, leftArrowButton_);
+    if (key == "rightArrowButton")
+        return takeWeak(value, rightArrowButton_);
+    if (key == "pasteButton")
+        return takeWeak(value, pasteButton_);
+    if (key == "spaceButton")
+        return takeWeak(value, spaceButton_);
+    if (key == "okButton")
+        return takeWeak(value, okButton_);
+    if (key == "workingCharacterLabel")
+        return takeWeak(value, workingCharacterLabel_);
+    if (key == "cursorCharacterLabel")
+        return takeWeak(value, cursorCharacterLabel_);
+    if (key == "cursorImageView")
+        return takeWeak(value, cursorImageView_);
+    if (key == "visibleSpaceView")
+        return takeWeak(value, visibleSpaceView_);
+    if (key == "leftCoverView")
+        return takeWeak(value, leftCoverView_);
+    if (key == "rightCoverView")
+        return takeWeak(value, rightCoverView_);
+    if (key == "workingLabelLeadingLayoutConstraint") {
+        return takeStrong(value, workingLabelLeadingLayoutConstraint_);
+    }
+    if (key == "cursorLabelLeadingLayoutConstraint") {
+        return takeStrong(value, cursorLabelLeadingLayoutConstraint_);
+    }
+    if (key == "spaceButtonWidthLayoutConstraint") {
+        return takeStrong(value, spaceButtonWidthLayoutConstraint_);
+    }
+    if (key == "pasteButtonWidthLayoutConstraint") {
+        return takeStrong(value, pasteButtonWidthLayoutConstraint_);
+    }
+    return UIView::setValueForKey(value, key);
+}
+
+NSObject::Selector CharacterEditor::methodForSelector(const std::string& name) {
+    using Action = void (CharacterEditor::*)(NSObject*);
+    static const std::pair<const char*, Action> kActions[] = {
+        {"cancelButtonPressed:", &CharacterEditor::cancelButtonPressed},
+        {"leftArrowButtonPressed:", &CharacterEditor::leftArrowButtonPressed},
+        {"rightArrowButtonPressed:", &CharacterEditor::rightArrowButtonPressed},
+        {"pasteButtonPressed:", &CharacterEditor::pasteButtonPressed},
+        {"spaceButtonPressed:", &CharacterEditor::spaceButtonPressed},
+        {"okButtonPressed:", &CharacterEditor::okButtonPressed},
+    };
+    for (const auto& [selector, action] : kActions) {
+        if (name == selector) {
+            // Controls call a selector only while its target lives.
+            return [this, action](NSObject* sender) { (this->*action)(sender); };
+        }
+    }
+    return UIView::methodForSelector(name);
+}
+
+void CharacterEditor::setupView() {
+    pastButtonEnable_ = false;
+    setClipsToBounds(true);
+    workingString_.clear();
+    cursorPosition_ = static_cast<std::int64_t>(NSString::length(workingString_));
+    if (const auto self = std::dynamic_pointer_cast<CharacterEditor>(weak_from_this().lock())) {
+        if (cursorBlinkTimer_) {
+            cursorBlinkTimer_->invalidate();
+        }
+        cursorBlinkTimer_ = NSTimer::scheduledTimerWithTimeIntervalTargetSelectorUserInfoRepeats(
+            kBlinkInterval, self, &CharacterEditor::cursorTimerFired, {}, true);
+    }
+    if (UIView* strip = visibleSpaceView()) {
+        strip->setBackgroundColor(UIColor::clearColor());
+    }
+    updateUIElements();
+}
+
+void CharacterEditor::layoutSubviews() {
+    UIView::layoutSubviews();
+    if (!view_) {
+        return;
+    }
+    view_->setFrame(bounds());
+    if (view_->frame().size.width < kButtonsMinimumWidth) {
+        hidePasteSpaceButtons();
+    } else {
+        showPasteSpaceButtons();
+    }
+    updateUIElements();
+}
+
+void CharacterEditor::showPasteSpaceButtons() {
+    if (!view_) {
+        return;
+    }
+    view_->setNeedsUpdateConstraints();
+    UIView::animateWithDurationAnimationsCompletion(
+        kButtonsAnimationDuration,
+        [this] {
+            setWidthConstant(spaceButtonWidthLayoutConstraint_, kShownButtonWidth);
+            setAlphaOf(pasteButton(), pastButtonEnable_ ? 1.0 : 0.0);
+            setWidthConstant(pasteButtonWidthLayoutConstraint_,
+                             pastButtonEnable_ ? kShownButtonWidth : 0.0);
+            setAlphaOf(spaceButton(), 1.0);
+            view_->layoutIfNeeded();
+        },
+        [](bool) {});
+}
+
+void CharacterEditor::hidePasteSpaceButtons() {
+    if (!view_) {
+        return;
+    }
+    view_->setNeedsUpdateConstraints();
+    UIView::animateWithDurationAnimationsCompletion(
+        kButtonsAnimationDuration,
+        [this] {
+            setWidthConstant(spaceButtonWidthLayoutConstraint_, 0.0);
+            setWidthConstant(pasteButtonWidthLayoutConstraint_, 0.0);
+            setAlphaOf(pasteButton(), 0.0);
+            setAlphaOf(spaceButton(), 0.0);
+            view_->layoutIfNeeded();
+        },
+        [](bool) {});
+}
+
+void CharacterEditor::updateUIElements() {
+    if (UILabel* label = workingCharacterLabel()) {
+        label->setText(workingString_);
+    }
+    if (workingString_.empty()) {
+        cursorPosition_ = 0;
+    }
+    if (UILabel* label = cursorCharacterLabel()) {
+        label->setText(
+            NSString::substringToIndex(workingString_, static_cast<std::size_t>(cursorPosition_)));
+    }
+    scheduleScrollCheck();
+}
+
+void CharacterEditor::scheduleScrollCheck() {
+    const auto self = std::dynamic_pointer_cast<CharacterEditor>(weak_from_this().lock());
+    if (!self) {
+        return;  // an editor not yet held by a shared pointer has no view to scroll
+    }
+    std::erase_if(pendingScrollChecks_, [](const std::weak_ptr<NSTimer>& pending) {
+        const auto timer = pending.lock();
+        return !timer || !timer->isValid();
+    });
+    pendingScrollChecks_.push_back(
+        NSTimer::scheduledTimerWithTimeIntervalTargetSelectorUserInfoRepeats(
+            kScrollCheckDelay, self, &CharacterEditor::moveWorkingLabelIfNeeded, {}, false));
+}
+
+void CharacterEditor::cursorTimerFired() {
+    const bool old = cursorBlinkState_;
+    cursorBlinkState_ = !old;
+    setAlphaOf(cursorImageView(), old ? 0.0 : 1.0);
+}
+
+void CharacterEditor::moveWorkingLabelIfNeeded() {
+    UIView* cursor = cursorImageView();
+    UIView* strip = visibleSpaceView();
+    if (!cursor || !strip || !view_) {
+        return;
+    }
+    const CGRect stripFrame = strip->frame();
+    const auto c = static_cast<std::int64_t>(cursor->frame().origin.x);
+    const auto l = static_cast<std::int64_t>(stripFrame.origin.x);
+    const auto r = static_cast<std::int64_t>(stripFrame.origin.x + stripFrame.size.width);
+    if (l == r) {
+        return;
+    }
+    std::int64_t shift = 0;
+    if (c < l) {
+        shift = l - c;
+    } else if (c > r) {
+        shift = r - c;
+    }
+    view_->setNeedsUpdateConstraints();
+    const auto d = static_cast<CGFloat>(shift);
+    UIView::animateWithDurationAnimationsCompletion(
+        kSlideDuration,
+        [this, d] {
+            for (const auto& constraint :
+                 {workingLabelLeadingLayoutConstraint_, cursorLabelLeadingLayoutConstraint_}) {
+                if (constraint) {
+                    constraint->setConstant(constraint->constant() + d);
+                }
+            }
+            view_->layoutIfNeeded();
+        },
+        [](bool) {});
+}
+
+void CharacterEditor::setDarkModeEnable(bool flag) {
+    darkModeEnable_ = flag;
+    const UIColorPtr tint = flag ? UIColor::whiteColor() : UIColor::blackColor();
+    const auto normalBackground = UIImage::imageNamed(flag ? "ButtonBackDark" : "ButtonBack");
+    const auto pressedBackground =
+        UIImage::imageNamed(flag ? "ButtonBackSelectedDark" : "ButtonBackSelected");
+    if (view_) {
+        view_->setTintColor(tint);
+    }
+    const std::pair<UIButton*, const char*> imageButtons[] = {
+        {cancelButton(), "Cancel"},
+        {okButton(), "Check"},
+        {leftArrowButton(), "ArrowLeft"},
+        {rightArrowButton(), "ArrowRight"},
+    };
+    for (const auto& [button, imageName] : imageButtons) {
+        if (!button) {
+            continue;
+        }
+        button->setImageForState(templateImageNamed(imageName), UIControlStateNormal);
+        button->setBackgroundImageForState(normalBackground, UIControlStateNormal);
+        button->setBackgroundImageForState(pressedBackground, UIControlStateHighlighted);
+        button->setBackgroundImageForState(pressedBackground, UIControlStateSelected);
+    }
+    const UIColorPtr background = flag ? UIColor::blackColor() : UIColor::darkGrayColor();
+    for (UIView* painted : {view_.get(), leftCoverView(), rightCoverView()}) {
+        if (painted) {
+            painted->setBackgroundColor(background);
+        }
+    }
+}

@@ -1,0 +1,3 @@
+#include "grid/VornReorderableCollectionViewFlowLayout.h"
+
+VornReorderableCollectionViewFlowLayout::~VornReorderableCollectionViewFlowLayout() = default;

@@ -1,0 +1,212 @@
+#include "indexstrip/KadoCollectionIndexView.h"
+
+#include <cmath>
+
+#include "uikit/UIFont.h"
+#include "uikit/UILabel.h"
+#include "uikit/UIPanGestureRecognizer.h"
+#include "uikit/UITapGestureRecognizer.h"
+#include "uikit/UITouch.h"
+
+namespace {
+
+constexpr CGFloat kPanelInset = 2.0;
+constexpr CGFloat kTitleFontSize = 12.0;
+constexpr CGFloat kTouchedPanelAlpha = 0.25;
+
+// Rounds down after going through single precision, as the strip's sizes always have.
+double floorInSinglePrecision(double value) {
+    return std::floor(static_cast<double>(static_cast<float>(value)));
+}
+
+}  // namespace
+
+KadoCollectionIndexView::KadoCollectionIndexView()
+    : labelColor_(UIColor::blackColor()), labelBackgroundColor_(UIColor::clearColor()) {}
+
+KadoCollectionIndexView::KadoCollectionIndexView(CGRect frame, Titles indexTitles)
+    : UIControl(frame),
+      direction_(frame.size.width > frame.size.height ? kDirectionHorizontal : kDirectionVertical),
+      labelColor_(UIColor::blackColor()),
+      labelBackgroundColor_(UIColor::clearColor()) {
+    setUpRecognizersAndPanel();
+    setIndexTitles(std::move(indexTitles));
+}
+
+std::shared_ptr<KadoCollectionIndexView> KadoCollectionIndexView::indexViewWithFrameIndexTitles(
+    CGRect frame, Titles indexTitles) {
+    return std::make_shared<KadoCollectionIndexView>(frame, std::move(indexTitles));
+}
+
+KadoCollectionIndexView::~KadoCollectionIndexView() = default;
+
+void KadoCollectionIndexView::setupControl() {
+    direction_ = kDirectionVertical;
+    currentIndex_ = 0;
+    endPadding_ = 4.0;
+    labelBackgroundColor_ = UIColor::clearColor();
+    setUpRecognizersAndPanel();
+}
+
+void KadoCollectionIndexView::setUpRecognizersAndPanel() {
+    // The strip owns its recognisers, so they may call it directly.
+    if (panner_) {
+        removeGestureRecognizer(panner_.get());
+    }
+    if (tapper_) {
+        removeGestureRecognizer(tapper_.get());
+    }
+    panner_ =
+        UIPanGestureRecognizer::initWithTargetAction(this, &KadoCollectionIndexView::handlePan);
+    addGestureRecognizer(panner_);
+    tapper_ =
+        UITapGestureRecognizer::initWithTargetAction(this, &KadoCollectionIndexView::handleTap);
+    addGestureRecognizer(tapper_);
+    // Behind every label, also when the strip already has labels.
+    insertSubviewAtIndex(touchStatusView(), 0);
+}
+
+const std::shared_ptr<UIView>& KadoCollectionIndexView::touchStatusView() {
+    if (!touchStatusView_) {
+        touchStatusView_ =
+            std::make_shared<UIView>(CGRectInset(bounds(), kPanelInset, kPanelInset));
+        touchStatusView_->setBackgroundColor(UIColor::blackColor()->colorWithAlphaComponent(0.0));
+        touchStatusView_->layer().setCornerRadius(theDimension_ * 0.5);
+        touchStatusView_->layer().setMasksToBounds(true);
+    }
+    return touchStatusView_;
+}
+
+std::string KadoCollectionIndexView::currentIndexTitle() const {
+    if (!indexTitles_ || currentIndex_ >= indexTitles_->size()) {
+        return {};
+    }
+    return (*indexTitles_)[currentIndex_];
+}
+
+void KadoCollectionIndexView::setIndexTitles(Titles titles) {
+    if (titles == indexTitles_) {
+        return;
+    }
+    indexTitles_ = std::move(titles);
+    rebuildLabels();
+}
+
+void KadoCollectionIndexView::setEndPadding(double padding) {
+    if (padding == endPadding_) {
+        return;
+    }
+    endPadding_ = padding;
+    rebuildLabels();
+}
+
+void KadoCollectionIndexView::rebuildLabels() {
+    for (const auto& label : indexLabels_) {
+        label->removeFromSuperview();
+    }
+    indexLabels_.clear();
+    buildIndexLabels();
+}
+
+void KadoCollectionIndexView::buildIndexLabels() {
+    std::vector<std::shared_ptr<UILabel>> labels;
+    if (indexTitles_) {
+        labels.reserve(indexTitles_->size());
+        long tag = 0;
+        for (const auto& title : *indexTitles_) {
+            auto label = std::make_shared<UILabel>(CGRectZero);
+            label->setText(title);
+            label->setTag(tag++);
+            label->setFont(UIFont::boldSystemFontOfSize(kTitleFontSize));
+            label->setBackgroundColor(labelBackgroundColor_);
+            label->setTextColor(labelColor_);
+            label->setTextAlignment(NSTextAlignmentCenter);
+            addSubview(label);
+            labels.push_back(std::move(label));
+        }
+    }
+    indexLabels_ = std::move(labels);
+    setNeedsLayout();
+}
+
+void KadoCollectionIndexView::layoutSubviews() {
+    UIControl::layoutSubviews();
+    const CGRect ownFrame = frame();
+    double length = 0;
+    if (direction_ == kDirectionVertical) {
+        theDimension_ = ownFrame.size.width;
+        length = ownFrame.size.height - 2 * endPadding_;
+    } else if (direction_ == kDirectionHorizontal) {
+        theDimension_ = ownFrame.size.height;
+        length = ownFrame.size.width - 2 * endPadding_;
+    }
+    const auto& panel = touchStatusView();
+    panel->setFrame(CGRectInset(bounds(), kPanelInset, kPanelInset));
+    panel->layer().setCornerRadius(floorInSinglePrecision(theDimension_ / 2.75));
+    if (indexLabels_.empty()) {
+        return;
+    }
+    const double extent = floorInSinglePrecision(length / static_cast<double>(indexLabels_.size()));
+    double offset = endPadding_;
+    for (const auto& label : indexLabels_) {
+        if (direction_ == kDirectionVertical) {
+            label->setFrame(CGRectMake(0, offset, theDimension_, extent));
+            offset += label->frame().size.height;
+        } else {
+            label->setFrame(CGRectMake(offset, 0, extent, theDimension_));
+            offset += label->frame().size.width;
+        }
+    }
+}
+
+void KadoCollectionIndexView::setNewIndexForPoint(CGPoint point) {
+    for (const auto& label : indexLabels_) {
+        const CGRect box = label->frame();
+        // Minimum edges inclusive, maximum edges exclusive, so neighbours never share a point.
+        const bool inside = point.x >= CGRectGetMinX(box) && point.x < CGRectGetMaxX(box) &&
+                            point.y >= CGRectGetMinY(box) && point.y < CGRectGetMaxY(box);
+        if (!inside) {
+            continue;
+        }
+        const auto index = static_cast<unsigned long>(label->tag());
+        if (index != currentIndex_) {
+            currentIndex_ = index;
+            sendActionsForControlEvents(UIControlEventValueChanged);
+        }
+        return;
+    }
+}
+
+void KadoCollectionIndexView::setBackgroundVisibility(bool visible) {
+    touchStatusView()->setBackgroundColor(
+        UIColor::blackColor()->colorWithAlphaComponent(visible ? kTouchedPanelAlpha : 0.0));
+}
+
+void KadoCollectionIndexView::touchesBeganWithEvent(const UITouchSet& touches, UIEvent* /*event*/) {
+    if (touches.empty()) {
+        return;
+    }
+    setNewIndexForPoint((*touches.begin())->locationInView(this));
+    setBackgroundVisibility(true);
+}
+
+void KadoCollectionIndexView::touchesEndedWithEvent(const UITouchSet& /*touches*/,
+                                                    UIEvent* /*event*/) {
+    setBackgroundVisibility(false);
+}
+
+void KadoCollectionIndexView::handleTap(UIGestureRecognizer* recognizer) {
+    followRecognizer(recognizer);
+}
+
+void KadoCollectionIndexView::handlePan(UIGestureRecognizer* recognizer) {
+    followRecognizer(recognizer);
+}
+
+void KadoCollectionIndexView::followRecognizer(UIGestureRecognizer* recognizer) {
+    if (!recognizer) {
+        return;
+    }
+    setBackgroundVisibility(recognizer->state() != UIGestureRecognizerStateEnded);
+    setNewIndexForPoint(recognizer->locationInView(this));
+}

@@ -1,0 +1,232 @@
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "editor/CharacterEditorDelegate.h"
+#include "foundation/NSIndexPath.h"
+#include "grid/QelCollectionViewCellDelegate.h"
+#include "keyboard/KeyboardMode.h"
+#include "keyboard/MyKeyboardViewControllerDelegate.h"
+#include "uikit/UICollectionViewDataSource.h"
+#include "uikit/UICollectionViewDelegateFlowLayout.h"
+#include "uikit/UIViewController.h"
+
+class CharacterEditor;
+class KadoCollectionIndexView;
+class NSLayoutConstraint;
+class NSTimer;
+class UIButton;
+class UICollectionView;
+class UICollectionViewCell;
+class UIControl;
+class UIFont;
+class UILabel;
+class UIImageView;
+class UIView;
+
+// The character keyboard: its grid of keys with the section index beside it, the line of
+// text above the grid, the function keys, the recently used and favourite characters and
+// the mode that decides what the grid shows. Built from the stored view hierarchy
+// "MyKeyboardViewController"; the host creates it and becomes its delegate.
+class MyKeyboardViewController : public UIViewController,
+                                 public UICollectionViewDataSource,
+                                 public UICollectionViewDelegateFlowLayout,
+                                 public QelCollectionViewCellDelegate,
+                                 public CharacterEditorDelegate {
+public:
+    // initWithNibName:bundle:
+    MyKeyboardViewController(std::string nibName, NSBundle* bundle);
+    ~MyKeyboardViewController() override;
+
+    MyKeyboardViewControllerDelegate* delegate() const { return delegate_; }
+    void setDelegate(MyKeyboardViewControllerDelegate* delegate) { delegate_ = delegate; }
+
+    // Lifecycle.
+    void viewDidLoad() override;
+    void viewWillAppear(bool animated) override;
+    void viewDidAppear(bool animated) override;
+    void viewWillDisappear(bool animated) override;
+    void viewDidLayoutSubviews() override;
+    void viewWillTransitionToSizeWithTransitionCoordinator(
+        CGSize size, UIViewControllerTransitionCoordinator* coordinator) override;
+
+    // The catalogue.
+    void setupCharacters();
+    const std::vector<std::vector<std::string>>& masterCharacterArray() const {
+        return masterCharacterArray_;
+    }
+    void setMasterCharacterArray(std::vector<std::vector<std::string>> sections);
+    // One shared list, so that the index strip can tell a new list from the one it has.
+    using TitlesList = std::shared_ptr<const std::vector<std::string>>;
+    const TitlesList& sectionTitlesArray() const { return sectionTitlesArray_; }
+    void setSectionTitlesArray(TitlesList titles);
+    const std::vector<long>& sectionIndexLookupArray() const { return sectionIndexLookupArray_; }
+    void setSectionIndexLookupArray(std::vector<long> lookup);
+
+    // The mode.
+    KeyboardMode keyboardState() const { return keyboardState_; }
+    void setKeyboardState(std::int32_t state);
+    void saveLastKeyboardState();
+    void loadLastKeyboardState();
+
+    // The two lists of the user's own, loaded on first read.
+    std::vector<std::string>& historyCharacterArray();
+    void setHistoryCharacterArray(std::vector<std::string> list);
+    std::vector<std::string>& favoritesCharacterArray();
+    void setFavoritesCharacterArray(std::vector<std::string> list);
+    void recordRecentlyUsedCharacter(const std::string& character);
+
+    // Appearance and chrome.
+    bool darkModeEnable() const { return darkModeEnable_; }
+    void setDarkModeEnable(bool flag);
+    void updateButtonState();
+    void setupUIPositions();
+
+    // Favourites: added by holding a key, with the star feedback.
+    void addNewFavoriteWithCharacter(const std::string& character);
+    void QelCollectionViewCellDelegateLongPressButtonPressed(QelCollectionViewCell* cell) override;
+    void runStarFeedback(UICollectionViewCell& cell);
+
+    // The reorderable layout's questions and notices during a drag of the favourites.
+    bool collectionViewCanMoveItemAtIndexPath(UICollectionView* collectionView,
+                                              const NSIndexPath& indexPath);
+    void collectionViewItemAtIndexPathWillMoveToIndexPath(UICollectionView* collectionView,
+                                                          const NSIndexPath& from,
+                                                          const NSIndexPath& to);
+    void collectionViewLayoutDidEndDraggingItemAtIndexPath(UICollectionView* collectionView,
+                                                           UICollectionViewLayout* layout,
+                                                           const NSIndexPath& indexPath);
+
+    // The editor's results.
+    void CharacterEditorDelegateDelegateCancelButtonPressed(CharacterEditor* editor) override;
+    void CharacterEditorDelegateDelegateOKButtonPressedwithControllerWithString(
+        CharacterEditor* editor, const std::string& string) override;
+    void openEditorOnFavorite(const std::string& favorite);
+
+    // The custom character editor.
+    bool customCharacterEntryActive() const { return customCharacterEntryActive_; }
+    void hideCustomCharacterViewWithAnimation(bool animated);
+    void showCustomCharacterView();
+
+    // Scroll position memory.
+    void storeLastScollPosition();
+    void scrollToLastLocation();
+    bool initialScrollDone() const { return initialScrollDone_; }
+
+    // Actions of the keys and the index strip.
+    void indexViewValueChanged(NSObject* sender);
+    void globeKeyPressed(NSObject* sender);
+    void backKeyTouchDown(NSObject* sender);
+    void backKeyTouchUpInside(NSObject* sender);
+    void backKeyTouchUpOutside(NSObject* sender);
+    void backKeyPressed();
+    void historyKeyPressed(NSObject* sender);
+    void favoritesKeyPressed(NSObject* sender);
+    void allCharsKeyPressed(NSObject* sender);
+    void favoriteEditKeyPressed(NSObject* sender);
+    void customCharButtonPressed(NSObject* sender);
+
+    // Key sizing.
+    static CGFloat widthOfStringWithFont(const std::string& string,
+                                         const std::shared_ptr<UIFont>& font);
+    static CGSize sizeOfStringWithFontWithMaxWidthWithMaxHeight(const std::string& string,
+                                                                const std::shared_ptr<UIFont>& font,
+                                                                CGFloat maxWidth,
+                                                                CGFloat maxHeight);
+
+    // The grid's data source and delegate.
+    long numberOfSectionsInCollectionView(UICollectionView* collectionView) override;
+    long collectionViewNumberOfItemsInSection(UICollectionView* collectionView,
+                                              long section) override;
+    std::shared_ptr<UICollectionViewCell> collectionViewCellForItemAtIndexPath(
+        UICollectionView* collectionView, const NSIndexPath& indexPath) override;
+    void collectionViewDidSelectItemAtIndexPath(UICollectionView* collectionView,
+                                                const NSIndexPath& indexPath) override;
+    CGSize collectionViewLayoutSizeForItemAtIndexPath(UICollectionView* collectionView,
+                                                      UICollectionViewLayout* layout,
+                                                      const NSIndexPath& indexPath) override;
+
+    // The item text at an index path in the current mode: one rule for counts, cells,
+    // sizes and taps. The trash key's text is empty.
+    std::string itemTextAtIndexPath(const NSIndexPath& indexPath);
+    bool isTrashKey(const NSIndexPath& indexPath);
+
+    // Views from the stored hierarchy (the grid, the strip and the editor owned; the
+    // keys, labels and backdrops held weakly, as the view tree keeps them).
+    UIButton* globeKey() const { return globeKey_.lock().get(); }
+    UIButton* backKey() const { return backKey_.lock().get(); }
+    UIButton* historyKey() const { return historyKey_.lock().get(); }
+    UIButton* favoritesKey() const { return favoritesKey_.lock().get(); }
+    UIButton* allCharsKey() const { return allCharsKey_.lock().get(); }
+    UIButton* favoriteEditKey() const { return favoriteEditKey_.lock().get(); }
+    UIButton* customCharButton() const { return customCharButton_.lock().get(); }
+    UIView* rightButtonHolderView() const { return rightButtonHolderView_.lock().get(); }
+    UIView* keyboardBackgroundView() const { return keyboardBackgroundView_.lock().get(); }
+    UILabel* topLabel() const { return topLabel_.lock().get(); }
+    const std::shared_ptr<UICollectionView>& characterCollectionView() const {
+        return characterCollectionView_;
+    }
+    const std::shared_ptr<KadoCollectionIndexView>& indexView() const { return indexView_; }
+    const std::shared_ptr<CharacterEditor>& characterEditor() const { return characterEditor_; }
+
+    // Connections made by the stored view hierarchy.
+    bool setValueForKey(const std::any& value, const std::string& key) override;
+    Selector methodForSelector(const std::string& name) override;
+
+    // The key's rectangle in the keyboard's view, in whole points, and a picture of it.
+    CGRect keyRectangleInKeyboard(const UICollectionViewCell& cell) const;
+    static std::shared_ptr<UIImageView> snapshotOfCell(UICollectionViewCell& cell);
+
+    // The lists' rules that taps and long presses apply.
+    void clearRecentlyUsedCharacters();
+    void deleteFavoriteAtIndexPath(const std::string& character, const NSIndexPath& indexPath);
+
+    // Where each mode puts the chrome: three constraint constants and the alpha of the
+    // favourites' side keys.
+    struct ModeLayout {
+        double favoriteEditKeyTrailing;
+        double topLabelTop;
+        double indexTrailing;
+        CGFloat sideKeysAlpha;
+    };
+    ModeLayout modeLayout(KeyboardMode mode) const;
+    void applyModeLayout(const ModeLayout& layout);
+    // Animates the chrome to a mode's layout over 0.2 s; the mode changes when it ends.
+    void transitionToMode(KeyboardMode mode, std::function<void()> afterwards);
+    // The editor's bottom offset and alpha, shown or hidden, with the root laid out.
+    void placeEditor(bool shown);
+
+private:
+    void runKeyPressFeedback(UICollectionViewCell& cell);
+
+    MyKeyboardViewControllerDelegate* delegate_ = nullptr;
+
+    std::vector<std::vector<std::string>> masterCharacterArray_;
+    TitlesList sectionTitlesArray_;
+    std::vector<long> sectionIndexLookupArray_;
+
+    KeyboardMode keyboardState_ = NORMAL;
+    std::optional<std::vector<std::string>> historyCharacterArray_;
+    std::optional<std::vector<std::string>> favoritesCharacterArray_;
+    bool confirmClearHistory_ = false;
+    bool darkModeEnable_ = false;
+    bool customCharacterEntryActive_ = false;
+    bool initialScrollDone_ = false;
+    std::optional<NSIndexPath> lastIndexPath_;
+    std::shared_ptr<NSTimer> backKeyRepeatTimer_;
+
+    std::weak_ptr<UIButton> globeKey_, backKey_, historyKey_, favoritesKey_, allCharsKey_,
+        favoriteEditKey_, customCharButton_;
+    std::weak_ptr<UIView> rightButtonHolderView_, keyboardBackgroundView_;
+    std::weak_ptr<UILabel> topLabel_;
+    std::shared_ptr<UICollectionView> characterCollectionView_;
+    std::shared_ptr<KadoCollectionIndexView> indexView_;
+    std::shared_ptr<CharacterEditor> characterEditor_;
+    std::shared_ptr<NSLayoutConstraint> favoriteEditKeyTrailingConstraint_, topLabelTopConstraint_,
+        indexTrailingConstraint_, characterEditorBottomConstraint_;
+};

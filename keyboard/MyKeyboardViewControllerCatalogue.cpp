@@ -1,0 +1,55 @@
+// The catalogue: built once from the fixed lists and the punctuation resource, then kept
+// in the store and read back at every load.
+#include <cstdio>
+
+#include "foundation/NSBundle.h"
+#include "foundation/NSUserDefaults.h"
+#include "indexstrip/KadoCollectionIndexView.h"
+#include "keyboard/MyKeyboardViewController.h"
+#include "keyboard/StoredCatalogue.h"
+
+void MyKeyboardViewController::setupCharacters() {
+    NSUserDefaults& store = NSUserDefaults::standardUserDefaults();
+    StoredCatalogue::Reading reading = StoredCatalogue::read(store);
+    if (reading.state == StoredCatalogue::State::Sound) {
+        masterCharacterArray_ = std::move(reading.contents.masterCharacterArray);
+        sectionTitlesArray_ = std::make_shared<const std::vector<std::string>>(
+            std::move(reading.contents.sectionTitlesArray));
+        sectionIndexLookupArray_ = std::move(reading.contents.sectionIndexLookupArray);
+        if (indexView_) {
+            indexView_->setupControl();
+            indexView_->setIndexTitles(sectionTitlesArray_);
+        }
+        return;
+    }
+    if (reading.state == StoredCatalogue::State::Unsound) {
+        // A catalogue of the wrong shape would send the first jump from the index strip
+        // nowhere; it is built afresh and written over the bad values.
+        std::fprintf(stderr,
+                     "glyphboard: the stored catalogue is damaged (%s); building it again\n",
+                     reading.problem.c_str());
+    }
+    CatalogueContents contents =
+        StoredCatalogue::build(StoredCatalogue::punctuationSection(NSBundle::mainBundle()));
+    masterCharacterArray_ = contents.masterCharacterArray;
+    sectionTitlesArray_ =
+        std::make_shared<const std::vector<std::string>>(contents.sectionTitlesArray);
+    sectionIndexLookupArray_ = contents.sectionIndexLookupArray;
+    if (indexView_) {
+        indexView_->setupControl();
+        indexView_->setIndexTitles(sectionTitlesArray_);
+    }
+    StoredCatalogue::write(contents, store);
+}
+
+void MyKeyboardViewController::setMasterCharacterArray(std::vector<std::vector<std::string>> s) {
+    masterCharacterArray_ = std::move(s);
+}
+
+void MyKeyboardViewController::setSectionTitlesArray(TitlesList t) {
+    sectionTitlesArray_ = std::move(t);
+}
+
+void MyKeyboardViewController::setSectionIndexLookupArray(std::vector<long> lookup) {
+    sectionIndexLookupArray_ = std::move(lookup);
+}

@@ -1,0 +1,219 @@
+// Coming up, the grid's sections and items in each mode, what a tap on a key does, the
+// feedback that every tap shows, and the jump to a section from the index strip.
+#include <cmath>
+
+#include "editor/CharacterEditor.h"
+#include "grid/QelCollectionViewCell.h"
+#include "indexstrip/KadoCollectionIndexView.h"
+#include "keyboard/MyKeyboardViewController.h"
+#include "uikit/UICollectionView.h"
+#include "uikit/UIGraphics.h"
+#include "uikit/UIImage.h"
+#include "uikit/UIImageView.h"
+#include "uikit/UILabel.h"
+#include "uikit/UINib.h"
+
+namespace {
+constexpr long kCharacterLabelTag = 100;
+}  // namespace
+
+void MyKeyboardViewController::viewDidLoad() {
+    UIViewController::viewDidLoad();
+    loadLastKeyboardState();
+    setupUIPositions();
+    if (characterCollectionView_) {
+        characterCollectionView_->registerNibForCellWithReuseIdentifier(
+            UINib::nibWithNibNameBundle("QelCollectionViewCell", nullptr), "character");
+    }
+    if (indexView_) {
+        indexView_->addTargetActionForControlEvents(weak_from_this(),
+                                                    methodForSelector("indexViewValueChanged:"),
+                                                    UIControlEventValueChanged);
+    }
+    if (characterEditor_) {
+        characterEditor_->setDelegate(this);
+    }
+    setupCharacters();
+}
+
+void MyKeyboardViewController::viewWillAppear(bool animated) {
+    UIViewController::viewWillAppear(animated);
+    hideCustomCharacterViewWithAnimation(false);
+    updateButtonState();
+}
+
+void MyKeyboardViewController::viewDidAppear(bool animated) {
+    UIViewController::viewDidAppear(animated);
+}
+
+void MyKeyboardViewController::viewWillDisappear(bool animated) {
+    UIViewController::viewWillDisappear(animated);
+    // Nothing may go on deleting with no finger on the delete key.
+    backKeyTouchUpOutside(nullptr);
+    storeLastScollPosition();
+}
+
+// The grid's data source ----------------------------------------------------------------
+
+long MyKeyboardViewController::numberOfSectionsInCollectionView(UICollectionView*) {
+    if (keyboardState_ == NORMAL) {
+        return static_cast<long>(masterCharacterArray_.size());
+    }
+    return 1;
+}
+
+long MyKeyboardViewController::collectionViewNumberOfItemsInSection(UICollectionView*,
+                                                                    long section) {
+    switch (keyboardState_) {
+        case NORMAL:
+            if (section < 0 || section >= static_cast<long>(masterCharacterArray_.size())) {
+                return 0;
+            }
+            return static_cast<long>(
+                masterCharacterArray_[static_cast<std::size_t>(section)].size());
+        case HISTORY: {
+            const auto count = static_cast<long>(historyCharacterArray().size());
+            return count > 0 ? count + 1 : 0;
+        }
+        case FAVORITES:
+        case FAVORITES_EDIT:
+            return static_cast<long>(favoritesCharacterArray().size());
+    }
+    return 0;
+}
+
+bool MyKeyboardViewController::isTrashKey(const NSIndexPath& indexPath) {
+    return keyboardState_ == HISTORY &&
+           indexPath.item >= static_cast<long>(historyCharacterArray().size());
+}
+
+std::string MyKeyboardViewController::itemTextAtIndexPath(const NSIndexPath& indexPath) {
+    const auto item = static_cast<std::size_t>(indexPath.item);
+    switch (keyboardState_) {
+        case NORMAL:
+            return masterCharacterArray_.at(static_cast<std::size_t>(indexPath.section)).at(item);
+        case HISTORY:
+            return isTrashKey(indexPath) ? std::string() : historyCharacterArray().at(item);
+        case FAVORITES:
+        case FAVORITES_EDIT:
+            return favoritesCharacterArray().at(item);
+    }
+    return {};
+}
+
+// A tap ---------------------------------------------------------------------------------
+
+void MyKeyboardViewController::collectionViewDidSelectItemAtIndexPath(
+    UICollectionView* collectionView, const NSIndexPath& indexPath) {
+    auto cell = collectionView->cellForItemAtIndexPath(indexPath);
+    if (!cell) {
+        return;
+    }
+    cell->setSelectedBackgroundView(std::make_shared<UIImageView>(
+        UIImage::imageNamed(darkModeEnable_ ? "GrayButtonDark" : "GrayButton")));
+    std::string text;
+    if (auto* label = dynamic_cast<UILabel*>(cell->viewWithTag(kCharacterLabelTag))) {
+        text = label->text();
+    }
+    runKeyPressFeedback(*cell);
+
+    if (keyboardState_ == HISTORY) {
+        if (indexPath.item == static_cast<long>(historyCharacterArray().size())) {
+            clearRecentlyUsedCharacters();
+            return;
+        }
+        confirmClearHistory_ = false;
+        if (UILabel* label = topLabel()) {
+            label->setText("Recently Used");
+        }
+    }
+    if (keyboardState_ == FAVORITES_EDIT) {
+        deleteFavoriteAtIndexPath(text, indexPath);
+        return;
+    }
+    if (customCharacterEntryActive_) {
+        if (characterEditor_) {
+            characterEditor_->addCharacterWithCharacter(text);
+        }
+        return;
+    }
+    if (delegate_) {
+        delegate_->MyKeyboardViewControllerDelegateCharacterButtonPressedWithCharacter(this, text);
+    }
+    recordRecentlyUsedCharacter(text);
+}
+
+CGRect MyKeyboardViewController::keyRectangleInKeyboard(const UICollectionViewCell& cell) const {
+    const CGRect cellFrame = cell.frame();
+    const CGRect gridFrame = characterCollectionView_->frame();
+    // The grid scrolls vertically, so only its vertical offset moves the key.
+    return CGRectMake(std::trunc(cellFrame.origin.x + gridFrame.origin.x),
+                      std::trunc(cellFrame.origin.y - characterCollectionView_->contentOffset().y +
+                                 gridFrame.origin.y),
+                      std::trunc(cellFrame.size.width), std::trunc(cellFrame.size.height));
+}
+
+std::shared_ptr<UIImageView> MyKeyboardViewController::snapshotOfCell(UICollectionViewCell& cell) {
+    UIGraphicsBeginImageContextWithOptions(cell.bounds().size, false, 0.0);
+    if (CGContext* context = UIGraphicsGetCurrentContext()) {
+        cell.layer().renderInContext(*context);
+    }
+    auto image = UIGraphicsGetImageFromCurrentImageContext();
+    UIGraphicsEndImageContext();
+    return std::make_shared<UIImageView>(image);
+}
+
+void MyKeyboardViewController::runKeyPressFeedback(UICollectionViewCell& cell) {
+    const CGRect rest = keyRectangleInKeyboard(cell);
+    auto imageView = snapshotOfCell(cell);
+    imageView->setFrame(rest);
+    view()->addSubview(imageView);
+
+    const CGFloat x = rest.origin.x, y = rest.origin.y;
+    const CGFloat w = rest.size.width, h = rest.size.height;
+    const CGRect grown = CGRectMake(x - 0.6 * w * 0.5, y - 0.6 * h * 0.5, 1.6 * w, 1.6 * h);
+    std::weak_ptr<UIImageView> weakImage = imageView;
+    std::weak_ptr<UICollectionViewCell> weakCell =
+        std::static_pointer_cast<UICollectionViewCell>(cell.shared_from_this());
+    UIView::animateWithDurationAnimationsCompletion(
+        0.03,
+        [weakImage, grown] {
+            if (auto image = weakImage.lock()) {
+                image->setFrame(grown);
+            }
+        },
+        [weakImage, weakCell, rest](bool) {
+            UIView::animateWithDurationAnimationsCompletion(
+                0.15,
+                [weakImage, rest] {
+                    if (auto image = weakImage.lock()) {
+                        image->setFrame(rest);
+                    }
+                },
+                [weakImage, weakCell](bool) {
+                    if (auto cell = weakCell.lock()) {
+                        cell->setSelectedBackgroundView(nullptr);
+                    }
+                    if (auto image = weakImage.lock()) {
+                        image->removeFromSuperview();
+                    }
+                });
+        });
+}
+
+// The index strip -----------------------------------------------------------------------
+
+void MyKeyboardViewController::indexViewValueChanged(NSObject* /*sender*/) {
+    if (!indexView_ || !characterCollectionView_) {
+        return;
+    }
+    const auto position = static_cast<std::size_t>(indexView_->currentIndex());
+    if (position >= sectionIndexLookupArray_.size()) {
+        return;
+    }
+    const NSIndexPath target{sectionIndexLookupArray_[position], 0};
+    if (collectionViewCellForItemAtIndexPath(characterCollectionView_.get(), target)) {
+        characterCollectionView_->scrollToItemAtIndexPathAtScrollPositionAnimated(
+            target, UICollectionViewScrollPositionTop, false);
+    }
+}

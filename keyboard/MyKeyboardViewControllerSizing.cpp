@@ -1,0 +1,110 @@
+// Every key is as wide as its text needs, with a minimum; a text that wraps takes a whole
+// row. Cells are configured for the mode and the appearance.
+#include <cmath>
+
+#include "grid/QelCollectionViewCell.h"
+#include "keyboard/MyKeyboardViewController.h"
+#include "uikit/NSAttributedString.h"
+#include "uikit/UICollectionView.h"
+#include "uikit/UIDevice.h"
+#include "uikit/UIFont.h"
+#include "uikit/UIImage.h"
+#include "uikit/UIImageView.h"
+#include "uikit/UILabel.h"
+
+namespace {
+
+constexpr long kCharacterLabelTag = 100;
+constexpr long kTrashImageTag = 300;
+constexpr CGFloat kKeyMargin = 8.0;
+
+struct KeyMetrics {
+    CGFloat fontSize;
+    float minimumWidth;  // kept in single precision, as the width comparison is made
+    CGFloat height;
+};
+
+KeyMetrics currentMetrics() {
+    const UIDevice& device = UIDevice::currentDevice();
+    if (device.respondsToUserInterfaceIdiom() &&
+        device.userInterfaceIdiom() == UIUserInterfaceIdiomPad) {
+        return {36.0, 64.0f, 80.0};
+    }
+    return {22.0, 32.0f, 40.0};
+}
+
+}  // namespace
+
+CGFloat MyKeyboardViewController::widthOfStringWithFont(const std::string& string,
+                                                        const std::shared_ptr<UIFont>& font) {
+    const NSAttributedString text(string, NSStringAttributes{font});
+    return text.size().width;
+}
+
+CGSize MyKeyboardViewController::sizeOfStringWithFontWithMaxWidthWithMaxHeight(
+    const std::string& string, const std::shared_ptr<UIFont>& font, CGFloat maxWidth,
+    CGFloat maxHeight) {
+    const NSAttributedString text(string, NSStringAttributes{font});
+    const CGRect bounds = text.boundingRectWithSizeOptionsContext(
+        {maxWidth, maxHeight}, NSStringDrawingUsesLineFragmentOrigin, nullptr);
+    return {std::ceil(static_cast<float>(bounds.size.width)),
+            std::ceil(static_cast<float>(bounds.size.height))};
+}
+
+CGSize MyKeyboardViewController::collectionViewLayoutSizeForItemAtIndexPath(
+    UICollectionView* /*collectionView*/, UICollectionViewLayout* /*layout*/,
+    const NSIndexPath& indexPath) {
+    const KeyMetrics metrics = currentMetrics();
+    const std::string text = itemTextAtIndexPath(indexPath);
+    const auto font = UIFont::systemFontOfSize(metrics.fontSize);
+    const CGFloat width = widthOfStringWithFont(text, font);
+    const CGRect grid = characterCollectionView_ ? characterCollectionView_->frame() : CGRectZero;
+    const CGFloat height =
+        sizeOfStringWithFontWithMaxWidthWithMaxHeight(text, font, grid.size.width, grid.size.height)
+            .height;
+    CGSize size = height > metrics.height ? CGSizeMake(grid.size.width, height)
+                                          : CGSizeMake(width + kKeyMargin, metrics.height);
+    if (metrics.minimumWidth + static_cast<float>(kKeyMargin) > static_cast<float>(size.width)) {
+        size.width = metrics.minimumWidth;
+    }
+    return size;
+}
+
+std::shared_ptr<UICollectionViewCell>
+MyKeyboardViewController::collectionViewCellForItemAtIndexPath(UICollectionView* collectionView,
+                                                               const NSIndexPath& indexPath) {
+    auto cell =
+        collectionView->dequeueReusableCellWithReuseIdentifierForIndexPath("character", indexPath);
+    if (!cell) {
+        return nullptr;
+    }
+    auto background = std::make_shared<UIImageView>(
+        UIImage::imageNamed(darkModeEnable_ ? "WhiteButtonDark" : "WhiteButton"));
+    const UIColorPtr textColor = darkModeEnable_ ? UIColor::whiteColor() : UIColor::blackColor();
+    cell->setBackgroundView(background);
+    cell->setSelectedBackgroundView(nullptr);
+    if (auto* key = dynamic_cast<QelCollectionViewCell*>(cell.get())) {
+        key->setQelDelegate(this);
+        key->setSelected(false);
+        key->setEditEnable(keyboardState_ == FAVORITES_EDIT);
+        key->setupCell();
+    } else {
+        cell->setSelected(false);
+    }
+    const std::string text = itemTextAtIndexPath(indexPath);
+    const bool trash = isTrashKey(indexPath);
+    if (auto* label = dynamic_cast<UILabel*>(cell->viewWithTag(kCharacterLabelTag))) {
+        label->setText(text);
+        label->setTextColor(textColor);
+        if (UIDevice::currentDevice().userInterfaceIdiom() == UIUserInterfaceIdiomPad) {
+            label->setFont(UIFont::systemFontOfSize(36.0));
+        }
+    }
+    if (auto* trashView = dynamic_cast<UIImageView*>(cell->viewWithTag(kTrashImageTag))) {
+        auto trashImage = trash ? UIImage::imageNamed("Trash") : nullptr;
+        trashView->setImage(
+            trashImage ? trashImage->imageWithRenderingMode(UIImageRenderingModeAlwaysTemplate)
+                       : nullptr);
+    }
+    return cell;
+}

@@ -1,0 +1,96 @@
+#include "window/SDLShortcutTable.h"
+
+#include <SDL.h>
+
+#include <algorithm>
+#include <cctype>
+#include <optional>
+#include <sstream>
+
+namespace {
+
+constexpr unsigned Ctrl = 1;
+constexpr unsigned Shift = 2;
+constexpr unsigned Alt = 4;
+constexpr unsigned Gui = 8;
+
+std::string lowercase(std::string text) {
+    std::transform(text.begin(), text.end(), text.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    return text;
+}
+
+std::optional<unsigned> modifierNamed(const std::string& name) {
+    if (name == "ctrl" || name == "control") {
+        return Ctrl;
+    }
+    if (name == "shift") {
+        return Shift;
+    }
+    if (name == "alt" || name == "option") {
+        return Alt;
+    }
+    if (name == "gui" || name == "super" || name == "meta" || name == "cmd") {
+        return Gui;
+    }
+    return std::nullopt;
+}
+
+// Left and right keys count alike, and lock keys not at all.
+unsigned normalisedModifiers(std::uint16_t modifiers) {
+    unsigned bits = 0;
+    bits |= (modifiers & KMOD_CTRL) ? Ctrl : 0u;
+    bits |= (modifiers & KMOD_SHIFT) ? Shift : 0u;
+    bits |= (modifiers & KMOD_ALT) ? Alt : 0u;
+    bits |= (modifiers & KMOD_GUI) ? Gui : 0u;
+    return bits;
+}
+
+}  // namespace
+
+bool SDLShortcutTable::add(const std::string& keys, std::function<void()> action) {
+    std::vector<std::string> parts;
+    std::stringstream stream(keys);
+    for (std::string part; std::getline(stream, part, '+');) {
+        parts.push_back(part);
+    }
+    if (parts.empty() || parts.back().empty()) {
+        return false;
+    }
+    unsigned modifiers = 0;
+    for (std::size_t i = 0; i + 1 < parts.size(); ++i) {
+        const auto modifier = modifierNamed(lowercase(parts[i]));
+        if (!modifier) {
+            return false;
+        }
+        modifiers |= *modifier;
+    }
+    const std::string keyName = lowercase(parts.back());
+    // Letters and digits are their own key codes; longer names ("escape", "f5") are the
+    // video system's.
+    const SDL_Keycode keycode = keyName.size() == 1 ? static_cast<SDL_Keycode>(keyName[0])
+                                                    : SDL_GetKeyFromName(keyName.c_str());
+    if (keycode == SDLK_UNKNOWN) {
+        return false;
+    }
+    std::erase_if(shortcuts_, [&](const Shortcut& shortcut) {
+        return shortcut.keycode == keycode && shortcut.modifiers == modifiers;
+    });
+    shortcuts_.push_back({keycode, modifiers, std::move(action)});
+    return true;
+}
+
+bool SDLShortcutTable::handleKey(std::int32_t keycode, std::uint16_t modifiers) const {
+    const unsigned bits = normalisedModifiers(modifiers);
+    for (const Shortcut& shortcut : shortcuts_) {
+        if (shortcut.keycode == keycode && shortcut.modifiers == bits) {
+            // A copy: the action may register shortcuts and so move this one.
+            const auto action = shortcut.action;
+            if (action) {
+                action();
+            }
+            return true;
+        }
+    }
+    return false;
+}

@@ -1,0 +1,338 @@
+#include "window/SDLWindowHost.h"
+
+#include <SDL.h>
+
+#include <algorithm>
+#include <cmath>
+#include <stdexcept>
+#include <string>
+
+#include "foundation/NSNotificationCenter.h"
+#include "foundation/NSRunLoop.h"
+#include "uikit/UIScreen.h"
+#include "uikit/UIWindow.h"
+#include "window/PointerTouches.h"
+#include "window/SDLFramePresenter.h"
+#include "window/SDLShortcutTable.h"
+
+namespace {
+
+// The video system for as long as the host lives.
+class VideoSubsystem {
+public:
+    VideoSubsystem() {
+        // Touches are touches and the mouse is the mouse: neither is to pose as the other,
+        // or every tap would arrive twice. A click that focuses the window is a tap too.
+        SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
+        SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
+        SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
+        SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "linear");
+        if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+            throw std::runtime_error(std::string("cannot start the video system: ") +
+                                     SDL_GetError());
+        }
+    }
+    ~VideoSubsystem() {
+        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+        if (SDL_WasInit(SDL_INIT_EVERYTHING) == 0) {
+            SDL_Quit();
+        }
+    }
+    VideoSubsystem(const VideoSubsystem&) = delete;
+    VideoSubsystem& operator=(const VideoSubsystem&) = delete;
+};
+
+struct WindowDeleter {
+    void operator()(SDL_Window* window) const { SDL_DestroyWindow(window); }
+};
+
+int pointsOf(CGFloat length) {
+    return std::max(1, static_cast<int>(std::lround(length)));
+}
+
+}  // namespace
+
+struct SDLWindowHost::Impl {
+    Impl(std::shared_ptr<UIWindow> uiWindow, Options hostOptions);
+    ~Impl();
+
+    SDL_Window* createWindow() const;
+    bool step(bool pace);
+    void handleEvent(const SDL_Event& event);
+    void handleWindowEvent(const SDL_WindowEvent& event);
+    void handleKey(const SDL_KeyboardEvent& event);
+    CGPoint fingerPoint(const SDL_TouchFingerEvent& event) const;
+    void resizeTo(CGSize size);
+    void updateScale();
+    void updateFrameRate();
+
+    std::shared_ptr<UIWindow> window;
+    Options options;
+    VideoSubsystem video;
+    std::unique_ptr<SDL_Window, WindowDeleter> sdlWindow;
+    SDLFramePresenter presenter;
+    PointerTouches touches;
+    SDLShortcutTable shortcuts;
+    ResizeHandler resizeHandler;
+    CGFloat previousScreenScale;
+    CGFloat scale = 1;
+    Uint64 frameMilliseconds = 16;
+    bool needsRedraw = true;
+    bool running = true;
+    int exitStatus = 0;
+};
+
+SDLWindowHost::Impl::Impl(std::shared_ptr<UIWindow> uiWindow, Options hostOptions)
+    : window(std::move(uiWindow)),
+      options(std::move(hostOptions)),
+      sdlWindow(createWindow()),
+      presenter(sdlWindow.get()),
+      touches(*window),
+      previousScreenScale(UIScreen::mainScreen().scale()) {
+    // The window manager may not have granted the size asked for.
+    int width = 0;
+    int height = 0;
+    SDL_GetWindowSize(sdlWindow.get(), &width, &height);
+    if (width > 0 && height > 0) {
+        window->setFrame(CGRectMake(0, 0, width, height));
+    }
+    updateScale();
+    updateFrameRate();
+    window->setDisplayHandler([this](UIWindow&) { needsRedraw = true; });
+    window->makeKeyAndVisible();
+}
+
+SDL_Window* SDLWindowHost::Impl::createWindow() const {
+    if (!window) {
+        throw std::invalid_argument("the window host needs a window to show");
+    }
+    const CGSize size = window->bounds().size;
+    Uint32 flags = SDL_WINDOW_ALLOW_HIGHDPI;
+    if (options.resizable) {
+        flags |= SDL_WINDOW_RESIZABLE;
+    }
+    SDL_Window* created =
+        SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                         pointsOf(size.width), pointsOf(size.height), flags);
+    if (!created) {
+        throw std::runtime_error(std::string("cannot open a window: ") + SDL_GetError());
+    }
+    return created;
+}
+
+SDLWindowHost::Impl::~Impl() {
+    // Views must not keep touches that will never end, nor call back into a host that is gone.
+    touches.cancelAll();
+    window->setDisplayHandler(nullptr);
+    UIScreen::mainScreen().setScale(previousScreenScale);
+}
+
+void SDLWindowHost::Impl::updateScale() {
+    const CGFloat ratio = presenter.outputPixelsPerPoint();
+    CGFloat wanted = std::max(ratio, options.scale);
+    if (!(wanted > 0)) {
+        wanted = 1;
+    }
+    if (wanted == scale && UIScreen::mainScreen().scale() == wanted) {
+        return;
+    }
+    scale = wanted;
+    // Images pick their artwork by the screen's scale.
+    UIScreen::mainScreen().setScale(scale);
+    window->setNeedsDisplayInWindow();
+    needsRedraw = true;
+}
+
+void SDLWindowHost::Impl::updateFrameRate() {
+    SDL_DisplayMode mode{};
+    const int display = SDL_GetWindowDisplayIndex(sdlWindow.get());
+    int rate = 60;
+    if (display >= 0 && SDL_GetCurrentDisplayMode(display, &mode) == 0 && mode.refresh_rate > 0) {
+        rate = mode.refresh_rate;
+    }
+    frameMilliseconds = static_cast<Uint64>(std::max(1, 1000 / rate));
+    NSRunLoop::mainRunLoop().setFramesPerSecond(rate);
+}
+
+void SDLWindowHost::Impl::resizeTo(CGSize size) {
+    updateScale();
+    const CGSize current = window->bounds().size;
+    if (size.width == current.width && size.height == current.height) {
+        return;
+    }
+    window->setFrame(CGRectMake(0, 0, size.width, size.height));
+    window->setNeedsDisplayInWindow();
+    needsRedraw = true;
+    if (resizeHandler) {
+        resizeHandler(size);
+    }
+}
+
+CGPoint SDLWindowHost::Impl::fingerPoint(const SDL_TouchFingerEvent& event) const {
+    // Fingers come in fractions of the window's size.
+    const CGSize size = window->bounds().size;
+    return CGPointMake(event.x * size.width, event.y * size.height);
+}
+
+void SDLWindowHost::Impl::handleKey(const SDL_KeyboardEvent& event) {
+    if (event.repeat) {
+        return;
+    }
+    if (shortcuts.handleKey(event.keysym.sym, event.keysym.mod)) {
+        return;
+    }
+    if (event.keysym.sym == SDLK_ESCAPE) {
+        running = false;
+    }
+}
+
+void SDLWindowHost::Impl::handleWindowEvent(const SDL_WindowEvent& event) {
+    switch (event.event) {
+        case SDL_WINDOWEVENT_SIZE_CHANGED:
+            resizeTo(CGSizeMake(event.data1, event.data2));
+            break;
+        case SDL_WINDOWEVENT_DISPLAY_CHANGED:
+            updateScale();
+            updateFrameRate();
+            break;
+        case SDL_WINDOWEVENT_EXPOSED:
+            needsRedraw = true;
+            break;
+        case SDL_WINDOWEVENT_FOCUS_LOST:
+            touches.cancelAll();
+            NSNotificationCenter::defaultCenter().postNotificationNameObject(
+                UIApplicationWillResignActiveNotification, nullptr);
+            break;
+        case SDL_WINDOWEVENT_CLOSE:
+            running = false;
+            break;
+        default:
+            break;
+    }
+}
+
+void SDLWindowHost::Impl::handleEvent(const SDL_Event& event) {
+    switch (event.type) {
+        case SDL_QUIT:
+            running = false;
+            break;
+        case SDL_WINDOWEVENT:
+            handleWindowEvent(event.window);
+            break;
+        case SDL_KEYDOWN:
+            handleKey(event.key);
+            break;
+        case SDL_MOUSEBUTTONDOWN:
+            if (event.button.which != SDL_TOUCH_MOUSEID && event.button.button == SDL_BUTTON_LEFT) {
+                touches.mouseDown(CGPointMake(event.button.x, event.button.y));
+            }
+            break;
+        case SDL_MOUSEMOTION:
+            if (event.motion.which != SDL_TOUCH_MOUSEID) {
+                touches.mouseMoved(CGPointMake(event.motion.x, event.motion.y));
+            }
+            break;
+        case SDL_MOUSEBUTTONUP:
+            if (event.button.which != SDL_TOUCH_MOUSEID && event.button.button == SDL_BUTTON_LEFT) {
+                touches.mouseUp(CGPointMake(event.button.x, event.button.y));
+            }
+            break;
+        case SDL_FINGERDOWN:
+            touches.fingerDown({event.tfinger.touchId, event.tfinger.fingerId},
+                               fingerPoint(event.tfinger));
+            break;
+        case SDL_FINGERMOTION:
+            touches.fingerMoved({event.tfinger.touchId, event.tfinger.fingerId},
+                                fingerPoint(event.tfinger));
+            break;
+        case SDL_FINGERUP:
+            touches.fingerUp({event.tfinger.touchId, event.tfinger.fingerId},
+                             fingerPoint(event.tfinger));
+            break;
+        default:
+            break;
+    }
+}
+
+bool SDLWindowHost::Impl::step(bool pace) {
+    const Uint64 start = SDL_GetTicks64();
+    SDL_Event event;
+    while (running && SDL_PollEvent(&event)) {
+        handleEvent(event);
+    }
+    if (!running) {
+        return false;
+    }
+    // Timers, display links, animations, layout, and the display stage, which marks the
+    // window for drawing when something in it changed.
+    NSRunLoop::mainRunLoop().runFrame();
+    bool presented = false;
+    if (needsRedraw) {
+        needsRedraw = false;
+        presented = presenter.present(*window, scale);
+    }
+    if (pace && !(presented && presenter.waitsForRefresh())) {
+        const Uint64 elapsed = SDL_GetTicks64() - start;
+        if (elapsed < frameMilliseconds) {
+            SDL_Delay(static_cast<Uint32>(frameMilliseconds - elapsed));
+        }
+    }
+    return running;
+}
+
+SDLWindowHost::SDLWindowHost(std::shared_ptr<UIWindow> window, Options options)
+    : impl_(std::make_unique<Impl>(std::move(window), std::move(options))) {}
+
+SDLWindowHost::~SDLWindowHost() = default;
+
+const std::shared_ptr<UIWindow>& SDLWindowHost::window() const {
+    return impl_->window;
+}
+
+void SDLWindowHost::setResizeHandler(ResizeHandler handler) {
+    impl_->resizeHandler = std::move(handler);
+}
+
+bool SDLWindowHost::addShortcut(const std::string& keys, Action action) {
+    return impl_->shortcuts.add(keys, std::move(action));
+}
+
+bool SDLWindowHost::setClipboardText(const std::string& text) {
+    return SDL_SetClipboardText(text.c_str()) == 0;
+}
+
+CGFloat SDLWindowHost::drawingScale() const {
+    return impl_->scale;
+}
+
+int SDLWindowHost::run() {
+    while (impl_->step(true)) {
+    }
+    return impl_->exitStatus;
+}
+
+void SDLWindowHost::quit(int status) {
+    impl_->exitStatus = status;
+    impl_->running = false;
+}
+
+bool SDLWindowHost::isRunning() const {
+    return impl_->running;
+}
+
+bool SDLWindowHost::runFrames(int count) {
+    for (int i = 0; i < count; ++i) {
+        if (!impl_->step(false)) {
+            return false;
+        }
+    }
+    return impl_->running;
+}
+
+int SDLWindowHost::framesDrawn() const {
+    return impl_->presenter.framesDrawn();
+}
+
+BitmapCanvas::Pixel SDLWindowHost::lastFramePixel(CGPoint point) const {
+    return impl_->presenter.pixelAtPoint(point);
+}

@@ -1,0 +1,75 @@
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "foundation/CGGeometry.h"
+#include "render/BitmapCanvas.h"
+
+class UIWindow;
+
+// Shows a UIWindow in a desktop window and plays the device around it: the frame loop on
+// the machine's clock, the mouse as one finger, touch screens as fingers, focus changes,
+// the window's size and the clipboard. The desktop window opens at the UIWindow's size in
+// points and the UIWindow's frame follows every resize.
+//
+// The main run loop must run on a real clock before the host is made (and before the
+// views that schedule work on it): NSRunLoop::resetMainRunLoop(std::make_unique<SteadyClock>()).
+// Only one host exists at a time; it owns the process's video system while it lives.
+class SDLWindowHost {
+public:
+    struct Options {
+        std::string title = "Glyphboard";
+        // The least number of pixels per point to draw at. The display's own ratio wins when
+        // it is larger, so the picture is never blurred by upscaling; a larger scale than the
+        // display's is drawn and then scaled down.
+        CGFloat scale = 1;
+        bool resizable = true;
+    };
+    using ResizeHandler = std::function<void(CGSize size)>;
+    using Action = std::function<void()>;
+
+    // Opens the window and makes the UIWindow key and visible. Throws std::runtime_error
+    // with the video system's reason when no window can be opened (no display, say).
+    SDLWindowHost(std::shared_ptr<UIWindow> window, Options options);
+    ~SDLWindowHost();
+    SDLWindowHost(const SDLWindowHost&) = delete;
+    SDLWindowHost& operator=(const SDLWindowHost&) = delete;
+
+    const std::shared_ptr<UIWindow>& window() const;
+
+    // Called after the UIWindow took a new size from the desktop window.
+    void setResizeHandler(ResizeHandler handler);
+
+    // A key with modifiers, written like "ctrl+d", "ctrl+shift+c" or "f5" (modifiers ctrl,
+    // shift, alt and gui, in any case and order, then one key name). Later registrations of
+    // the same keys replace earlier ones. False, with nothing registered, when the text
+    // names no key or an unknown modifier.
+    bool addShortcut(const std::string& keys, Action action);
+
+    // Puts the text on the desktop's clipboard; false when the desktop refused it.
+    bool setClipboardText(const std::string& text);
+
+    // Pixels per point of the drawing now (see Options::scale).
+    CGFloat drawingScale() const;
+
+    // Runs the frame loop until the window is closed, Escape is pressed or quit() is
+    // called, and answers the exit status.
+    int run();
+    // Ends the loop after the current frame with the status.
+    void quit(int status = 0);
+    bool isRunning() const;
+
+    // Runs a number of frames without waiting for the display; false once the loop was
+    // asked to end. For tests.
+    bool runFrames(int count);
+    // Frames drawn so far, and a pixel of the last one at a point in window coordinates.
+    int framesDrawn() const;
+    BitmapCanvas::Pixel lastFramePixel(CGPoint point) const;
+
+private:
+    struct Impl;
+    std::unique_ptr<Impl> impl_;
+};

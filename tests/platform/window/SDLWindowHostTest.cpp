@@ -1,0 +1,264 @@
+#include "window/SDLWindowHost.h"
+
+#include <SDL2/SDL.h>
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <memory>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "foundation/NSNotificationCenter.h"
+#include "foundation/NSRunLoop.h"
+#include "foundation/SteadyClock.h"
+#include "platform/render/PixelExpectations.h"
+#include "uikit/UIColor.h"
+#include "uikit/UIControl.h"
+#include "uikit/UIWindow.h"
+
+namespace {
+
+// Counts the control events it is sent.
+class EventCounter : public NSObject {
+public:
+    void touchUpInside(UIControl*) { ++upInside; }
+    void touchCancel(UIControl*) { ++cancelled; }
+    int upInside = 0;
+    int cancelled = 0;
+};
+
+SDL_Event mouseButton(Uint32 type, Uint8 button, int x, int y) {
+    SDL_Event event{};
+    event.type = type;
+    event.button.button = button;
+    event.button.state = type == SDL_MOUSEBUTTONDOWN ? SDL_PRESSED : SDL_RELEASED;
+    event.button.clicks = 1;
+    event.button.x = x;
+    event.button.y = y;
+    return event;
+}
+
+SDL_Event finger(Uint32 type, SDL_FingerID id, float x, float y) {
+    SDL_Event event{};
+    event.type = type;
+    event.tfinger.touchId = 1;
+    event.tfinger.fingerId = id;
+    event.tfinger.x = x;
+    event.tfinger.y = y;
+    return event;
+}
+
+SDL_Event windowEvent(Uint8 kind, int data1 = 0, int data2 = 0) {
+    SDL_Event event{};
+    event.type = SDL_WINDOWEVENT;
+    event.window.event = kind;
+    event.window.data1 = data1;
+    event.window.data2 = data2;
+    return event;
+}
+
+SDL_Event keyDown(SDL_Keycode key, Uint16 modifiers) {
+    SDL_Event event{};
+    event.type = SDL_KEYDOWN;
+    event.key.state = SDL_PRESSED;
+    event.key.keysym.sym = key;
+    event.key.keysym.mod = modifiers;
+    return event;
+}
+
+// A white 120 x 80 window with a red control whose left edge lies on a half point, run on
+// the machine's clock by a host on the video system's display-less driver.
+class SDLWindowHostTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        setenv("SDL_VIDEODRIVER", "dummy", 1);
+        NSRunLoop::resetMainRunLoop(std::make_unique<SteadyClock>());
+        window_ = std::make_shared<UIWindow>(CGRectMake(0, 0, 120, 80));
+        window_->setBackgroundColor(UIColor::whiteColor());
+        control_ = std::make_shared<UIControl>(CGRectMake(20.5, 10, 40, 30));
+        control_->setBackgroundColor(UIColor::redColor());
+        window_->addSubview(control_);
+        control_->addTargetActionForControlEvents(counter_, &EventCounter::touchUpInside,
+                                                  UIControlEventTouchUpInside);
+        control_->addTargetActionForControlEvents(counter_, &EventCounter::touchCancel,
+                                                  UIControlEventTouchCancel);
+        SDLWindowHost::Options options;
+        options.title = "SDLWindowHostTest";
+        options.scale = 2;
+        try {
+            host_ = std::make_unique<SDLWindowHost>(window_, options);
+        } catch (const std::runtime_error& error) {
+            GTEST_SKIP() << "no window under the dummy video driver: " << error.what();
+        }
+    }
+
+    void TearDown() override {
+        host_.reset();
+        control_.reset();
+        window_.reset();
+        NSRunLoop::resetMainRunLoop();
+    }
+
+    void push(std::vector<SDL_Event> events) {
+        for (SDL_Event& event : events) {
+            ASSERT_EQ(SDL_PushEvent(&event), 1) << SDL_GetError();
+        }
+    }
+
+    std::shared_ptr<UIWindow> window_;
+    std::shared_ptr<UIControl> control_;
+    std::shared_ptr<EventCounter> counter_ = std::make_shared<EventCounter>();
+    std::unique_ptr<SDLWindowHost> host_;
+};
+
+TEST_F(SDLWindowHostTest, DrawsTheWindowSharplyAtTheRequestedScale) {
+    ASSERT_TRUE(host_->runFrames(2));
+    EXPECT_GE(host_->drawingScale(), 2);
+    EXPECT_EQ(host_->framesDrawn(), 1);
+    // At two pixels a point the control's half-point edge falls between pixels.
+    EXPECT_TRUE(PixelNear(host_->lastFramePixel(CGPointMake(20.6, 25)), {255, 0, 0, 255}));
+    EXPECT_TRUE(PixelNear(host_->lastFramePixel(CGPointMake(20.4, 25)), {255, 255, 255, 255}));
+    EXPECT_TRUE(PixelNear(host_->lastFramePixel(CGPointMake(5, 5)), {255, 255, 255, 255}));
+}
+
+TEST_F(SDLWindowHostTest, DrawsAgainOnlyWhenTheWindowChanged) {
+    ASSERT_TRUE(host_->runFrames(3));
+    const int drawn = host_->framesDrawn();
+    control_->setBackgroundColor(UIColor::colorWithRedGreenBlueAlpha(0, 0, 1, 1));
+    ASSERT_TRUE(host_->runFrames(3));
+    EXPECT_EQ(host_->framesDrawn(), drawn + 1);
+    EXPECT_TRUE(PixelNear(host_->lastFramePixel(CGPointMake(40, 25)), {0, 0, 255, 255}));
+}
+
+TEST_F(SDLWindowHostTest, PointersBecomeTouches) {
+    struct Case {
+        const char* name;
+        std::vector<SDL_Event> events;
+        int upInside;
+    };
+    const Case cases[] = {
+        {"left click on the control",
+         {mouseButton(SDL_MOUSEBUTTONDOWN, SDL_BUTTON_LEFT, 40, 25),
+          mouseButton(SDL_MOUSEBUTTONUP, SDL_BUTTON_LEFT, 40, 25)},
+         1},
+        {"left click beside the control",
+         {mouseButton(SDL_MOUSEBUTTONDOWN, SDL_BUTTON_LEFT, 5, 5),
+          mouseButton(SDL_MOUSEBUTTONUP, SDL_BUTTON_LEFT, 5, 5)},
+         0},
+        {"right click on the control",
+         {mouseButton(SDL_MOUSEBUTTONDOWN, SDL_BUTTON_RIGHT, 40, 25),
+          mouseButton(SDL_MOUSEBUTTONUP, SDL_BUTTON_RIGHT, 40, 25)},
+         0},
+        {"finger on the control, in fractions of the window",
+         {finger(SDL_FINGERDOWN, 7, 40.0f / 120, 25.0f / 80),
+          finger(SDL_FINGERUP, 7, 40.0f / 120, 25.0f / 80)},
+         1},
+        {"finger beside the control",
+         {finger(SDL_FINGERDOWN, 7, 0.9f, 0.9f), finger(SDL_FINGERUP, 7, 0.9f, 0.9f)},
+         0},
+        {"two fingers on the control at once",
+         {finger(SDL_FINGERDOWN, 1, 0.3f, 0.3f), finger(SDL_FINGERDOWN, 2, 0.4f, 0.3f),
+          finger(SDL_FINGERUP, 2, 0.4f, 0.3f), finger(SDL_FINGERUP, 1, 0.3f, 0.3f)},
+         1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        counter_->upInside = 0;
+        push(c.events);
+        ASSERT_TRUE(host_->runFrames(1));
+        EXPECT_EQ(counter_->upInside, c.upInside);
+    }
+}
+
+TEST_F(SDLWindowHostTest, LosingFocusResignsActiveAndCancelsTheTouch) {
+    int resigned = 0;
+    NSNotificationCenter::defaultCenter().addObserverSelectorNameObject(
+        &resigned, [&resigned](const NSNotification&) { ++resigned; },
+        UIApplicationWillResignActiveNotification, nullptr);
+    push({mouseButton(SDL_MOUSEBUTTONDOWN, SDL_BUTTON_LEFT, 40, 25)});
+    ASSERT_TRUE(host_->runFrames(1));
+    push({windowEvent(SDL_WINDOWEVENT_FOCUS_LOST),
+          mouseButton(SDL_MOUSEBUTTONUP, SDL_BUTTON_LEFT, 40, 25)});
+    ASSERT_TRUE(host_->runFrames(1));
+    NSNotificationCenter::defaultCenter().removeObserver(&resigned);
+    EXPECT_EQ(resigned, 1);
+    EXPECT_EQ(counter_->cancelled, 1);
+    EXPECT_EQ(counter_->upInside, 0);
+}
+
+TEST_F(SDLWindowHostTest, ResizingTheDesktopWindowResizesTheWindowAndTellsTheCaller) {
+    std::vector<CGSize> told;
+    host_->setResizeHandler([&told](CGSize size) { told.push_back(size); });
+    ASSERT_TRUE(host_->runFrames(1));
+    EXPECT_TRUE(PixelNear(host_->lastFramePixel(CGPointMake(150, 90)), kClearPixel));
+    push({windowEvent(SDL_WINDOWEVENT_SIZE_CHANGED, 200, 100)});
+    ASSERT_TRUE(host_->runFrames(1));
+    ASSERT_EQ(told.size(), 1u);
+    EXPECT_EQ(told[0].width, 200);
+    EXPECT_EQ(told[0].height, 100);
+    EXPECT_EQ(window_->bounds().size.width, 200);
+    EXPECT_EQ(window_->bounds().size.height, 100);
+    EXPECT_TRUE(PixelNear(host_->lastFramePixel(CGPointMake(150, 90)), {255, 255, 255, 255}));
+    // The same size again is no change.
+    push({windowEvent(SDL_WINDOWEVENT_SIZE_CHANGED, 200, 100)});
+    ASSERT_TRUE(host_->runFrames(1));
+    EXPECT_EQ(told.size(), 1u);
+}
+
+TEST_F(SDLWindowHostTest, ShortcutsNameKeysWithModifiers) {
+    struct Case {
+        const char* keys;
+        bool accepted;
+        SDL_Keycode key;
+        Uint16 modifiers;
+    };
+    const Case cases[] = {
+        {"ctrl+d", true, SDLK_d, KMOD_LCTRL},
+        {"Ctrl+Shift+C", true, SDLK_c, KMOD_RCTRL | KMOD_LSHIFT | KMOD_NUM},
+        {"alt+F5", true, SDLK_F5, KMOD_RALT},
+        {"escape", true, SDLK_ESCAPE, KMOD_NONE},
+        {"hyper+d", false, SDLK_d, KMOD_NONE},
+        {"ctrl+nosuchkey", false, SDLK_UNKNOWN, KMOD_LCTRL},
+        {"ctrl+", false, SDLK_UNKNOWN, KMOD_LCTRL},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.keys);
+        int ran = 0;
+        EXPECT_EQ(host_->addShortcut(c.keys, [&ran] { ++ran; }), c.accepted);
+        if (!c.accepted) {
+            continue;
+        }
+        // Without its modifiers the key is no shortcut; with them it is, once.
+        if (c.modifiers != KMOD_NONE) {
+            push({keyDown(c.key, KMOD_NONE)});
+        }
+        push({keyDown(c.key, c.modifiers)});
+        ASSERT_TRUE(host_->runFrames(1));
+        EXPECT_EQ(ran, 1);
+        host_->addShortcut(c.keys, nullptr);
+    }
+}
+
+TEST_F(SDLWindowHostTest, EscapeEndsTheLoop) {
+    ASSERT_TRUE(host_->runFrames(1));
+    push({keyDown(SDLK_ESCAPE, KMOD_NONE)});
+    EXPECT_FALSE(host_->runFrames(5));
+    EXPECT_FALSE(host_->isRunning());
+}
+
+TEST_F(SDLWindowHostTest, QuitEndsTheLoopWithItsStatus) {
+    host_->addShortcut("ctrl+q", [this] { host_->quit(4); });
+    push({keyDown(SDLK_q, KMOD_LCTRL)});
+    EXPECT_EQ(host_->run(), 4);
+}
+
+TEST_F(SDLWindowHostTest, CopiesTextToTheClipboard) {
+    ASSERT_TRUE(host_->setClipboardText("α → ☀︎"));
+    char* copied = SDL_GetClipboardText();
+    ASSERT_NE(copied, nullptr);
+    EXPECT_EQ(std::string(copied), "α → ☀︎");
+    SDL_free(copied);
+}
+
+}  // namespace
