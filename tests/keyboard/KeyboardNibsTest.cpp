@@ -136,8 +136,11 @@ protected:
     void loadKeyboard() {
         LogCapture log;
         objects = UINib::loadNibNamedOwnerOptions("MyKeyboardViewController", owner, {});
+        ASSERT_TRUE(log.lines.empty()) << log.lines.front();
         ASSERT_FALSE(objects.empty());
-        EXPECT_TRUE(log.lines.empty()) << log.lines.front();
+        for (const auto& name : kKeyboardOutlets) {
+            ASSERT_NE(owner->outlets[name], nullptr) << name;
+        }
         root = owner->outlet<UIView>("view");
         ASSERT_NE(root, nullptr);
     }
@@ -248,7 +251,7 @@ TEST_F(KeyboardNibsTest, TheEditorNibConnectsEveryMemberAndAction) {
 }
 
 TEST_F(KeyboardNibsTest, TheKeyboardNibConnectsEveryOutletAndAction) {
-    loadKeyboard();
+    ASSERT_NO_FATAL_FAILURE(loadKeyboard());
     for (const auto& name : kKeyboardOutlets) {
         SCOPED_TRACE(name);
         EXPECT_NE(owner->outlets[name], nullptr);
@@ -295,7 +298,7 @@ TEST_F(KeyboardNibsTest, TheKeyboardNibConnectsEveryOutletAndAction) {
 }
 
 TEST_F(KeyboardNibsTest, TheKeyboardLaysOutOnAPhoneAndAPad) {
-    loadKeyboard();
+    ASSERT_NO_FATAL_FAILURE(loadKeyboard());
     const CGSize sizes[] = {{375, 260}, {768, 330}, {320, 216}};
     const std::vector<std::string> row = {"globeKey", "allCharsKey", "historyKey", "favoritesKey",
                                           "backKey"};
@@ -350,7 +353,7 @@ TEST_F(KeyboardNibsTest, TheKeyboardLaysOutOnAPhoneAndAPad) {
 }
 
 TEST_F(KeyboardNibsTest, TheModeConstraintsMoveTheirViewsTheWayTheKeyboardSetsThem) {
-    loadKeyboard();
+    ASSERT_NO_FATAL_FAILURE(loadKeyboard());
     layOutAt(375, 260);
     const CGRect holder = frameOf("rightButtonHolderView");
     const CGFloat labelHeight = frameOf("topLabel").size.height;

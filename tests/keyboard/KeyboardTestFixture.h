@@ -1,0 +1,140 @@
+#pragma once
+
+#include <gtest/gtest.h>
+#include <stdlib.h>
+
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "editor/CharacterEditor.h"
+#include "foundation/NSNotificationCenter.h"
+#include "foundation/NSRunLoop.h"
+#include "foundation/NSUserDefaults.h"
+#include "host/KeyboardViewController.h"
+#include "keyboard/KeyboardClasses.h"
+#include "keyboard/MyKeyboardViewController.h"
+#include "program/HostTextField.h"
+#include "uikit/UICollectionView.h"
+#include "uikit/UICollectionViewCell.h"
+#include "uikit/UIDevice.h"
+#include "uikit/UILabel.h"
+#include "uikit/UITouchDriver.h"
+#include "uikit/UIWindow.h"
+
+// A keyboard brought up as the system brings it up, in a window of its own, typing into
+// a text field, on a fresh store and the virtual clock.
+class KeyboardTestFixture : public ::testing::Test {
+protected:
+    void SetUp() override {
+        NSRunLoop::resetMainRunLoop();
+        NSNotificationCenter::resetDefaultCenter();
+        char pattern[] = "/tmp/glyphboard-keyboard-XXXXXX";
+        folder_ = mkdtemp(pattern);
+        NSUserDefaults::setStandardUserDefaultsPath(storePath());
+        UIDevice::currentDevice().setUserInterfaceIdiom(UIUserInterfaceIdiomPhone);
+        registerKeyboardClasses();
+    }
+
+    void TearDown() override {
+        stop();
+        UIDevice::currentDevice().setUserInterfaceIdiom(UIUserInterfaceIdiomPhone);
+        std::filesystem::remove_all(folder_);
+    }
+
+    std::string storePath() const { return folder_ + "/defaults.plist"; }
+    NSUserDefaults& store() { return NSUserDefaults::standardUserDefaults(); }
+
+    // Creates the host and shows the keyboard at the given size.
+    void start(CGSize size = {375, 260}) {
+        window_ = std::make_shared<UIWindow>(CGRectMake(0, 0, size.width, size.height));
+        window_->makeKeyAndVisible();
+        host_ = std::make_shared<KeyboardViewController>();
+        host_->setTextDocumentProxy(&field_);
+        host_->view()->setFrame(window_->bounds());
+        window_->addSubview(host_->view());
+        appear();
+        driver_ = std::make_unique<UITouchDriver>(*window_);
+    }
+
+    void appear() {
+        host_->viewWillAppear(false);
+        keyboard()->viewWillAppear(false);
+        NSRunLoop::mainRunLoop().advance(0);
+        host_->viewDidAppear(false);
+        keyboard()->viewDidAppear(false);
+    }
+
+    // The keyboard goes away and a new host starts on the same store.
+    void restart() {
+        keyboard()->viewWillDisappear(false);
+        stop();
+        NSUserDefaults::setStandardUserDefaultsPath(storePath());
+        start();
+    }
+
+    void stop() {
+        driver_.reset();
+        if (host_ && host_->view()) {
+            host_->view()->removeFromSuperview();
+        }
+        host_.reset();
+        window_.reset();
+    }
+
+    MyKeyboardViewController* keyboard() const { return host_->keyboard().get(); }
+    UICollectionView& grid() const { return *keyboard()->characterCollectionView(); }
+    void wait(double seconds) { NSRunLoop::mainRunLoop().advance(seconds); }
+
+    // The visible keys in index-path order, with their texts.
+    std::vector<std::pair<NSIndexPath, std::string>> visibleKeys() const {
+        std::vector<std::pair<NSIndexPath, std::string>> keys;
+        auto paths = grid().indexPathsForVisibleItems();
+        std::sort(paths.begin(), paths.end());
+        for (const NSIndexPath& path : paths) {
+            auto cell = grid().cellForItemAtIndexPath(path);
+            const auto* label = cell ? dynamic_cast<UILabel*>(cell->viewWithTag(100)) : nullptr;
+            keys.emplace_back(path, label ? label->text() : std::string());
+        }
+        return keys;
+    }
+
+    // The centre of a visible key in the window.
+    std::optional<CGPoint> centreOfKey(const std::string& text, int nth = 1) const {
+        for (const auto& [path, keyText] : visibleKeys()) {
+            if (keyText == text && --nth == 0) {
+                auto cell = grid().cellForItemAtIndexPath(path);
+                const CGRect b = cell->bounds();
+                return cell->convertPointToView({CGRectGetMidX(b), CGRectGetMidY(b)}, nullptr);
+            }
+        }
+        return std::nullopt;
+    }
+
+    CGPoint centreOf(const UIView& view) const {
+        const CGRect b = view.bounds();
+        return view.convertPointToView({CGRectGetMidX(b), CGRectGetMidY(b)}, nullptr);
+    }
+
+    void tapAt(CGPoint point) {
+        driver_->down(point);
+        driver_->wait(0.05);
+        driver_->up();
+    }
+
+    bool tapKey(const std::string& text, int nth = 1) {
+        const auto centre = centreOfKey(text, nth);
+        if (!centre) {
+            return false;
+        }
+        tapAt(*centre);
+        return true;
+    }
+
+    std::string folder_;
+    HostTextField field_;
+    std::shared_ptr<UIWindow> window_;
+    std::shared_ptr<KeyboardViewController> host_;
+    std::unique_ptr<UITouchDriver> driver_;
+};

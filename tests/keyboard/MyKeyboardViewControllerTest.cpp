@@ -1,0 +1,158 @@
+#include "keyboard/MyKeyboardViewController.h"
+
+#include "indexstrip/KadoCollectionIndexView.h"
+#include "keyboard/CharacterCatalogue.h"
+#include "keyboard/KeyboardTestFixture.h"
+#include "uikit/UIImageView.h"
+#include "uikit/UIViewAnimationContext.h"
+
+class MyKeyboardViewControllerTest : public KeyboardTestFixture {};
+
+TEST_F(MyKeyboardViewControllerTest, BuildsTheCatalogueOnFirstLoadAndStoresIt) {
+    start();
+    const auto& sections = keyboard()->masterCharacterArray();
+    ASSERT_EQ(sections.size(), 12u);
+    EXPECT_EQ(sections[0].size(), 27u);
+    EXPECT_EQ(sections[11].size(), 13u);
+    for (const char* key :
+         {"masterCharacterArray", "sectionTitlesArray", "sectionIndexLookupArray"}) {
+        SCOPED_TRACE(key);
+        EXPECT_TRUE(store().objectForKey(key).has_value());
+    }
+    EXPECT_EQ(grid().numberOfSections(), 12);
+}
+
+TEST_F(MyKeyboardViewControllerTest, UsesAStoredCatalogueUnchangedAndRebuildsADamagedOne) {
+    store().setObjectForKey(PlistValue(PlistValue::Array{PlistValue::arrayOfStrings({"x", "y"})}),
+                            "masterCharacterArray");
+    store().setObjectForKey(PlistValue::arrayOfStrings({"X"}), "sectionTitlesArray");
+    store().setObjectForKey(PlistValue(PlistValue::Array{PlistValue(0)}),
+                            "sectionIndexLookupArray");
+    store().synchronize();
+    start();
+    EXPECT_EQ(keyboard()->masterCharacterArray(),
+              (std::vector<std::vector<std::string>>{{"x", "y"}}));
+    stop();
+
+    // A lookup entry that names no section would send a jump nowhere: rebuilt and stored.
+    store().setObjectForKey(PlistValue(PlistValue::Array{PlistValue(5)}),
+                            "sectionIndexLookupArray");
+    store().synchronize();
+    start();
+    EXPECT_EQ(keyboard()->masterCharacterArray().size(), 12u);
+    EXPECT_EQ(store().arrayForKey("masterCharacterArray")->size(), 12u);
+}
+
+TEST_F(MyKeyboardViewControllerTest, ATapInsertsTheKeyOnceAndFrontsTheRecentlyUsedList) {
+    start();
+    grid().scrollToItemAtIndexPathAtScrollPositionAnimated(
+        {11, 0}, UICollectionViewScrollPositionTop, false);
+    wait(0);
+    ASSERT_TRUE(tapKey("www"));
+    ASSERT_TRUE(tapKey(".com"));
+    EXPECT_EQ(field_.text(), "www.com");
+    EXPECT_EQ(keyboard()->historyCharacterArray(), (std::vector<std::string>{".com", "www"}));
+    EXPECT_EQ(*store().stringArrayForKey("historyCharacterArray"),
+              (std::vector<std::string>{".com", "www"}));
+
+    // A key of a code point with U+FE0E goes in whole, both code points at once.
+    grid().scrollToItemAtIndexPathAtScrollPositionAnimated(
+        {0, 0}, UICollectionViewScrollPositionTop, false);
+    wait(0);
+    field_.clear();
+    ASSERT_TRUE(tapKey("\u2139\uFE0E"));
+    EXPECT_EQ(field_.text(), "\u2139\uFE0E");
+}
+
+TEST_F(MyKeyboardViewControllerTest, TheKeyPressFeedbackGrowsAndLeavesAfterItsTwoAnimations) {
+    start();
+    const std::size_t before = keyboard()->view()->subviews().size();
+    ASSERT_TRUE(tapKey("\u00AE"));
+    const auto feedback =
+        std::dynamic_pointer_cast<UIImageView>(keyboard()->view()->subviews().back());
+    ASSERT_TRUE(feedback);
+    // The model is already at the grown frame; the screen still shows the key at rest.
+    const CGRect rest = feedback->presentationFrame();
+    EXPECT_EQ(rest.size.width, 32);
+    // 0.03 s after the tap the picture of the key is 1.6 times its size about its centre.
+    wait(0.03);
+    EXPECT_NEAR(feedback->presentationFrame().size.width, 1.6 * rest.size.width, 0.01);
+    EXPECT_NEAR(CGRectGetMidX(feedback->presentationFrame()), CGRectGetMidX(rest), 0.3);
+    wait(0.14);
+    EXPECT_EQ(keyboard()->view()->subviews().size(), before + 1);
+    wait(0.01);
+    EXPECT_EQ(keyboard()->view()->subviews().size(), before);
+}
+
+TEST_F(MyKeyboardViewControllerTest, TheIndexStripJumpsToTheSectionOfItsTitle) {
+    start();
+    KadoCollectionIndexView& strip = *keyboard()->indexView();
+    const auto& labels = strip.indexLabels();
+    const auto letters = std::find_if(labels.begin(), labels.end(),
+                                      [](const auto& label) { return label->text() == "A"; });
+    ASSERT_NE(letters, labels.end());
+    tapAt(centreOf(**letters));
+    const auto keys = visibleKeys();
+    ASSERT_FALSE(keys.empty());
+    EXPECT_EQ(keys.front().first, (NSIndexPath{10, 0}));
+    EXPECT_NEAR(grid().contentOffset().y,
+                grid().layoutAttributesForItemAtIndexPath({10, 0})->frame().origin.y, 1.0);
+}
+
+TEST_F(MyKeyboardViewControllerTest, CountsItemsForEveryMode) {
+    start();
+    keyboard()->setHistoryCharacterArray({"a", "b", "c"});
+    keyboard()->setFavoritesCharacterArray({"x", "y"});
+    struct Case {
+        KeyboardMode mode;
+        long sections;
+        long items;
+    } cases[] = {{NORMAL, 12, 27}, {HISTORY, 1, 4}, {FAVORITES, 1, 2}, {FAVORITES_EDIT, 1, 2}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.mode);
+        keyboard()->setKeyboardState(c.mode);
+        EXPECT_EQ(keyboard()->numberOfSectionsInCollectionView(&grid()), c.sections);
+        EXPECT_EQ(keyboard()->collectionViewNumberOfItemsInSection(&grid(), 0), c.items);
+    }
+    keyboard()->setKeyboardState(HISTORY);
+    EXPECT_EQ(keyboard()->itemTextAtIndexPath({0, 3}), "");
+    keyboard()->setHistoryCharacterArray({});
+    EXPECT_EQ(keyboard()->collectionViewNumberOfItemsInSection(&grid(), 0), 0);
+}
+
+TEST_F(MyKeyboardViewControllerTest, SizesKeysByTheirTextWithAMinimumAndAMargin) {
+    struct Case {
+        UIUserInterfaceIdiom idiom;
+        CGFloat fontSize, minimum, height;
+    } cases[] = {{UIUserInterfaceIdiomPhone, 22, 32, 40}, {UIUserInterfaceIdiomPad, 36, 64, 80}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.idiom);
+        UIDevice::currentDevice().setUserInterfaceIdiom(c.idiom);
+        start();
+        auto size = [&](NSIndexPath path) {
+            return keyboard()->collectionViewLayoutSizeForItemAtIndexPath(&grid(), nullptr, path);
+        };
+        const auto font = UIFont::systemFontOfSize(c.fontSize);
+        // A narrow sign gets the minimum width; a long fragment its width and the margin.
+        EXPECT_EQ(size({0, 0}), CGSizeMake(c.minimum, c.height));
+        const CGFloat fragment = MyKeyboardViewController::widthOfStringWithFont("https://", font);
+        ASSERT_GT(fragment + 8, c.minimum + 8);
+        EXPECT_EQ(size({11, 1}), CGSizeMake(fragment + 8, c.height));
+        // The trash key's empty text has the minimum width.
+        keyboard()->setHistoryCharacterArray({"a"});
+        keyboard()->setKeyboardState(HISTORY);
+        EXPECT_EQ(size({0, 1}), CGSizeMake(c.minimum, c.height));
+        keyboard()->setKeyboardState(NORMAL);
+        stop();
+    }
+}
+
+TEST_F(MyKeyboardViewControllerTest, AWrappingTextSpansTheWholeGrid) {
+    start();
+    keyboard()->setFavoritesCharacterArray({"one\ntwo\nthree"});
+    keyboard()->setKeyboardState(FAVORITES);
+    const CGSize size =
+        keyboard()->collectionViewLayoutSizeForItemAtIndexPath(&grid(), nullptr, {0, 0});
+    EXPECT_EQ(size.width, grid().frame().size.width);
+    EXPECT_GT(size.height, 40);
+}
