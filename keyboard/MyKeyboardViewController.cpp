@@ -94,6 +94,7 @@ NSObject::Selector MyKeyboardViewController::methodForSelector(const std::string
         {"backKeyTouchDown:", &MyKeyboardViewController::backKeyTouchDown},
         {"backKeyTouchUpInside:", &MyKeyboardViewController::backKeyTouchUpInside},
         {"backKeyTouchUpOutside:", &MyKeyboardViewController::backKeyTouchUpOutside},
+        {"backKeyTouchCancel:", &MyKeyboardViewController::backKeyTouchCancel},
         {"historyKeyPressed:", &MyKeyboardViewController::historyKeyPressed},
         {"favoritesKeyPressed:", &MyKeyboardViewController::favoritesKeyPressed},
         {"allCharsKeyPressed:", &MyKeyboardViewController::allCharsKeyPressed},

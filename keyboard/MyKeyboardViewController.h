@@ -124,6 +124,9 @@ public:
     void backKeyTouchDown(NSObject* sender);
     void backKeyTouchUpInside(NSObject* sender);
     void backKeyTouchUpOutside(NSObject* sender);
+    // A touch that the system takes away ends the repeat too: text would otherwise go on
+    // being deleted with no finger on the key.
+    void backKeyTouchCancel(NSObject* sender);
     void backKeyPressed();
     void historyKeyPressed(NSObject* sender);
     void favoritesKeyPressed(NSObject* sender);

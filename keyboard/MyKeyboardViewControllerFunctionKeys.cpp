@@ -37,6 +37,10 @@ void MyKeyboardViewController::backKeyTouchUpOutside(NSObject* sender) {
     backKeyTouchUpInside(sender);
 }
 
+void MyKeyboardViewController::backKeyTouchCancel(NSObject* sender) {
+    backKeyTouchUpInside(sender);
+}
+
 void MyKeyboardViewController::backKeyPressed() {
     // Decided at every tick, so a repeat follows the editor opening or closing.
     if (customCharacterEntryActive_) {

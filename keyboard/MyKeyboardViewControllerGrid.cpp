@@ -49,7 +49,7 @@ void MyKeyboardViewController::viewDidAppear(bool animated) {
 void MyKeyboardViewController::viewWillDisappear(bool animated) {
     UIViewController::viewWillDisappear(animated);
     // Nothing may go on deleting with no finger on the delete key.
-    backKeyTouchUpOutside(nullptr);
+    backKeyTouchCancel(nullptr);
     storeLastScollPosition();
 }
 

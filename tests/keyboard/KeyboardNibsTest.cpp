@@ -59,6 +59,7 @@ const KeyAction kKeyActions[] = {
     {"backKey", UIControlEventTouchDown, "backKeyTouchDown:"},
     {"backKey", UIControlEventTouchUpInside, "backKeyTouchUpInside:"},
     {"backKey", UIControlEventTouchUpOutside, "backKeyTouchUpOutside:"},
+    {"backKey", UIControlEventTouchCancel, "backKeyTouchCancel:"},
     {"historyKey", UIControlEventTouchUpInside, "historyKeyPressed:"},
     {"favoritesKey", UIControlEventTouchUpInside, "favoritesKeyPressed:"},
     {"allCharsKey", UIControlEventTouchUpInside, "allCharsKeyPressed:"},

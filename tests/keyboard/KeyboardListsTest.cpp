@@ -1,0 +1,196 @@
+#include "keyboard/KeyboardTestFixture.h"
+#include "uikit/UIButton.h"
+#include "uikit/UIImage.h"
+
+#include <functional>
+
+class KeyboardListsTest : public KeyboardTestFixture {
+protected:
+    void showHistory() {
+        keyboard()->historyKeyPressed(nullptr);
+        wait(0.3);
+    }
+    bool holdKey(const std::string& text) {
+        const auto centre = centreOfKey(text);
+        if (!centre) {
+            return false;
+        }
+        driver_->down(*centre);
+        driver_->wait(0.6);
+        driver_->up();
+        return true;
+    }
+};
+
+TEST_F(KeyboardListsTest, TheRecentlyUsedListKeepsAtMostAHundredMostRecentFirst) {
+    std::vector<std::string> hundred;
+    for (int i = 0; i < 100; ++i) {
+        hundred.push_back("k" + std::to_string(i));
+    }
+    store().setObjectForKey(PlistValue::arrayOfStrings(hundred), "historyCharacterArray");
+    start();
+    keyboard()->recordRecentlyUsedCharacter("k50");
+    EXPECT_EQ(keyboard()->historyCharacterArray().size(), 100u);
+    EXPECT_EQ(keyboard()->historyCharacterArray().front(), "k50");
+    EXPECT_EQ(keyboard()->historyCharacterArray().back(), "k99");
+    keyboard()->recordRecentlyUsedCharacter("new");
+    EXPECT_EQ(keyboard()->historyCharacterArray().size(), 100u);
+    EXPECT_EQ(keyboard()->historyCharacterArray().front(), "new");
+    EXPECT_EQ(keyboard()->historyCharacterArray().back(), "k98");
+    EXPECT_EQ(store().stringArrayForKey("historyCharacterArray"),
+              keyboard()->historyCharacterArray());
+}
+
+TEST_F(KeyboardListsTest, AStoredListKeepsOnlyItsNonEmptyStringsOnce) {
+    store().setObjectForKey(PlistValue(PlistValue::Array{
+                                PlistValue("a"), PlistValue(3), PlistValue(""), PlistValue("b"),
+                                PlistValue("a"), PlistValue(PlistValue::Array{})}),
+                            "favoritesCharacterArray");
+    store().setObjectForKey(PlistValue("not a list"), "historyCharacterArray");
+    start();
+    EXPECT_EQ(keyboard()->favoritesCharacterArray(), (std::vector<std::string>{"a", "b"}));
+    EXPECT_TRUE(keyboard()->historyCharacterArray().empty());
+}
+
+TEST_F(KeyboardListsTest, TheTrashKeyAsksFirstAndClearsOnTheSecondTap) {
+    store().setObjectForKey(PlistValue::arrayOfStrings({"x", "y", "z"}), "historyCharacterArray");
+    start();
+    showHistory();
+    ASSERT_TRUE(tapKey(""));
+    wait(1.0);
+    EXPECT_EQ(keyboard()->topLabel()->text(), "Tap Trash Again To Clear Recents");
+    EXPECT_EQ(keyboard()->historyCharacterArray().size(), 3u);
+    ASSERT_TRUE(tapKey(""));
+    EXPECT_TRUE(keyboard()->historyCharacterArray().empty());
+    EXPECT_EQ(store().stringArrayForKey("historyCharacterArray"), std::vector<std::string>{});
+    wait(1.0);
+    EXPECT_EQ(keyboard()->topLabel()->text(), "Recently Used");
+    EXPECT_EQ(grid().numberOfItemsInSection(0), 0);
+}
+
+TEST_F(KeyboardListsTest, EveryWayOfWithdrawingTheConfirmationMakesTheNextTrashTapAFirstOne) {
+    struct Case {
+        const char* name;
+        std::function<void()> withdraw;
+    } cases[] = {
+        {"another key", [this] { ASSERT_TRUE(tapKey("x")); }},
+        {"the delete key",
+         [this] { tapAt(centreOf(*keyboard()->backKey())); }},
+        {"the favourites key and back",
+         [this] {
+             keyboard()->favoritesKeyPressed(nullptr);
+             wait(0.3);
+             showHistory();
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        store().setObjectForKey(PlistValue::arrayOfStrings({"x", "y"}), "historyCharacterArray");
+        store().synchronize();
+        start();
+        showHistory();
+        ASSERT_TRUE(tapKey(""));
+        wait(1.0);
+        c.withdraw();
+        wait(1.0);
+        ASSERT_TRUE(tapKey(""));
+        EXPECT_FALSE(keyboard()->historyCharacterArray().empty());
+        stop();
+    }
+    // Pressing the history key again keeps the confirmation.
+    start();
+    showHistory();
+    ASSERT_TRUE(tapKey(""));
+    showHistory();
+    ASSERT_TRUE(tapKey(""));
+    EXPECT_TRUE(keyboard()->historyCharacterArray().empty());
+}
+
+TEST_F(KeyboardListsTest, HoldingAKeyMakesItTheLastFavouriteWithTheStarFeedback) {
+    store().setObjectForKey(PlistValue::arrayOfStrings({"\u00AE", "\u2139"}),
+                            "favoritesCharacterArray");
+    start();
+    ASSERT_TRUE(holdKey("\u00AE"));
+    EXPECT_EQ(keyboard()->favoritesCharacterArray(),
+              (std::vector<std::string>{"\u2139", "\u00AE"}));
+    // "ℹ︎" with its variation selector is a favourite of its own beside "ℹ".
+    ASSERT_TRUE(holdKey("\u2139\uFE0E"));
+    EXPECT_EQ(keyboard()->favoritesCharacterArray(),
+              (std::vector<std::string>{"\u2139", "\u00AE", "\u2139\uFE0E"}));
+    EXPECT_EQ(store().stringArrayForKey("favoritesCharacterArray"),
+              keyboard()->favoritesCharacterArray());
+    // The held key flies into the favourites key, lit while it flies.
+    EXPECT_EQ(keyboard()->favoritesKey()->imageForState(UIControlStateNormal)->name(), "StarOn");
+    wait(0.3);
+    EXPECT_EQ(keyboard()->favoritesKey()->imageForState(UIControlStateNormal)->name(), "Star");
+    // No tap was typed by the press.
+    EXPECT_EQ(field_.text(), "");
+}
+
+TEST_F(KeyboardListsTest, TapsInTheEditingModeDeleteFavouritesAndTypeNothing) {
+    store().setObjectForKey(PlistValue::arrayOfStrings({"a", "b", "c"}), "favoritesCharacterArray");
+    start();
+    keyboard()->favoritesKeyPressed(nullptr);
+    wait(0.3);
+    keyboard()->favoriteEditKeyPressed(nullptr);
+    wait(0);
+    ASSERT_TRUE(tapKey("b"));
+    EXPECT_EQ(keyboard()->favoritesCharacterArray(), (std::vector<std::string>{"a", "c"}));
+    EXPECT_EQ(store().stringArrayForKey("favoritesCharacterArray"),
+              (std::vector<std::string>{"a", "c"}));
+    EXPECT_EQ(field_.text(), "");
+    wait(0.5);
+    EXPECT_EQ(grid().numberOfItemsInSection(0), 2);
+}
+
+TEST_F(KeyboardListsTest, AReorderedListSurvivesARestart) {
+    store().setObjectForKey(PlistValue::arrayOfStrings({"a", "b", "c"}), "favoritesCharacterArray");
+    start();
+    keyboard()->setKeyboardState(FAVORITES_EDIT);
+    EXPECT_TRUE(keyboard()->collectionViewCanMoveItemAtIndexPath(&grid(), {0, 0}));
+    keyboard()->collectionViewItemAtIndexPathWillMoveToIndexPath(&grid(), {0, 0}, {0, 2});
+    keyboard()->collectionViewLayoutDidEndDraggingItemAtIndexPath(&grid(), nullptr, {0, 2});
+    keyboard()->setKeyboardState(FAVORITES);
+    EXPECT_FALSE(keyboard()->collectionViewCanMoveItemAtIndexPath(&grid(), {0, 0}));
+    restart();
+    EXPECT_EQ(keyboard()->favoritesCharacterArray(), (std::vector<std::string>{"b", "c", "a"}));
+}
+
+TEST_F(KeyboardListsTest, TheDeleteKeyDeletesAtOnceAndEveryThreeTenthsWhileHeld) {
+    start();
+    struct Case {
+        const char* name;
+        double hold;
+        bool liftOutside;
+        int deletions;
+    } cases[] = {
+        {"a short tap", 0.05, false, 1},
+        {"one second", 1.0, false, 4},
+        {"slid off and lifted outside", 0.4, true, 2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        field_.clear();
+        field_.insertText("abcdefghij");
+        UIButton& key = *keyboard()->backKey();
+        driver_->down(centreOf(key));
+        driver_->wait(c.hold);
+        if (c.liftOutside) {
+            driver_->move({10, 10});
+        }
+        driver_->up();
+        wait(2.0);
+        EXPECT_EQ(field_.text().size(), 10u - static_cast<std::size_t>(c.deletions));
+    }
+    // A cancelled touch and a keyboard going away stop the repeat too.
+    field_.clear();
+    field_.insertText("abcdefghij");
+    driver_->down(centreOf(*keyboard()->backKey()));
+    driver_->cancel();
+    wait(2.0);
+    EXPECT_EQ(field_.text().size(), 9u);
+    driver_->down(centreOf(*keyboard()->backKey()));
+    keyboard()->viewWillDisappear(false);
+    wait(2.0);
+    EXPECT_EQ(field_.text().size(), 8u);
+}

@@ -1,0 +1,105 @@
+#include "keyboard/KeyboardTestFixture.h"
+#include "uikit/UIButton.h"
+
+class KeyboardModesTest : public KeyboardTestFixture {
+protected:
+    void press(UIButton* key) {
+        ASSERT_NE(key, nullptr);
+        tapAt(centreOf(*key));
+    }
+    std::optional<std::string> storedMode() { return store().stringForKey("lastKeyboardState"); }
+};
+
+TEST_F(KeyboardModesTest, RestoresTheStoredModeByItsRules) {
+    struct Case {
+        std::optional<PlistValue> stored;
+        KeyboardMode mode;
+        std::optional<std::string> storedAfter;
+    } cases[] = {
+        {std::nullopt, NORMAL, "NORMAL"},
+        {PlistValue("NORMAL"), NORMAL, "NORMAL"},
+        {PlistValue("HISTORY"), HISTORY, "HISTORY"},
+        {PlistValue("FAVORITES"), FAVORITES, "FAVORITES"},
+        // The keyboard never comes back in the editing mode.
+        {PlistValue("FAVORITES_EDIT"), FAVORITES, "FAVORITES"},
+        // An unknown value leaves the new keyboard in NORMAL and writes nothing.
+        {PlistValue("SIDEWAYS"), NORMAL, "SIDEWAYS"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.stored ? c.stored->toJSON() : "none");
+        store().setObjectForKey(c.stored, "lastKeyboardState");
+        store().synchronize();
+        start();
+        EXPECT_EQ(keyboard()->keyboardState(), c.mode);
+        EXPECT_EQ(storedMode(), c.storedAfter);
+        stop();
+    }
+}
+
+TEST_F(KeyboardModesTest, ModeKeysSwitchWithTheirTransitionAndStoreTheMode) {
+    start();
+    struct Step {
+        UIButton* (MyKeyboardViewController::*key)() const;
+        KeyboardMode before, after;
+        bool animated;
+        const char* label;  // nullptr: NORMAL leaves the text alone
+    } steps[] = {
+        {&MyKeyboardViewController::allCharsKey, NORMAL, NORMAL, false, nullptr},
+        {&MyKeyboardViewController::historyKey, NORMAL, HISTORY, true, "Recently Used"},
+        {&MyKeyboardViewController::historyKey, HISTORY, HISTORY, true, "Recently Used"},
+        {&MyKeyboardViewController::favoritesKey, HISTORY, FAVORITES, true,
+         "Tap and hold keys to add favorites."},
+        {&MyKeyboardViewController::favoritesKey, FAVORITES, FAVORITES, false,
+         "Tap and hold keys to add favorites."},
+        {&MyKeyboardViewController::favoriteEditKey, FAVORITES, FAVORITES_EDIT, false,
+         "Tap to delete. Tap, hold and drag to reorder."},
+        {&MyKeyboardViewController::favoritesKey, FAVORITES_EDIT, FAVORITES_EDIT, false,
+         "Tap to delete. Tap, hold and drag to reorder."},
+        {&MyKeyboardViewController::favoriteEditKey, FAVORITES_EDIT, FAVORITES, false,
+         "Tap and hold keys to add favorites."},
+        {&MyKeyboardViewController::allCharsKey, FAVORITES, NORMAL, true, nullptr},
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(std::to_string(step.before) + " -> " + std::to_string(step.after));
+        ASSERT_EQ(keyboard()->keyboardState(), step.before);
+        press((keyboard()->*step.key)());
+        if (step.animated) {
+            // The old mode holds until the 0.2-second transition has ended.
+            EXPECT_EQ(keyboard()->keyboardState(), step.before);
+            wait(0.2);
+        }
+        EXPECT_EQ(keyboard()->keyboardState(), step.after);
+        if (step.label) {
+            EXPECT_EQ(keyboard()->topLabel()->text(), step.label);
+        }
+        wait(0.3);
+    }
+    EXPECT_EQ(storedMode(), "NORMAL");
+}
+
+TEST_F(KeyboardModesTest, TheEditingModeDisablesTheHistoryAndAllCharactersKeys) {
+    start();
+    keyboard()->setKeyboardState(FAVORITES);
+    keyboard()->updateButtonState();
+    keyboard()->favoriteEditKeyPressed(nullptr);
+    EXPECT_FALSE(keyboard()->historyKey()->isEnabled());
+    EXPECT_FALSE(keyboard()->allCharsKey()->isEnabled());
+    EXPECT_FALSE(keyboard()->customCharButton()->isEnabled());
+    EXPECT_TRUE(keyboard()->favoritesKey()->isSelected());
+    EXPECT_TRUE(keyboard()->favoriteEditKey()->isSelected());
+}
+
+TEST_F(KeyboardModesTest, LeavingTheCatalogueRemembersWhereItWasAndComesBack) {
+    start();
+    grid().scrollToItemAtIndexPathAtScrollPositionAnimated(
+        {9, 0}, UICollectionViewScrollPositionTop, false);
+    wait(0);
+    const CGPoint offset = grid().contentOffset();
+    keyboard()->historyKeyPressed(nullptr);
+    wait(0.3);
+    EXPECT_EQ(store().integerForKey("lastVisibleSection"), 9);
+    keyboard()->allCharsKeyPressed(nullptr);
+    wait(0.3);
+    EXPECT_EQ(keyboard()->keyboardState(), NORMAL);
+    EXPECT_NEAR(grid().contentOffset().y, offset.y, 1.0);
+}
