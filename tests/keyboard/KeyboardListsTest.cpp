@@ -74,8 +74,7 @@ TEST_F(KeyboardListsTest, EveryWayOfWithdrawingTheConfirmationMakesTheNextTrashT
         std::function<void()> withdraw;
     } cases[] = {
         {"another key", [this] { ASSERT_TRUE(tapKey("x")); }},
-        {"the delete key",
-         [this] { tapAt(centreOf(*keyboard()->backKey())); }},
+        {"the delete key", [this] { tapAt(centreOf(*keyboard()->backKey())); }},
         {"the favourites key and back",
          [this] {
              keyboard()->favoritesKeyPressed(nullptr);

@@ -1,3 +1,4 @@
+#include "indexstrip/KadoCollectionIndexView.h"
 #include "keyboard/KeyboardTestFixture.h"
 #include "uikit/UIButton.h"
 
@@ -75,6 +76,27 @@ TEST_F(KeyboardModesTest, ModeKeysSwitchWithTheirTransitionAndStoreTheMode) {
         wait(0.3);
     }
     EXPECT_EQ(storedMode(), "NORMAL");
+}
+
+TEST_F(KeyboardModesTest, EachModePlacesTheChromeAtLoad) {
+    struct Case {
+        const char* stored;
+        CGFloat labelTop;
+        bool stripInView;
+        CGFloat sideKeysAlpha;
+    } cases[] = {{"NORMAL", -22, true, 0}, {"HISTORY", 3, false, 0}, {"FAVORITES", 3, false, 1}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.stored);
+        store().setObjectForKey(PlistValue(c.stored), "lastKeyboardState");
+        store().synchronize();
+        start();
+        EXPECT_EQ(keyboard()->topLabel()->frame().origin.y, c.labelTop);
+        const CGRect strip = keyboard()->indexView()->frame();
+        EXPECT_EQ(CGRectGetMaxX(strip) <= keyboard()->view()->bounds().size.width, c.stripInView);
+        EXPECT_EQ(keyboard()->favoriteEditKey()->alpha(), c.sideKeysAlpha);
+        EXPECT_EQ(keyboard()->rightButtonHolderView()->alpha(), c.sideKeysAlpha);
+        stop();
+    }
 }
 
 TEST_F(KeyboardModesTest, TheEditingModeDisablesTheHistoryAndAllCharactersKeys) {
