@@ -1,0 +1,254 @@
+#include "program/HostSession.h"
+
+#include <algorithm>
+
+#include "foundation/NSNotificationCenter.h"
+#include "foundation/NSRunLoop.h"
+#include "host/KeyboardViewController.h"
+#include "keyboard/MyKeyboardViewController.h"
+#include "program/HostFieldView.h"
+#include "uikit/UIButton.h"
+#include "uikit/UIImage.h"
+#include "uikit/UIWindow.h"
+
+namespace {
+
+constexpr CGFloat kBarHeight = 44;
+constexpr CGFloat kGlobeButtonWidth = 56;
+
+CGSize windowSizeFor(CGSize keyboardSize) {
+    return CGSizeMake(keyboardSize.width, HostFieldView::kHeight + keyboardSize.height);
+}
+
+UIColorPtr areaColor(bool dark) {
+    return dark ? UIColor::colorWithWhiteAlpha(0.2, 1)
+                : UIColor::colorWithRedGreenBlueAlpha(206 / 255.0, 210 / 255.0, 215 / 255.0, 1);
+}
+
+}  // namespace
+
+HostSession::HostSession(CGSize keyboardSize, UIKeyboardAppearance appearance)
+    : keyboardSize_(keyboardSize) {
+    field_.setKeyboardAppearance(appearance);
+    const CGSize windowSize = windowSizeFor(keyboardSize);
+    window_ = std::make_shared<UIWindow>(CGRectMake(0, 0, windowSize.width, windowSize.height));
+    fieldView_ = std::make_shared<HostFieldView>(CGRectZero);
+    keyboardArea_ = std::make_shared<UIView>();
+    keyboardArea_->setClipsToBounds(true);
+    nextKeyboardBar_ = std::make_shared<UIView>();
+    nextKeyboardBar_->setHidden(true);
+    globeButton_ = std::make_shared<UIButton>();
+    if (auto globe = UIImage::imageNamed("Globe")) {
+        globeButton_->setImageForState(
+            globe->imageWithRenderingMode(UIImageRenderingModeAlwaysTemplate),
+            UIControlStateNormal);
+    }
+    nextKeyboardBar_->addSubview(globeButton_);
+    window_->addSubview(fieldView_);
+    window_->addSubview(keyboardArea_);
+    keyboardArea_->addSubview(nextKeyboardBar_);
+    placeViews(windowSize);
+    field_.setChangeHandler([this] { fieldView_->showField(field_); });
+    showField();
+}
+
+HostSession::~HostSession() {
+    field_.setChangeHandler(nullptr);
+    releaseController();
+}
+
+MyKeyboardViewController* HostSession::keyboard() const {
+    return controller_ ? controller_->keyboard().get() : nullptr;
+}
+
+UIView* HostSession::keyboardView() const {
+    MyKeyboardViewController* controller = keyboard();
+    return controller ? controller->view().get() : nullptr;
+}
+
+CGPoint HostSession::keyboardOrigin() const {
+    return keyboardArea_->frame().origin;
+}
+
+void HostSession::start() {
+    globeButton_->addTargetActionForControlEvents(
+        selfAs<HostSession>(), &HostSession::globeButtonPressed, UIControlEventTouchUpInside);
+    makeController();
+    appear();
+}
+
+void HostSession::makeController() {
+    controller_ = std::make_shared<KeyboardViewController>();
+    controller_->setTextDocumentProxy(&field_);
+    controller_->setNextInputModeHandler([this] { advanceToNextInputMode(); });
+    // The first access to the view runs the host's viewDidLoad, which makes the keyboard.
+    const auto& inputView = controller_->view();
+    // The system gives the input view the keyboard area; the keyboard's view follows it.
+    inputView->setFrame(keyboardArea_->bounds());
+    inputView->setAutoresizingMask(UIViewAutoresizingFlexibleWidth |
+                                   UIViewAutoresizingFlexibleHeight);
+    if (UIView* view = keyboardView()) {
+        view->setFrame(inputView->bounds());
+        view->setAutoresizingMask(UIViewAutoresizingFlexibleWidth |
+                                  UIViewAutoresizingFlexibleHeight);
+    }
+    keyboardArea_->insertSubviewAtIndex(inputView, 0);
+    inputView->setHidden(!showsKeyboard_);
+}
+
+void HostSession::releaseController() {
+    if (!controller_) {
+        return;
+    }
+    controller_->setNextInputModeHandler(nullptr);
+    controller_->setTextDocumentProxy(nullptr);
+    if (controller_->isViewLoaded()) {
+        controller_->view()->removeFromSuperview();
+    }
+    controller_.reset();
+}
+
+void HostSession::appear() {
+    if (!controller_) {
+        return;
+    }
+    showsKeyboard_ = true;
+    nextKeyboardBar_->setHidden(true);
+    controller_->view()->setHidden(false);
+    controller_->viewWillAppear(false);
+    if (MyKeyboardViewController* controller = keyboard()) {
+        controller->viewWillAppear(false);
+    }
+    window_->layoutIfNeeded();
+    controller_->viewDidAppear(false);
+    if (MyKeyboardViewController* controller = keyboard()) {
+        controller->viewDidAppear(false);
+    }
+    showField();
+    NSRunLoop::mainRunLoop().runDueWork();
+}
+
+void HostSession::disappear() {
+    if (!controller_) {
+        return;
+    }
+    controller_->viewWillDisappear(false);
+    if (MyKeyboardViewController* controller = keyboard()) {
+        controller->viewWillDisappear(false);
+    }
+    NSRunLoop::mainRunLoop().runDueWork();
+}
+
+void HostSession::restart() {
+    if (showsKeyboard_) {
+        disappear();
+    }
+    releaseController();
+    NSRunLoop::mainRunLoop().runDueWork();
+    makeController();
+    if (showsKeyboard_) {
+        appear();
+    }
+}
+
+void HostSession::setAppearance(UIKeyboardAppearance appearance) {
+    if (field_.keyboardAppearance() == appearance) {
+        return;
+    }
+    field_.setKeyboardAppearance(appearance);
+    showField();
+}
+
+void HostSession::cycleAppearance() {
+    UIKeyboardAppearance next = UIKeyboardAppearanceDefault;
+    switch (field_.keyboardAppearance()) {
+        case UIKeyboardAppearanceDefault:
+            next = UIKeyboardAppearanceLight;
+            break;
+        case UIKeyboardAppearanceLight:
+            next = UIKeyboardAppearanceDark;
+            break;
+        case UIKeyboardAppearanceDark:
+            next = UIKeyboardAppearanceDefault;
+            break;
+    }
+    const bool shown = showsKeyboard_;
+    if (shown) {
+        disappear();
+    }
+    setAppearance(next);
+    if (shown) {
+        appear();
+    }
+}
+
+void HostSession::resize(CGSize keyboardSize) {
+    const CGSize windowSize = windowSizeFor(keyboardSize);
+    window_->setFrame(CGRectMake(0, 0, windowSize.width, windowSize.height));
+    windowDidResize(windowSize);
+}
+
+void HostSession::windowDidResize(CGSize windowSize) {
+    const CGSize keyboardSize =
+        CGSizeMake(std::max<CGFloat>(windowSize.width, 1),
+                   std::max<CGFloat>(windowSize.height - HostFieldView::kHeight, 1));
+    const bool changed =
+        keyboardSize.width != keyboardSize_.width || keyboardSize.height != keyboardSize_.height;
+    keyboardSize_ = keyboardSize;
+    if (changed) {
+        if (MyKeyboardViewController* controller = keyboard()) {
+            UIViewControllerTransitionCoordinator coordinator;
+            controller->viewWillTransitionToSizeWithTransitionCoordinator(keyboardSize,
+                                                                          &coordinator);
+        }
+    }
+    placeViews(windowSize);
+    window_->layoutIfNeeded();
+    NSRunLoop::mainRunLoop().runDueWork();
+}
+
+void HostSession::placeViews(CGSize windowSize) {
+    const CGFloat width = windowSize.width;
+    fieldView_->setFrame(CGRectMake(0, 0, width, HostFieldView::kHeight));
+    keyboardArea_->setFrame(
+        CGRectMake(0, HostFieldView::kHeight, width,
+                   std::max<CGFloat>(windowSize.height - HostFieldView::kHeight, 1)));
+    if (controller_ && controller_->isViewLoaded()) {
+        controller_->view()->setFrame(keyboardArea_->bounds());
+    }
+    nextKeyboardBar_->setFrame(CGRectMake(0, 0, width, kBarHeight));
+    globeButton_->setFrame(CGRectMake(0, 0, kGlobeButtonWidth, kBarHeight));
+}
+
+void HostSession::showField() {
+    const bool dark = field_.keyboardAppearance() == UIKeyboardAppearanceDark;
+    window_->setBackgroundColor(areaColor(dark));
+    nextKeyboardBar_->setBackgroundColor(areaColor(dark));
+    globeButton_->setTintColor(dark ? UIColor::whiteColor() : UIColor::blackColor());
+    fieldView_->showField(field_);
+}
+
+void HostSession::resignActive() {
+    NSNotificationCenter::defaultCenter().postNotificationNameObject(
+        UIApplicationWillResignActiveNotification, nullptr);
+    NSRunLoop::mainRunLoop().runDueWork();
+}
+
+void HostSession::advanceToNextInputMode() {
+    if (!showsKeyboard_) {
+        return;
+    }
+    disappear();
+    showsKeyboard_ = false;
+    if (controller_) {
+        controller_->view()->setHidden(true);
+    }
+    nextKeyboardBar_->setHidden(false);
+}
+
+void HostSession::globeButtonPressed(UIControl* /*sender*/) {
+    if (showsKeyboard_) {
+        return;
+    }
+    appear();
+}

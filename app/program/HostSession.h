@@ -1,0 +1,84 @@
+#pragma once
+
+#include <memory>
+
+#include "foundation/CGGeometry.h"
+#include "foundation/NSObject.h"
+#include "program/ObservedTextField.h"
+
+class HostFieldView;
+class KeyboardViewController;
+class MyKeyboardViewController;
+class UIButton;
+class UIControl;
+class UIView;
+class UIWindow;
+
+// The host program's part of the operating system: a window with the text field above
+// the keyboard area, the keyboard's principal controller made as the extension runtime
+// makes it, with the field as its text-document proxy, and the view lifecycle that the
+// system drives. The next input mode is the computer's own keyboard: switching to it
+// puts a one-line bar with a globe button in the keyboard's place.
+class HostSession : public NSObject {
+public:
+    // Make it with std::make_shared, then start() it.
+    HostSession(CGSize keyboardSize, UIKeyboardAppearance appearance);
+    ~HostSession() override;
+
+    const std::shared_ptr<UIWindow>& window() const { return window_; }
+    ObservedTextField& field() { return field_; }
+    HostFieldView* fieldView() const { return fieldView_.get(); }
+    KeyboardViewController* controller() const { return controller_.get(); }
+    MyKeyboardViewController* keyboard() const;
+    // The keyboard's own view (not the host's), in which script points are given.
+    UIView* keyboardView() const;
+    CGSize keyboardSize() const { return keyboardSize_; }
+    // Where the keyboard area starts in the window.
+    CGPoint keyboardOrigin() const;
+    // Whether the symbol keyboard is the input mode, and not the computer's keyboard.
+    bool showsKeyboard() const { return showsKeyboard_; }
+    UIButton* nextKeyboardGlobeButton() const { return globeButton_.get(); }
+
+    // Makes the keyboard's controller and shows the keyboard, as when the system first
+    // brings it up.
+    void start();
+    // viewWillAppear: (the host reads the field's appearance), a layout pass, viewDidAppear:.
+    void appear();
+    // viewWillDisappear: (the keyboard stores its scroll position).
+    void disappear();
+    // The keyboard goes away, the controllers are released, and new ones start and appear
+    // on the same store.
+    void restart();
+    // The field's keyboard appearance, read by the host at the next appear.
+    void setAppearance(UIKeyboardAppearance appearance);
+    // The next appearance after the field's (default, light, dark, and round again); the
+    // keyboard is shown again, since it reads the appearance only as it appears.
+    void cycleAppearance();
+    // Gives the keyboard a new size; the window grows or shrinks around it.
+    void resize(CGSize keyboardSize);
+    // The window took a new size (the user resized it): the field keeps its height and
+    // the keyboard takes the rest.
+    void windowDidResize(CGSize windowSize);
+    // Posts the notice that the application is about to become inactive.
+    void resignActive();
+
+    // The system's switch to the next keyboard, and back with the bar's globe button.
+    void advanceToNextInputMode();
+    void globeButtonPressed(UIControl* sender);
+
+private:
+    void makeController();
+    void releaseController();
+    void placeViews(CGSize windowSize);
+    void showField();
+
+    CGSize keyboardSize_;
+    ObservedTextField field_;
+    std::shared_ptr<UIWindow> window_;
+    std::shared_ptr<HostFieldView> fieldView_;
+    std::shared_ptr<UIView> keyboardArea_;
+    std::shared_ptr<UIView> nextKeyboardBar_;
+    std::shared_ptr<UIButton> globeButton_;
+    std::shared_ptr<KeyboardViewController> controller_;
+    bool showsKeyboard_ = true;
+};

@@ -1,0 +1,22 @@
+#include "program/ObservedTextField.h"
+
+void ObservedTextField::insertText(const std::string& text) {
+    HostTextField::insertText(text);
+    didChange();
+}
+
+void ObservedTextField::deleteBackward() {
+    HostTextField::deleteBackward();
+    didChange();
+}
+
+void ObservedTextField::clearText() {
+    clear();
+    didChange();
+}
+
+void ObservedTextField::didChange() {
+    if (changeHandler_) {
+        changeHandler_();
+    }
+}

@@ -1,0 +1,35 @@
+#pragma once
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "foundation/CGGeometry.h"
+#include "uikit/UIDevice.h"
+#include "uikit/UITextDocumentProxy.h"
+
+// What the glyphboard program was asked to do, read from its command line.
+struct ProgramOptions {
+    bool help = false;
+    bool version = false;
+    bool headless = false;
+    // The script of the headless mode; "-" is standard input.
+    std::string script;
+    // The store's file; none means the user's store in a window, a fresh one headless.
+    std::optional<std::string> store;
+    UIUserInterfaceIdiom idiom = UIUserInterfaceIdiomPhone;
+    // The keyboard's size in points; none means the idiom's own size.
+    std::optional<CGSize> size;
+    UIKeyboardAppearance appearance = UIKeyboardAppearanceDefault;
+    // Pixels per point for drawing; none means the mode's own choice.
+    std::optional<CGFloat> scale;
+
+    // The keyboard's size: the one given, or the idiom's (phone 375x260, pad 768x330).
+    CGSize keyboardSize() const;
+
+    // Reads the arguments after the program's name; none, with the reason in error, when
+    // they are not understood.
+    static std::optional<ProgramOptions> parse(const std::vector<std::string>& arguments,
+                                               std::string& error);
+    static const char* usage();
+};

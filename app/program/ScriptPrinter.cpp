@@ -1,0 +1,202 @@
+#include "program/ScriptPrinter.h"
+
+#include "editor/CharacterEditor.h"
+#include "foundation/NSRunLoop.h"
+#include "foundation/NSUserDefaults.h"
+#include "keyboard/MyKeyboardViewController.h"
+#include "program/HostSession.h"
+#include "program/JsonWriter.h"
+#include "program/ScriptArguments.h"
+#include "program/ScriptFailure.h"
+#include "program/ScriptTargets.h"
+#include "uikit/UIButton.h"
+#include "uikit/UICollectionView.h"
+#include "uikit/UICollectionViewCell.h"
+#include "uikit/UILabel.h"
+
+namespace {
+
+constexpr long kCharacterLabelTag = 100;
+
+std::string modeName(KeyboardMode mode) {
+    switch (mode) {
+        case NORMAL:
+            return "NORMAL";
+        case HISTORY:
+            return "HISTORY";
+        case FAVORITES:
+            return "FAVORITES";
+        case FAVORITES_EDIT:
+            return "FAVORITES_EDIT";
+    }
+    return "NORMAL";
+}
+
+void expectArguments(const std::string& what, const std::vector<std::string>& arguments,
+                     std::size_t count) {
+    if (arguments.size() != count) {
+        throw ScriptFailure(ScriptFailure::kBadLine, "print " + what + " takes " +
+                                                         std::to_string(count) + " argument" +
+                                                         (count == 1 ? "" : "s"));
+    }
+}
+
+}  // namespace
+
+std::string ScriptPrinter::print(const std::vector<std::string>& words) const {
+    if (words.empty()) {
+        throw ScriptFailure(ScriptFailure::kBadLine, "print needs what to print");
+    }
+    const std::vector<std::string> arguments(words.begin() + 1, words.end());
+    return words.front() + ": " + value(words.front(), arguments);
+}
+
+std::string ScriptPrinter::value(const std::string& what,
+                                 const std::vector<std::string>& arguments) const {
+    if (what == "keysize") {
+        return keySize(arguments);
+    }
+    if (what == "store") {
+        return store(arguments);
+    }
+    expectArguments(what, arguments, 0);
+    if (what == "field") {
+        return JsonWriter::string(session_.field().text());
+    }
+    if (what == "inputmode") {
+        return JsonWriter::string(session_.showsKeyboard() ? "glyphboard" : "next");
+    }
+    if (what == "time") {
+        return JsonWriter::number(NSRunLoop::mainRunLoop().currentTime());
+    }
+    MyKeyboardViewController* keyboard = session_.keyboard();
+    const bool known = what == "history" || what == "favorites" || what == "mode" ||
+                       what == "editor" || what == "visible" || what == "sections" ||
+                       what == "offset" || what == "label" || what == "keys";
+    if (!known) {
+        throw ScriptFailure(ScriptFailure::kBadLine, "print knows no " + what);
+    }
+    if (!keyboard) {
+        throw ScriptFailure(ScriptFailure::kNotOnScreen, "the keyboard did not load");
+    }
+    if (what == "history") {
+        return JsonWriter::strings(keyboard->historyCharacterArray());
+    }
+    if (what == "favorites") {
+        return JsonWriter::strings(keyboard->favoritesCharacterArray());
+    }
+    if (what == "mode") {
+        return JsonWriter::string(modeName(keyboard->keyboardState()));
+    }
+    if (what == "editor") {
+        return editor();
+    }
+    if (what == "visible") {
+        return visible();
+    }
+    if (what == "sections") {
+        return sections();
+    }
+    if (what == "offset") {
+        const auto& grid = keyboard->characterCollectionView();
+        return JsonWriter::point(grid ? grid->contentOffset() : CGPointZero);
+    }
+    if (what == "label") {
+        return label();
+    }
+    return keys();
+}
+
+std::string ScriptPrinter::editor() const {
+    MyKeyboardViewController& keyboard = *session_.keyboard();
+    const CharacterEditor* editor = keyboard.characterEditor().get();
+    return JsonWriter::object({
+        {"open", JsonWriter::boolean(keyboard.customCharacterEntryActive())},
+        {"alpha", JsonWriter::number(editor ? editor->alpha() : 0)},
+        {"workingString", JsonWriter::string(editor ? editor->workingString() : "")},
+        {"cursorPosition",
+         JsonWriter::number(editor ? static_cast<double>(editor->cursorPosition()) : 0)},
+    });
+}
+
+std::string ScriptPrinter::visible() const {
+    const auto& grid = session_.keyboard()->characterCollectionView();
+    std::vector<std::string> keys;
+    if (grid) {
+        for (const NSIndexPath& path : grid->indexPathsForVisibleItems()) {
+            const auto cell = grid->cellForItemAtIndexPath(path);
+            if (!cell) {
+                continue;
+            }
+            const auto* label = dynamic_cast<const UILabel*>(cell->viewWithTag(kCharacterLabelTag));
+            const CGRect frame = cell->convertRectToView(cell->bounds(), session_.keyboardView());
+            keys.push_back(JsonWriter::array({JsonWriter::number(static_cast<double>(path.section)),
+                                              JsonWriter::number(static_cast<double>(path.item)),
+                                              JsonWriter::string(label ? label->text() : ""),
+                                              JsonWriter::rect(frame)}));
+        }
+    }
+    return JsonWriter::array(keys);
+}
+
+std::string ScriptPrinter::sections() const {
+    const auto& grid = session_.keyboard()->characterCollectionView();
+    std::vector<std::string> counts;
+    if (grid) {
+        const long sectionCount = grid->numberOfSections();
+        for (long section = 0; section < sectionCount; ++section) {
+            counts.push_back(
+                JsonWriter::number(static_cast<double>(grid->numberOfItemsInSection(section))));
+        }
+    }
+    return JsonWriter::array(counts);
+}
+
+std::string ScriptPrinter::keySize(const std::vector<std::string>& arguments) const {
+    expectArguments("keysize", arguments, 2);
+    const long section = ScriptArguments::index(arguments[0], "SECTION");
+    const long item = ScriptArguments::index(arguments[1], "ITEM");
+    MyKeyboardViewController* keyboard = session_.keyboard();
+    const auto& grid = keyboard ? keyboard->characterCollectionView() : nullptr;
+    if (!grid) {
+        throw ScriptFailure(ScriptFailure::kNotOnScreen, "the keyboard did not load");
+    }
+    ScriptArguments::expectItem(*grid, section, item);
+    const CGSize size = keyboard->collectionViewLayoutSizeForItemAtIndexPath(
+        grid.get(), grid->collectionViewLayout().get(), {section, item});
+    return JsonWriter::size(size);
+}
+
+std::string ScriptPrinter::label() const {
+    const UILabel* label = session_.keyboard()->topLabel();
+    return JsonWriter::object({
+        {"text", JsonWriter::string(label ? label->text() : "")},
+        {"alpha", JsonWriter::number(label ? label->alpha() : 0)},
+    });
+}
+
+std::string ScriptPrinter::keys() const {
+    const MyKeyboardViewController& keyboard = *session_.keyboard();
+    std::vector<std::pair<std::string, std::string>> members;
+    for (const std::string& name : ScriptTargets::keyNames()) {
+        const UIButton* key = ScriptTargets::namedKey(keyboard, name);
+        if (!key) {
+            members.emplace_back(name, "null");
+            continue;
+        }
+        const CGRect frame = key->convertRectToView(key->bounds(), session_.keyboardView());
+        members.emplace_back(name, JsonWriter::object({
+                                       {"selected", JsonWriter::boolean(key->isSelected())},
+                                       {"enabled", JsonWriter::boolean(key->isEnabled())},
+                                       {"alpha", JsonWriter::number(key->alpha())},
+                                       {"frame", JsonWriter::rect(frame)},
+                                   }));
+    }
+    return JsonWriter::object(members);
+}
+
+std::string ScriptPrinter::store(const std::vector<std::string>& arguments) const {
+    expectArguments("store", arguments, 1);
+    const auto value = NSUserDefaults::standardUserDefaults().objectForKey(arguments[0]);
+    return value ? value->toJSON() : "null";
+}

@@ -1,0 +1,135 @@
+#include "program/ScriptTargets.h"
+
+#include <algorithm>
+
+#include "editor/CharacterEditor.h"
+#include "indexstrip/KadoCollectionIndexView.h"
+#include "keyboard/MyKeyboardViewController.h"
+#include "program/HostSession.h"
+#include "program/ScriptFailure.h"
+#include "uikit/UIButton.h"
+#include "uikit/UICollectionView.h"
+#include "uikit/UICollectionViewCell.h"
+#include "uikit/UILabel.h"
+
+namespace {
+
+constexpr CGFloat kInvisibleAlpha = 0.01;
+constexpr long kCharacterLabelTag = 100;
+
+MyKeyboardViewController& keyboardOf(const HostSession& session) {
+    MyKeyboardViewController* keyboard = session.keyboard();
+    if (!keyboard || !session.showsKeyboard()) {
+        throw ScriptFailure(ScriptFailure::kNotOnScreen, "the keyboard is not on screen");
+    }
+    return *keyboard;
+}
+
+CGPoint centreInKeyboard(const HostSession& session, const UIView& view) {
+    const CGRect bounds = view.bounds();
+    return view.convertPointToView(CGPointMake(CGRectGetMidX(bounds), CGRectGetMidY(bounds)),
+                                   session.keyboardView());
+}
+
+std::string quoted(const std::string& text) {
+    return "\"" + text + "\"";
+}
+
+}  // namespace
+
+const std::vector<std::string>& ScriptTargets::keyNames() {
+    static const std::vector<std::string> names = {
+        "globeKey",         "backKey",          "historyKey",   "favoritesKey", "allCharsKey",
+        "favoriteEditKey",  "customCharButton", "cancelButton", "okButton",     "leftArrowButton",
+        "rightArrowButton", "spaceButton",      "pasteButton"};
+    return names;
+}
+
+UIButton* ScriptTargets::namedKey(const MyKeyboardViewController& keyboard,
+                                  const std::string& name) {
+    using KeyboardKey = UIButton* (MyKeyboardViewController::*)() const;
+    using EditorKey = UIButton* (CharacterEditor::*)() const;
+    static const std::pair<const char*, KeyboardKey> keyboardKeys[] = {
+        {"globeKey", &MyKeyboardViewController::globeKey},
+        {"backKey", &MyKeyboardViewController::backKey},
+        {"historyKey", &MyKeyboardViewController::historyKey},
+        {"favoritesKey", &MyKeyboardViewController::favoritesKey},
+        {"allCharsKey", &MyKeyboardViewController::allCharsKey},
+        {"favoriteEditKey", &MyKeyboardViewController::favoriteEditKey},
+        {"customCharButton", &MyKeyboardViewController::customCharButton},
+    };
+    static const std::pair<const char*, EditorKey> editorKeys[] = {
+        {"cancelButton", &CharacterEditor::cancelButton},
+        {"okButton", &CharacterEditor::okButton},
+        {"leftArrowButton", &CharacterEditor::leftArrowButton},
+        {"rightArrowButton", &CharacterEditor::rightArrowButton},
+        {"spaceButton", &CharacterEditor::spaceButton},
+        {"pasteButton", &CharacterEditor::pasteButton},
+    };
+    for (const auto& [keyName, accessor] : keyboardKeys) {
+        if (name == keyName) {
+            return (keyboard.*accessor)();
+        }
+    }
+    const CharacterEditor* editor = keyboard.characterEditor().get();
+    for (const auto& [keyName, accessor] : editorKeys) {
+        if (name == keyName) {
+            return editor ? (editor->*accessor)() : nullptr;
+        }
+    }
+    return nullptr;
+}
+
+CGPoint ScriptTargets::namedKeyCentre(const HostSession& session, const std::string& name) {
+    const auto& names = keyNames();
+    if (std::find(names.begin(), names.end(), name) == names.end()) {
+        throw ScriptFailure(ScriptFailure::kBadLine, "no key is named " + name);
+    }
+    UIButton* key = namedKey(keyboardOf(session), name);
+    if (!key || !isShown(*key)) {
+        throw ScriptFailure(ScriptFailure::kNotOnScreen, name + " is not on screen");
+    }
+    return centreInKeyboard(session, *key);
+}
+
+CGPoint ScriptTargets::characterKeyCentre(const HostSession& session, const std::string& text,
+                                          long n) {
+    const auto& grid = keyboardOf(session).characterCollectionView();
+    long found = 0;
+    if (grid && isShown(*grid)) {
+        for (const NSIndexPath& path : grid->indexPathsForVisibleItems()) {
+            const auto cell = grid->cellForItemAtIndexPath(path);
+            const auto* label =
+                cell ? dynamic_cast<const UILabel*>(cell->viewWithTag(kCharacterLabelTag))
+                     : nullptr;
+            if (label && label->text() == text && ++found == n) {
+                return centreInKeyboard(session, *cell);
+            }
+        }
+    }
+    const std::string which = n == 1 ? "" : " number " + std::to_string(n);
+    throw ScriptFailure(ScriptFailure::kNotOnScreen,
+                        "no visible key" + which + " shows " + quoted(text));
+}
+
+CGPoint ScriptTargets::indexTitleCentre(const HostSession& session, const std::string& title) {
+    const auto& strip = keyboardOf(session).indexView();
+    if (strip && isShown(*strip)) {
+        for (const auto& label : strip->indexLabels()) {
+            if (label && label->text() == title && !label->isHidden()) {
+                return centreInKeyboard(session, *label);
+            }
+        }
+    }
+    throw ScriptFailure(ScriptFailure::kNotOnScreen,
+                        "the index strip shows no title " + quoted(title));
+}
+
+bool ScriptTargets::isShown(const UIView& view) {
+    for (const UIView* v = &view; v; v = v->superview()) {
+        if (v->isHidden() || v->alpha() < kInvisibleAlpha) {
+            return false;
+        }
+    }
+    return view.window() != nullptr;
+}

@@ -1,0 +1,32 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "foundation/CGGeometry.h"
+
+class HostSession;
+class MyKeyboardViewController;
+class UIButton;
+class UIView;
+
+// Finds what a script line names on screen (a named key, a grid key by its text, a title
+// of the index strip) and answers its centre in the keyboard view's coordinates. Names
+// that do not exist are bad lines; things that exist but are not on screen stop the
+// script with ScriptFailure::kNotOnScreen.
+class ScriptTargets {
+public:
+    // The keyboard's keys and then the editor's buttons, in the order print shows them.
+    static const std::vector<std::string>& keyNames();
+    // The named key, or none when the keyboard has none of that name (yet).
+    static UIButton* namedKey(const MyKeyboardViewController& keyboard, const std::string& name);
+
+    static CGPoint namedKeyCentre(const HostSession& session, const std::string& name);
+    // The centre of the n-th (from 1) visible grid key, in index-path order, whose text
+    // is the given one.
+    static CGPoint characterKeyCentre(const HostSession& session, const std::string& text, long n);
+    static CGPoint indexTitleCentre(const HostSession& session, const std::string& title);
+
+    // Whether the view and every view above it are shown and not fully transparent.
+    static bool isShown(const UIView& view);
+};

@@ -1,0 +1,100 @@
+#include "program/ProgramOptions.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+std::string joined(const std::vector<std::string>& words) {
+    std::string out;
+    for (const auto& word : words) {
+        out += (out.empty() ? "" : " ") + word;
+    }
+    return out;
+}
+
+}  // namespace
+
+TEST(ProgramOptions, ReadsEveryOptionOfBothModes) {
+    std::string error;
+    const auto options = ProgramOptions::parse(
+        {"--headless", "--script", "-", "--store", "/tmp/s.plist", "--idiom", "pad", "--size",
+         "500x300.5", "--appearance", "dark", "--scale", "1.5"},
+        error);
+    ASSERT_TRUE(options) << error;
+    EXPECT_TRUE(options->headless);
+    EXPECT_EQ(options->script, "-");
+    EXPECT_EQ(options->store, "/tmp/s.plist");
+    EXPECT_EQ(options->idiom, UIUserInterfaceIdiomPad);
+    EXPECT_EQ(options->keyboardSize().width, 500);
+    EXPECT_EQ(options->keyboardSize().height, 300.5);
+    EXPECT_EQ(options->appearance, UIKeyboardAppearanceDark);
+    EXPECT_EQ(options->scale, 1.5);
+}
+
+TEST(ProgramOptions, GivesEachIdiomItsOwnKeyboardSizeUnlessOneIsGiven) {
+    struct Case {
+        std::vector<std::string> arguments;
+        CGFloat width;
+        CGFloat height;
+        bool window;
+    } cases[] = {
+        {{}, 375, 260, true},
+        {{"--idiom", "phone"}, 375, 260, true},
+        {{"--idiom", "pad"}, 768, 330, true},
+        {{"--idiom", "pad", "--size", "1024x400"}, 1024, 400, true},
+        {{"--headless", "--script", "run.gbs"}, 375, 260, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(joined(c.arguments));
+        std::string error;
+        const auto options = ProgramOptions::parse(c.arguments, error);
+        ASSERT_TRUE(options) << error;
+        EXPECT_EQ(options->keyboardSize().width, c.width);
+        EXPECT_EQ(options->keyboardSize().height, c.height);
+        EXPECT_EQ(options->headless, !c.window);
+        EXPECT_FALSE(options->store);
+        EXPECT_FALSE(options->scale);
+    }
+}
+
+TEST(ProgramOptions, RefusesWhatItDoesNotUnderstandWithAReason) {
+    const std::vector<std::string> cases[] = {
+        {"--colour"},
+        {"--store"},
+        {"--store", ""},
+        {"--idiom", "watch"},
+        {"--size", "375"},
+        {"--size", "375x"},
+        {"--size", "0x260"},
+        {"--size", "375x-1"},
+        {"--size", "375x260x1"},
+        {"--appearance", "blue"},
+        {"--scale", "0.5"},
+        {"--scale", "4"},
+        {"--scale", "2x"},
+        {"--headless"},
+        {"--script", "run.gbs"},
+        {"-h"},
+    };
+    for (const auto& arguments : cases) {
+        SCOPED_TRACE(joined(arguments));
+        std::string error;
+        EXPECT_FALSE(ProgramOptions::parse(arguments, error));
+        EXPECT_FALSE(error.empty());
+    }
+}
+
+TEST(ProgramOptions, HelpAndVersionNeedNothingElse) {
+    for (const char* option : {"--help", "--version"}) {
+        SCOPED_TRACE(option);
+        std::string error;
+        const auto options = ProgramOptions::parse({"--headless", option}, error);
+        ASSERT_TRUE(options) << error;
+        EXPECT_TRUE(options->help || options->version);
+    }
+    const std::string usage = ProgramOptions::usage();
+    for (const char* listed : {"--store", "--idiom", "--size", "--appearance", "--scale",
+                               "--headless", "--script", "ctrl+d", "ctrl+shift+c", "ctrl+l"}) {
+        EXPECT_NE(usage.find(listed), std::string::npos) << listed;
+    }
+}

@@ -1,0 +1,240 @@
+#include "program/ScriptRunner.h"
+
+#include <gtest/gtest.h>
+#include <stdlib.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <set>
+#include <sstream>
+#include <string>
+#include <tuple>
+#include <vector>
+
+#include "foundation/NSBundle.h"
+#include "foundation/NSRunLoop.h"
+#include "foundation/NSUserDefaults.h"
+#include "indexstrip/KadoCollectionIndexView.h"
+#include "keyboard/KeyboardClasses.h"
+#include "keyboard/MyKeyboardViewController.h"
+#include "program/HostSession.h"
+#include "render/BitmapCanvas.h"
+#include "uikit/UICollectionView.h"
+#include "uikit/UIDevice.h"
+#include "uikit/UIImage.h"
+#include "uikit/UIScreen.h"
+#include "uikit/UIWindow.h"
+
+namespace {
+
+const std::string kResources = GLYPHBOARD_SOURCE_RESOURCES;
+const std::string kScripts = kResources + "/../tests/app/scripts";
+
+std::string readFile(const std::string& path) {
+    std::ifstream file(path);
+    std::ostringstream text;
+    text << file.rdbuf();
+    return text.str();
+}
+
+// A host session on a fresh store with a runner whose output the test reads.
+class ScriptRunnerTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        const std::string nib = kResources + "/nibs/MyKeyboardViewController.nib";
+        if (!std::filesystem::exists(nib)) {
+            GTEST_SKIP() << "the keyboard's view hierarchy is not there yet: " << nib;
+        }
+        NSBundle::setMainBundleResourcePath(kResources);
+        registerKeyboardClasses();
+        previousScale_ = UIScreen::mainScreen().scale();
+        UIScreen::mainScreen().setScale(1);
+        UIDevice::currentDevice().setUserInterfaceIdiom(UIUserInterfaceIdiomPhone);
+        std::string pattern = std::filesystem::temp_directory_path() / "glyphboard-test-XXXXXX";
+        ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
+        folder_ = pattern;
+        startFresh();
+    }
+
+    void TearDown() override {
+        stop();
+        UIScreen::mainScreen().setScale(previousScale_);
+        UIDevice::currentDevice().setUserInterfaceIdiom(UIUserInterfaceIdiomPhone);
+        if (!folder_.empty()) {
+            std::filesystem::remove_all(folder_);
+        }
+    }
+
+    // A new store, run loop and session, as a new run of the headless program has.
+    void startFresh() {
+        stop();
+        std::filesystem::remove(folder_ + "/defaults.plist");
+        NSRunLoop::resetMainRunLoop();
+        NSUserDefaults::setStandardUserDefaultsPath(folder_ + "/defaults.plist");
+        session = std::make_shared<HostSession>(CGSizeMake(375, 260), UIKeyboardAppearanceDefault);
+        session->window()->makeKeyAndVisible();
+        session->start();
+        ASSERT_NE(session->keyboard(), nullptr);
+        ASSERT_NE(session->keyboard()->characterCollectionView(), nullptr);
+        out.str("");
+        err.str("");
+        runner = std::make_unique<ScriptRunner>(*session, out, err);
+    }
+
+    void stop() {
+        runner.reset();
+        session.reset();
+        NSRunLoop::resetMainRunLoop();
+    }
+
+    int run(const std::string& script) {
+        std::istringstream in(script);
+        return runner->run(in);
+    }
+
+    MyKeyboardViewController& keyboard() { return *session->keyboard(); }
+
+    std::shared_ptr<HostSession> session;
+    std::unique_ptr<ScriptRunner> runner;
+    std::ostringstream out;
+    std::ostringstream err;
+    std::string folder_;
+
+private:
+    CGFloat previousScale_ = 2;
+};
+
+TEST_F(ScriptRunnerTest, TappingWwwTypesItOnceAndFrontsTheRecentlyUsedList) {
+    ASSERT_EQ(run("scrollto 11 0\n"
+                  "tapchar www\n"
+                  "print field\n"
+                  "print history\n"),
+              0)
+        << err.str();
+    EXPECT_EQ(out.str(), "field: \"www\"\nhistory: [\"www\"]\n");
+    EXPECT_EQ(session->field().text(), "www");
+    EXPECT_EQ(NSUserDefaults::standardUserDefaults().stringArrayForKey("historyCharacterArray"),
+              std::vector<std::string>{"www"});
+}
+
+TEST_F(ScriptRunnerTest, FragmentsAndVariationSelectorsAreTypedWhole) {
+    const std::tuple<const char*, const char*, std::string> cases[] = {
+        {"11", "\".com\"", ".com"},
+        {"0", "\"\\u2139\\uFE0E\"", "\u2139\uFE0E"},
+    };
+    for (const auto& [section, word, typed] : cases) {
+        SCOPED_TRACE(typed);
+        session->field().clearText();
+        ASSERT_EQ(run(std::string("scrollto ") + section + " 0\ntapchar " + word + "\n"), 0)
+            << err.str();
+        EXPECT_EQ(session->field().text(), typed);
+        EXPECT_EQ(keyboard().historyCharacterArray().front(), typed);
+    }
+}
+
+TEST_F(ScriptRunnerTest, SectionsInTheNormalModeFollowTheCatalogue) {
+    ASSERT_EQ(run("print mode\nprint sections\n"), 0) << err.str();
+    const auto& catalogue = keyboard().masterCharacterArray();
+    ASSERT_EQ(catalogue.size(), 12u);
+    std::string counts;
+    for (const auto& section : catalogue) {
+        counts += (counts.empty() ? "" : ", ") + std::to_string(section.size());
+    }
+    EXPECT_EQ(out.str(), "mode: \"NORMAL\"\nsections: [" + counts + "]\n");
+}
+
+TEST_F(ScriptRunnerTest, TheIndexStripJumpsToTheLettersSection) {
+    const auto& titles = *keyboard().sectionTitlesArray();
+    const auto title = std::find(titles.begin(), titles.end(), "A");
+    ASSERT_NE(title, titles.end());
+    const long section = keyboard().sectionIndexLookupArray()[title - titles.begin()];
+    ASSERT_EQ(run("tapindex A\nwait 0.5\n"), 0) << err.str();
+
+    UICollectionView& grid = *keyboard().characterCollectionView();
+    const auto first = grid.layoutAttributesForItemAtIndexPath({section, 0});
+    ASSERT_TRUE(first);
+    EXPECT_GT(grid.contentOffset().y, 0);
+    // The section's first key stands in the top row of what the grid shows.
+    EXPECT_GE(CGRectGetMinY(first->frame()), grid.contentOffset().y - 1);
+    EXPECT_LT(CGRectGetMinY(first->frame()), grid.contentOffset().y + first->frame().size.height);
+}
+
+TEST_F(ScriptRunnerTest, KeySizesAreTheKeyboardsAnswers) {
+    ASSERT_EQ(run("print keysize 0 0\n"), 0) << err.str();
+    EXPECT_EQ(keyboard().masterCharacterArray()[0][0], "\u00AE");
+    EXPECT_EQ(out.str(), "keysize: [32, 40]\n");
+}
+
+TEST_F(ScriptRunnerTest, ABadLineStopsTheScriptWithItsNumber) {
+    const char* cases[] = {
+        "tap 1",       "jump",         "tapchar \"open", "wait -1",         "hold 1 2",
+        "print sky",   "tapkey okKey", "scrollto 99 0",  "print keysize 0", "appearance blue",
+        "tapchar x 0", "resize 0 100", "down 1 y",
+    };
+    for (const char* line : cases) {
+        SCOPED_TRACE(line);
+        out.str("");
+        err.str("");
+        EXPECT_EQ(run(std::string("# a comment\n\n") + line + "\nprint field\n"), 2);
+        EXPECT_EQ(err.str().rfind("script:3: ", 0), 0u) << err.str();
+        EXPECT_EQ(out.str(), "");
+    }
+}
+
+TEST_F(ScriptRunnerTest, WhatIsNotOnScreenStopsTheScriptWithStatusThree) {
+    const char* cases[] = {"tapchar \"\\u0001\"", "tapchar \u00AE 2", "tapindex Z",
+                           "tapkey okButton"};
+    for (const char* line : cases) {
+        SCOPED_TRACE(line);
+        err.str("");
+        EXPECT_EQ(run(std::string("print field\n") + line + "\n"), 3);
+        EXPECT_EQ(err.str().rfind("script:2: ", 0), 0u) << err.str();
+    }
+}
+
+TEST_F(ScriptRunnerTest, AScreenshotShowsTheKeys) {
+    const std::string path = folder_ + "/shot.png";
+    ASSERT_EQ(run("screenshot \"" + path + "\"\n"), 0) << err.str();
+    const auto image = UIImage::imageWithContentsOfFile(path);
+    ASSERT_NE(image, nullptr);
+    const CGRect window = session->window()->bounds();
+    EXPECT_EQ(image->size().width * image->scale(), window.size.width);
+    EXPECT_EQ(image->size().height * image->scale(), window.size.height);
+
+    BitmapCanvas canvas(window.size, 1, true);
+    canvas.context().drawImage(*image, window, nullptr);
+    // Keys, their symbols and the background between them: many colours, not one.
+    std::set<std::tuple<int, int, int>> colours;
+    const CGPoint origin = session->keyboardOrigin();
+    for (int y = static_cast<int>(origin.y); y < canvas.pixelHeight(); y += 2) {
+        for (int x = 0; x < canvas.pixelWidth(); x += 2) {
+            const auto pixel = canvas.pixelAt(x, y);
+            colours.insert({pixel.red, pixel.green, pixel.blue});
+        }
+    }
+    EXPECT_GT(colours.size(), 10u);
+}
+
+TEST_F(ScriptRunnerTest, TheScriptsRunToTheirEndWithTheOutputBesideThem) {
+    std::vector<std::filesystem::path> scripts;
+    for (const auto& entry : std::filesystem::directory_iterator(kScripts)) {
+        if (entry.path().extension() == ".gbs") {
+            scripts.push_back(entry.path());
+        }
+    }
+    ASSERT_FALSE(scripts.empty()) << kScripts;
+    std::sort(scripts.begin(), scripts.end());
+    for (const auto& script : scripts) {
+        SCOPED_TRACE(script.filename().string());
+        startFresh();
+        std::ifstream in(script);
+        EXPECT_EQ(runner->run(in), 0) << err.str();
+        auto expected = script;
+        expected.replace_extension(".out");
+        EXPECT_EQ(out.str(), readFile(expected.string()));
+    }
+}
+
+}  // namespace
