@@ -201,6 +201,8 @@ public:
     void applyModeLayout(const ModeLayout& layout);
     // Animates the chrome to a mode's layout over 0.2 s; the mode changes when it ends.
     void transitionToMode(KeyboardMode mode, std::function<void()> afterwards);
+    // Shows which of the three mode keys is the current one.
+    void selectModeKey(UIButton* selected);
     // The editor's bottom offset and alpha, shown or hidden, with the root laid out.
     void placeEditor(bool shown);
 

@@ -95,18 +95,22 @@ void MyKeyboardViewController::transitionToMode(KeyboardMode mode,
         });
 }
 
+void MyKeyboardViewController::selectModeKey(UIButton* selected) {
+    for (UIButton* key : {historyKey(), favoritesKey(), allCharsKey()}) {
+        if (key) {
+            key->setSelected(key == selected);
+        }
+    }
+}
+
 void MyKeyboardViewController::historyKeyPressed(NSObject* /*sender*/) {
     if (keyboardState_ == NORMAL) {
         storeLastScollPosition();
     }
-    if (UIButton* key = favoritesKey())
-        key->setSelected(false);
-    if (UIButton* key = allCharsKey())
-        key->setSelected(false);
-    if (UIButton* key = historyKey())
-        key->setSelected(true);
-    if (UILabel* label = topLabel())
+    selectModeKey(historyKey());
+    if (UILabel* label = topLabel()) {
         label->setText("Recently Used");
+    }
     transitionToMode(HISTORY, nullptr);
 }
 
@@ -118,14 +122,10 @@ void MyKeyboardViewController::favoritesKeyPressed(NSObject* /*sender*/) {
         return;
     }
     confirmClearHistory_ = false;
-    if (UIButton* key = favoritesKey())
-        key->setSelected(true);
-    if (UIButton* key = allCharsKey())
-        key->setSelected(false);
-    if (UIButton* key = historyKey())
-        key->setSelected(false);
-    if (UILabel* label = topLabel())
+    selectModeKey(favoritesKey());
+    if (UILabel* label = topLabel()) {
         label->setText("Tap and hold keys to add favorites.");
+    }
     transitionToMode(FAVORITES, nullptr);
 }
 
@@ -134,12 +134,7 @@ void MyKeyboardViewController::allCharsKeyPressed(NSObject* /*sender*/) {
         return;
     }
     confirmClearHistory_ = false;
-    if (UIButton* key = allCharsKey())
-        key->setSelected(true);
-    if (UIButton* key = favoritesKey())
-        key->setSelected(false);
-    if (UIButton* key = historyKey())
-        key->setSelected(false);
+    selectModeKey(allCharsKey());
     std::weak_ptr<MyKeyboardViewController> weakSelf = selfAs<MyKeyboardViewController>();
     transitionToMode(NORMAL, [weakSelf] {
         if (auto self = weakSelf.lock()) {

@@ -154,16 +154,11 @@ std::string ScriptPrinter::sections() const {
 
 std::string ScriptPrinter::keySize(const std::vector<std::string>& arguments) const {
     expectArguments("keysize", arguments, 2);
-    const long section = ScriptArguments::index(arguments[0], "SECTION");
-    const long item = ScriptArguments::index(arguments[1], "ITEM");
-    MyKeyboardViewController* keyboard = session_.keyboard();
-    const auto& grid = keyboard ? keyboard->characterCollectionView() : nullptr;
-    if (!grid) {
-        throw ScriptFailure(ScriptFailure::kNotOnScreen, "the keyboard did not load");
-    }
-    ScriptArguments::expectItem(*grid, section, item);
-    const CGSize size = keyboard->collectionViewLayoutSizeForItemAtIndexPath(
-        grid.get(), grid->collectionViewLayout().get(), {section, item});
+    NSIndexPath indexPath;
+    UICollectionView& grid =
+        ScriptTargets::gridItem(session_, arguments[0], arguments[1], indexPath);
+    const CGSize size = session_.keyboard()->collectionViewLayoutSizeForItemAtIndexPath(
+        &grid, grid.collectionViewLayout().get(), indexPath);
     return JsonWriter::size(size);
 }
 

@@ -162,16 +162,11 @@ bool ScriptRunner::executeSystem(const std::string& command,
                                  const std::vector<std::string>& arguments) {
     if (command == "scrollto") {
         expectCount(command, arguments, 2, 2);
-        const long section = ScriptArguments::index(arguments[0], "SECTION");
-        const long item = ScriptArguments::index(arguments[1], "ITEM");
-        MyKeyboardViewController* keyboard = session_.keyboard();
-        const auto& grid = keyboard ? keyboard->characterCollectionView() : nullptr;
-        if (!grid) {
-            throw ScriptFailure(ScriptFailure::kNotOnScreen, "the keyboard did not load");
-        }
-        ScriptArguments::expectItem(*grid, section, item);
-        grid->scrollToItemAtIndexPathAtScrollPositionAnimated(
-            {section, item}, UICollectionViewScrollPositionTop, false);
+        NSIndexPath indexPath;
+        UICollectionView& grid =
+            ScriptTargets::gridItem(session_, arguments[0], arguments[1], indexPath);
+        grid.scrollToItemAtIndexPathAtScrollPositionAnimated(
+            indexPath, UICollectionViewScrollPositionTop, false);
         NSRunLoop::mainRunLoop().runDueWork();
     } else if (command == "appear" || command == "disappear" || command == "restart" ||
                command == "resign") {

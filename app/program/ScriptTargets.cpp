@@ -6,6 +6,7 @@
 #include "indexstrip/KadoCollectionIndexView.h"
 #include "keyboard/MyKeyboardViewController.h"
 #include "program/HostSession.h"
+#include "program/ScriptArguments.h"
 #include "program/ScriptFailure.h"
 #include "uikit/UIButton.h"
 #include "uikit/UICollectionView.h"
@@ -132,4 +133,16 @@ bool ScriptTargets::isShown(const UIView& view) {
         }
     }
     return view.window() != nullptr;
+}
+
+UICollectionView& ScriptTargets::gridItem(const HostSession& session, const std::string& section,
+                                          const std::string& item, NSIndexPath& indexPath) {
+    indexPath = {ScriptArguments::index(section, "SECTION"), ScriptArguments::index(item, "ITEM")};
+    MyKeyboardViewController* keyboard = session.keyboard();
+    UICollectionView* grid = keyboard ? keyboard->characterCollectionView().get() : nullptr;
+    if (!grid) {
+        throw ScriptFailure(ScriptFailure::kNotOnScreen, "the keyboard did not load");
+    }
+    ScriptArguments::expectItem(*grid, indexPath.section, indexPath.item);
+    return *grid;
 }

@@ -4,10 +4,12 @@
 #include <vector>
 
 #include "foundation/CGGeometry.h"
+#include "foundation/NSIndexPath.h"
 
 class HostSession;
 class MyKeyboardViewController;
 class UIButton;
+class UICollectionView;
 class UIView;
 
 // Finds what a script line names on screen (a named key, a grid key by its text, a title
@@ -26,6 +28,11 @@ public:
     // is the given one.
     static CGPoint characterKeyCentre(const HostSession& session, const std::string& text, long n);
     static CGPoint indexTitleCentre(const HostSession& session, const std::string& title);
+
+    // The keyboard's grid and the item that a script's SECTION and ITEM words name; a
+    // keyboard that did not load stops the script, an item the grid lacks is a bad line.
+    static UICollectionView& gridItem(const HostSession& session, const std::string& section,
+                                      const std::string& item, NSIndexPath& indexPath);
 
     // Whether the view and every view above it are shown and not fully transparent.
     static bool isShown(const UIView& view);

@@ -1,27 +1,11 @@
 #include "program/ScriptTokenizer.h"
 
+#include "foundation/NSString.h"
+
 namespace {
 
 bool isSpace(char c) {
     return c == ' ' || c == '\t' || c == '\r';
-}
-
-void appendUTF8(char32_t c, std::string& out) {
-    if (c < 0x80) {
-        out += static_cast<char>(c);
-    } else if (c < 0x800) {
-        out += static_cast<char>(0xC0 | (c >> 6));
-        out += static_cast<char>(0x80 | (c & 0x3F));
-    } else if (c < 0x10000) {
-        out += static_cast<char>(0xE0 | (c >> 12));
-        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (c & 0x3F));
-    } else {
-        out += static_cast<char>(0xF0 | (c >> 18));
-        out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
-        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (c & 0x3F));
-    }
 }
 
 // Reads `digits` hexadecimal digits at position i; false if they are not there.
@@ -108,7 +92,7 @@ ScriptTokenizer::Result ScriptTokenizer::tokenize(std::string_view line) {
                     return result;
                 }
                 i += static_cast<std::size_t>(digits);
-                appendUTF8(value, token.text);
+                NSString::appendCodePoint(value, token.text);
             } else {
                 result.error = std::string("unknown escape \\") + escape;
                 return result;

@@ -40,7 +40,7 @@ std::size_t decode(std::string_view s, std::size_t i, char32_t& codePoint) {
     return length;
 }
 
-void encode(char32_t c, std::string& out) {
+void encodeCodePoint(char32_t c, std::string& out) {
     if (c < 0x80) {
         out += static_cast<char>(c);
     } else if (c < 0x800) {
@@ -87,9 +87,13 @@ std::string NSString::fromUTF16(std::u16string_view utf16) {
             c = 0x10000 + ((c - 0xD800) << 10) + (utf16[i + 1] - 0xDC00);
             ++i;
         }
-        encode(c, out);
+        encodeCodePoint(c, out);
     }
     return out;
+}
+
+void NSString::appendCodePoint(char32_t codePoint, std::string& utf8) {
+    encodeCodePoint(codePoint, utf8);
 }
 
 std::string NSString::normalizeSurrogates(std::string_view utf8) {

@@ -21,6 +21,8 @@ public:
     // again into one four-byte sequence.
     static std::string normalizeSurrogates(std::string_view utf8);
     static std::string fromUTF16(std::u16string_view utf16);
+    // Appends one code point (or a lone surrogate) as UTF-8.
+    static void appendCodePoint(char32_t codePoint, std::string& utf8);
 
     // printf-like formatting with the platform's %@ for an object (here: a string).
     // Supported: %@, %d %i %ld %li %lld %u %lu %llu %zu (integers), %f and %.Nf (reals),
