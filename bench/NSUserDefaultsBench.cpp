@@ -100,18 +100,28 @@ private:
     std::string folder_;
 };
 
-void BM_SynchronizeKeyboardSizedStore(benchmark::State& state) {
-    KeyboardStore files;
+// Writes a keyboard-sized store into the folder; false, with the benchmark told why, when
+// there is no folder or the first write fails.
+bool writeKeyboardStore(benchmark::State& state, const KeyboardStore& files) {
     if (!files.ready()) {
         state.SkipWithError("no temporary folder");
-        return;
+        return false;
     }
     NSUserDefaults store(files.path());
     KeyboardStore::fill(store);
     if (!store.synchronize()) {
         state.SkipWithError("the first synchronize failed");
+        return false;
+    }
+    return true;
+}
+
+void BM_SynchronizeKeyboardSizedStore(benchmark::State& state) {
+    KeyboardStore files;
+    if (!writeKeyboardStore(state, files)) {
         return;
     }
+    NSUserDefaults store(files.path());
     long long item = 0;
     for (auto _ : state) {
         store.setObjectForKey(++item, "lastVisibleItem");
@@ -126,17 +136,8 @@ BENCHMARK(BM_SynchronizeKeyboardSizedStore)->Unit(benchmark::kMillisecond);
 
 void BM_LoadKeyboardSizedStore(benchmark::State& state) {
     KeyboardStore files;
-    if (!files.ready()) {
-        state.SkipWithError("no temporary folder");
+    if (!writeKeyboardStore(state, files)) {
         return;
-    }
-    {
-        NSUserDefaults store(files.path());
-        KeyboardStore::fill(store);
-        if (!store.synchronize()) {
-            state.SkipWithError("synchronize failed");
-            return;
-        }
     }
     for (auto _ : state) {
         NSUserDefaults store(files.path());

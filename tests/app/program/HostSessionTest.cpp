@@ -1,5 +1,7 @@
 #include "program/HostSession.h"
 
+#include "app/program/HostSessionFixture.h"
+
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -18,39 +20,7 @@
 
 namespace {
 
-const std::string kResources = GLYPHBOARD_SOURCE_RESOURCES;
-
-class HostSessionTest : public ::testing::Test {
-protected:
-    void SetUp() override {
-        const std::string nib = kResources + "/nibs/MyKeyboardViewController.nib";
-        if (!std::filesystem::exists(nib)) {
-            GTEST_SKIP() << "the keyboard's view hierarchy is not there yet: " << nib;
-        }
-        NSBundle::setMainBundleResourcePath(kResources);
-        registerKeyboardClasses();
-        std::string pattern = std::filesystem::temp_directory_path() / "glyphboard-test-XXXXXX";
-        ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
-        folder_ = pattern;
-        NSRunLoop::resetMainRunLoop();
-        NSUserDefaults::setStandardUserDefaultsPath(folder_ + "/defaults.plist");
-        session = std::make_shared<HostSession>(CGSizeMake(375, 260), UIKeyboardAppearanceDefault);
-        session->window()->makeKeyAndVisible();
-        session->start();
-        ASSERT_NE(session->keyboard(), nullptr);
-    }
-
-    void TearDown() override {
-        session.reset();
-        NSRunLoop::resetMainRunLoop();
-        if (!folder_.empty()) {
-            std::filesystem::remove_all(folder_);
-        }
-    }
-
-    std::shared_ptr<HostSession> session;
-    std::string folder_;
-};
+class HostSessionTest : public HostSessionFixture {};
 
 TEST_F(HostSessionTest, CyclingTheAppearanceShowsTheKeyboardAgainInIt) {
     const struct {

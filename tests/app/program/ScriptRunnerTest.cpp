@@ -1,5 +1,7 @@
 #include "program/ScriptRunner.h"
 
+#include "app/program/HostSessionFixture.h"
+
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
@@ -29,8 +31,7 @@
 
 namespace {
 
-const std::string kResources = GLYPHBOARD_SOURCE_RESOURCES;
-const std::string kScripts = kResources + "/../tests/app/scripts";
+const std::string kScripts = std::string(GLYPHBOARD_SOURCE_RESOURCES) + "/../tests/app/scripts";
 
 std::string readFile(const std::string& path) {
     std::ifstream file(path);
@@ -40,53 +41,18 @@ std::string readFile(const std::string& path) {
 }
 
 // A host session on a fresh store with a runner whose output the test reads.
-class ScriptRunnerTest : public ::testing::Test {
+class ScriptRunnerTest : public HostSessionFixture {
 protected:
-    void SetUp() override {
-        const std::string nib = kResources + "/nibs/MyKeyboardViewController.nib";
-        if (!std::filesystem::exists(nib)) {
-            GTEST_SKIP() << "the keyboard's view hierarchy is not there yet: " << nib;
-        }
-        NSBundle::setMainBundleResourcePath(kResources);
-        registerKeyboardClasses();
-        previousScale_ = UIScreen::mainScreen().scale();
-        UIScreen::mainScreen().setScale(1);
-        UIDevice::currentDevice().setUserInterfaceIdiom(UIUserInterfaceIdiomPhone);
-        std::string pattern = std::filesystem::temp_directory_path() / "glyphboard-test-XXXXXX";
-        ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
-        folder_ = pattern;
-        startFresh();
-    }
-
-    void TearDown() override {
-        stop();
-        UIScreen::mainScreen().setScale(previousScale_);
-        UIDevice::currentDevice().setUserInterfaceIdiom(UIUserInterfaceIdiomPhone);
-        if (!folder_.empty()) {
-            std::filesystem::remove_all(folder_);
-        }
-    }
-
-    // A new store, run loop and session, as a new run of the headless program has.
-    void startFresh() {
-        stop();
-        std::filesystem::remove(folder_ + "/defaults.plist");
-        NSRunLoop::resetMainRunLoop();
-        NSUserDefaults::setStandardUserDefaultsPath(folder_ + "/defaults.plist");
-        session = std::make_shared<HostSession>(CGSizeMake(375, 260), UIKeyboardAppearanceDefault);
-        session->window()->makeKeyAndVisible();
-        session->start();
-        ASSERT_NE(session->keyboard(), nullptr);
-        ASSERT_NE(session->keyboard()->characterCollectionView(), nullptr);
+    void startFresh() override {
+        HostSessionFixture::startFresh();
         out.str("");
         err.str("");
         runner = std::make_unique<ScriptRunner>(*session, out, err);
     }
 
-    void stop() {
+    void stop() override {
         runner.reset();
-        session.reset();
-        NSRunLoop::resetMainRunLoop();
+        HostSessionFixture::stop();
     }
 
     int run(const std::string& script) {
@@ -96,14 +62,9 @@ protected:
 
     MyKeyboardViewController& keyboard() { return *session->keyboard(); }
 
-    std::shared_ptr<HostSession> session;
     std::unique_ptr<ScriptRunner> runner;
     std::ostringstream out;
     std::ostringstream err;
-    std::string folder_;
-
-private:
-    CGFloat previousScale_ = 2;
 };
 
 TEST_F(ScriptRunnerTest, TappingWwwTypesItOnceAndFrontsTheRecentlyUsedList) {
