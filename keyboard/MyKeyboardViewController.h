@@ -10,10 +10,10 @@
 #include "editor/CharacterEditorDelegate.h"
 #include "foundation/NSIndexPath.h"
 #include "grid/QelCollectionViewCellDelegate.h"
+#include "grid/VornReorderableCollectionViewDataSource.h"
+#include "grid/VornReorderableCollectionViewDelegateFlowLayout.h"
 #include "keyboard/KeyboardMode.h"
 #include "keyboard/MyKeyboardViewControllerDelegate.h"
-#include "uikit/UICollectionViewDataSource.h"
-#include "uikit/UICollectionViewDelegateFlowLayout.h"
 #include "uikit/UIViewController.h"
 
 class CharacterEditor;
@@ -34,8 +34,8 @@ class UIView;
 // the mode that decides what the grid shows. Built from the stored view hierarchy
 // "MyKeyboardViewController"; the host creates it and becomes its delegate.
 class MyKeyboardViewController : public UIViewController,
-                                 public UICollectionViewDataSource,
-                                 public UICollectionViewDelegateFlowLayout,
+                                 public VornReorderableCollectionViewDataSource,
+                                 public VornReorderableCollectionViewDelegateFlowLayout,
                                  public QelCollectionViewCellDelegate,
                                  public CharacterEditorDelegate {
 public:
@@ -94,13 +94,13 @@ public:
 
     // The reorderable layout's questions and notices during a drag of the favourites.
     bool collectionViewCanMoveItemAtIndexPath(UICollectionView* collectionView,
-                                              const NSIndexPath& indexPath);
+                                              const NSIndexPath& indexPath) override;
     void collectionViewItemAtIndexPathWillMoveToIndexPath(UICollectionView* collectionView,
                                                           const NSIndexPath& from,
-                                                          const NSIndexPath& to);
+                                                          const NSIndexPath& to) override;
     void collectionViewLayoutDidEndDraggingItemAtIndexPath(UICollectionView* collectionView,
                                                            UICollectionViewLayout* layout,
-                                                           const NSIndexPath& indexPath);
+                                                           const NSIndexPath& indexPath) override;
 
     // The editor's results.
     void CharacterEditorDelegateDelegateCancelButtonPressed(CharacterEditor* editor) override;

@@ -241,8 +241,21 @@ void UICollectionView::layoutSubviews() {
     std::stable_sort(raised.begin(), raised.end(),
                      [](const auto* a, const auto* b) { return a->zIndex() < b->zIndex(); });
     for (const auto* element : raised) {
-        bringSubviewToFront(cells_.at(element->indexPath()).get());
+        // Moved within the tree, not taken out of it, so that its animations go on; the
+        // cell itself counts in the stack it is moved to the top of.
+        insertSubviewAtIndex(cells_.at(element->indexPath()), cellStackEnd() - 1);
     }
+}
+
+std::size_t UICollectionView::cellStackEnd() const {
+    const auto& views = subviews();
+    std::size_t end = 0;
+    for (std::size_t i = 0; i < views.size(); ++i) {
+        if (dynamic_cast<const UICollectionViewCell*>(views[i].get())) {
+            end = i + 1;
+        }
+    }
+    return end;
 }
 
 void UICollectionView::scrollViewDidScroll() {
@@ -271,7 +284,7 @@ std::shared_ptr<UICollectionViewCell> UICollectionView::makeCell(
         delegate_->collectionViewWillDisplayCellForItemAtIndexPath(this, cell.get(), indexPath);
     }
     if (cell->superview() != this) {
-        addSubview(cell);
+        insertSubviewAtIndex(cell, cellStackEnd());
     }
     return cell;
 }

@@ -158,6 +158,10 @@ private:
     std::shared_ptr<UICollectionViewCell> makeCell(
         const NSIndexPath& indexPath, const UICollectionViewLayoutAttributes& attributes);
     void recycle(const std::shared_ptr<UICollectionViewCell>& cell);
+    // Where a cell joins the view tree: above every other cell, and below the views that
+    // others add to the collection view (a dragged item's floating copy stays in front
+    // of the cells that scroll in under it).
+    std::size_t cellStackEnd() const;
     void recycleAllCells();
     // Checks the batch against the counts after it (reloading and throwing when they do
     // not match) and gives, per section, the new item of every old one (-1: deleted).

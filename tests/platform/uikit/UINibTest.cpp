@@ -21,7 +21,10 @@
 
 namespace {
 
-const std::string testNibFolder = (std::filesystem::path(__FILE__).parent_path() / "nibs").string();
+// Found from the source tree's resources, not from __FILE__, whose spelling depends on how
+// the compiler was invoked (a compiler cache may make it relative).
+const std::string testNibFolder =
+    std::string(GLYPHBOARD_SOURCE_RESOURCES) + "/../tests/platform/uikit/nibs";
 
 // An owner that takes a few outlets and two actions, and records what it gets.
 class RecordingOwner : public NSObject {
