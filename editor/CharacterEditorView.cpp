@@ -146,8 +146,8 @@ NSObject::Selector CharacterEditor::methodForSelector(const std::string& name) {
 void CharacterEditor::setupView() {
     pastButtonEnable_ = false;
     setClipsToBounds(true);
-    workingString_.clear();
-    cursorPosition_ = static_cast<std::int64_t>(NSString::length(workingString_));
+    text_.setString("");
+    text_.setCursor(static_cast<std::int64_t>(NSString::length(text_.string())));
     if (const auto self = std::dynamic_pointer_cast<CharacterEditor>(weak_from_this().lock())) {
         if (cursorBlinkTimer_) {
             cursorBlinkTimer_->invalidate();
@@ -212,14 +212,11 @@ void CharacterEditor::hidePasteSpaceButtons() {
 
 void CharacterEditor::updateUIElements() {
     if (UILabel* label = workingCharacterLabel()) {
-        label->setText(workingString_);
+        label->setText(text_.string());
     }
-    if (workingString_.empty()) {
-        cursorPosition_ = 0;
-    }
+    text_.settle();
     if (UILabel* label = cursorCharacterLabel()) {
-        label->setText(
-            NSString::substringToIndex(workingString_, static_cast<std::size_t>(cursorPosition_)));
+        label->setText(text_.textBeforeCursor());
     }
     scheduleScrollCheck();
 }
