@@ -1,49 +1,31 @@
 #include "editor/CharacterEditor.h"
 
 #include "editor/CharacterEditorDelegate.h"
-#include "foundation/NSString.h"
 #include "uikit/UIPasteboard.h"
 
-// The editor's string and cursor. Every change ends with updateUIElements, which also
-// puts the cursor at 0 when the string is empty (CharacterEditorView.cpp).
+// The editor's operations. The string and cursor rules are CharacterEditorText's; every
+// change ends with updateUIElements (CharacterEditorView.cpp), and a refused one does not
+// redraw.
 
 void CharacterEditor::addCharacterWithCharacter(const std::string& text) {
-    const auto length = static_cast<std::int64_t>(NSString::length(text));
-    if (length == 0) {
-        return;
+    if (text_.insert(text)) {
+        updateUIElements();
     }
-    const auto cursor = static_cast<std::size_t>(cursorPosition_);
-    const std::string before = NSString::substringToIndex(workingString_, cursor);
-    const std::string after = NSString::substringFromIndex(workingString_, cursor);
-    workingString_ = NSString::stringWithFormat("%@%@%@", {before, text, after});
-    cursorPosition_ += length;
-    updateUIElements();
 }
 
 void CharacterEditor::deleteCharacterAtCurrentPosition() {
-    if (cursorPosition_ == 0) {
-        return;
+    if (text_.deleteBackward()) {
+        updateUIElements();
     }
-    const auto cursor = static_cast<std::size_t>(cursorPosition_);
-    const std::string before = NSString::substringToIndex(workingString_, cursor - 1);
-    const std::string after = NSString::substringFromIndex(workingString_, cursor);
-    workingString_ = NSString::stringWithFormat("%@%@", {before, after});
-    cursorPosition_ -= 1;
-    updateUIElements();
 }
 
 void CharacterEditor::leftArrowButtonPressed(NSObject* /*sender*/) {
-    cursorPosition_ -= 1;
-    if (cursorPosition_ < 0) {
-        cursorPosition_ = 0;
-    }
-    updateUIElements();
+    text_.moveLeft();
+    updateUIElements();  // also when the cursor stood at the start
 }
 
 void CharacterEditor::rightArrowButtonPressed(NSObject* /*sender*/) {
-    const auto length = static_cast<std::int64_t>(NSString::length(workingString_));
-    if (cursorPosition_ != length) {
-        cursorPosition_ += 1;
+    if (text_.moveRight()) {
         updateUIElements();
         return;
     }
@@ -56,6 +38,7 @@ void CharacterEditor::spaceButtonPressed(NSObject* /*sender*/) {
 }
 
 void CharacterEditor::pasteButtonPressed(NSObject* /*sender*/) {
+    // The whole text, line breaks included; no string or an empty one changes nothing.
     const auto& pasted = UIPasteboard::generalPasteboard().string();
     if (pasted && !pasted->empty()) {
         addCharacterWithCharacter(*pasted);
@@ -64,8 +47,10 @@ void CharacterEditor::pasteButtonPressed(NSObject* /*sender*/) {
 
 void CharacterEditor::okButtonPressed(NSObject* /*sender*/) {
     if (delegate_) {
-        delegate_->CharacterEditorDelegateDelegateOKButtonPressedwithControllerWithString(
-            this, workingString_);
+        // A copy: the delegate clears the working string while it still uses this one.
+        const std::string composed = text_.string();
+        delegate_->CharacterEditorDelegateDelegateOKButtonPressedwithControllerWithString(this,
+                                                                                          composed);
     }
 }
 

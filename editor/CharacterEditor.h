@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "editor/CharacterEditorText.h"
 #include "uikit/UIView.h"
 
 class CharacterEditorDelegate;
@@ -17,7 +18,8 @@ class UILabel;
 // The composer of a string of several characters, shown over the grid while a custom
 // favourite is made or edited. Taps on keys insert at its cursor; its buttons move the
 // cursor, insert a space, paste, and end the composition with OK or cancel. Positions
-// and lengths count UTF-16 code units, as the platform's strings do.
+// and lengths count UTF-16 code units, as the platform's strings do; the string and cursor
+// rules are CharacterEditorText's.
 //
 // Its views come from the nib "CharacterEditor", loaded with the editor as owner; make it
 // with initWithFrame, which needs a shared pointer to the editor for that.
@@ -29,10 +31,10 @@ public:
     static std::shared_ptr<CharacterEditor> initWithFrame(CGRect frame);
 
     // The model. The setters store their value and nothing more.
-    const std::string& workingString() const { return workingString_; }
-    void setWorkingString(std::string string) { workingString_ = std::move(string); }
-    std::int64_t cursorPosition() const { return cursorPosition_; }
-    void setCursorPosition(std::int64_t position) { cursorPosition_ = position; }
+    const std::string& workingString() const { return text_.string(); }
+    void setWorkingString(std::string string) { text_.setString(std::move(string)); }
+    std::int64_t cursorPosition() const { return text_.cursor(); }
+    void setCursorPosition(std::int64_t position) { text_.setCursor(position); }
     const std::string& originalString() const { return originalString_; }
     void setOriginalString(std::string string) { originalString_ = std::move(string); }
     bool editModeEnable() const { return editModeEnable_; }
@@ -107,8 +109,8 @@ public:
 private:
     void scheduleScrollCheck();
 
-    std::string workingString_;
-    std::int64_t cursorPosition_ = 0;
+    // The working string and the cursor.
+    CharacterEditorText text_;
     std::string originalString_;
     bool editModeEnable_ = false;
     CharacterEditorDelegate* delegate_ = nullptr;

@@ -2,6 +2,7 @@
 #include <cstdint>
 
 #include "editor/CharacterEditor.h"
+#include "editor/CharacterEditorScrollRule.h"
 #include "foundation/NSString.h"
 #include "foundation/NSTimer.h"
 #include "uikit/NSLayoutConstraint.h"
@@ -146,8 +147,8 @@ NSObject::Selector CharacterEditor::methodForSelector(const std::string& name) {
 void CharacterEditor::setupView() {
     pastButtonEnable_ = false;
     setClipsToBounds(true);
-    workingString_.clear();
-    cursorPosition_ = static_cast<std::int64_t>(NSString::length(workingString_));
+    text_.setString("");
+    text_.setCursor(static_cast<std::int64_t>(NSString::length(text_.string())));
     if (const auto self = std::dynamic_pointer_cast<CharacterEditor>(weak_from_this().lock())) {
         if (cursorBlinkTimer_) {
             cursorBlinkTimer_->invalidate();
@@ -212,14 +213,11 @@ void CharacterEditor::hidePasteSpaceButtons() {
 
 void CharacterEditor::updateUIElements() {
     if (UILabel* label = workingCharacterLabel()) {
-        label->setText(workingString_);
+        label->setText(text_.string());
     }
-    if (workingString_.empty()) {
-        cursorPosition_ = 0;
-    }
+    text_.settle();
     if (UILabel* label = cursorCharacterLabel()) {
-        label->setText(
-            NSString::substringToIndex(workingString_, static_cast<std::size_t>(cursorPosition_)));
+        label->setText(text_.textBeforeCursor());
     }
     scheduleScrollCheck();
 }
@@ -250,24 +248,16 @@ void CharacterEditor::moveWorkingLabelIfNeeded() {
     if (!cursor || !strip || !view_) {
         return;
     }
-    const CGRect stripFrame = strip->frame();
-    const auto c = static_cast<std::int64_t>(cursor->frame().origin.x);
-    const auto l = static_cast<std::int64_t>(stripFrame.origin.x);
-    const auto r = static_cast<std::int64_t>(stripFrame.origin.x + stripFrame.size.width);
-    if (l == r) {
+    const auto shift = CharacterEditorScrollRule::shift(cursor->frame().origin.x, strip->frame());
+    if (!shift) {
         return;
     }
-    std::int64_t shift = 0;
-    if (c < l) {
-        shift = l - c;
-    } else if (c > r) {
-        shift = r - c;
-    }
     view_->setNeedsUpdateConstraints();
-    const auto d = static_cast<CGFloat>(shift);
+    // The slide runs also when there is nothing to shift; the offsets add up from one check
+    // to the next and are never reset.
     UIView::animateWithDurationAnimationsCompletion(
         kSlideDuration,
-        [this, d] {
+        [this, d = *shift] {
             for (const auto& constraint :
                  {workingLabelLeadingLayoutConstraint_, cursorLabelLeadingLayoutConstraint_}) {
                 if (constraint) {

@@ -1,6 +1,7 @@
 #include "keyboard/KeyboardClasses.h"
 
 #include "editor/CharacterEditor.h"
+#include "editor/QelCopyPasteLabel.h"
 #include "grid/QelCollectionViewCell.h"
 #include "grid/VornReorderableCollectionViewFlowLayout.h"
 #include "indexstrip/KadoCollectionIndexView.h"
@@ -19,4 +20,6 @@ void registerKeyboardClasses() {
     // The editor loads a nib of its own with itself as owner, which needs it made first.
     NibClassRegistry::registerClass("CharacterEditor",
                                     [] { return CharacterEditor::initWithFrame(CGRectZero); });
+    NibClassRegistry::registerClass("QelCopyPasteLabel",
+                                    [] { return std::make_shared<QelCopyPasteLabel>(); });
 }

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "foundation/PlistValue.h"
+#include "program/Utf8Validation.h"
 
 std::string JsonWriter::number(double value) {
     if (!std::isfinite(value)) {
@@ -18,7 +19,13 @@ std::string JsonWriter::number(double value) {
 }
 
 std::string JsonWriter::string(const std::string& text) {
-    return PlistValue(text).toJSON();
+    return PlistValue(Utf8Validation::replacingInvalid(text)).toJSON();
+}
+
+std::string JsonWriter::value(const PlistValue& value) {
+    // Outside its strings the value's JSON is plain ASCII, so mending the whole of it
+    // mends exactly the strings' bad bytes.
+    return Utf8Validation::replacingInvalid(value.toJSON());
 }
 
 std::string JsonWriter::boolean(bool value) {

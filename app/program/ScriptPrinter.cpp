@@ -193,5 +193,5 @@ std::string ScriptPrinter::keys() const {
 std::string ScriptPrinter::store(const std::vector<std::string>& arguments) const {
     expectArguments("store", arguments, 1);
     const auto value = NSUserDefaults::standardUserDefaults().objectForKey(arguments[0]);
-    return value ? value->toJSON() : "null";
+    return value ? JsonWriter::value(*value) : "null";
 }

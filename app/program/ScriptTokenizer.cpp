@@ -1,6 +1,7 @@
 #include "program/ScriptTokenizer.h"
 
 #include "foundation/NSString.h"
+#include "program/Utf8Validation.h"
 
 namespace {
 
@@ -31,6 +32,28 @@ bool readHex(std::string_view line, std::size_t i, int digits, char32_t& value) 
     return true;
 }
 
+bool isHighSurrogate(char32_t value) {
+    return value >= 0xD800 && value < 0xDC00;
+}
+
+bool isLowSurrogate(char32_t value) {
+    return value >= 0xDC00 && value < 0xE000;
+}
+
+// The length of a \uXXXX escape.
+constexpr std::size_t kEscapedUnitLength = 6;
+
+// A high surrogate's \u escape followed at i by its low half's: the two name one character,
+// which replaces value. False, and nothing changed, when no low half follows.
+bool readLowSurrogate(std::string_view line, std::size_t i, char32_t& value) {
+    char32_t low = 0;
+    if (line.substr(i, 2) != "\\u" || !readHex(line, i + 2, 4, low) || !isLowSurrogate(low)) {
+        return false;
+    }
+    value = 0x10000 + ((value - 0xD800) << 10) + (low - 0xDC00);
+    return true;
+}
+
 }  // namespace
 
 bool ScriptTokenizer::isBlankOrComment(std::string_view line) {
@@ -44,6 +67,12 @@ bool ScriptTokenizer::isBlankOrComment(std::string_view line) {
 
 ScriptTokenizer::Result ScriptTokenizer::tokenize(std::string_view line) {
     Result result;
+    // Bytes that are no text would reach the keyboard, the store and the output as they
+    // stand, and the error lines that quote the words as well.
+    if (const auto bad = Utf8Validation::firstInvalidByte(line)) {
+        result.error = "the line is not valid UTF-8 (byte " + std::to_string(*bad + 1) + ")";
+        return result;
+    }
     std::size_t i = 0;
     for (;;) {
         while (i < line.size() && isSpace(line[i])) {
@@ -84,14 +113,22 @@ ScriptTokenizer::Result ScriptTokenizer::tokenize(std::string_view line) {
             } else if (escape == 'u' || escape == 'U') {
                 const int digits = escape == 'u' ? 4 : 8;
                 char32_t value = 0;
-                if (!readHex(line, i, digits, value) || (value >= 0xD800 && value < 0xE000) ||
-                    value > 0x10FFFF) {
+                if (!readHex(line, i, digits, value) || value > 0x10FFFF) {
                     result.error = std::string("bad \\") + escape + " escape: needs " +
                                    std::to_string(digits) +
                                    " hexadecimal digits naming a Unicode scalar value";
                     return result;
                 }
                 i += static_cast<std::size_t>(digits);
+                if (escape == 'u' && isHighSurrogate(value) && readLowSurrogate(line, i, value)) {
+                    i += kEscapedUnitLength;
+                } else if (isHighSurrogate(value) || isLowSurrogate(value)) {
+                    // Half a character would be typed, stored and printed as no text at all.
+                    result.error = std::string("bad \\") + escape +
+                                   " escape: a lone surrogate is not a character; write " +
+                                   "the character with \\U or as a pair of \\u escapes";
+                    return result;
+                }
                 NSString::appendCodePoint(value, token.text);
             } else {
                 result.error = std::string("unknown escape \\") + escape;

@@ -6,7 +6,10 @@
 
 // Splits one line of a headless script into words. A word is a run of characters
 // without spaces, or a double-quoted string with the escapes \" \\ \n \uXXXX and
-// \UXXXXXXXX, which may hold spaces and may be empty.
+// \UXXXXXXXX, which may hold spaces and may be empty. An escape names a character: a
+// character beyond the Basic Multilingual Plane is one \U escape or a pair of \u escapes
+// (high half, then low half); half of a pair alone is an error, and so is a line that is
+// not well-formed UTF-8.
 class ScriptTokenizer {
 public:
     struct Token {

@@ -74,7 +74,8 @@ TEST_F(CharacterEditorTest, EditsCountUtf16UnitsAndKeepTheCursorAfterTheirText) 
         std::int64_t expectedCursor;
     };
     const std::string sun = "\u2600\uFE0E";
-    const std::string clef = "\U0001D11E";  // two UTF-16 units
+    const std::string clef = "\U0001D11E";              // two UTF-16 units
+    const std::string mahjongKey = "\U0001F004\uFE0E";  // three units
     const std::vector<Case> cases = {
         {"insert inside", "ab", 1, {}, {insert("X")}, "aXb", 2},
         {"insert then delete", "ab", 1, {}, {insert("X"), remove}, "ab", 1},
@@ -82,6 +83,11 @@ TEST_F(CharacterEditorTest, EditsCountUtf16UnitsAndKeepTheCursorAfterTheirText) 
         {"variation selector", "", 0, {}, {insert(sun)}, sun, 2},
         {"delete removes one unit", "", 0, {}, {insert(sun), remove}, "\u2600", 1},
         {"outside the basic plane", "a", 1, {}, {insert(clef)}, "a" + clef, 3},
+        {"the mahjong key", "", 0, {}, {insert(mahjongKey)}, mahjongKey, 3},
+        {"its selector, then its tile", "", 0, {}, {insert(mahjongKey), remove, remove}, "", 0},
+        {"arrows cross the tile whole", "", 0, {}, {insert(mahjongKey), left, left}, mahjongKey, 0},
+        {"and back", mahjongKey, 0, {}, {right, right}, mahjongKey, 3},
+        {"a pasted tile", "ab", 1, clef + "\n", {paste}, "a" + clef + "\nb", 4},
         {"empty insert", "ab", 1, {}, {insert("")}, "ab", 1},
         {"right arrow at the end", "ab", 2, {}, {right}, "ab ", 3},
         {"right arrow on empty", "", 0, {}, {right, right, right}, "   ", 3},

@@ -61,14 +61,21 @@ TEST_F(CharacterEditorViewTest, TheCursorBlinksEveryFourTenthsOfASecondFromItsFi
     EXPECT_EQ(cursor->alpha(), 1.0);
 }
 
-TEST_F(CharacterEditorViewTest, TheBlinkTimerStopsWithTheEditor) {
+TEST_F(CharacterEditorViewTest, TheBlinkTimerRunsWhileHiddenAndStopsWithTheEditor) {
     const std::weak_ptr<NSTimer> timer = editor->cursorBlinkTimer();
+    ASSERT_TRUE(timer.lock() && timer.lock()->isValid());
+    editor->setAlpha(0);  // the keyboard hides the editor; it keeps blinking
+    NSRunLoop::mainRunLoop().advance(0.4);
+    EXPECT_TRUE(editor->cursorBlinkState());
+
     editor->addCharacterWithCharacter("a");  // leaves a scroll check pending
     editor->removeFromSuperview();
     editor.reset();
-    NSRunLoop::mainRunLoop().advance(1.0);
-    const auto alive = timer.lock();
+    // Stopped when the editor goes, not at its next tick.
+    auto alive = timer.lock();
     EXPECT_TRUE(!alive || !alive->isValid());
+    alive.reset();
+    NSRunLoop::mainRunLoop().advance(1.0);  // no tick and no scroll check reaches it
 }
 
 TEST_F(CharacterEditorViewTest, TheSpaceButtonNeedsThreeHundredTwentyPoints) {
@@ -119,6 +126,22 @@ TEST_F(CharacterEditorViewTest, TheScrollCheckBringsTheCursorOntoTheNearerEdgeOf
     }
 }
 
+TEST_F(CharacterEditorViewTest, TheTextSlidesOverATenthOfASecond) {
+    auto& loop = NSRunLoop::mainRunLoop();
+    loop.advance(0.3);
+    UILabel* working = editor->workingCharacterLabel();
+    const CGFloat start = working->frame().origin.x;
+    editor->cursorImageView()->setFrame(CGRectMake(10, 8, 2, 28));
+    editor->visibleSpaceView()->setFrame(CGRectMake(20, 0, 280, 44));
+    editor->moveWorkingLabelIfNeeded();
+    EXPECT_EQ(working->frame().origin.x, start + 10);
+    loop.advance(0.05);
+    EXPECT_GT(working->presentationFrame().origin.x, start);
+    EXPECT_LT(working->presentationFrame().origin.x, start + 10);
+    loop.advance(0.06);
+    EXPECT_EQ(working->presentationFrame().origin.x, start + 10);
+}
+
 TEST_F(CharacterEditorViewTest, LongTextSlidesLeftToKeepTheCursorInSightAndBackWhenEmptied) {
     auto& loop = NSRunLoop::mainRunLoop();
     loop.advance(0.3);
@@ -150,11 +173,12 @@ TEST_F(CharacterEditorViewTest, TheAppearanceRestylesAtOnce) {
         const char* normal;
         const char* pressed;
     };
+    const CGFloat third = 1.0 / 3.0;
     const Case cases[] = {
-        {true, UIColor::whiteColor(), UIColor::blackColor(), "ButtonBackDark",
-         "ButtonBackSelectedDark"},
-        {false, UIColor::blackColor(), UIColor::darkGrayColor(), "ButtonBack",
-         "ButtonBackSelected"},
+        {true, std::make_shared<UIColor>(1, 1, 1, 1), std::make_shared<UIColor>(0, 0, 0, 1),
+         "ButtonBackDark", "ButtonBackSelectedDark"},
+        {false, std::make_shared<UIColor>(0, 0, 0, 1),
+         std::make_shared<UIColor>(third, third, third, 1), "ButtonBack", "ButtonBackSelected"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.dark);
@@ -181,7 +205,7 @@ TEST_F(CharacterEditorViewTest, TheAppearanceRestylesAtOnce) {
             EXPECT_EQ(button->backgroundImageForState(UIControlStateSelected)->name(), c.pressed);
         }
     }
-    EXPECT_EQ(*editor->visibleSpaceView()->backgroundColor(), *UIColor::clearColor());
+    EXPECT_EQ(*editor->visibleSpaceView()->backgroundColor(), UIColor(0, 0, 0, 0));
 }
 
 }  // namespace

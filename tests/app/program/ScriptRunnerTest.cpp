@@ -22,10 +22,12 @@
 #include "keyboard/KeyboardClasses.h"
 #include "keyboard/MyKeyboardViewController.h"
 #include "program/HostSession.h"
+#include "program/Utf8Validation.h"
 #include "render/BitmapCanvas.h"
 #include "uikit/UICollectionView.h"
 #include "uikit/UIDevice.h"
 #include "uikit/UIImage.h"
+#include "uikit/UIPasteboard.h"
 #include "uikit/UIScreen.h"
 #include "uikit/UIWindow.h"
 
@@ -142,6 +144,25 @@ TEST_F(ScriptRunnerTest, ABadLineStopsTheScriptWithItsNumber) {
         EXPECT_EQ(err.str().rfind("script:3: ", 0), 0u) << err.str();
         EXPECT_EQ(out.str(), "");
     }
+}
+
+TEST_F(ScriptRunnerTest, HalfACharacterIsABadLineWithOneClearErrorLine) {
+    const char* cases[] = {R"(pasteboard "\uD800")", R"(tapchar "x\uDC04")",
+                           "pasteboard \"\xED\xA0\x80\"", "print \xFF"};
+    for (const char* line : cases) {
+        SCOPED_TRACE(line);
+        out.str("");
+        err.str("");
+        UIPasteboard::generalPasteboard().setString("kept");
+        EXPECT_EQ(run(std::string(line) + "\nprint field\n"), 2);
+        EXPECT_EQ(out.str(), "");
+        const std::string error = err.str();
+        EXPECT_EQ(error.rfind("script:1: ", 0), 0u) << error;
+        EXPECT_EQ(std::count(error.begin(), error.end(), '\n'), 1) << error;
+        EXPECT_EQ(Utf8Validation::firstInvalidByte(error), std::nullopt) << error;
+        EXPECT_EQ(UIPasteboard::generalPasteboard().string(), "kept");
+    }
+    UIPasteboard::generalPasteboard().setString(std::nullopt);
 }
 
 TEST_F(ScriptRunnerTest, WhatIsNotOnScreenStopsTheScriptWithStatusThree) {

@@ -24,6 +24,9 @@ TEST(ScriptTokenizer, SplitsWordsAndQuotedTextWithEscapes) {
         {R"(pasteboard "say \"hi\"\\\n")", {"pasteboard", "say \"hi\"\\\n"}},
         {R"(tapchar "\u2139\uFE0E")", {"tapchar", "\u2139\uFE0E"}},
         {R"(tapchar "\U0001F004\uFE0E")", {"tapchar", "\U0001F004\uFE0E"}},
+        // A pair of \u escapes names the one character beyond the basic plane.
+        {R"(tapchar "\uD83C\uDC04\uFE0E")", {"tapchar", "\U0001F004\uFE0E"}},
+        {R"(pasteboard "x\ud83c\udc04y")", {"pasteboard", "x\U0001F004y"}},
         {"tapchar \u2605", {"tapchar", "\u2605"}},
         {"", {}},
     };
@@ -39,14 +42,36 @@ TEST(ScriptTokenizer, SplitsWordsAndQuotedTextWithEscapes) {
 
 TEST(ScriptTokenizer, ReportsMalformedText) {
     const char* bad[] = {
-        "tapchar \"open",          R"(tapchar "\q")",         R"(tapchar "\u12")",
-        R"(tapchar "\uD800")",     R"(tapchar "\U00110000")", "tapchar \"a\"b",
+        "tapchar \"open",
+        R"(tapchar "\q")",
+        R"(tapchar "\u12")",
+        R"(tapchar "\uD800")",
+        R"(tapchar "\U00110000")",
+        "tapchar \"a\"b",
         R"(tapchar "ends with \)",
+        // Half of a pair alone, however it is written.
+        R"(tapchar "\uDC04")",
+        R"(tapchar "\uD83C")",
+        R"(tapchar "\uD83Cx")",
+        R"(tapchar "\uD83C\u0041")",
+        R"(tapchar "\uD83C\uD83C")",
+        R"(tapchar "\U0000D800")",
+        R"(tapchar "\uDC04\uD83C")",
+        // Bytes that are not UTF-8, quoted or not; a surrogate's bytes included.
+        "tapchar \xED\xA0\xBC",
+        "pasteboard \"a\xFF\"",
+        "tapchar \xC3",
+        "print \x80",
     };
     for (const char* line : bad) {
         SCOPED_TRACE(line);
         EXPECT_NE(ScriptTokenizer::tokenize(line).error, "");
     }
+}
+
+TEST(ScriptTokenizer, NamesTheFirstByteThatIsNotUtf8) {
+    EXPECT_EQ(ScriptTokenizer::tokenize("tapchar \"ab\xFF\"").error,
+              "the line is not valid UTF-8 (byte 12)");
 }
 
 TEST(ScriptTokenizer, SkipsBlankLinesAndComments) {
