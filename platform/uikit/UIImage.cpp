@@ -4,7 +4,7 @@
 
 #include "foundation/NSBundle.h"
 #include "foundation/NSLog.h"
-#include "render/ImageCapInsetsTable.h"
+#include "uikit/ImageCapInsetsTable.h"
 #include "render/ImageLoader.h"
 #include "render/ImageSource.h"
 

@@ -1,4 +1,4 @@
-#include "render/ImageCapInsetsTable.h"
+#include "uikit/ImageCapInsetsTable.h"
 
 #include <cmath>
 
