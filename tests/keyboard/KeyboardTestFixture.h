@@ -14,8 +14,8 @@
 #include "foundation/NSUserDefaults.h"
 #include "host/KeyboardViewController.h"
 #include "keyboard/KeyboardClasses.h"
+#include "keyboard/KeyboardTestTextField.h"
 #include "keyboard/MyKeyboardViewController.h"
-#include "program/HostTextField.h"
 #include "uikit/UICollectionView.h"
 #include "uikit/UICollectionViewCell.h"
 #include "uikit/UIDevice.h"
@@ -133,7 +133,7 @@ protected:
     }
 
     std::string folder_;
-    HostTextField field_;
+    KeyboardTestTextField field_;
     std::shared_ptr<UIWindow> window_;
     std::shared_ptr<KeyboardViewController> host_;
     std::unique_ptr<UITouchDriver> driver_;
