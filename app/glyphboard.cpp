@@ -20,6 +20,7 @@
 #include "program/HostSession.h"
 #include "program/ProgramOptions.h"
 #include "program/ScriptRunner.h"
+#include "render/DrawingBackEnd.h"
 #include "uikit/UIDevice.h"
 #include "uikit/UIScreen.h"
 #include "uikit/UIWindow.h"
@@ -162,6 +163,8 @@ int main(int argc, char** argv) {
         std::cout << "glyphboard " << GLYPHBOARD_VERSION << "\n";
         return 0;
     }
+    // The toolkit measures, decodes and draws offscreen through the drawing back end.
+    installDrawingBackEnd();
     UIDevice::currentDevice().setUserInterfaceIdiom(options.idiom);
     registerKeyboardClasses();
     return options.headless ? runHeadless(options) : runWindow(options);

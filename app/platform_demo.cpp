@@ -12,6 +12,7 @@
 #include "foundation/NSRunLoop.h"
 #include "foundation/NSTimer.h"
 #include "render/BitmapCanvas.h"
+#include "render/DrawingBackEnd.h"
 #include "uikit/UIButton.h"
 #include "uikit/UIFont.h"
 #include "uikit/UIImage.h"
@@ -56,6 +57,7 @@ std::shared_ptr<UIButton> makeFunctionKey(const std::string& image, CGRect frame
 }  // namespace
 
 int main(int argc, char** argv) {
+    installDrawingBackEnd();
     std::string output = "glyphboard-demo";
     int frames = 12;
     double scale = 2;
@@ -150,7 +152,7 @@ int main(int argc, char** argv) {
     for (int frame = 0; frame < frames; ++frame) {
         loop.advance(frame == 0 ? 0 : 1.0 / 30);
         canvas.clear();
-        canvas.renderLayer(window->layer());
+        window->layer().renderInContext(canvas.context());
         char name[64];
         std::snprintf(name, sizeof name, "/frame-%03d.png", frame);
         std::string failure;

@@ -52,7 +52,7 @@ const std::vector<std::string>& symbolKeys() {
 
 void measureAll(const TextLayoutEngine& engine, const UIFont& font) {
     for (const std::string& key : symbolKeys()) {
-        benchmark::DoNotOptimize(engine.measure(key, font, std::nullopt));
+        benchmark::DoNotOptimize(engine.measure(key, font.fontDescription(), std::nullopt));
     }
 }
 

@@ -224,7 +224,7 @@ void ScriptRunner::screenshot(const std::string& path) {
     UIWindow& window = *session_.window();
     window.layoutIfNeeded();
     BitmapCanvas canvas(window.bounds().size, UIScreen::mainScreen().scale(), true);
-    canvas.renderLayer(window.layer());
+    window.layer().renderInContext(canvas.context());
     std::string error;
     if (!canvas.writePNG(path, &error)) {
         throw ScriptFailure(ScriptFailure::kBadLine, "cannot write " + path + ": " + error);

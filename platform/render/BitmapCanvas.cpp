@@ -7,9 +7,6 @@
 
 #include "foundation/NSLog.h"
 #include "render/BitmapImageSource.h"
-#include "uikit/CALayer.h"
-#include "uikit/UIColor.h"
-#include "uikit/UIImage.h"
 
 namespace {
 
@@ -79,24 +76,18 @@ const std::uint8_t* BitmapCanvas::pixelData() const {
     return cairo_image_surface_get_data(surface_.get());
 }
 
-void BitmapCanvas::clear(const UIColor* color) {
+void BitmapCanvas::clear(const CGColor* color) {
     cairo_t* cairo = cairo_.get();
     cairo_save(cairo);
     cairo_reset_clip(cairo);
     cairo_set_operator(cairo, CAIRO_OPERATOR_SOURCE);
     if (color) {
-        cairo_set_source_rgba(cairo, color->red(), color->green(), color->blue(), color->alpha());
+        cairo_set_source_rgba(cairo, color->red, color->green, color->blue, color->alpha);
     } else {
         cairo_set_source_rgba(cairo, 0, 0, 0, opaque_ ? 1 : 0);
     }
     cairo_paint(cairo);
     cairo_restore(cairo);
-}
-
-void BitmapCanvas::renderLayer(const CALayer& layer) {
-    context_.saveGState();
-    layer.renderInContext(context_);
-    context_.restoreGState();
 }
 
 BitmapCanvas::Pixel BitmapCanvas::pixelAt(int x, int y) const {
@@ -129,7 +120,7 @@ bool BitmapCanvas::writePNG(const std::string& path, std::string* error) const {
     return false;
 }
 
-std::shared_ptr<UIImage> BitmapCanvas::makeImage() const {
+std::shared_ptr<const DecodedImage> BitmapCanvas::makeImage() const {
     cairo_surface_flush(surface_.get());
     CairoSurfacePtr copy(cairo_image_surface_create(cairo_image_surface_get_format(surface_.get()),
                                                     pixelWidth(), pixelHeight()));
@@ -138,5 +129,5 @@ std::shared_ptr<UIImage> BitmapCanvas::makeImage() const {
     cairo_set_operator(cairo.get(), CAIRO_OPERATOR_SOURCE);
     cairo_paint(cairo.get());
     cairo_surface_flush(copy.get());
-    return std::make_shared<UIImage>(std::make_shared<BitmapImageSource>(std::move(copy), scale_));
+    return std::make_shared<BitmapImageSource>(std::move(copy), scale_);
 }

@@ -7,16 +7,15 @@
 #include "foundation/CGGeometry.h"
 #include "render/CairoContext.h"
 #include "render/CairoHandles.h"
-
-class CALayer;
-class UIColor;
-class UIImage;
+#include "uikit/CGColor.h"
+#include "uikit/OffscreenCanvas.h"
 
 // A bitmap to draw into: a size in points at a number of pixels per point. Its context
 // works in points with the origin at the top left. The pixels are 32-bit words, alpha in
 // the top byte and the colour premultiplied by it (Cairo's ARGB32, a window texture's
-// ARGB8888 on this machine's byte order).
-class BitmapCanvas {
+// ARGB8888 on this machine's byte order). It is the offscreen canvas that the drawing back
+// end makes for the toolkit.
+class BitmapCanvas : public OffscreenCanvas {
 public:
     // A colour of a pixel with the alpha taken back out, 0 to 255 each.
     struct Pixel {
@@ -29,7 +28,7 @@ public:
     // An opaque canvas has no alpha: what is not drawn on is black. Sizes below zero count
     // as zero; a scale that is not a positive number counts as 1.
     BitmapCanvas(CGSize size, CGFloat scale, bool opaque = false);
-    ~BitmapCanvas();
+    ~BitmapCanvas() override;
     BitmapCanvas(const BitmapCanvas&) = delete;
     BitmapCanvas& operator=(const BitmapCanvas&) = delete;
 
@@ -43,12 +42,10 @@ public:
     // The pixels, row by row, with everything drawn so far.
     const std::uint8_t* pixelData() const;
 
-    CGContext& context() { return context_; }
+    CGContext& context() override { return context_; }
 
     // Makes every pixel the colour, or transparent (black when opaque) without one.
-    void clear(const UIColor* color = nullptr);
-    // Draws the layer's view and its subviews with the view's bounds at the origin.
-    void renderLayer(const CALayer& layer);
+    void clear(const CGColor* color = nullptr);
 
     // The pixel at (x, y); transparent outside the canvas.
     Pixel pixelAt(int x, int y) const;
@@ -58,7 +55,7 @@ public:
     // Writes a PNG file; false, with the reason logged and in error, when it cannot.
     bool writePNG(const std::string& path, std::string* error = nullptr) const;
     // A bitmap image of the pixels drawn so far, at the canvas's scale.
-    std::shared_ptr<UIImage> makeImage() const;
+    std::shared_ptr<const DecodedImage> makeImage() const override;
 
 private:
     CGSize size_;

@@ -7,8 +7,6 @@
 
 #include "render/ImageSource.h"
 #include "render/TextLayoutEngine.h"
-#include "uikit/UIColor.h"
-#include "uikit/UIImage.h"
 
 namespace {
 
@@ -91,33 +89,34 @@ void CairoContext::endTransparencyLayer() {
     cairo_paint_with_alpha(cairo_, alpha);
 }
 
-void CairoContext::fillRect(CGRect rect, CGFloat cornerRadius, const UIColor& color) {
-    if (CGRectIsEmpty(rect) || color.alpha() <= 0) {
+void CairoContext::fillRect(CGRect rect, CGFloat cornerRadius, CGColor color) {
+    if (CGRectIsEmpty(rect) || color.alpha <= 0) {
         return;
     }
-    cairo_set_source_rgba(cairo_, color.red(), color.green(), color.blue(), color.alpha());
+    cairo_set_source_rgba(cairo_, color.red, color.green, color.blue, color.alpha);
     addRoundedRect(rect, cornerRadius);
     cairo_fill(cairo_);
 }
 
-void CairoContext::drawImage(const UIImage& image, CGRect rect, const UIColor* tint) {
+void CairoContext::drawImage(const DecodedImage& image, CGRect rect, const CGImageStyle& style) {
     rect = CGRectStandardize(rect);
-    if (CGRectIsEmpty(rect)) {
+    const auto* decoded = dynamic_cast<const ImageSource*>(&image);
+    if (CGRectIsEmpty(rect) || decoded == nullptr) {
         return;
     }
-    const ImageSource& source = image.source();
+    const ImageSource& source = *decoded;
     const double width = rect.size.width, height = rect.size.height;
 
     // A plain bitmap is drawn from its own pixels; anything else from a rasterisation at
     // the size that the rectangle covers on the device, so that vector images are sharp
     // at every scale and nine slices keep their caps.
     CairoSurfacePtr pixels;
-    if (source.bitmap() && image.capInsets() == UIEdgeInsetsZero) {
+    if (source.bitmap() && style.capInsets == UIEdgeInsetsZero) {
         pixels = CairoSurfaceRetain(source.bitmap());
     } else {
         const int pixelWidth = pixelCount(deviceLength(cairo_, width, 0));
         const int pixelHeight = pixelCount(deviceLength(cairo_, 0, height));
-        pixels = source.rasterization(pixelWidth, pixelHeight, rect.size, image.capInsets());
+        pixels = source.rasterization(pixelWidth, pixelHeight, rect.size, style.capInsets);
     }
     const int pixelWidth = cairo_image_surface_get_width(pixels.get());
     const int pixelHeight = cairo_image_surface_get_height(pixels.get());
@@ -136,10 +135,10 @@ void CairoContext::drawImage(const UIImage& image, CGRect rect, const UIColor* t
     cairo_save(cairo_);
     cairo_rectangle(cairo_, rect.origin.x, rect.origin.y, width, height);
     cairo_clip(cairo_);
-    if (image.renderingMode() == UIImageRenderingModeAlwaysTemplate) {
+    if (style.isTemplate) {
         // Only the image's coverage counts: it is filled with the tint (black without one).
-        const UIColor color = tint ? *tint : UIColor(0, 0, 0, 1);
-        cairo_set_source_rgba(cairo_, color.red(), color.green(), color.blue(), color.alpha());
+        const CGColor color = style.tint.value_or(CGColor{0, 0, 0, 1});
+        cairo_set_source_rgba(cairo_, color.red, color.green, color.blue, color.alpha);
         cairo_mask(cairo_, pattern);
     } else {
         cairo_set_source(cairo_, pattern);
@@ -149,12 +148,10 @@ void CairoContext::drawImage(const UIImage& image, CGRect rect, const UIColor* t
     cairo_pattern_destroy(pattern);
 }
 
-void CairoContext::drawText(const std::string& text, const UIFont& font, const UIColor& color,
-                            CGRect rect, int alignment, int numberOfLines) {
-    if (text.empty() || color.alpha() <= 0) {
+void CairoContext::drawText(const std::string& text, const FontDescription& font, CGColor color,
+                            CGRect rect, NSTextAlignment alignment, int numberOfLines) {
+    if (text.empty() || color.alpha <= 0) {
         return;
     }
-    TextLayoutEngine::shared().draw(
-        cairo_, text, font, TextColor{color.red(), color.green(), color.blue(), color.alpha()},
-        rect, alignment, numberOfLines);
+    TextLayoutEngine::shared().draw(cairo_, text, font, color, rect, alignment, numberOfLines);
 }

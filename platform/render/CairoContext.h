@@ -20,10 +20,11 @@ public:
     void clipToRect(CGRect rect, CGFloat cornerRadius) override;
     void beginTransparencyLayer(CGFloat alpha) override;
     void endTransparencyLayer() override;
-    void fillRect(CGRect rect, CGFloat cornerRadius, const UIColor& color) override;
-    void drawImage(const UIImage& image, CGRect rect, const UIColor* tint) override;
-    void drawText(const std::string& text, const UIFont& font, const UIColor& color, CGRect rect,
-                  int alignment, int numberOfLines) override;
+    void fillRect(CGRect rect, CGFloat cornerRadius, CGColor color) override;
+    // Draws the images that this back end decoded or drew; any other kind draws nothing.
+    void drawImage(const DecodedImage& image, CGRect rect, const CGImageStyle& style) override;
+    void drawText(const std::string& text, const FontDescription& font, CGColor color, CGRect rect,
+                  NSTextAlignment alignment, int numberOfLines) override;
 
 private:
     void addRoundedRect(CGRect rect, CGFloat cornerRadius);

@@ -92,6 +92,11 @@ std::shared_ptr<const ImageSource> ImageLoader::load(const std::string& path, st
     return source;
 }
 
+std::shared_ptr<const DecodedImage> ImageLoader::decodeFile(const std::string& path,
+                                                            std::string& error) {
+    return load(path, error);
+}
+
 void ImageLoader::clearCache() {
     impl_->entries.clear();
 }

@@ -5,21 +5,16 @@
 
 #include "foundation/CGGeometry.h"
 #include "render/CairoHandles.h"
+#include "uikit/DecodedImage.h"
 #include "uikit/UIEdgeInsets.h"
 
 // What an image is drawn from: a vector drawing or a bitmap. Images are drawn through
 // rasterisations at the pixel size that they cover on the target, made once and kept, so
 // that a keyboard full of keys redraws without parsing or rendering its artwork again.
-struct ImageSource {
-    ImageSource() = default;
-    ImageSource(const ImageSource&) = delete;
-    ImageSource& operator=(const ImageSource&) = delete;
-    virtual ~ImageSource();
+// It is the decoded image that the toolkit's images hold.
+struct ImageSource : DecodedImage {
+    ~ImageSource() override;
 
-    // The size in points.
-    virtual CGSize size() const = 0;
-    // Pixels per point of a bitmap; 1 for a vector drawing.
-    virtual CGFloat scale() const = 0;
     // Draws the whole image at its size in points with its top left corner at the origin
     // of the context's user space.
     virtual void render(_cairo* cairo) const = 0;

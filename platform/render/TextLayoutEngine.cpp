@@ -6,7 +6,6 @@
 #include <mutex>
 
 #include "render/TextMeasurementCache.h"
-#include "uikit/UIFont.h"
 
 #if defined(__has_feature)
 #if __has_feature(address_sanitizer)
@@ -54,14 +53,14 @@ struct FontDescriptionDeleter {
 };
 using FontDescriptionPtr = std::unique_ptr<PangoFontDescription, FontDescriptionDeleter>;
 
-FontDescriptionPtr makeFontDescription(const UIFont& font) {
+FontDescriptionPtr makeFontDescription(const FontDescription& font) {
     FontDescriptionPtr description(pango_font_description_new());
-    pango_font_description_set_family(description.get(), font.familyName().c_str());
+    pango_font_description_set_family(description.get(), font.familyName.c_str());
     // Absolute sizes are in user units, so a font of 22 points is 22 units high whatever
     // resolution the font map assumes.
-    pango_font_description_set_absolute_size(description.get(), font.pointSize() * PANGO_SCALE);
+    pango_font_description_set_absolute_size(description.get(), font.pointSize * PANGO_SCALE);
     pango_font_description_set_weight(description.get(),
-                                      font.isBold() ? PANGO_WEIGHT_BOLD : PANGO_WEIGHT_NORMAL);
+                                      font.bold ? PANGO_WEIGHT_BOLD : PANGO_WEIGHT_NORMAL);
     return description;
 }
 
@@ -78,7 +77,7 @@ void configureContext(PangoContext* context) {
     pango_context_set_language(context, pango_language_from_string("en"));
 }
 
-void setText(PangoLayout* layout, const std::string& text, const UIFont& font) {
+void setText(PangoLayout* layout, const std::string& text, const FontDescription& font) {
     const FontDescriptionPtr description = makeFontDescription(font);
     pango_layout_set_font_description(layout, description.get());
     pango_layout_set_text(layout, text.c_str(), static_cast<int>(text.size()));
@@ -108,11 +107,11 @@ PangoRectangle linesExtents(PangoLayout* layout, std::optional<CGFloat> maxHeigh
     return PangoRectangle{left, first.y, right - left, bottom - first.y};
 }
 
-PangoAlignment pangoAlignment(int alignment) {
+PangoAlignment pangoAlignment(NSTextAlignment alignment) {
     switch (alignment) {
-        case 1:
+        case NSTextAlignmentCenter:
             return PANGO_ALIGN_CENTER;
-        case 2:
+        case NSTextAlignmentRight:
             return PANGO_ALIGN_RIGHT;
         default:
             return PANGO_ALIGN_LEFT;
@@ -137,7 +136,7 @@ struct TextLayoutEngine::Impl {
     }
 
     // The measuring layout, holding the text in the font, unwrapped or wrapped at wrapWidth.
-    PangoLayout* measuringLayoutFor(const std::string& text, const UIFont& font,
+    PangoLayout* measuringLayoutFor(const std::string& text, const FontDescription& font,
                                     std::optional<CGFloat> wrapWidth) {
         PangoLayout* layout = measuringLayout.get();
         setText(layout, text, font);
@@ -156,7 +155,7 @@ TextLayoutEngine& TextLayoutEngine::shared() {
     return engine;
 }
 
-CGSize TextLayoutEngine::measure(const std::string& text, const UIFont& font,
+CGSize TextLayoutEngine::measure(const std::string& text, const FontDescription& font,
                                  std::optional<CGFloat> wrapWidth,
                                  std::optional<CGFloat> maxHeight) const {
     if (text.empty()) {
@@ -175,15 +174,16 @@ CGSize TextLayoutEngine::measure(const std::string& text, const UIFont& font,
     return size;
 }
 
-int TextLayoutEngine::unknownGlyphCount(const std::string& text, const UIFont& font) const {
+int TextLayoutEngine::unknownGlyphCount(const std::string& text,
+                                        const FontDescription& font) const {
     const std::lock_guard lock(impl_->mutex);
     return pango_layout_get_unknown_glyphs_count(
         impl_->measuringLayoutFor(text, font, std::nullopt));
 }
 
-void TextLayoutEngine::draw(struct _cairo* cairo, const std::string& text, const UIFont& font,
-                            TextColor color, CGRect bounds, int alignment,
-                            int numberOfLines) const {
+void TextLayoutEngine::draw(struct _cairo* cairo, const std::string& text,
+                            const FontDescription& font, CGColor color, CGRect bounds,
+                            NSTextAlignment alignment, int numberOfLines) const {
     bounds = CGRectStandardize(bounds);
     if (cairo == nullptr || text.empty() || !(bounds.size.width > 0)) {
         return;

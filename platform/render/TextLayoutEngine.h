@@ -5,24 +5,21 @@
 #include <string>
 
 #include "foundation/CGGeometry.h"
+#include "uikit/CGColor.h"
+#include "uikit/FontDescription.h"
+#include "uikit/NSTextAlignment.h"
+#include "uikit/TextMeasurer.h"
 
-class UIFont;
 struct _cairo;
-
-struct TextColor {
-    double red = 0;
-    double green = 0;
-    double blue = 0;
-    double alpha = 1;
-};
 
 // Lays text out with Pango over fontconfig, shaped by HarfBuzz, for measuring and drawing.
 // One point is one user unit, and glyph metrics are neither hinted nor rounded, so a text
-// measures the same at every drawing scale and measured sizes are fractional.
-class TextLayoutEngine {
+// measures the same at every drawing scale and measured sizes are fractional. It is the text
+// measurer that the drawing back end installs.
+class TextLayoutEngine : public TextMeasurer {
 public:
     TextLayoutEngine();
-    ~TextLayoutEngine();
+    ~TextLayoutEngine() override;
     TextLayoutEngine(const TextLayoutEngine&) = delete;
     TextLayoutEngine& operator=(const TextLayoutEngine&) = delete;
 
@@ -33,18 +30,19 @@ public:
     // one line except at its line breaks; with one it also wraps between words, or between
     // characters when a word alone is too wide. With a maximum height only the lines that fit
     // count, and always the first one. An empty text measures zero by zero.
-    CGSize measure(const std::string& text, const UIFont& font, std::optional<CGFloat> wrapWidth,
-                   std::optional<CGFloat> maxHeight = std::nullopt) const;
+    CGSize measure(const std::string& text, const FontDescription& font,
+                   std::optional<CGFloat> wrapWidth,
+                   std::optional<CGFloat> maxHeight = std::nullopt) const override;
 
     // How many characters of the text no font of the family list has a glyph for.
-    int unknownGlyphCount(const std::string& text, const UIFont& font) const;
+    int unknownGlyphCount(const std::string& text, const FontDescription& font) const;
 
     // Draws the text into a cairo_t inside bounds as a label does: aligned horizontally by
-    // alignment (0 left, 1 centre, 2 right, 4 natural, which is left), centred vertically,
+    // alignment (justified and natural text sit at the left), centred vertically,
     // wrapped at the bounds' width unless numberOfLines is 1, limited to numberOfLines lines
     // (0 is no limit but the bounds' height) and ellipsized at the end when it does not fit.
-    void draw(struct _cairo* cairo, const std::string& text, const UIFont& font, TextColor color,
-              CGRect bounds, int alignment, int numberOfLines) const;
+    void draw(struct _cairo* cairo, const std::string& text, const FontDescription& font,
+              CGColor color, CGRect bounds, NSTextAlignment alignment, int numberOfLines) const;
 
     // Forgets every cached measurement.
     void clearCache();

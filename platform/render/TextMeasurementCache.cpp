@@ -2,8 +2,6 @@
 
 #include <functional>
 
-#include "uikit/UIFont.h"
-
 namespace {
 
 void combine(std::size_t& seed, std::size_t value) {
@@ -18,21 +16,23 @@ std::size_t hashLimit(std::optional<CGFloat> limit) {
 
 std::size_t TextMeasurementCache::KeyHash::operator()(const Key& key) const {
     std::size_t seed = std::hash<std::string>{}(key.text);
-    combine(seed, std::hash<std::string>{}(key.familyName));
-    combine(seed, std::hash<CGFloat>{}(key.pointSize));
-    combine(seed, key.bold ? 1 : 0);
+    combine(seed, std::hash<std::string>{}(key.font.familyName));
+    combine(seed, std::hash<CGFloat>{}(key.font.pointSize));
+    combine(seed, key.font.bold ? 1 : 0);
     combine(seed, hashLimit(key.wrapWidth));
     combine(seed, hashLimit(key.maxHeight));
     return seed;
 }
 
-TextMeasurementCache::Key TextMeasurementCache::makeKey(const std::string& text, const UIFont& font,
+TextMeasurementCache::Key TextMeasurementCache::makeKey(const std::string& text,
+                                                        const FontDescription& font,
                                                         std::optional<CGFloat> wrapWidth,
                                                         std::optional<CGFloat> maxHeight) {
-    return Key{text, font.familyName(), font.pointSize(), font.isBold(), wrapWidth, maxHeight};
+    return Key{text, font, wrapWidth, maxHeight};
 }
 
-std::optional<CGSize> TextMeasurementCache::find(const std::string& text, const UIFont& font,
+std::optional<CGSize> TextMeasurementCache::find(const std::string& text,
+                                                 const FontDescription& font,
                                                  std::optional<CGFloat> wrapWidth,
                                                  std::optional<CGFloat> maxHeight) const {
     const auto found = sizes_.find(makeKey(text, font, wrapWidth, maxHeight));
@@ -42,7 +42,7 @@ std::optional<CGSize> TextMeasurementCache::find(const std::string& text, const 
     return found->second;
 }
 
-void TextMeasurementCache::insert(const std::string& text, const UIFont& font,
+void TextMeasurementCache::insert(const std::string& text, const FontDescription& font,
                                   std::optional<CGFloat> wrapWidth,
                                   std::optional<CGFloat> maxHeight, CGSize size) {
     if (sizes_.size() >= kCapacity) {

@@ -6,8 +6,7 @@
 #include <unordered_map>
 
 #include "foundation/CGGeometry.h"
-
-class UIFont;
+#include "uikit/FontDescription.h"
 
 // Remembers measured text sizes by text, font and layout limits. The keyboard measures every
 // key at each layout pass, so the same few thousand texts come back again and again.
@@ -17,20 +16,18 @@ public:
     // different texts cannot grow it without bound.
     static constexpr std::size_t kCapacity = 16384;
 
-    std::optional<CGSize> find(const std::string& text, const UIFont& font,
+    std::optional<CGSize> find(const std::string& text, const FontDescription& font,
                                std::optional<CGFloat> wrapWidth,
                                std::optional<CGFloat> maxHeight) const;
-    void insert(const std::string& text, const UIFont& font, std::optional<CGFloat> wrapWidth,
-                std::optional<CGFloat> maxHeight, CGSize size);
+    void insert(const std::string& text, const FontDescription& font,
+                std::optional<CGFloat> wrapWidth, std::optional<CGFloat> maxHeight, CGSize size);
     void clear() { sizes_.clear(); }
     std::size_t size() const { return sizes_.size(); }
 
 private:
     struct Key {
         std::string text;
-        std::string familyName;
-        CGFloat pointSize;
-        bool bold;
+        FontDescription font;
         std::optional<CGFloat> wrapWidth;
         std::optional<CGFloat> maxHeight;
         bool operator==(const Key&) const = default;
@@ -39,7 +36,7 @@ private:
         std::size_t operator()(const Key& key) const;
     };
 
-    static Key makeKey(const std::string& text, const UIFont& font,
+    static Key makeKey(const std::string& text, const FontDescription& font,
                        std::optional<CGFloat> wrapWidth, std::optional<CGFloat> maxHeight);
 
     std::unordered_map<Key, CGSize, KeyHash> sizes_;

@@ -37,7 +37,7 @@ void drawView(const UIView& view, CGContext& context) {
     const CGRect bounds = view.presentationBounds();
     const CGFloat cornerRadius = view.layer().cornerRadius();
     if (const UIColorPtr background = view.presentationBackgroundColor()) {
-        context.fillRect(bounds, cornerRadius, *background);
+        context.fillRect(bounds, cornerRadius, background->cgColor());
     }
     if (view.layer().masksToBounds()) {
         context.clipToRect(bounds, cornerRadius);

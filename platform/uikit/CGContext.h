@@ -1,18 +1,28 @@
 #pragma once
 
-#include <memory>
 #include <optional>
 #include <string>
 
 #include "foundation/CGAffineTransform.h"
 #include "foundation/CGGeometry.h"
+#include "uikit/CGColor.h"
+#include "uikit/DecodedImage.h"
+#include "uikit/FontDescription.h"
+#include "uikit/NSTextAlignment.h"
+#include "uikit/UIEdgeInsets.h"
 
-class UIColor;
-class UIFont;
-class UIImage;
+// How an image covers its rectangle. Cap insets (in points) keep their borders unstretched;
+// a template image is drawn as a mask filled with the tint (black without one), and any
+// other image ignores the tint.
+struct CGImageStyle {
+    UIEdgeInsets capInsets;
+    bool isTemplate = false;
+    std::optional<CGColor> tint;
+};
 
 // The drawing surface that views draw into, in points. The drawing back end implements
-// it; views and layers only ever see this interface.
+// it; views and layers only ever see this interface, and it takes plain values, so the
+// back end never sees the toolkit's classes.
 class CGContext {
 public:
     virtual ~CGContext() = default;
@@ -26,13 +36,12 @@ public:
     virtual void beginTransparencyLayer(CGFloat alpha) = 0;
     virtual void endTransparencyLayer() = 0;
 
-    virtual void fillRect(CGRect rect, CGFloat cornerRadius, const UIColor& color) = 0;
-    // A template image is drawn as a mask filled with the tint colour; a resizable image
-    // keeps its cap insets unstretched.
-    virtual void drawImage(const UIImage& image, CGRect rect, const UIColor* tint) = 0;
-    // Text inside a box: aligned horizontally (0 left, 1 centre, 2 right, 4 natural),
-    // centred vertically, wrapped at the box's width unless numberOfLines is 1 (0 means
-    // no limit).
-    virtual void drawText(const std::string& text, const UIFont& font, const UIColor& color,
-                          CGRect rect, int alignment, int numberOfLines) = 0;
+    virtual void fillRect(CGRect rect, CGFloat cornerRadius, CGColor color) = 0;
+    // Draws an image that the installed image decoder or an offscreen canvas made.
+    virtual void drawImage(const DecodedImage& image, CGRect rect, const CGImageStyle& style) = 0;
+    // Text inside a box: aligned horizontally (justified and natural text sit at the left),
+    // centred vertically, wrapped at the box's width unless numberOfLines is 1 (0 means no
+    // limit).
+    virtual void drawText(const std::string& text, const FontDescription& font, CGColor color,
+                          CGRect rect, NSTextAlignment alignment, int numberOfLines) = 0;
 };

@@ -2,7 +2,7 @@
 
 #include <utility>
 
-#include "render/TextLayoutEngine.h"
+#include "uikit/TextMeasurer.h"
 
 NSAttributedString::NSAttributedString(std::string string, NSStringAttributes attributes)
     : string_(std::move(string)), attributes_(std::move(attributes)) {}
@@ -16,7 +16,7 @@ const UIFont& NSAttributedString::font() const {
 }
 
 CGSize NSAttributedString::size() const {
-    return TextLayoutEngine::shared().measure(string_, font(), std::nullopt);
+    return TextMeasurer::installed().measure(string_, font().fontDescription(), std::nullopt);
 }
 
 CGRect NSAttributedString::boundingRectWithSizeOptionsContext(CGSize size, unsigned options,
@@ -24,7 +24,7 @@ CGRect NSAttributedString::boundingRectWithSizeOptionsContext(CGSize size, unsig
     if ((options & NSStringDrawingUsesLineFragmentOrigin) == 0) {
         return CGRect{CGPointZero, this->size()};
     }
-    const CGSize bounded =
-        TextLayoutEngine::shared().measure(string_, font(), size.width, size.height);
+    const CGSize bounded = TextMeasurer::installed().measure(string_, font().fontDescription(),
+                                                             size.width, size.height);
     return CGRect{CGPointZero, bounded};
 }

@@ -159,14 +159,15 @@ void UIButton::drawContent(CGContext& context) const {
     const CGRect box = bounds();
     const UIColorPtr tint = tintColor();
     if (const auto background = currentBackgroundImage()) {
-        context.drawImage(*background, box, tintFor(*background, tint));
+        background->drawInContext(context, box, tintFor(*background, tint));
     }
 
     const auto image = currentImage();
     const std::string title = currentTitle().value_or("");
     if (!image) {
         if (!title.empty()) {
-            context.drawText(title, *titleFont_, *currentTitleColor(), box, 1, 1);
+            context.drawText(title, titleFont_->fontDescription(), currentTitleColor()->cgColor(),
+                             box, NSTextAlignmentCenter, 1);
         }
         return;
     }
@@ -176,13 +177,14 @@ void UIButton::drawContent(CGContext& context) const {
     const CGFloat titleWidth = title.empty() ? 0 : titleSize(title).width;
     const CGFloat left = std::round(CGRectGetMidX(box) - (imageSize.width + titleWidth) / 2);
     const CGFloat top = std::round(CGRectGetMidY(box) - imageSize.height / 2);
-    context.drawImage(*image, CGRectMake(left, top, imageSize.width, imageSize.height),
-                      tintFor(*image, tint));
+    image->drawInContext(context, CGRectMake(left, top, imageSize.width, imageSize.height),
+                         tintFor(*image, tint));
     if (!title.empty()) {
         const CGFloat titleLeft = left + imageSize.width;
         const CGFloat room = std::max<CGFloat>(CGRectGetMaxX(box) - titleLeft, 0);
         context.drawText(
-            title, *titleFont_, *currentTitleColor(),
-            CGRectMake(titleLeft, box.origin.y, std::min(titleWidth, room), box.size.height), 1, 1);
+            title, titleFont_->fontDescription(), currentTitleColor()->cgColor(),
+            CGRectMake(titleLeft, box.origin.y, std::min(titleWidth, room), box.size.height),
+            NSTextAlignmentCenter, 1);
     }
 }

@@ -3,6 +3,7 @@
 #include <memory>
 
 #include "foundation/CGGeometry.h"
+#include "uikit/CGColor.h"
 
 // An RGBA colour with components from 0 to 1.
 class UIColor {
@@ -27,6 +28,8 @@ public:
     CGFloat green() const { return green_; }
     CGFloat blue() const { return blue_; }
     CGFloat alpha() const { return alpha_; }
+    // The components, as the drawing back end takes them.
+    CGColor cgColor() const { return {red_, green_, blue_, alpha_}; }
 
     bool operator==(const UIColor&) const = default;
 

@@ -21,13 +21,13 @@ const std::string kSystemFamilyList =
 }  // namespace
 
 UIFont::UIFont(std::string familyName, CGFloat pointSize, bool bold)
-    : familyName_(std::move(familyName)), pointSize_(pointSize), bold_(bold) {
-    if (familyName_.empty()) {
+    : description_{std::move(familyName), pointSize, bold} {
+    if (description_.familyName.empty()) {
         throw std::invalid_argument("UIFont: the family name is empty");
     }
-    if (!(pointSize_ > 0)) {
-        throw std::invalid_argument("UIFont: the point size " + std::to_string(pointSize_) +
-                                    " is not positive");
+    if (!(description_.pointSize > 0)) {
+        throw std::invalid_argument("UIFont: the point size " +
+                                    std::to_string(description_.pointSize) + " is not positive");
     }
 }
 
@@ -44,10 +44,9 @@ const std::string& UIFont::systemFamilyList() {
 }
 
 std::shared_ptr<UIFont> UIFont::fontWithSize(CGFloat pointSize) const {
-    return std::make_shared<UIFont>(familyName_, pointSize, bold_);
+    return std::make_shared<UIFont>(description_.familyName, pointSize, description_.bold);
 }
 
 bool UIFont::operator==(const UIFont& other) const {
-    return pointSize_ == other.pointSize_ && bold_ == other.bold_ &&
-           familyName_ == other.familyName_;
+    return description_ == other.description_;
 }

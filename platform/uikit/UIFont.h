@@ -4,6 +4,7 @@
 #include <string>
 
 #include "foundation/CGGeometry.h"
+#include "uikit/FontDescription.h"
 
 // A font as the keyboard names it: the system face at a size, regular or bold. The face is a
 // fontconfig family list whose text face comes first and whose symbol faces follow, so that
@@ -18,9 +19,11 @@ public:
     // The family list of the system font, most preferred first, separated by ", ".
     static const std::string& systemFamilyList();
 
-    CGFloat pointSize() const { return pointSize_; }
-    bool isBold() const { return bold_; }
-    const std::string& familyName() const { return familyName_; }
+    CGFloat pointSize() const { return description_.pointSize; }
+    bool isBold() const { return description_.bold; }
+    const std::string& familyName() const { return description_.familyName; }
+    // The font as the drawing back end takes it.
+    const FontDescription& fontDescription() const { return description_; }
 
     // The same font in another size, as the platform's fontWithSize: gives it.
     std::shared_ptr<UIFont> fontWithSize(CGFloat pointSize) const;
@@ -28,7 +31,5 @@ public:
     bool operator==(const UIFont& other) const;
 
 private:
-    std::string familyName_;
-    CGFloat pointSize_;
-    bool bold_;
+    FontDescription description_;
 };

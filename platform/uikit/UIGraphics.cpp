@@ -4,13 +4,14 @@
 #include <vector>
 
 #include "foundation/NSLog.h"
-#include "render/BitmapCanvas.h"
+#include "uikit/OffscreenCanvas.h"
+#include "uikit/UIImage.h"
 #include "uikit/UIScreen.h"
 
 namespace {
 
-std::vector<std::unique_ptr<BitmapCanvas>>& imageContexts() {
-    static std::vector<std::unique_ptr<BitmapCanvas>> contexts;
+std::vector<std::unique_ptr<OffscreenCanvas>>& imageContexts() {
+    static std::vector<std::unique_ptr<OffscreenCanvas>> contexts;
     return contexts;
 }
 
@@ -20,7 +21,7 @@ void UIGraphicsBeginImageContextWithOptions(CGSize size, bool opaque, CGFloat sc
     if (scale == 0) {
         scale = UIScreen::mainScreen().scale();
     }
-    imageContexts().push_back(std::make_unique<BitmapCanvas>(size, scale, opaque));
+    imageContexts().push_back(OffscreenCanvas::make(size, scale, opaque));
 }
 
 CGContext* UIGraphicsGetCurrentContext() {
@@ -30,7 +31,7 @@ CGContext* UIGraphicsGetCurrentContext() {
 
 std::shared_ptr<UIImage> UIGraphicsGetImageFromCurrentImageContext() {
     auto& contexts = imageContexts();
-    return contexts.empty() ? nullptr : contexts.back()->makeImage();
+    return contexts.empty() ? nullptr : std::make_shared<UIImage>(contexts.back()->makeImage());
 }
 
 void UIGraphicsEndImageContext() {

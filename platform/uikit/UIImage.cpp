@@ -4,9 +4,10 @@
 
 #include "foundation/NSBundle.h"
 #include "foundation/NSLog.h"
+#include "uikit/CGContext.h"
 #include "uikit/ImageCapInsetsTable.h"
-#include "render/ImageLoader.h"
-#include "render/ImageSource.h"
+#include "uikit/ImageDecoder.h"
+#include "uikit/UIColor.h"
 
 namespace {
 
@@ -17,7 +18,7 @@ std::map<std::string, std::shared_ptr<UIImage>>& namedImages() {
 
 }  // namespace
 
-UIImage::UIImage(std::shared_ptr<const ImageSource> source) : source_(std::move(source)) {}
+UIImage::UIImage(std::shared_ptr<const DecodedImage> source) : source_(std::move(source)) {}
 
 std::shared_ptr<UIImage> UIImage::imageNamed(const std::string& name) {
     auto& images = namedImages();
@@ -56,7 +57,7 @@ std::shared_ptr<UIImage> UIImage::imageNamed(const std::string& name) {
 
 std::shared_ptr<UIImage> UIImage::imageWithContentsOfFile(const std::string& path) {
     std::string error;
-    std::shared_ptr<const ImageSource> source = ImageLoader::shared().load(path, error);
+    std::shared_ptr<const DecodedImage> source = ImageDecoder::installed().decodeFile(path, error);
     if (!source) {
         NSLog("Cannot read the image %@: %@", {path, error});
         return nullptr;
@@ -74,6 +75,16 @@ std::shared_ptr<UIImage> UIImage::resizableImageWithCapInsets(UIEdgeInsets inset
     auto image = std::make_shared<UIImage>(*this);
     image->capInsets_ = insets;
     return image;
+}
+
+void UIImage::drawInContext(CGContext& context, CGRect rect, const UIColor* tint) const {
+    CGImageStyle style;
+    style.capInsets = capInsets_;
+    style.isTemplate = renderingMode_ == UIImageRenderingModeAlwaysTemplate;
+    if (tint) {
+        style.tint = tint->cgColor();
+    }
+    context.drawImage(*source_, rect, style);
 }
 
 CGSize UIImage::size() const {

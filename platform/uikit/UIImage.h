@@ -4,11 +4,11 @@
 #include <string>
 
 #include "foundation/CGGeometry.h"
+#include "uikit/DecodedImage.h"
 #include "uikit/UIEdgeInsets.h"
 
-// The pixels or the vector drawing behind an image; defined by the drawing back end so
-// that no drawing library's types reach the views.
-struct ImageSource;
+class CGContext;
+class UIColor;
 
 enum UIImageRenderingMode : long {
     UIImageRenderingModeAutomatic = 0,
@@ -41,17 +41,21 @@ public:
     // Empty for images not loaded by name.
     const std::string& name() const { return name_; }
 
-    // For the drawing back end.
-    const ImageSource& source() const { return *source_; }
+    // What the drawing back end decoded: the pixels or the vector drawing.
+    const DecodedImage& source() const { return *source_; }
+
+    // Draws the image over the rectangle with its cap insets; a template image is filled with
+    // the tint (black without one), any other image ignores it.
+    void drawInContext(CGContext& context, CGRect rect, const UIColor* tint) const;
 
     // Forgets the images kept by name (tests that switch the resource folder).
     static void clearNamedImageCache();
 
     // An image of its own pixels or drawing (the image contexts make bitmap images so).
-    explicit UIImage(std::shared_ptr<const ImageSource> source);
+    explicit UIImage(std::shared_ptr<const DecodedImage> source);
 
 private:
-    std::shared_ptr<const ImageSource> source_;
+    std::shared_ptr<const DecodedImage> source_;
     UIImageRenderingMode renderingMode_ = UIImageRenderingModeAutomatic;
     UIEdgeInsets capInsets_;
     std::string name_;

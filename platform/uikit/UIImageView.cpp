@@ -75,5 +75,5 @@ void UIImageView::drawInContext(CGContext& context) const {
     }
     const bool isTemplate = image->renderingMode() == UIImageRenderingModeAlwaysTemplate;
     const UIColorPtr tint = isTemplate ? tintColor() : nullptr;
-    context.drawImage(*image, bounds(), tint.get());
+    image->drawInContext(context, bounds(), tint.get());
 }

@@ -115,6 +115,6 @@ void UILabel::drawInContext(CGContext& context) const {
     if (text_.empty()) {
         return;
     }
-    context.drawText(text_, *font_, *textColor_, bounds(), int(textAlignment_),
-                     int(numberOfLines_));
+    context.drawText(text_, font_->fontDescription(), textColor_->cgColor(), bounds(),
+                     textAlignment_, int(numberOfLines_));
 }

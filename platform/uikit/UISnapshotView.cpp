@@ -10,6 +10,6 @@ UISnapshotView::UISnapshotView(std::shared_ptr<UIImage> image)
 void UISnapshotView::drawInContext(CGContext& context) const {
     // While the view's size animates, the picture follows the size on screen.
     if (image_) {
-        context.drawImage(*image_, presentationBounds(), nullptr);
+        image_->drawInContext(context, presentationBounds(), nullptr);
     }
 }

@@ -1,6 +1,7 @@
 #include "uikit/UIView.h"
 
-#include "render/BitmapCanvas.h"
+#include "uikit/OffscreenCanvas.h"
+#include "uikit/UIImage.h"
 #include "uikit/UIScreen.h"
 #include "uikit/UISnapshotView.h"
 
@@ -10,9 +11,11 @@ std::shared_ptr<UIView> UIView::snapshotViewAfterScreenUpdates(bool afterUpdates
     }
     const CGSize size = presentationBounds().size;
     // Not opaque: the parts of the view that draw nothing stay see-through in the copy.
-    BitmapCanvas canvas(size, UIScreen::mainScreen().scale(), false);
-    canvas.renderLayer(layer());
-    auto snapshot = std::make_shared<UISnapshotView>(canvas.makeImage());
+    const std::unique_ptr<OffscreenCanvas> canvas =
+        OffscreenCanvas::make(size, UIScreen::mainScreen().scale(), false);
+    layer().renderInContext(canvas->context());
+    auto snapshot =
+        std::make_shared<UISnapshotView>(std::make_shared<UIImage>(canvas->makeImage()));
     // The copy is placed by its user; it starts at the origin with the view's size, so
     // that it can be dropped into a container that stands where the view stands.
     snapshot->setFrame(CGRectMake(0, 0, size.width, size.height));

@@ -76,7 +76,7 @@ bool SDLFramePresenter::present(const UIWindow& window, CGFloat scale) {
         return false;
     }
     canvas_->clear();
-    canvas_->renderLayer(window.layer());
+    window.layer().renderInContext(canvas_->context());
     if (!prepareTexture(canvas_->pixelWidth(), canvas_->pixelHeight())) {
         return false;
     }

@@ -186,7 +186,7 @@ TEST_F(ScriptRunnerTest, AScreenshotShowsTheKeys) {
     EXPECT_EQ(image->size().height * image->scale(), window.size.height);
 
     BitmapCanvas canvas(window.size, 1, true);
-    canvas.context().drawImage(*image, window, nullptr);
+    image->drawInContext(canvas.context(), window, nullptr);
     // Keys, their symbols and the background between them: many colours, not one.
     std::set<std::tuple<int, int, int>> colours;
     const CGPoint origin = session->keyboardOrigin();

@@ -39,7 +39,7 @@ TEST(BitmapCanvas, CoversItsSizeInWholePixels) {
 
 TEST(BitmapCanvas, ContextWorksInPoints) {
     BitmapCanvas canvas(CGSizeMake(10, 10), 3);
-    canvas.context().fillRect(CGRectMake(2, 2, 1, 1), 0, *UIColor::redColor());
+    canvas.context().fillRect(CGRectMake(2, 2, 1, 1), 0, UIColor::redColor()->cgColor());
     for (int y = 0; y < 30; ++y) {
         for (int x = 0; x < 30; ++x) {
             const bool inside = x >= 6 && x < 9 && y >= 6 && y < 9;
@@ -63,11 +63,11 @@ TEST(BitmapCanvas, ClearsToAColourOrToNothing) {
         {false, false, kClearPixel},
         {true, false, {0, 0, 0, 255}},
     };
-    const UIColor colour(0, 0.5, 1, 0.5);
+    const CGColor colour{0, 0.5, 1, 0.5};
     for (const Case& c : cases) {
         SCOPED_TRACE(::testing::Message() << "opaque " << c.opaque << ", colour " << c.withColour);
         BitmapCanvas canvas(CGSizeMake(4, 4), 1, c.opaque);
-        canvas.context().fillRect(CGRectMake(0, 0, 4, 4), 0, *UIColor::redColor());
+        canvas.context().fillRect(CGRectMake(0, 0, 4, 4), 0, UIColor::redColor()->cgColor());
         canvas.clear(c.withColour ? &colour : nullptr);
         EXPECT_TRUE(PixelNear(canvas.pixelAt(1, 1), c.expected, 3));
     }
@@ -77,7 +77,7 @@ TEST(BitmapCanvas, WritesPNGOrSaysWhyNot) {
     std::string folder = std::filesystem::temp_directory_path() / "BitmapCanvasTest-XXXXXX";
     ASSERT_NE(::mkdtemp(folder.data()), nullptr);
     BitmapCanvas canvas(CGSizeMake(5, 3), 2);
-    canvas.context().fillRect(CGRectMake(0, 0, 2.5, 3), 0, *UIColor::redColor());
+    canvas.context().fillRect(CGRectMake(0, 0, 2.5, 3), 0, UIColor::redColor()->cgColor());
     ASSERT_TRUE(canvas.writePNG(folder + "/out.png"));
     const auto image = UIImage::imageWithContentsOfFile(folder + "/out.png");
     ASSERT_TRUE(image);
@@ -95,12 +95,12 @@ TEST(BitmapCanvas, WritesPNGOrSaysWhyNot) {
 
 TEST(BitmapCanvas, ImagesAreCopiesOfTheMoment) {
     BitmapCanvas canvas(CGSizeMake(4, 4), 2);
-    canvas.context().fillRect(CGRectMake(0, 0, 4, 4), 0, *UIColor::redColor());
+    canvas.context().fillRect(CGRectMake(0, 0, 4, 4), 0, UIColor::redColor()->cgColor());
     const auto image = canvas.makeImage();
     canvas.clear();
     EXPECT_EQ(image->size(), CGSizeMake(4, 4));
     EXPECT_EQ(image->scale(), 2);
-    canvas.context().drawImage(*image, CGRectMake(0, 0, 4, 4), nullptr);
+    canvas.context().drawImage(*image, CGRectMake(0, 0, 4, 4), CGImageStyle{});
     EXPECT_TRUE(PixelNear(canvas.pixelAt(3, 3), {255, 0, 0, 255}, 0));
 }
 

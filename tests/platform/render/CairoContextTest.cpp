@@ -31,10 +31,10 @@ TEST(CairoContext, UnusableTransformsDrawNothingAndBreakNothing) {
         CGContext& context = canvas.context();
         context.saveGState();
         context.concatCTM(transform);
-        context.fillRect(CGRectMake(0, 0, 10, 10), 0, *UIColor::redColor());
+        context.fillRect(CGRectMake(0, 0, 10, 10), 0, UIColor::redColor()->cgColor());
         context.restoreGState();
         EXPECT_TRUE(PixelNear(canvas.pixelAtPoint({5, 5}), kClearPixel, 0));
-        context.fillRect(CGRectMake(0, 0, 10, 10), 0, *UIColor::redColor());
+        context.fillRect(CGRectMake(0, 0, 10, 10), 0, UIColor::redColor()->cgColor());
         EXPECT_TRUE(PixelNear(canvas.pixelAtPoint({5, 5}), kRed, 0));
     }
 }
@@ -45,9 +45,9 @@ TEST(CairoContext, TransparencyLayersNest) {
     context.endTransparencyLayer();  // none open: nothing happens
     context.beginTransparencyLayer(0.5);
     context.beginTransparencyLayer(0.5);
-    context.fillRect(CGRectMake(0, 0, 10, 10), 0, *UIColor::redColor());
+    context.fillRect(CGRectMake(0, 0, 10, 10), 0, UIColor::redColor()->cgColor());
     context.endTransparencyLayer();
-    context.fillRect(CGRectMake(5, 0, 5, 10), 0, *UIColor::redColor());
+    context.fillRect(CGRectMake(5, 0, 5, 10), 0, UIColor::redColor()->cgColor());
     context.endTransparencyLayer();
     EXPECT_TRUE(PixelNear(canvas.pixelAt(2, 5), {255, 0, 0, 64}, 2));
     EXPECT_TRUE(PixelNear(canvas.pixelAt(7, 5), {255, 0, 0, 128}, 2));
@@ -55,8 +55,9 @@ TEST(CairoContext, TransparencyLayersNest) {
 
 TEST(CairoContext, DrawsTextInItsColourInsideTheBox) {
     BitmapCanvas canvas(CGSizeMake(60, 30), 2);
-    canvas.context().drawText("HHH", *UIFont::boldSystemFontOfSize(20), *UIColor::redColor(),
-                              CGRectMake(0, 0, 60, 30), 1, 1);
+    canvas.context().drawText("HHH", UIFont::boldSystemFontOfSize(20)->fontDescription(),
+                              UIColor::redColor()->cgColor(), CGRectMake(0, 0, 60, 30),
+                              NSTextAlignmentCenter, 1);
     int covered = 0;
     for (int y = 0; y < canvas.pixelHeight(); ++y) {
         for (int x = 0; x < canvas.pixelWidth(); ++x) {
@@ -77,24 +78,26 @@ TEST(CairoContext, VectorImagesAreRasterizedOncePerSize) {
     NSBundle::setMainBundleResourcePath(GLYPHBOARD_SOURCE_RESOURCES);
     const auto globe = UIImage::imageNamed("Globe");
     ASSERT_TRUE(globe);
-    const std::size_t before = globe->source().cachedRasterizationCount();
+    const auto& source = dynamic_cast<const ImageSource&>(globe->source());
+    const std::size_t before = source.cachedRasterizationCount();
     const UIColor tint(1, 0, 0, 1);
     for (int frame = 0; frame < 3; ++frame) {
         BitmapCanvas canvas(CGSizeMake(100, 100), 2);
-        canvas.context().drawImage(*globe, CGRectMake(0, 0, 37, 37), &tint);
-        canvas.context().drawImage(*globe, CGRectMake(50, 50, 37, 37), &tint);
+        globe->drawInContext(canvas.context(), CGRectMake(0, 0, 37, 37), &tint);
+        globe->drawInContext(canvas.context(), CGRectMake(50, 50, 37, 37), &tint);
     }
-    EXPECT_EQ(globe->source().cachedRasterizationCount(), before + 1);
+    EXPECT_EQ(source.cachedRasterizationCount(), before + 1);
 }
 
 TEST(CairoContext, BitmapImagesScaleToTheRectangle) {
     // A 10 x 10 point image, red on the left half and clear on the right, drawn 20 x 20.
     UIGraphicsBeginImageContextWithOptions(CGSizeMake(10, 10), false, 1);
-    UIGraphicsGetCurrentContext()->fillRect(CGRectMake(0, 0, 5, 10), 0, *UIColor::redColor());
+    UIGraphicsGetCurrentContext()->fillRect(CGRectMake(0, 0, 5, 10), 0,
+                                            UIColor::redColor()->cgColor());
     const auto image = UIGraphicsGetImageFromCurrentImageContext();
     UIGraphicsEndImageContext();
     BitmapCanvas canvas(CGSizeMake(30, 30), 1);
-    canvas.context().drawImage(*image, CGRectMake(2, 2, 20, 20), nullptr);
+    image->drawInContext(canvas.context(), CGRectMake(2, 2, 20, 20), nullptr);
     EXPECT_TRUE(PixelNear(canvas.pixelAt(2, 2), kRed, 0));
     EXPECT_TRUE(PixelNear(canvas.pixelAt(10, 21), kRed, 0));
     EXPECT_TRUE(PixelNear(canvas.pixelAt(14, 10), kClearPixel, 0));

@@ -18,9 +18,10 @@ const std::string kPrivateUseKey = "\uF8FF";
 TEST(TextLayoutEngine, UnknownGlyphsAreCounted) {
     const auto font = UIFont::systemFontOfSize(22);
     // U+0378 and U+0379 are unassigned, so no font can draw them.
-    EXPECT_EQ(TextLayoutEngine::shared().unknownGlyphCount("a\u0378", *font), 1);
-    EXPECT_EQ(TextLayoutEngine::shared().unknownGlyphCount("\u0378b\u0379", *font), 2);
-    EXPECT_EQ(TextLayoutEngine::shared().unknownGlyphCount("ab", *font), 0);
+    EXPECT_EQ(TextLayoutEngine::shared().unknownGlyphCount("a\u0378", font->fontDescription()), 1);
+    EXPECT_EQ(
+        TextLayoutEngine::shared().unknownGlyphCount("\u0378b\u0379", font->fontDescription()), 2);
+    EXPECT_EQ(TextLayoutEngine::shared().unknownGlyphCount("ab", font->fontDescription()), 0);
 }
 
 // A missing font package shows as keys without glyphs, so this fails loudly when one of the
@@ -35,7 +36,7 @@ TEST(TextLayoutEngine, InstalledFontsCoverEveryCatalogueKey) {
         for (const std::string& key : sections[section]) {
             ++keys;
             if (key != kPrivateUseKey &&
-                TextLayoutEngine::shared().unknownGlyphCount(key, *font) != 0) {
+                TextLayoutEngine::shared().unknownGlyphCount(key, font->fontDescription()) != 0) {
                 uncovered += " " + key + " (section " + std::to_string(section) + ")";
             }
         }
@@ -53,8 +54,8 @@ TEST(TextLayoutEngine, EveryCatalogueKeyFitsOnOneKeyHighLine) {
     std::string tooTall;
     for (const auto& section : CharacterCatalogue::fixedSections()) {
         for (const std::string& key : section) {
-            const CGSize size =
-                TextLayoutEngine::shared().measure(key, *font, phoneGrid.width, phoneGrid.height);
+            const CGSize size = TextLayoutEngine::shared().measure(
+                key, font->fontDescription(), phoneGrid.width, phoneGrid.height);
             if (size.height > kKeyHeight) {
                 tooTall += " " + key + " (" + std::to_string(size.height) + ")";
             }
@@ -66,7 +67,8 @@ TEST(TextLayoutEngine, EveryCatalogueKeyFitsOnOneKeyHighLine) {
 TEST(TextLayoutEngine, CachedSizesKeepFontsAndLimitsApart) {
     TextLayoutEngine engine;
     const std::string string = "https:// www .com";
-    const CGSize regular = engine.measure(string, *UIFont::systemFontOfSize(22), std::nullopt);
+    const CGSize regular =
+        engine.measure(string, UIFont::systemFontOfSize(22)->fontDescription(), std::nullopt);
     struct Case {
         const char* name;
         std::shared_ptr<UIFont> font;
@@ -79,20 +81,23 @@ TEST(TextLayoutEngine, CachedSizesKeepFontsAndLimitsApart) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        const CGSize measured = engine.measure(string, *c.font, c.wrapWidth, c.maxHeight);
+        const CGSize measured =
+            engine.measure(string, c.font->fontDescription(), c.wrapWidth, c.maxHeight);
         EXPECT_NE(measured, regular);
-        EXPECT_EQ(engine.measure(string, *c.font, c.wrapWidth, c.maxHeight), measured);
+        EXPECT_EQ(engine.measure(string, c.font->fontDescription(), c.wrapWidth, c.maxHeight),
+                  measured);
     }
     EXPECT_EQ(engine.cachedMeasurementCount(), 4u);
-    EXPECT_EQ(engine.measure(string, *UIFont::systemFontOfSize(22), std::nullopt), regular);
+    EXPECT_EQ(engine.measure(string, UIFont::systemFontOfSize(22)->fontDescription(), std::nullopt),
+              regular);
     EXPECT_EQ(engine.cachedMeasurementCount(), 4u);
 }
 
 TEST(TextLayoutEngine, ClearingTheCacheMeasuresTheSame) {
     TextLayoutEngine engine;
     const auto font = UIFont::systemFontOfSize(22);
-    const CGSize first = engine.measure("∑∫√", *font, std::nullopt);
+    const CGSize first = engine.measure("∑∫√", font->fontDescription(), std::nullopt);
     engine.clearCache();
     EXPECT_EQ(engine.cachedMeasurementCount(), 0u);
-    EXPECT_EQ(engine.measure("∑∫√", *font, std::nullopt), first);
+    EXPECT_EQ(engine.measure("∑∫√", font->fontDescription(), std::nullopt), first);
 }

@@ -32,7 +32,7 @@ public:
         : UIView(frame), image_(std::move(image)) {}
     void drawInContext(CGContext& context) const override {
         const UIColorPtr tint = tintColor();
-        context.drawImage(*image_, presentationBounds(), tint.get());
+        image_->drawInContext(context, presentationBounds(), tint.get());
     }
 
 private:
@@ -77,7 +77,7 @@ protected:
 
     std::unique_ptr<BitmapCanvas> render(CGFloat scale = 2) {
         auto canvas = std::make_unique<BitmapCanvas>(root->bounds().size, scale);
-        canvas->renderLayer(root->layer());
+        root->layer().renderInContext(canvas->context());
         return canvas;
     }
 
@@ -240,7 +240,7 @@ TEST_F(CALayerRenderingTest, BoundsOriginShiftsTheContent) {
     expectPixels(*render(), {{{5, 5}, kRed}, {{15, 15}, kClearPixel}});
 
     BitmapCanvas canvas(CGSizeMake(40, 40), 2);
-    canvas.renderLayer(parent->layer());
+    parent->layer().renderInContext(canvas.context());
     expectPixels(canvas, {{{5, 5}, kRed}, {{15, 15}, kClearPixel}});
 }
 
@@ -321,7 +321,7 @@ TEST_F(CALayerRenderingTest, WritesASampleTreeAsPNG) {
     ASSERT_TRUE(image);
     EXPECT_EQ(image->size(), CGSizeMake(canvas->pixelWidth(), canvas->pixelHeight()));
     BitmapCanvas copy(CGSizeMake(40, 40), 2);
-    copy.context().drawImage(*image, CGRectMake(0, 0, 40, 40), nullptr);
+    image->drawInContext(copy.context(), CGRectMake(0, 0, 40, 40), nullptr);
     EXPECT_LE(LargestPixelDifference(*canvas, copy), 2);
     std::filesystem::remove_all(folder);
 }

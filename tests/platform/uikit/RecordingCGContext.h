@@ -6,15 +6,14 @@
 
 #include "uikit/CGContext.h"
 #include "uikit/UIColor.h"
-#include "uikit/UIFont.h"
-#include "uikit/UIImage.h"
 
 // A drawing context that draws nothing and remembers what it was asked to draw, so that a
-// test can check exactly which image, text and colour a view draws where.
+// test can check exactly which image, text and colour a view draws where. Colours are kept
+// as UIColor, to compare with the colours that the test gave its views.
 class RecordingCGContext : public CGContext {
 public:
     struct ImageCall {
-        const UIImage* image;
+        const DecodedImage* image;
         CGRect rect;
         std::optional<UIColor> tint;
         // The alpha of the transparency layer the image was drawn in (1 outside any).
@@ -26,7 +25,7 @@ public:
         bool bold;
         UIColor color;
         CGRect rect;
-        int alignment;
+        NSTextAlignment alignment;
         int numberOfLines;
         CGFloat layerAlpha;
     };
@@ -47,24 +46,29 @@ public:
         calls.push_back("endLayer");
         layers_.pop_back();
     }
-    void fillRect(CGRect /*rect*/, CGFloat /*cornerRadius*/, const UIColor& /*color*/) override {
+    void fillRect(CGRect /*rect*/, CGFloat /*cornerRadius*/, CGColor /*color*/) override {
         calls.push_back("fill");
     }
-    void drawImage(const UIImage& image, CGRect rect, const UIColor* tint) override {
+    void drawImage(const DecodedImage& image, CGRect rect, const CGImageStyle& style) override {
         calls.push_back("image");
         images.push_back(
-            {&image, rect, tint ? std::optional<UIColor>(*tint) : std::nullopt, layerAlpha()});
+            {&image, rect,
+             style.tint ? std::optional<UIColor>(toUIColor(*style.tint)) : std::nullopt,
+             layerAlpha()});
     }
-    void drawText(const std::string& text, const UIFont& font, const UIColor& color, CGRect rect,
-                  int alignment, int numberOfLines) override {
+    void drawText(const std::string& text, const FontDescription& font, CGColor color, CGRect rect,
+                  NSTextAlignment alignment, int numberOfLines) override {
         calls.push_back("text");
-        texts.push_back({text, font.pointSize(), font.isBold(), color, rect, alignment,
+        texts.push_back({text, font.pointSize, font.bold, toUIColor(color), rect, alignment,
                          numberOfLines, layerAlpha()});
     }
 
     bool layersBalanced() const { return layers_.empty(); }
 
 private:
+    static UIColor toUIColor(CGColor color) {
+        return UIColor(color.red, color.green, color.blue, color.alpha);
+    }
     CGFloat layerAlpha() const {
         CGFloat alpha = 1;
         for (CGFloat layer : layers_) {

@@ -139,10 +139,10 @@ TEST(UIButton, DrawsBackgroundThenCentredImageThenTitle) {
 
     EXPECT_EQ(context.calls, (std::vector<std::string>{"image", "image", "text"}));
     ASSERT_EQ(context.images.size(), 2u);
-    EXPECT_EQ(context.images[0].image, background.get());
+    EXPECT_EQ(context.images[0].image, &background->source());
     EXPECT_EQ(context.images[0].rect, button->bounds());
     EXPECT_FALSE(context.images[0].tint.has_value());
-    EXPECT_EQ(context.images[1].image, star.get());
+    EXPECT_EQ(context.images[1].image, &star->source());
     EXPECT_EQ(context.images[1].rect.size, star->size());
     ASSERT_EQ(context.texts.size(), 1u);
     const auto& title = context.texts[0];

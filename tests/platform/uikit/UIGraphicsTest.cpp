@@ -14,9 +14,9 @@ namespace {
 // Two colours side by side, a rounded corner and a translucent stripe: enough that a
 // copy that is shifted, scaled or loses alpha differs.
 void drawSample(CGContext& context) {
-    context.fillRect(CGRectMake(0, 0, 10, 20), 4, *UIColor::redColor());
-    context.fillRect(CGRectMake(10, 0, 10, 20), 0, UIColor(0, 0, 1, 1));
-    context.fillRect(CGRectMake(0, 8, 20, 3), 0, UIColor(0, 1, 0, 0.5));
+    context.fillRect(CGRectMake(0, 0, 10, 20), 4, UIColor::redColor()->cgColor());
+    context.fillRect(CGRectMake(10, 0, 10, 20), 0, CGColor{0, 0, 1, 1});
+    context.fillRect(CGRectMake(0, 8, 20, 3), 0, CGColor{0, 1, 0, 0.5});
 }
 
 class UIGraphicsTest : public ::testing::Test {
@@ -46,7 +46,7 @@ TEST_F(UIGraphicsTest, ImageFromAContextDrawsLikeTheDrawing) {
         direct.context().concatCTM(CGAffineTransformMakeTranslation(5, 5));
         drawSample(direct.context());
         BitmapCanvas copy(CGSizeMake(30, 30), scale);
-        copy.context().drawImage(*image, CGRectMake(5, 5, 20, 20), nullptr);
+        image->drawInContext(copy.context(), CGRectMake(5, 5, 20, 20), nullptr);
         EXPECT_LE(LargestPixelDifference(direct, copy), 2);
     }
 }
@@ -78,7 +78,7 @@ TEST_F(UIGraphicsTest, ContextsStackAndEndInOrder) {
 
     UIGraphicsBeginImageContextWithOptions(CGSizeMake(10, 10), false, 1);
     CGContext* outer = UIGraphicsGetCurrentContext();
-    outer->fillRect(CGRectMake(0, 0, 10, 10), 0, *UIColor::redColor());
+    outer->fillRect(CGRectMake(0, 0, 10, 10), 0, UIColor::redColor()->cgColor());
     UIGraphicsBeginImageContextWithOptions(CGSizeMake(6, 6), false, 1);
     CGContext* inner = UIGraphicsGetCurrentContext();
     EXPECT_NE(inner, outer);
@@ -91,7 +91,7 @@ TEST_F(UIGraphicsTest, ContextsStackAndEndInOrder) {
     UIGraphicsEndImageContext();
     EXPECT_EQ(UIGraphicsGetCurrentContext(), nullptr);
     BitmapCanvas canvas(CGSizeMake(10, 10), 1);
-    canvas.context().drawImage(*image, CGRectMake(0, 0, 10, 10), nullptr);
+    image->drawInContext(canvas.context(), CGRectMake(0, 0, 10, 10), nullptr);
     EXPECT_TRUE(PixelNear(canvas.pixelAt(5, 5), {255, 0, 0, 255}));
 }
 
@@ -103,11 +103,11 @@ TEST_F(UIGraphicsTest, OpaqueContextsHaveNoTransparency) {
     for (const Case& c : {Case{false, kClearPixel}, Case{true, {0, 0, 0, 255}}}) {
         SCOPED_TRACE(::testing::Message() << "opaque " << c.opaque);
         UIGraphicsBeginImageContextWithOptions(CGSizeMake(10, 10), c.opaque, 1);
-        UIGraphicsGetCurrentContext()->fillRect(CGRectMake(0, 0, 5, 10), 0, UIColor(1, 1, 1, 1));
+        UIGraphicsGetCurrentContext()->fillRect(CGRectMake(0, 0, 5, 10), 0, CGColor{1, 1, 1, 1});
         const auto image = UIGraphicsGetImageFromCurrentImageContext();
         UIGraphicsEndImageContext();
         BitmapCanvas canvas(CGSizeMake(10, 10), 1);
-        canvas.context().drawImage(*image, CGRectMake(0, 0, 10, 10), nullptr);
+        image->drawInContext(canvas.context(), CGRectMake(0, 0, 10, 10), nullptr);
         EXPECT_TRUE(PixelNear(canvas.pixelAt(2, 5), {255, 255, 255, 255}));
         EXPECT_TRUE(PixelNear(canvas.pixelAt(8, 5), c.undrawn));
     }

@@ -98,7 +98,8 @@ TEST_F(UIImageTest, VariantsKeepTheImageAndChangeOneThing) {
 
 TEST_F(UIImageTest, ReadsPNGAndSVGFilesByContent) {
     BitmapCanvas canvas(CGSizeMake(6, 4), 1);
-    canvas.clear(UIColor::redColor().get());
+    const CGColor red = UIColor::redColor()->cgColor();
+    canvas.clear(&red);
     const std::string png = folder + "/picture.data";
     ASSERT_TRUE(canvas.writePNG(png));
     const auto bitmap = UIImage::imageWithContentsOfFile(png);

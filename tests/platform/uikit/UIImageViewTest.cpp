@@ -69,7 +69,7 @@ TEST(UIImageView, DrawsTheImageStretchedToItsBounds) {
         RecordingCGContext context;
         view->drawInContext(context);
         ASSERT_EQ(context.images.size(), 1u);
-        EXPECT_EQ(context.images[0].image, picture.get());
+        EXPECT_EQ(context.images[0].image, &picture->source());
         EXPECT_EQ(context.images[0].rect, view->bounds());
         EXPECT_EQ(context.images[0].tint.has_value(), c.tinted);
         if (c.tinted) {
@@ -93,5 +93,5 @@ TEST(UIImageView, HighlightedShowsTheHighlightedImageWhenThereIsOne) {
     RecordingCGContext context;
     view.drawInContext(context);
     ASSERT_EQ(context.images.size(), 1u);
-    EXPECT_EQ(context.images[0].image, highlighted.get());
+    EXPECT_EQ(context.images[0].image, &highlighted->source());
 }

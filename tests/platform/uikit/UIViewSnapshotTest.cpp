@@ -27,7 +27,7 @@ std::shared_ptr<UIView> makeCell() {
 
 std::unique_ptr<BitmapCanvas> renderAlone(const UIView& view, CGFloat scale) {
     auto canvas = std::make_unique<BitmapCanvas>(view.bounds().size, scale);
-    canvas->renderLayer(view.layer());
+    view.layer().renderInContext(canvas->context());
     return canvas;
 }
 
