@@ -34,6 +34,9 @@ void MyKeyboardViewController::openEditorOnFavorite(const std::string& favorite)
     characterEditor_->setCursorPosition(static_cast<long long>(NSString::length(favorite)));
     customCharacterEntryActive_ = true;
     showCustomCharacterView();
+    // As with the custom character key: the favourite edit key must not be usable while a
+    // favourite is being changed, or the next tap would delete favourites.
+    updateButtonState();
 }
 
 void MyKeyboardViewController::placeEditor(bool shown) {
