@@ -79,6 +79,8 @@ public:
     void setHistoryCharacterArray(std::vector<std::string> list);
     std::vector<std::string>& favoritesCharacterArray();
     void setFavoritesCharacterArray(std::vector<std::string> list);
+    // Writes the favourites to the store as they stand in memory.
+    void saveFavoritesCharacterArray();
     void recordRecentlyUsedCharacter(const std::string& character);
 
     // Appearance and chrome.
