@@ -79,6 +79,8 @@ public:
     void setHistoryCharacterArray(std::vector<std::string> list);
     std::vector<std::string>& favoritesCharacterArray();
     void setFavoritesCharacterArray(std::vector<std::string> list);
+    // Writes the favourites to the store as they stand in memory.
+    void saveFavoritesCharacterArray();
     void recordRecentlyUsedCharacter(const std::string& character);
 
     // Appearance and chrome.
@@ -199,6 +201,8 @@ public:
     };
     ModeLayout modeLayout(KeyboardMode mode) const;
     void applyModeLayout(const ModeLayout& layout);
+    // The alpha of the favourite edit key, the custom character key and their backdrop.
+    void setSideKeysAlpha(CGFloat alpha);
     // Animates the chrome to a mode's layout over 0.2 s; the mode changes when it ends.
     void transitionToMode(KeyboardMode mode, std::function<void()> afterwards);
     // Shows which of the three mode keys is the current one.

@@ -5,6 +5,7 @@
 #include "editor/CharacterEditor.h"
 #include "grid/QelCollectionViewCell.h"
 #include "indexstrip/KadoCollectionIndexView.h"
+#include "keyboard/KeyboardTheme.h"
 #include "keyboard/MyKeyboardViewController.h"
 #include "uikit/UICollectionView.h"
 #include "uikit/UIGraphics.h"
@@ -109,8 +110,8 @@ void MyKeyboardViewController::collectionViewDidSelectItemAtIndexPath(
     if (!cell) {
         return;
     }
-    cell->setSelectedBackgroundView(std::make_shared<UIImageView>(
-        UIImage::imageNamed(darkModeEnable_ ? "GrayButtonDark" : "GrayButton")));
+    cell->setSelectedBackgroundView(std::make_shared<UIImageView>(UIImage::imageNamed(
+        KeyboardTheme::forAppearance(darkModeEnable_).pressedCharacterKeyBackground)));
     std::string text;
     if (auto* label = dynamic_cast<UILabel*>(cell->viewWithTag(kCharacterLabelTag))) {
         text = label->text();

@@ -68,6 +68,10 @@ void MyKeyboardViewController::setFavoritesCharacterArray(std::vector<std::strin
     favoritesCharacterArray_ = std::move(list);
 }
 
+void MyKeyboardViewController::saveFavoritesCharacterArray() {
+    storeList(kFavoritesKey, favoritesCharacterArray());
+}
+
 void MyKeyboardViewController::recordRecentlyUsedCharacter(const std::string& character) {
     std::vector<std::string>& history = historyCharacterArray();
     std::erase(history, character);

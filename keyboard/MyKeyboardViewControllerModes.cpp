@@ -69,13 +69,7 @@ void MyKeyboardViewController::transitionToMode(KeyboardMode mode,
                 return;
             }
             self->applyModeLayout(layout);
-            for (UIView* v :
-                 {static_cast<UIView*>(self->favoriteEditKey()),
-                  static_cast<UIView*>(self->customCharButton()), self->rightButtonHolderView()}) {
-                if (v) {
-                    v->setAlpha(layout.sideKeysAlpha);
-                }
-            }
+            self->setSideKeysAlpha(layout.sideKeysAlpha);
             self->view()->layoutIfNeeded();
         },
         // Until the animation ends the old mode holds: a tap meanwhile acts under it.
