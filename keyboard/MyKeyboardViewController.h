@@ -70,9 +70,13 @@ public:
 
     // The mode.
     KeyboardMode keyboardState() const { return keyboardState_; }
+    void setKeyboardState(KeyboardMode state);
+    // The mode as a number from outside; one that names no mode counts as NORMAL.
     void setKeyboardState(std::int32_t state);
     void saveLastKeyboardState();
     void loadLastKeyboardState();
+    // Sets the line above the grid to the mode's text (NORMAL keeps the text it has).
+    void showTopLabelTextForMode(KeyboardMode mode);
 
     // The two lists of the user's own, loaded on first read.
     std::vector<std::string>& historyCharacterArray();
@@ -219,7 +223,7 @@ private:
     TitlesList sectionTitlesArray_;
     std::vector<long> sectionIndexLookupArray_;
 
-    KeyboardMode keyboardState_ = NORMAL;
+    KeyboardMode keyboardState_ = KeyboardMode::NORMAL;
     std::optional<std::vector<std::string>> historyCharacterArray_;
     std::optional<std::vector<std::string>> favoritesCharacterArray_;
     bool confirmClearHistory_ = false;

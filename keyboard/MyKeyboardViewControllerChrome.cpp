@@ -105,10 +105,10 @@ struct ModeKeyStates {
 };
 
 constexpr ModeKeyStates kModeKeyStates[] = {
-    {NORMAL, true, false, false, false, true, true, 0.0},
-    {HISTORY, false, true, false, false, true, true, 0.0},
-    {FAVORITES, false, false, true, false, true, true, 1.0},
-    {FAVORITES_EDIT, false, false, true, true, false, false, std::nullopt},
+    {KeyboardMode::NORMAL, true, false, false, false, true, true, 0.0},
+    {KeyboardMode::HISTORY, false, true, false, false, true, true, 0.0},
+    {KeyboardMode::FAVORITES, false, false, true, false, true, true, 1.0},
+    {KeyboardMode::FAVORITES_EDIT, false, false, true, true, false, false, std::nullopt},
 };
 
 // Where each mode puts the chrome; the catalogue moves the top label up by its own height.
@@ -121,10 +121,10 @@ struct ModeLayoutRow {
 };
 
 constexpr ModeLayoutRow kModeLayouts[] = {
-    {NORMAL, 25, std::nullopt, 0, 0.0},
-    {HISTORY, 50, 3, 27, 0.0},
-    {FAVORITES, 0, 3, 27, 1.0},
-    {FAVORITES_EDIT, 0, 3, 27, 1.0},
+    {KeyboardMode::NORMAL, 25, std::nullopt, 0, 0.0},
+    {KeyboardMode::HISTORY, 50, 3, 27, 0.0},
+    {KeyboardMode::FAVORITES, 0, 3, 27, 1.0},
+    {KeyboardMode::FAVORITES_EDIT, 0, 3, 27, 1.0},
 };
 
 template <class Row, std::size_t N>
@@ -246,6 +246,9 @@ void MyKeyboardViewController::applyModeLayout(const ModeLayout& layout) {
 }
 
 void MyKeyboardViewController::setupUIPositions() {
+    // The line above the grid shows the restored mode's text; the stored view hierarchy's
+    // own text would name the recently used list above the favourites.
+    showTopLabelTextForMode(keyboardState_);
     const ModeLayout layout = modeLayout(keyboardState_);
     setSideKeysAlpha(layout.sideKeysAlpha);
     applyModeLayout(layout);

@@ -107,7 +107,7 @@ void MyKeyboardViewController::
     }
     customCharacterEntryActive_ = false;
     favoritesKeyPressed(nullptr);
-    setKeyboardState(FAVORITES);
+    setKeyboardState(KeyboardMode::FAVORITES);
     updateButtonState();
     if (characterCollectionView_) {
         characterCollectionView_->reloadData();

@@ -88,7 +88,7 @@ MyKeyboardViewController::collectionViewCellForItemAtIndexPath(UICollectionView*
     if (auto* key = dynamic_cast<QelCollectionViewCell*>(cell.get())) {
         key->setQelDelegate(this);
         key->setSelected(false);
-        key->setEditEnable(keyboardState_ == FAVORITES_EDIT);
+        key->setEditEnable(keyboardState_ == KeyboardMode::FAVORITES_EDIT);
         key->setupCell();
     } else {
         cell->setSelected(false);

@@ -7,6 +7,7 @@
 #include "editor/CharacterEditor.h"
 #include "foundation/NSRunLoop.h"
 #include "foundation/NSUserDefaults.h"
+#include "keyboard/KeyboardModeTable.h"
 #include "keyboard/MyKeyboardViewController.h"
 #include "program/HostSession.h"
 #include "program/JsonWriter.h"
@@ -21,20 +22,6 @@
 namespace {
 
 constexpr long kCharacterLabelTag = 100;
-
-std::string modeName(KeyboardMode mode) {
-    switch (mode) {
-        case NORMAL:
-            return "NORMAL";
-        case HISTORY:
-            return "HISTORY";
-        case FAVORITES:
-            return "FAVORITES";
-        case FAVORITES_EDIT:
-            return "FAVORITES_EDIT";
-    }
-    return "NORMAL";
-}
 
 // "#RRGGBB", or null for no colour.
 std::string colourValue(const UIColorPtr& colour) {
@@ -105,7 +92,7 @@ std::string ScriptPrinter::value(const std::string& what,
         return JsonWriter::strings(keyboard->favoritesCharacterArray());
     }
     if (what == "mode") {
-        return JsonWriter::string(modeName(keyboard->keyboardState()));
+        return JsonWriter::string(KeyboardModeTable::storedName(keyboard->keyboardState()));
     }
     if (what == "editor") {
         return editor();

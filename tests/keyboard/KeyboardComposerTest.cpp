@@ -92,7 +92,7 @@ TEST_F(KeyboardComposerTest, OkStoresTheComposedStringAsTheLastFavourite) {
         if (c.visitHistory) {
             press(keyboard()->historyKey());
             wait(0.3);
-            ASSERT_EQ(keyboard()->keyboardState(), HISTORY);
+            ASSERT_EQ(keyboard()->keyboardState(), KeyboardMode::HISTORY);
         }
         ASSERT_TRUE(keyboard()->customCharacterEntryActive());
         editor().setWorkingString(c.composed);
@@ -102,7 +102,7 @@ TEST_F(KeyboardComposerTest, OkStoresTheComposedStringAsTheLastFavourite) {
 
         EXPECT_EQ(keyboard()->favoritesCharacterArray(), c.expected);
         EXPECT_EQ(store().stringArrayForKey("favoritesCharacterArray"), c.expected);
-        EXPECT_EQ(keyboard()->keyboardState(), FAVORITES);
+        EXPECT_EQ(keyboard()->keyboardState(), KeyboardMode::FAVORITES);
         EXPECT_EQ(store().stringForKey("lastKeyboardState"), "FAVORITES");
         EXPECT_FALSE(keyboard()->customCharacterEntryActive());
         EXPECT_EQ(editor().workingString(), "");
@@ -139,7 +139,7 @@ TEST_F(KeyboardComposerTest, CancelDropsTheStringAndChangesNoFavourite) {
     EXPECT_EQ(editor().workingString(), "");
     EXPECT_FALSE(keyboard()->customCharacterEntryActive());
     EXPECT_EQ(editor().presentationAlpha(), 0);
-    EXPECT_EQ(keyboard()->keyboardState(), FAVORITES);
+    EXPECT_EQ(keyboard()->keyboardState(), KeyboardMode::FAVORITES);
     EXPECT_FALSE(keyboard()->customCharButton()->isSelected());
     EXPECT_TRUE(keyboard()->favoriteEditKey()->isEnabled());
     EXPECT_EQ(field_.text(), "");

@@ -1,3 +1,4 @@
+#include "keyboard/KeyboardModeTable.h"
 #include "keyboard/KeyboardTestFixture.h"
 #include "uikit/UIButton.h"
 
@@ -35,16 +36,16 @@ TEST_F(KeyboardKeyStatesTest, EveryModeSetsItsKeysWithTheComposerClosedAndOpen) 
         KeyState allChars, history, favorites, favoriteEdit, customChar;
         CGFloat sideKeysAlpha;
     } cases[] = {
-        {NORMAL, false, kSelected, kPlain, kPlain, kPlain, kPlain, 0},
-        {NORMAL, true, kSelected, kPlain, kPlain, kDisabled, kSelected, 0},
-        {HISTORY, false, kPlain, kSelected, kPlain, kPlain, kPlain, 0},
-        {HISTORY, true, kPlain, kSelected, kPlain, kDisabled, kSelected, 0},
-        {FAVORITES, false, kPlain, kPlain, kSelected, kPlain, kPlain, 1},
-        {FAVORITES, true, kPlain, kPlain, kSelected, kDisabled, kSelected, 1},
+        {KeyboardMode::NORMAL, false, kSelected, kPlain, kPlain, kPlain, kPlain, 0},
+        {KeyboardMode::NORMAL, true, kSelected, kPlain, kPlain, kDisabled, kSelected, 0},
+        {KeyboardMode::HISTORY, false, kPlain, kSelected, kPlain, kPlain, kPlain, 0},
+        {KeyboardMode::HISTORY, true, kPlain, kSelected, kPlain, kDisabled, kSelected, 0},
+        {KeyboardMode::FAVORITES, false, kPlain, kPlain, kSelected, kPlain, kPlain, 1},
+        {KeyboardMode::FAVORITES, true, kPlain, kPlain, kSelected, kDisabled, kSelected, 1},
         // The editing mode is entered only from the favourites, which show the side keys.
-        {FAVORITES_EDIT, false, kDisabled, kDisabled, kSelected, kSelected, kDisabled,
+        {KeyboardMode::FAVORITES_EDIT, false, kDisabled, kDisabled, kSelected, kSelected, kDisabled,
          kLeftAsItWas},
-        {FAVORITES_EDIT, true, kDisabled, kDisabled, kSelected, kSelectedDisabled,
+        {KeyboardMode::FAVORITES_EDIT, true, kDisabled, kDisabled, kSelected, kSelectedDisabled,
          kSelectedDisabled, kLeftAsItWas},
     };
     const std::pair<const char*, KeyAccessor> keys[] = {
@@ -56,7 +57,8 @@ TEST_F(KeyboardKeyStatesTest, EveryModeSetsItsKeysWithTheComposerClosedAndOpen) 
     };
     start();
     for (const Case& c : cases) {
-        SCOPED_TRACE(std::to_string(c.mode) + (c.composing ? " composing" : ""));
+        SCOPED_TRACE(std::string(KeyboardModeTable::storedName(c.mode)) +
+                     (c.composing ? " composing" : ""));
         keyboard()->setKeyboardState(c.mode);
         if (c.composing) {
             keyboard()->customCharButtonPressed(nullptr);
@@ -116,7 +118,7 @@ TEST_F(KeyboardKeyStatesTest, TheComposerKeyOpensTheComposerOnceAndDisablesTheEd
 
     // The disabled edit key takes no tap: the favourites stay in their mode.
     press(keyboard()->favoriteEditKey());
-    EXPECT_EQ(keyboard()->keyboardState(), FAVORITES);
+    EXPECT_EQ(keyboard()->keyboardState(), KeyboardMode::FAVORITES);
 }
 
 TEST_F(KeyboardKeyStatesTest, HoldingAFavouriteOpensTheComposerWithTheEditKeyDisabled) {
@@ -142,7 +144,7 @@ TEST_F(KeyboardKeyStatesTest, HoldingAFavouriteOpensTheComposerWithTheEditKeyDis
 
     // Neither the edit key nor the next tap can delete a favourite while composing.
     press(keyboard()->favoriteEditKey());
-    EXPECT_EQ(keyboard()->keyboardState(), FAVORITES);
+    EXPECT_EQ(keyboard()->keyboardState(), KeyboardMode::FAVORITES);
     ASSERT_TRUE(tapKey("\u2122"));
     wait(0.3);
     EXPECT_EQ(keyboard()->favoritesCharacterArray(),

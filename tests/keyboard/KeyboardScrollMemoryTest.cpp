@@ -98,7 +98,7 @@ TEST_F(KeyboardScrollMemoryTest, AnEmptyGridRemovesTheStoredPositionButNotTheRem
     scrollTo({7, 0});
     keyboard()->favoritesKeyPressed(nullptr);
     wait(0.3);
-    ASSERT_EQ(keyboard()->keyboardState(), FAVORITES);
+    ASSERT_EQ(keyboard()->keyboardState(), KeyboardMode::FAVORITES);
     EXPECT_EQ(storedPosition(), (NSIndexPath{7, 0}));
 
     keyboard()->viewWillDisappear(false);

@@ -107,14 +107,17 @@ TEST_F(MyKeyboardViewControllerTest, CountsItemsForEveryMode) {
         KeyboardMode mode;
         long sections;
         long items;
-    } cases[] = {{NORMAL, 12, 27}, {HISTORY, 1, 4}, {FAVORITES, 1, 2}, {FAVORITES_EDIT, 1, 2}};
+    } cases[] = {{KeyboardMode::NORMAL, 12, 27},
+                 {KeyboardMode::HISTORY, 1, 4},
+                 {KeyboardMode::FAVORITES, 1, 2},
+                 {KeyboardMode::FAVORITES_EDIT, 1, 2}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.mode);
         keyboard()->setKeyboardState(c.mode);
         EXPECT_EQ(keyboard()->numberOfSectionsInCollectionView(&grid()), c.sections);
         EXPECT_EQ(keyboard()->collectionViewNumberOfItemsInSection(&grid(), 0), c.items);
     }
-    keyboard()->setKeyboardState(HISTORY);
+    keyboard()->setKeyboardState(KeyboardMode::HISTORY);
     EXPECT_EQ(keyboard()->itemTextAtIndexPath({0, 3}), "");
     keyboard()->setHistoryCharacterArray({});
     EXPECT_EQ(keyboard()->collectionViewNumberOfItemsInSection(&grid(), 0), 0);
@@ -140,9 +143,9 @@ TEST_F(MyKeyboardViewControllerTest, SizesKeysByTheirTextWithAMinimumAndAMargin)
         EXPECT_EQ(size({11, 1}), CGSizeMake(fragment + 8, c.height));
         // The trash key's empty text has the minimum width.
         keyboard()->setHistoryCharacterArray({"a"});
-        keyboard()->setKeyboardState(HISTORY);
+        keyboard()->setKeyboardState(KeyboardMode::HISTORY);
         EXPECT_EQ(size({0, 1}), CGSizeMake(c.minimum, c.height));
-        keyboard()->setKeyboardState(NORMAL);
+        keyboard()->setKeyboardState(KeyboardMode::NORMAL);
         stop();
     }
 }
@@ -150,7 +153,7 @@ TEST_F(MyKeyboardViewControllerTest, SizesKeysByTheirTextWithAMinimumAndAMargin)
 TEST_F(MyKeyboardViewControllerTest, AWrappingTextSpansTheWholeGrid) {
     start();
     keyboard()->setFavoritesCharacterArray({"one\ntwo\nthree"});
-    keyboard()->setKeyboardState(FAVORITES);
+    keyboard()->setKeyboardState(KeyboardMode::FAVORITES);
     const CGSize size =
         keyboard()->collectionViewLayoutSizeForItemAtIndexPath(&grid(), nullptr, {0, 0});
     EXPECT_EQ(size.width, grid().frame().size.width);
