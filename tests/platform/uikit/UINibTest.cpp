@@ -21,7 +21,10 @@
 
 namespace {
 
-const std::string testNibFolder = (std::filesystem::path(__FILE__).parent_path() / "nibs").string();
+// Found from the source tree's resources, as a compiler cache may give __FILE__ relative to
+// a build folder that is not the tests' working folder.
+const std::string testNibFolder =
+    std::string(GLYPHBOARD_SOURCE_RESOURCES) + "/../tests/platform/uikit/nibs";
 
 // An owner that takes a few outlets and two actions, and records what it gets.
 class RecordingOwner : public NSObject {
