@@ -121,7 +121,7 @@ TEST_F(MyKeyboardViewControllerTest, TheIndexStripDoesNothingWhileTheGridHasNoSu
             driver_->move(centreOf(*label));
         }
         driver_->up();
-        EXPECT_EQ(keyboard()->keyboardState(), FAVORITES) << "the slide had ended";
+        EXPECT_EQ(keyboard()->keyboardState(), FAVORITES) << "the slide must still be running";
         EXPECT_EQ(grid().contentOffset(), offset);
 
         wait(0.5);
