@@ -211,7 +211,14 @@ void MyKeyboardViewController::indexViewValueChanged(NSObject* /*sender*/) {
         return;
     }
     const NSIndexPath target{sectionIndexLookupArray_[position], 0};
-    if (collectionViewCellForItemAtIndexPath(characterCollectionView_.get(), target)) {
+    // The strip comes within reach at the start of the slide back to the catalogue, while
+    // the grid still shows another mode's list, where a title's section means nothing.
+    UICollectionView* grid = characterCollectionView_.get();
+    if (target.section < 0 || target.section >= numberOfSectionsInCollectionView(grid) ||
+        target.item >= collectionViewNumberOfItemsInSection(grid, target.section)) {
+        return;
+    }
+    if (collectionViewCellForItemAtIndexPath(grid, target)) {
         characterCollectionView_->scrollToItemAtIndexPathAtScrollPositionAnimated(
             target, UICollectionViewScrollPositionTop, false);
     }

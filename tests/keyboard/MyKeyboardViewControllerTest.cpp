@@ -3,6 +3,7 @@
 #include "indexstrip/KadoCollectionIndexView.h"
 #include "keyboard/CharacterCatalogue.h"
 #include "keyboard/KeyboardTestFixture.h"
+#include "uikit/UIButton.h"
 #include "uikit/UIImageView.h"
 #include "uikit/UIViewAnimationContext.h"
 
@@ -97,6 +98,41 @@ TEST_F(MyKeyboardViewControllerTest, TheIndexStripJumpsToTheSectionOfItsTitle) {
     EXPECT_EQ(keys.front().first, (NSIndexPath{10, 0}));
     EXPECT_NEAR(grid().contentOffset().y,
                 grid().layoutAttributesForItemAtIndexPath({10, 0})->frame().origin.y, 1.0);
+}
+
+// On the slide back to the catalogue the strip is within reach while the grid still shows
+// the favourites; its titles name catalogue sections that the grid does not have then.
+TEST_F(MyKeyboardViewControllerTest, TheIndexStripDoesNothingWhileTheGridHasNoSuchItem) {
+    const std::vector<std::string> lists[] = {{}, {"x", "y"}};
+    for (const auto& favorites : lists) {
+        SCOPED_TRACE(::testing::Message() << favorites.size() << " favourites");
+        start();
+        keyboard()->setFavoritesCharacterArray(favorites);
+        tapAt(centreOf(*keyboard()->favoritesKey()));
+        wait(0.5);
+        ASSERT_EQ(keyboard()->keyboardState(), KeyboardMode::FAVORITES);
+        const CGPoint offset = grid().contentOffset();
+
+        tapAt(centreOf(*keyboard()->allCharsKey()));
+        const auto& labels = keyboard()->indexView()->indexLabels();
+        ASSERT_FALSE(labels.empty());
+        driver_->down(centreOf(*labels.front()));
+        for (const auto& label : labels) {
+            driver_->move(centreOf(*label));
+        }
+        driver_->up();
+        EXPECT_EQ(keyboard()->keyboardState(), KeyboardMode::FAVORITES) << "the slide must still be running";
+        EXPECT_EQ(grid().contentOffset(), offset);
+
+        wait(0.5);
+        EXPECT_EQ(keyboard()->keyboardState(), KeyboardMode::NORMAL);
+        const auto letters = std::find_if(labels.begin(), labels.end(),
+                                          [](const auto& label) { return label->text() == "A"; });
+        ASSERT_NE(letters, labels.end());
+        tapAt(centreOf(**letters));
+        EXPECT_EQ(visibleKeys().front().first, (NSIndexPath{10, 0})) << "the strip serves again";
+        stop();
+    }
 }
 
 TEST_F(MyKeyboardViewControllerTest, CountsItemsForEveryMode) {
