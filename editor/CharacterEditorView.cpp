@@ -6,6 +6,7 @@
 #include "foundation/NSString.h"
 #include "foundation/NSTimer.h"
 #include "uikit/NSLayoutConstraint.h"
+#include "uikit/NibOutletTable.h"
 #include "uikit/UIButton.h"
 #include "uikit/UIImage.h"
 #include "uikit/UIImageView.h"
@@ -23,26 +24,6 @@ constexpr NSTimeInterval kSlideDuration = 0.1;
 std::shared_ptr<UIImage> templateImageNamed(const std::string& name) {
     const auto image = UIImage::imageNamed(name);
     return image ? image->imageWithRenderingMode(UIImageRenderingModeAlwaysTemplate) : nullptr;
-}
-
-template <class T>
-bool takeWeak(const std::any& value, std::weak_ptr<T>& outlet) {
-    auto object = UINib::outletObject<T>(value);
-    if (!object) {
-        return false;
-    }
-    outlet = object;
-    return true;
-}
-
-template <class T>
-bool takeStrong(const std::any& value, std::shared_ptr<T>& outlet) {
-    auto object = UINib::outletObject<T>(value);
-    if (!object) {
-        return false;
-    }
-    outlet = std::move(object);
-    return true;
 }
 
 void setWidthConstant(const std::shared_ptr<NSLayoutConstraint>& constraint, CGFloat width) {
@@ -84,62 +65,50 @@ std::shared_ptr<CharacterEditor> CharacterEditor::initWithFrame(CGRect frame) {
 }
 
 bool CharacterEditor::setValueForKey(const std::any& value, const std::string& key) {
-    if (key == "view")
-        return takeStrong(value, view_);
-    if (key == "cancelButton")
-        return takeWeak(value, cancelButton_);
-    if (key == "leftArrowButton")
-        return takeWeak(value, leftArrowButton_);
-    if (key == "rightArrowButton")
-        return takeWeak(value, rightArrowButton_);
-    if (key == "pasteButton")
-        return takeWeak(value, pasteButton_);
-    if (key == "spaceButton")
-        return takeWeak(value, spaceButton_);
-    if (key == "okButton")
-        return takeWeak(value, okButton_);
-    if (key == "workingCharacterLabel")
-        return takeWeak(value, workingCharacterLabel_);
-    if (key == "cursorCharacterLabel")
-        return takeWeak(value, cursorCharacterLabel_);
-    if (key == "cursorImageView")
-        return takeWeak(value, cursorImageView_);
-    if (key == "visibleSpaceView")
-        return takeWeak(value, visibleSpaceView_);
-    if (key == "leftCoverView")
-        return takeWeak(value, leftCoverView_);
-    if (key == "rightCoverView")
-        return takeWeak(value, rightCoverView_);
-    if (key == "workingLabelLeadingLayoutConstraint") {
-        return takeStrong(value, workingLabelLeadingLayoutConstraint_);
-    }
-    if (key == "cursorLabelLeadingLayoutConstraint") {
-        return takeStrong(value, cursorLabelLeadingLayoutConstraint_);
-    }
-    if (key == "spaceButtonWidthLayoutConstraint") {
-        return takeStrong(value, spaceButtonWidthLayoutConstraint_);
-    }
-    if (key == "pasteButtonWidthLayoutConstraint") {
-        return takeStrong(value, pasteButtonWidthLayoutConstraint_);
+    // The buttons, labels and covers are kept by the view tree; the content view and the
+    // constraints are owned here.
+    using E = CharacterEditor;
+    using Outlets = NibOutletTable<E>;
+    static const Outlets::Row kOutlets[] = {
+        Outlets::outlet("view", &E::view_),
+        Outlets::outlet("cancelButton", &E::cancelButton_),
+        Outlets::outlet("leftArrowButton", &E::leftArrowButton_),
+        Outlets::outlet("rightArrowButton", &E::rightArrowButton_),
+        Outlets::outlet("pasteButton", &E::pasteButton_),
+        Outlets::outlet("spaceButton", &E::spaceButton_),
+        Outlets::outlet("okButton", &E::okButton_),
+        Outlets::outlet("workingCharacterLabel", &E::workingCharacterLabel_),
+        Outlets::outlet("cursorCharacterLabel", &E::cursorCharacterLabel_),
+        Outlets::outlet("cursorImageView", &E::cursorImageView_),
+        Outlets::outlet("visibleSpaceView", &E::visibleSpaceView_),
+        Outlets::outlet("leftCoverView", &E::leftCoverView_),
+        Outlets::outlet("rightCoverView", &E::rightCoverView_),
+        Outlets::outlet("workingLabelLeadingLayoutConstraint",
+                        &E::workingLabelLeadingLayoutConstraint_),
+        Outlets::outlet("cursorLabelLeadingLayoutConstraint",
+                        &E::cursorLabelLeadingLayoutConstraint_),
+        Outlets::outlet("spaceButtonWidthLayoutConstraint", &E::spaceButtonWidthLayoutConstraint_),
+        Outlets::outlet("pasteButtonWidthLayoutConstraint", &E::pasteButtonWidthLayoutConstraint_),
+    };
+    if (const auto connected = Outlets::connect(*this, kOutlets, value, key)) {
+        return *connected;
     }
     return UIView::setValueForKey(value, key);
 }
 
 NSObject::Selector CharacterEditor::methodForSelector(const std::string& name) {
-    using Action = void (CharacterEditor::*)(NSObject*);
-    static const std::pair<const char*, Action> kActions[] = {
-        {"cancelButtonPressed:", &CharacterEditor::cancelButtonPressed},
-        {"leftArrowButtonPressed:", &CharacterEditor::leftArrowButtonPressed},
-        {"rightArrowButtonPressed:", &CharacterEditor::rightArrowButtonPressed},
-        {"pasteButtonPressed:", &CharacterEditor::pasteButtonPressed},
-        {"spaceButtonPressed:", &CharacterEditor::spaceButtonPressed},
-        {"okButtonPressed:", &CharacterEditor::okButtonPressed},
+    // Controls call a selector only while its target lives.
+    using E = CharacterEditor;
+    static const ActionRow<E> kActions[] = {
+        {"cancelButtonPressed:", &E::cancelButtonPressed},
+        {"leftArrowButtonPressed:", &E::leftArrowButtonPressed},
+        {"rightArrowButtonPressed:", &E::rightArrowButtonPressed},
+        {"pasteButtonPressed:", &E::pasteButtonPressed},
+        {"spaceButtonPressed:", &E::spaceButtonPressed},
+        {"okButtonPressed:", &E::okButtonPressed},
     };
-    for (const auto& [selector, action] : kActions) {
-        if (name == selector) {
-            // Controls call a selector only while its target lives.
-            return [this, action](NSObject* sender) { (this->*action)(sender); };
-        }
+    if (Selector action = selectorFromTable(this, kActions, name)) {
+        return action;
     }
     return UIView::methodForSelector(name);
 }

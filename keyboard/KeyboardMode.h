@@ -1,11 +1,15 @@
 #pragma once
 
 #include <cstdint>
+#include <iosfwd>
 
-// The keyboard's modes, as keyboardState holds them.
-enum KeyboardMode : std::int32_t {
+// The keyboard's modes, as keyboardState holds them, with the values they have always had.
+enum class KeyboardMode : std::int32_t {
     NORMAL = 0,
     HISTORY = 1,
     FAVORITES = 2,
     FAVORITES_EDIT = 3,
 };
+
+// Writes the mode's stored name, for logs and test messages.
+std::ostream& operator<<(std::ostream& stream, KeyboardMode mode);

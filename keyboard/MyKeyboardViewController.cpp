@@ -4,6 +4,7 @@
 #include "foundation/NSTimer.h"
 #include "indexstrip/KadoCollectionIndexView.h"
 #include "uikit/NSLayoutConstraint.h"
+#include "uikit/NibOutletTable.h"
 #include "uikit/UIButton.h"
 #include "uikit/UICollectionView.h"
 #include "uikit/UILabel.h"
@@ -22,23 +23,6 @@ MyKeyboardViewController::~MyKeyboardViewController() {
     }
 }
 
-namespace {
-
-template <class T>
-bool take(const std::any& value, std::weak_ptr<T>& outlet) {
-    auto object = UINib::outletObject<T>(value);
-    outlet = object;
-    return static_cast<bool>(object);
-}
-
-template <class T>
-bool take(const std::any& value, std::shared_ptr<T>& outlet) {
-    outlet = UINib::outletObject<T>(value);
-    return static_cast<bool>(outlet);
-}
-
-}  // namespace
-
 bool MyKeyboardViewController::setValueForKey(const std::any& value, const std::string& key) {
     if (key == "view") {
         auto root = UINib::outletObject<UIView>(value);
@@ -47,65 +31,52 @@ bool MyKeyboardViewController::setValueForKey(const std::any& value, const std::
     }
     // The keys, labels and backdrops are kept by the view tree; the grid, the strip, the
     // editor and the constraints are owned here.
-    if (key == "globeKey")
-        return take(value, globeKey_);
-    if (key == "backKey")
-        return take(value, backKey_);
-    if (key == "historyKey")
-        return take(value, historyKey_);
-    if (key == "favoritesKey")
-        return take(value, favoritesKey_);
-    if (key == "allCharsKey")
-        return take(value, allCharsKey_);
-    if (key == "favoriteEditKey")
-        return take(value, favoriteEditKey_);
-    if (key == "customCharButton")
-        return take(value, customCharButton_);
-    if (key == "rightButtonHolderView")
-        return take(value, rightButtonHolderView_);
-    if (key == "keyboardBackgroundView")
-        return take(value, keyboardBackgroundView_);
-    if (key == "topLabel")
-        return take(value, topLabel_);
-    if (key == "characterCollectionView")
-        return take(value, characterCollectionView_);
-    if (key == "indexView")
-        return take(value, indexView_);
-    if (key == "characterEditor")
-        return take(value, characterEditor_);
-    if (key == "favoriteEditKeyTrailingConstraint") {
-        return take(value, favoriteEditKeyTrailingConstraint_);
-    }
-    if (key == "topLabelTopConstraint")
-        return take(value, topLabelTopConstraint_);
-    if (key == "indexTrailingConstraint")
-        return take(value, indexTrailingConstraint_);
-    if (key == "characterEditorBottomConstraint") {
-        return take(value, characterEditorBottomConstraint_);
+    using C = MyKeyboardViewController;
+    using Outlets = NibOutletTable<C>;
+    static const Outlets::Row kOutlets[] = {
+        Outlets::outlet("globeKey", &C::globeKey_),
+        Outlets::outlet("backKey", &C::backKey_),
+        Outlets::outlet("historyKey", &C::historyKey_),
+        Outlets::outlet("favoritesKey", &C::favoritesKey_),
+        Outlets::outlet("allCharsKey", &C::allCharsKey_),
+        Outlets::outlet("favoriteEditKey", &C::favoriteEditKey_),
+        Outlets::outlet("customCharButton", &C::customCharButton_),
+        Outlets::outlet("rightButtonHolderView", &C::rightButtonHolderView_),
+        Outlets::outlet("keyboardBackgroundView", &C::keyboardBackgroundView_),
+        Outlets::outlet("topLabel", &C::topLabel_),
+        Outlets::outlet("characterCollectionView", &C::characterCollectionView_),
+        Outlets::outlet("indexView", &C::indexView_),
+        Outlets::outlet("characterEditor", &C::characterEditor_),
+        Outlets::outlet("favoriteEditKeyTrailingConstraint",
+                        &C::favoriteEditKeyTrailingConstraint_),
+        Outlets::outlet("topLabelTopConstraint", &C::topLabelTopConstraint_),
+        Outlets::outlet("indexTrailingConstraint", &C::indexTrailingConstraint_),
+        Outlets::outlet("characterEditorBottomConstraint", &C::characterEditorBottomConstraint_),
+    };
+    if (const auto connected = Outlets::connect(*this, kOutlets, value, key)) {
+        return *connected;
     }
     return UIViewController::setValueForKey(value, key);
 }
 
 NSObject::Selector MyKeyboardViewController::methodForSelector(const std::string& name) {
     // Actions run only while this controller lives: the caller holds it weakly.
-    using Action = void (MyKeyboardViewController::*)(NSObject*);
-    static const std::pair<const char*, Action> actions[] = {
-        {"globeKeyPressed:", &MyKeyboardViewController::globeKeyPressed},
-        {"backKeyTouchDown:", &MyKeyboardViewController::backKeyTouchDown},
-        {"backKeyTouchUpInside:", &MyKeyboardViewController::backKeyTouchUpInside},
-        {"backKeyTouchUpOutside:", &MyKeyboardViewController::backKeyTouchUpOutside},
-        {"backKeyTouchCancel:", &MyKeyboardViewController::backKeyTouchCancel},
-        {"historyKeyPressed:", &MyKeyboardViewController::historyKeyPressed},
-        {"favoritesKeyPressed:", &MyKeyboardViewController::favoritesKeyPressed},
-        {"allCharsKeyPressed:", &MyKeyboardViewController::allCharsKeyPressed},
-        {"favoriteEditKeyPressed:", &MyKeyboardViewController::favoriteEditKeyPressed},
-        {"customCharButtonPressed:", &MyKeyboardViewController::customCharButtonPressed},
-        {"indexViewValueChanged:", &MyKeyboardViewController::indexViewValueChanged},
+    using C = MyKeyboardViewController;
+    static const ActionRow<C> kActions[] = {
+        {"globeKeyPressed:", &C::globeKeyPressed},
+        {"backKeyTouchDown:", &C::backKeyTouchDown},
+        {"backKeyTouchUpInside:", &C::backKeyTouchUpInside},
+        {"backKeyTouchUpOutside:", &C::backKeyTouchUpOutside},
+        {"backKeyTouchCancel:", &C::backKeyTouchCancel},
+        {"historyKeyPressed:", &C::historyKeyPressed},
+        {"favoritesKeyPressed:", &C::favoritesKeyPressed},
+        {"allCharsKeyPressed:", &C::allCharsKeyPressed},
+        {"favoriteEditKeyPressed:", &C::favoriteEditKeyPressed},
+        {"customCharButtonPressed:", &C::customCharButtonPressed},
+        {"indexViewValueChanged:", &C::indexViewValueChanged},
     };
-    for (const auto& [selector, action] : actions) {
-        if (name == selector) {
-            return [this, action](NSObject* sender) { (this->*action)(sender); };
-        }
+    if (Selector action = selectorFromTable(this, kActions, name)) {
+        return action;
     }
     return UIViewController::methodForSelector(name);
 }

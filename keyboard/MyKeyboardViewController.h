@@ -70,15 +70,21 @@ public:
 
     // The mode.
     KeyboardMode keyboardState() const { return keyboardState_; }
+    void setKeyboardState(KeyboardMode state);
+    // The mode as a number from outside; one that names no mode counts as NORMAL.
     void setKeyboardState(std::int32_t state);
     void saveLastKeyboardState();
     void loadLastKeyboardState();
+    // Sets the line above the grid to the mode's text (NORMAL keeps the text it has).
+    void showTopLabelTextForMode(KeyboardMode mode);
 
     // The two lists of the user's own, loaded on first read.
     std::vector<std::string>& historyCharacterArray();
     void setHistoryCharacterArray(std::vector<std::string> list);
     std::vector<std::string>& favoritesCharacterArray();
     void setFavoritesCharacterArray(std::vector<std::string> list);
+    // Writes the favourites to the store as they stand in memory.
+    void saveFavoritesCharacterArray();
     void recordRecentlyUsedCharacter(const std::string& character);
 
     // Appearance and chrome.
@@ -199,6 +205,8 @@ public:
     };
     ModeLayout modeLayout(KeyboardMode mode) const;
     void applyModeLayout(const ModeLayout& layout);
+    // The alpha of the favourite edit key, the custom character key and their backdrop.
+    void setSideKeysAlpha(CGFloat alpha);
     // Animates the chrome to a mode's layout over 0.2 s; the mode changes when it ends.
     void transitionToMode(KeyboardMode mode, std::function<void()> afterwards);
     // Shows which of the three mode keys is the current one.
@@ -215,7 +223,7 @@ private:
     TitlesList sectionTitlesArray_;
     std::vector<long> sectionIndexLookupArray_;
 
-    KeyboardMode keyboardState_ = NORMAL;
+    KeyboardMode keyboardState_ = KeyboardMode::NORMAL;
     std::optional<std::vector<std::string>> historyCharacterArray_;
     std::optional<std::vector<std::string>> favoritesCharacterArray_;
     bool confirmClearHistory_ = false;

@@ -1,9 +1,12 @@
 // The frame of controls around the grid: the light and dark appearance, which keys are
 // selected, enabled and visible in each mode, and the offsets each mode sets.
 #include <cmath>
+#include <optional>
+#include <span>
 
 #include "editor/CharacterEditor.h"
 #include "indexstrip/KadoCollectionIndexView.h"
+#include "keyboard/KeyboardTheme.h"
 #include "keyboard/MyKeyboardViewController.h"
 #include "uikit/NSLayoutConstraint.h"
 #include "uikit/UIButton.h"
@@ -13,91 +16,171 @@
 
 namespace {
 
+using KeyAccessor = UIButton* (MyKeyboardViewController::*)() const;
+
+// How a function key shows what it does.
+enum class KeyFace {
+    Title,   // its title from the stored hierarchy, in the foreground colour
+    Symbol,  // template images, drawn in the foreground colour
+    Delete,  // a template image, and the appearance's own image while pressed
+};
+
+// A function key's symbols: the normal image and the one for the highlighted and selected
+// states (none: the normal image again).
+struct FunctionKey {
+    KeyAccessor key;
+    KeyFace face;
+    const char* normal;
+    const char* pressed;
+};
+
+// The keys in the order they are themed; the index strip takes its colour between them.
+constexpr FunctionKey kKeysBeforeIndexStrip[] = {
+    {&MyKeyboardViewController::globeKey, KeyFace::Symbol, "Globe", nullptr},
+    {&MyKeyboardViewController::allCharsKey, KeyFace::Title, nullptr, nullptr},
+    {&MyKeyboardViewController::historyKey, KeyFace::Symbol, "History", nullptr},
+    {&MyKeyboardViewController::favoritesKey, KeyFace::Symbol, "Star", "StarOn"},
+    {&MyKeyboardViewController::backKey, KeyFace::Delete, "Back", nullptr},
+};
+constexpr FunctionKey kKeysAfterIndexStrip[] = {
+    {&MyKeyboardViewController::favoriteEditKey, KeyFace::Symbol, "DeleteButton", nullptr},
+    {&MyKeyboardViewController::customCharButton, KeyFace::Symbol, "Add", "AddSelected"},
+};
+
+constexpr unsigned kPressedStates[] = {UIControlStateHighlighted, UIControlStateSelected};
+
 std::shared_ptr<UIImage> templateImage(const char* name) {
     auto image = UIImage::imageNamed(name);
     return image ? image->imageWithRenderingMode(UIImageRenderingModeAlwaysTemplate) : nullptr;
 }
 
-// The function keys' foreground images: normal, and pressed (highlighted and selected).
-struct KeyImages {
-    const char* normal;
-    const char* pressed;  // nullptr: the normal image
-};
-
-void setImages(UIButton* key, KeyImages images) {
-    if (!key) {
+void applyKeyFace(UIButton& key, const FunctionKey& row, const KeyboardTheme& theme) {
+    if (row.face == KeyFace::Title) {
+        key.setTitleColorForState(std::make_shared<UIColor>(theme.foreground),
+                                  UIControlStateNormal);
         return;
     }
-    key->setImageForState(templateImage(images.normal), UIControlStateNormal);
-    auto pressed = templateImage(images.pressed ? images.pressed : images.normal);
-    key->setImageForState(pressed, UIControlStateHighlighted);
-    key->setImageForState(pressed, UIControlStateSelected);
+    key.setImageForState(templateImage(row.normal), UIControlStateNormal);
+    // The delete key's pressed image has colours of its own, so it is not a template.
+    const auto pressed = row.face == KeyFace::Delete
+                             ? UIImage::imageNamed(theme.deleteKeyPressedImage)
+                             : templateImage(row.pressed ? row.pressed : row.normal);
+    for (unsigned state : kPressedStates) {
+        key.setImageForState(pressed, state);
+    }
 }
 
-void setBackgrounds(UIButton* key, const std::shared_ptr<UIImage>& normal,
-                    const std::shared_ptr<UIImage>& pressed) {
-    if (!key) {
-        return;
+void themeFunctionKeys(const MyKeyboardViewController& keyboard, std::span<const FunctionKey> rows,
+                       const KeyboardTheme& theme) {
+    const auto background = UIImage::imageNamed(theme.functionKeyBackground);
+    const auto pressedBackground = UIImage::imageNamed(theme.functionKeyPressedBackground);
+    for (const FunctionKey& row : rows) {
+        UIButton* key = (keyboard.*row.key)();
+        if (!key) {
+            continue;
+        }
+        applyKeyFace(*key, row, theme);
+        key->setBackgroundImageForState(background, UIControlStateNormal);
+        for (unsigned state : kPressedStates) {
+            key->setBackgroundImageForState(pressedBackground, state);
+        }
     }
-    key->setBackgroundImageForState(normal, UIControlStateNormal);
-    key->setBackgroundImageForState(pressed, UIControlStateHighlighted);
-    key->setBackgroundImageForState(pressed, UIControlStateSelected);
+}
+
+// What each mode makes of the mode keys and the favourites' side keys. The composer adds
+// its own two rules on top: the custom character key is selected while it is open, and
+// the favourite edit key is disabled, so that no tap can start deleting favourites.
+struct ModeKeyStates {
+    KeyboardMode mode;
+    bool allCharsSelected;
+    bool historySelected;
+    bool favoritesSelected;
+    bool favoriteEditSelected;
+    // The history and all-characters keys, and the custom character key.
+    bool modeKeysEnabled;
+    bool customCharEnabled;
+    // The favourite edit key, the custom character key and their backdrop; none leaves them
+    // as they are (the editing mode is entered only from the favourites, which show them).
+    std::optional<CGFloat> sideKeysAlpha;
+};
+
+constexpr ModeKeyStates kModeKeyStates[] = {
+    {KeyboardMode::NORMAL, true, false, false, false, true, true, 0.0},
+    {KeyboardMode::HISTORY, false, true, false, false, true, true, 0.0},
+    {KeyboardMode::FAVORITES, false, false, true, false, true, true, 1.0},
+    {KeyboardMode::FAVORITES_EDIT, false, false, true, true, false, false, std::nullopt},
+};
+
+// Where each mode puts the chrome; the catalogue moves the top label up by its own height.
+struct ModeLayoutRow {
+    KeyboardMode mode;
+    double favoriteEditKeyTrailing;
+    std::optional<double> topLabelTop;  // none: minus the top label's height
+    double indexTrailing;
+    CGFloat sideKeysAlpha;
+};
+
+constexpr ModeLayoutRow kModeLayouts[] = {
+    {KeyboardMode::NORMAL, 25, std::nullopt, 0, 0.0},
+    {KeyboardMode::HISTORY, 50, 3, 27, 0.0},
+    {KeyboardMode::FAVORITES, 0, 3, 27, 1.0},
+    {KeyboardMode::FAVORITES_EDIT, 0, 3, 27, 1.0},
+};
+
+template <class Row, std::size_t N>
+const Row* rowForMode(const Row (&rows)[N], KeyboardMode mode) {
+    for (const Row& row : rows) {
+        if (row.mode == mode) {
+            return &row;
+        }
+    }
+    return nullptr;
+}
+
+void setSelected(UIButton* key, bool selected) {
+    if (key) {
+        key->setSelected(selected);
+    }
+}
+
+void setEnabled(UIButton* key, bool enabled) {
+    if (key) {
+        key->setEnabled(enabled);
+    }
 }
 
 }  // namespace
 
 void MyKeyboardViewController::setDarkModeEnable(bool flag) {
     darkModeEnable_ = flag;
-    const UIColorPtr foreground = flag ? UIColor::whiteColor() : UIColor::blackColor();
-    const auto background = UIImage::imageNamed(flag ? "ButtonBackDark" : "ButtonBack");
-    const auto pressedBackground =
-        UIImage::imageNamed(flag ? "ButtonBackSelectedDark" : "ButtonBackSelected");
+    const KeyboardTheme& theme = KeyboardTheme::forAppearance(flag);
+    const auto foreground = std::make_shared<UIColor>(theme.foreground);
     view()->setTintColor(foreground);
 
-    setImages(globeKey(), {"Globe", nullptr});
-    setBackgrounds(globeKey(), background, pressedBackground);
-    if (UIButton* key = allCharsKey()) {
-        key->setTitleColorForState(foreground, UIControlStateNormal);
-        setBackgrounds(key, background, pressedBackground);
-    }
-    setImages(historyKey(), {"History", nullptr});
-    setBackgrounds(historyKey(), background, pressedBackground);
-    setImages(favoritesKey(), {"Star", "StarOn"});
-    setBackgrounds(favoritesKey(), background, pressedBackground);
-    if (UIButton* key = backKey()) {
-        // The delete key's pressed image is drawn as it is, not in the tint.
-        key->setImageForState(templateImage("Back"), UIControlStateNormal);
-        auto pressed = UIImage::imageNamed(flag ? "BackSelectedDark" : "BackSelected");
-        key->setImageForState(pressed, UIControlStateHighlighted);
-        key->setImageForState(pressed, UIControlStateSelected);
-        setBackgrounds(key, background, pressedBackground);
-    }
+    themeFunctionKeys(*this, kKeysBeforeIndexStrip, theme);
     if (indexView_) {
         indexView_->setLabelColor(foreground);
         if (sectionTitlesArray_) {
-            // A new list object makes the strip build its labels again in the new colour.
+            // Taking the titles away and giving them back makes the strip build its labels
+            // again in the new colour.
             indexView_->setIndexTitles(nullptr);
             indexView_->setIndexTitles(sectionTitlesArray_);
         }
     }
-    setImages(favoriteEditKey(), {"DeleteButton", nullptr});
-    setBackgrounds(favoriteEditKey(), background, pressedBackground);
-    setImages(customCharButton(), {"Add", "AddSelected"});
-    setBackgrounds(customCharButton(), background, pressedBackground);
+    themeFunctionKeys(*this, kKeysAfterIndexStrip, theme);
     if (UILabel* label = topLabel()) {
         label->setTextColor(foreground);
     }
     if (UIView* backdrop = keyboardBackgroundView()) {
-        backdrop->setBackgroundColor(
-            flag ? UIColor::colorWithRedGreenBlueAlpha(43 / 255.0, 43 / 255.0, 43 / 255.0, 1)
-                 : UIColor::colorWithRedGreenBlueAlpha(206 / 255.0, 210 / 255.0, 215 / 255.0, 1));
+        backdrop->setBackgroundColor(std::make_shared<UIColor>(theme.keyboardBackground));
     }
     if (UIView* holder = rightButtonHolderView()) {
-        holder->setBackgroundColor(flag ? UIColor::blackColor() : UIColor::darkGrayColor());
+        holder->setBackgroundColor(std::make_shared<UIColor>(theme.sideKeysBackdrop));
     }
     if (characterEditor_) {
         characterEditor_->setDarkModeEnable(flag);
     }
+    // Every cell is configured again with the appearance's key background and text colour.
     if (characterCollectionView_) {
         characterCollectionView_->reloadData();
     }
@@ -109,77 +192,45 @@ void MyKeyboardViewController::updateButtonState() {
     UIButton* all = allCharsKey();
     UIButton* edit = favoriteEditKey();
     UIButton* custom = customCharButton();
-    UIView* holder = rightButtonHolderView();
-    auto select = [](UIButton* key, bool selected) {
-        if (key) {
-            key->setSelected(selected);
+    const ModeKeyStates* row = rowForMode(kModeKeyStates, keyboardState_);
+    if (row) {
+        setSelected(all, row->allCharsSelected);
+        setSelected(history, row->historySelected);
+        setSelected(favorites, row->favoritesSelected);
+        if (row->sideKeysAlpha) {
+            setSideKeysAlpha(*row->sideKeysAlpha);
         }
-    };
-    auto enable = [](UIButton* key, bool enabled) {
-        if (key) {
-            key->setEnabled(enabled);
-        }
-    };
-    auto showSideKeys = [&](CGFloat alpha) {
-        for (UIView* view : {static_cast<UIView*>(edit), static_cast<UIView*>(custom), holder}) {
-            if (view) {
-                view->setAlpha(alpha);
-            }
-        }
-    };
-    switch (keyboardState_) {
-        case NORMAL:
-            select(history, false);
-            select(favorites, false);
-            select(all, true);
-            showSideKeys(0.0);
-            break;
-        case HISTORY:
-            select(history, true);
-            select(favorites, false);
-            select(all, false);
-            showSideKeys(0.0);
-            break;
-        case FAVORITES:
-            select(favorites, true);
-            select(history, false);
-            select(all, false);
-            showSideKeys(1.0);
-            break;
-        case FAVORITES_EDIT:
-            break;
     }
-    select(custom, customCharacterEntryActive_);
-    enable(history, true);
-    enable(favorites, true);
-    enable(all, true);
-    enable(custom, true);
-    select(edit, false);
-    if (keyboardState_ == FAVORITES_EDIT) {
-        select(favorites, true);
-        select(edit, true);
-        select(history, false);
-        select(all, false);
-        enable(custom, false);
-        enable(history, false);
-        enable(all, false);
+    setSelected(custom, customCharacterEntryActive_);
+    setSelected(edit, row && row->favoriteEditSelected);
+    setEnabled(favorites, true);
+    setEnabled(history, !row || row->modeKeysEnabled);
+    setEnabled(all, !row || row->modeKeysEnabled);
+    setEnabled(custom, !row || row->customCharEnabled);
+    setEnabled(edit, !customCharacterEntryActive_);
+}
+
+void MyKeyboardViewController::setSideKeysAlpha(CGFloat alpha) {
+    for (UIView* view : {static_cast<UIView*>(favoriteEditKey()),
+                         static_cast<UIView*>(customCharButton()), rightButtonHolderView()}) {
+        if (view) {
+            view->setAlpha(alpha);
+        }
     }
-    enable(edit, !customCharacterEntryActive_);
 }
 
 MyKeyboardViewController::ModeLayout MyKeyboardViewController::modeLayout(KeyboardMode mode) const {
-    switch (mode) {
-        case HISTORY:
-            return {50, 3, 27, 0.0};
-        case FAVORITES:
-        case FAVORITES_EDIT:
-            return {0, 3, 27, 1.0};
-        case NORMAL:
-            break;
+    const ModeLayoutRow* row = rowForMode(kModeLayouts, mode);
+    if (!row) {
+        row = &kModeLayouts[0];
     }
-    const UILabel* label = topLabel();
-    const double height = label ? std::trunc(label->frame().size.height) : 0;
-    return {25, -height, 0, 0.0};
+    double topLabelTop = 0;
+    if (row->topLabelTop) {
+        topLabelTop = *row->topLabelTop;
+    } else if (const UILabel* label = topLabel()) {
+        topLabelTop = -std::trunc(label->frame().size.height);
+    }
+    return {row->favoriteEditKeyTrailing, topLabelTop, row->indexTrailing, row->sideKeysAlpha};
 }
 
 void MyKeyboardViewController::applyModeLayout(const ModeLayout& layout) {
@@ -195,19 +246,19 @@ void MyKeyboardViewController::applyModeLayout(const ModeLayout& layout) {
 }
 
 void MyKeyboardViewController::setupUIPositions() {
+    // The line above the grid shows the restored mode's text; the stored view hierarchy's
+    // own text would name the recently used list above the favourites.
+    showTopLabelTextForMode(keyboardState_);
     const ModeLayout layout = modeLayout(keyboardState_);
-    for (UIView* view : {static_cast<UIView*>(favoriteEditKey()),
-                         static_cast<UIView*>(customCharButton()), rightButtonHolderView()}) {
-        if (view) {
-            view->setAlpha(keyboardState_ == FAVORITES ? 1.0 : 0.0);
-        }
-    }
+    setSideKeysAlpha(layout.sideKeysAlpha);
     applyModeLayout(layout);
 }
 
 void MyKeyboardViewController::viewWillTransitionToSizeWithTransitionCoordinator(
     CGSize size, UIViewControllerTransitionCoordinator* coordinator) {
     UIViewController::viewWillTransitionToSizeWithTransitionCoordinator(size, coordinator);
+    // An empty batch update lays the grid out again and asks for every key's size anew,
+    // without reloading the cells.
     if (characterCollectionView_) {
         characterCollectionView_->performBatchUpdatesCompletion(nullptr, nullptr);
     }

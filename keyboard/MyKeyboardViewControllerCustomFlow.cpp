@@ -34,6 +34,9 @@ void MyKeyboardViewController::openEditorOnFavorite(const std::string& favorite)
     characterEditor_->setCursorPosition(static_cast<long long>(NSString::length(favorite)));
     customCharacterEntryActive_ = true;
     showCustomCharacterView();
+    // As with the custom character key: the favourite edit key must not be usable while a
+    // favourite is being changed, or the next tap would delete favourites.
+    updateButtonState();
 }
 
 void MyKeyboardViewController::placeEditor(bool shown) {
@@ -91,14 +94,20 @@ void MyKeyboardViewController::
     if (editor && editor->editModeEnable() && !editor->originalString().empty()) {
         std::erase(favoritesCharacterArray(), editor->originalString());
     }
-    // Still composing here, so the string is appended in every mode.
-    addNewFavoriteWithCharacter(string);
+    if (string.empty()) {
+        // Nothing composed: an empty favourite would be an invisible key that types
+        // nothing. A favourite being changed has still left the list, which is written.
+        saveFavoritesCharacterArray();
+    } else {
+        // Still composing here, so the string is appended in every mode.
+        addNewFavoriteWithCharacter(string);
+    }
     if (editor) {
         editor->setWorkingString("");
     }
     customCharacterEntryActive_ = false;
     favoritesKeyPressed(nullptr);
-    setKeyboardState(FAVORITES);
+    setKeyboardState(KeyboardMode::FAVORITES);
     updateButtonState();
     if (characterCollectionView_) {
         characterCollectionView_->reloadData();

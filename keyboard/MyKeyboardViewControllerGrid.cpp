@@ -5,6 +5,7 @@
 #include "editor/CharacterEditor.h"
 #include "grid/QelCollectionViewCell.h"
 #include "indexstrip/KadoCollectionIndexView.h"
+#include "keyboard/KeyboardTheme.h"
 #include "keyboard/MyKeyboardViewController.h"
 #include "uikit/UICollectionView.h"
 #include "uikit/UIGraphics.h"
@@ -56,7 +57,7 @@ void MyKeyboardViewController::viewWillDisappear(bool animated) {
 // The grid's data source ----------------------------------------------------------------
 
 long MyKeyboardViewController::numberOfSectionsInCollectionView(UICollectionView*) {
-    if (keyboardState_ == NORMAL) {
+    if (keyboardState_ == KeyboardMode::NORMAL) {
         return static_cast<long>(masterCharacterArray_.size());
     }
     return 1;
@@ -65,37 +66,37 @@ long MyKeyboardViewController::numberOfSectionsInCollectionView(UICollectionView
 long MyKeyboardViewController::collectionViewNumberOfItemsInSection(UICollectionView*,
                                                                     long section) {
     switch (keyboardState_) {
-        case NORMAL:
+        case KeyboardMode::NORMAL:
             if (section < 0 || section >= static_cast<long>(masterCharacterArray_.size())) {
                 return 0;
             }
             return static_cast<long>(
                 masterCharacterArray_[static_cast<std::size_t>(section)].size());
-        case HISTORY: {
+        case KeyboardMode::HISTORY: {
             const auto count = static_cast<long>(historyCharacterArray().size());
             return count > 0 ? count + 1 : 0;
         }
-        case FAVORITES:
-        case FAVORITES_EDIT:
+        case KeyboardMode::FAVORITES:
+        case KeyboardMode::FAVORITES_EDIT:
             return static_cast<long>(favoritesCharacterArray().size());
     }
     return 0;
 }
 
 bool MyKeyboardViewController::isTrashKey(const NSIndexPath& indexPath) {
-    return keyboardState_ == HISTORY &&
+    return keyboardState_ == KeyboardMode::HISTORY &&
            indexPath.item >= static_cast<long>(historyCharacterArray().size());
 }
 
 std::string MyKeyboardViewController::itemTextAtIndexPath(const NSIndexPath& indexPath) {
     const auto item = static_cast<std::size_t>(indexPath.item);
     switch (keyboardState_) {
-        case NORMAL:
+        case KeyboardMode::NORMAL:
             return masterCharacterArray_.at(static_cast<std::size_t>(indexPath.section)).at(item);
-        case HISTORY:
+        case KeyboardMode::HISTORY:
             return isTrashKey(indexPath) ? std::string() : historyCharacterArray().at(item);
-        case FAVORITES:
-        case FAVORITES_EDIT:
+        case KeyboardMode::FAVORITES:
+        case KeyboardMode::FAVORITES_EDIT:
             return favoritesCharacterArray().at(item);
     }
     return {};
@@ -109,25 +110,23 @@ void MyKeyboardViewController::collectionViewDidSelectItemAtIndexPath(
     if (!cell) {
         return;
     }
-    cell->setSelectedBackgroundView(std::make_shared<UIImageView>(
-        UIImage::imageNamed(darkModeEnable_ ? "GrayButtonDark" : "GrayButton")));
+    cell->setSelectedBackgroundView(std::make_shared<UIImageView>(UIImage::imageNamed(
+        KeyboardTheme::forAppearance(darkModeEnable_).pressedCharacterKeyBackground)));
     std::string text;
     if (auto* label = dynamic_cast<UILabel*>(cell->viewWithTag(kCharacterLabelTag))) {
         text = label->text();
     }
     runKeyPressFeedback(*cell);
 
-    if (keyboardState_ == HISTORY) {
+    if (keyboardState_ == KeyboardMode::HISTORY) {
         if (indexPath.item == static_cast<long>(historyCharacterArray().size())) {
             clearRecentlyUsedCharacters();
             return;
         }
         confirmClearHistory_ = false;
-        if (UILabel* label = topLabel()) {
-            label->setText("Recently Used");
-        }
+        showTopLabelTextForMode(KeyboardMode::HISTORY);
     }
-    if (keyboardState_ == FAVORITES_EDIT) {
+    if (keyboardState_ == KeyboardMode::FAVORITES_EDIT) {
         deleteFavoriteAtIndexPath(text, indexPath);
         return;
     }
@@ -212,7 +211,14 @@ void MyKeyboardViewController::indexViewValueChanged(NSObject* /*sender*/) {
         return;
     }
     const NSIndexPath target{sectionIndexLookupArray_[position], 0};
-    if (collectionViewCellForItemAtIndexPath(characterCollectionView_.get(), target)) {
+    // The strip comes within reach at the start of the slide back to the catalogue, while
+    // the grid still shows another mode's list, where a title's section means nothing.
+    UICollectionView* grid = characterCollectionView_.get();
+    if (target.section < 0 || target.section >= numberOfSectionsInCollectionView(grid) ||
+        target.item >= collectionViewNumberOfItemsInSection(grid, target.section)) {
+        return;
+    }
+    if (collectionViewCellForItemAtIndexPath(grid, target)) {
         characterCollectionView_->scrollToItemAtIndexPathAtScrollPositionAnimated(
             target, UICollectionViewScrollPositionTop, false);
     }

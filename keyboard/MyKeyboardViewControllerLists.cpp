@@ -5,6 +5,7 @@
 #include <cmath>
 #include "foundation/NSUserDefaults.h"
 #include "grid/QelCollectionViewCell.h"
+#include "keyboard/KeyboardModeTable.h"
 #include "keyboard/MyKeyboardViewController.h"
 #include "uikit/UIButton.h"
 #include "uikit/UICollectionView.h"
@@ -68,6 +69,10 @@ void MyKeyboardViewController::setFavoritesCharacterArray(std::vector<std::strin
     favoritesCharacterArray_ = std::move(list);
 }
 
+void MyKeyboardViewController::saveFavoritesCharacterArray() {
+    storeList(kFavoritesKey, favoritesCharacterArray());
+}
+
 void MyKeyboardViewController::recordRecentlyUsedCharacter(const std::string& character) {
     std::vector<std::string>& history = historyCharacterArray();
     std::erase(history, character);
@@ -114,7 +119,7 @@ void MyKeyboardViewController::clearRecentlyUsedCharacters() {
         fadeTopLabelToText(label, "Tap Trash Again To Clear Recents");
         return;
     }
-    fadeTopLabelToText(label, "Recently Used");
+    fadeTopLabelToText(label, *KeyboardModeTable::topLabelText(KeyboardMode::HISTORY));
     confirmClearHistory_ = false;
     historyCharacterArray().clear();
     storeList(kHistoryKey, historyCharacterArray());
@@ -134,7 +139,8 @@ void MyKeyboardViewController::deleteFavoriteAtIndexPath(const std::string& char
 
 void MyKeyboardViewController::addNewFavoriteWithCharacter(const std::string& character) {
     std::vector<std::string>& favorites = favoritesCharacterArray();
-    if (keyboardState_ == NORMAL || keyboardState_ == HISTORY || customCharacterEntryActive_) {
+    if (keyboardState_ == KeyboardMode::NORMAL || keyboardState_ == KeyboardMode::HISTORY ||
+        customCharacterEntryActive_) {
         std::erase(favorites, character);
         favorites.push_back(character);
     }
@@ -143,14 +149,14 @@ void MyKeyboardViewController::addNewFavoriteWithCharacter(const std::string& ch
 
 void MyKeyboardViewController::QelCollectionViewCellDelegateLongPressButtonPressed(
     QelCollectionViewCell* cell) {
-    if (keyboardState_ == FAVORITES_EDIT || !cell) {
+    if (keyboardState_ == KeyboardMode::FAVORITES_EDIT || !cell) {
         return;
     }
     std::string text;
     if (auto* label = dynamic_cast<UILabel*>(cell->viewWithTag(100))) {
         text = label->text();
     }
-    if (keyboardState_ == FAVORITES) {
+    if (keyboardState_ == KeyboardMode::FAVORITES) {
         openEditorOnFavorite(text);
         return;
     }
@@ -203,7 +209,7 @@ void MyKeyboardViewController::runStarFeedback(UICollectionViewCell& cell) {
 
 bool MyKeyboardViewController::collectionViewCanMoveItemAtIndexPath(UICollectionView*,
                                                                     const NSIndexPath&) {
-    return keyboardState_ == FAVORITES_EDIT;
+    return keyboardState_ == KeyboardMode::FAVORITES_EDIT;
 }
 
 void MyKeyboardViewController::collectionViewItemAtIndexPathWillMoveToIndexPath(

@@ -1,5 +1,6 @@
 // The mode: what the grid shows, stored at every change so the keyboard comes back in it.
 #include "foundation/NSUserDefaults.h"
+#include "keyboard/KeyboardModeTable.h"
 #include "keyboard/MyKeyboardViewController.h"
 #include "uikit/UIButton.h"
 #include "uikit/UICollectionView.h"
@@ -9,48 +10,39 @@ namespace {
 const char* const kModeKey = "lastKeyboardState";
 }  // namespace
 
-void MyKeyboardViewController::setKeyboardState(std::int32_t state) {
-    keyboardState_ = static_cast<KeyboardMode>(state);
+void MyKeyboardViewController::setKeyboardState(KeyboardMode state) {
+    keyboardState_ = state;
     saveLastKeyboardState();
 }
 
+void MyKeyboardViewController::setKeyboardState(std::int32_t state) {
+    // A number that names no mode is stored as NORMAL, so the keyboard holds that too.
+    setKeyboardState(KeyboardModeTable::modeFromInteger(state).value_or(KeyboardMode::NORMAL));
+}
+
 void MyKeyboardViewController::saveLastKeyboardState() {
-    const char* name = "NORMAL";
-    switch (keyboardState_) {
-        case HISTORY:
-            name = "HISTORY";
-            break;
-        case FAVORITES:
-            name = "FAVORITES";
-            break;
-        case FAVORITES_EDIT:
-            name = "FAVORITES_EDIT";
-            break;
-        default:
-            break;
-    }
     NSUserDefaults& store = NSUserDefaults::standardUserDefaults();
-    store.setObjectForKey(PlistValue(name), kModeKey);
+    store.setObjectForKey(PlistValue(KeyboardModeTable::storedName(keyboardState_)), kModeKey);
     store.synchronize();
 }
 
 void MyKeyboardViewController::loadLastKeyboardState() {
     const auto stored = NSUserDefaults::standardUserDefaults().valueForKey(kModeKey);
     if (!stored) {
-        setKeyboardState(NORMAL);
+        setKeyboardState(KeyboardMode::NORMAL);
         return;
     }
+    // The keyboard never comes back in the editing mode; any other value changes nothing.
     const std::string* name = stored->asString();
-    if (!name) {
-        return;
+    if (const auto mode = name ? KeyboardModeTable::restoredMode(*name) : std::nullopt) {
+        setKeyboardState(*mode);
     }
-    // The keyboard never comes back in the editing mode; any other text changes nothing.
-    if (*name == "NORMAL") {
-        setKeyboardState(NORMAL);
-    } else if (*name == "HISTORY") {
-        setKeyboardState(HISTORY);
-    } else if (*name == "FAVORITES" || *name == "FAVORITES_EDIT") {
-        setKeyboardState(FAVORITES);
+}
+
+void MyKeyboardViewController::showTopLabelTextForMode(KeyboardMode mode) {
+    UILabel* label = topLabel();
+    if (const auto text = KeyboardModeTable::topLabelText(mode); label && text) {
+        label->setText(*text);
     }
 }
 
@@ -69,13 +61,7 @@ void MyKeyboardViewController::transitionToMode(KeyboardMode mode,
                 return;
             }
             self->applyModeLayout(layout);
-            for (UIView* v :
-                 {static_cast<UIView*>(self->favoriteEditKey()),
-                  static_cast<UIView*>(self->customCharButton()), self->rightButtonHolderView()}) {
-                if (v) {
-                    v->setAlpha(layout.sideKeysAlpha);
-                }
-            }
+            self->setSideKeysAlpha(layout.sideKeysAlpha);
             self->view()->layoutIfNeeded();
         },
         // Until the animation ends the old mode holds: a tap meanwhile acts under it.
@@ -104,39 +90,36 @@ void MyKeyboardViewController::selectModeKey(UIButton* selected) {
 }
 
 void MyKeyboardViewController::historyKeyPressed(NSObject* /*sender*/) {
-    if (keyboardState_ == NORMAL) {
+    if (keyboardState_ == KeyboardMode::NORMAL) {
         storeLastScollPosition();
     }
     selectModeKey(historyKey());
-    if (UILabel* label = topLabel()) {
-        label->setText("Recently Used");
-    }
-    transitionToMode(HISTORY, nullptr);
+    showTopLabelTextForMode(KeyboardMode::HISTORY);
+    transitionToMode(KeyboardMode::HISTORY, nullptr);
 }
 
 void MyKeyboardViewController::favoritesKeyPressed(NSObject* /*sender*/) {
-    if (keyboardState_ == NORMAL) {
+    if (keyboardState_ == KeyboardMode::NORMAL) {
         storeLastScollPosition();
     }
-    if (keyboardState_ == FAVORITES || keyboardState_ == FAVORITES_EDIT) {
+    if (keyboardState_ == KeyboardMode::FAVORITES ||
+        keyboardState_ == KeyboardMode::FAVORITES_EDIT) {
         return;
     }
     confirmClearHistory_ = false;
     selectModeKey(favoritesKey());
-    if (UILabel* label = topLabel()) {
-        label->setText("Tap and hold keys to add favorites.");
-    }
-    transitionToMode(FAVORITES, nullptr);
+    showTopLabelTextForMode(KeyboardMode::FAVORITES);
+    transitionToMode(KeyboardMode::FAVORITES, nullptr);
 }
 
 void MyKeyboardViewController::allCharsKeyPressed(NSObject* /*sender*/) {
-    if (keyboardState_ == NORMAL) {
+    if (keyboardState_ == KeyboardMode::NORMAL) {
         return;
     }
     confirmClearHistory_ = false;
     selectModeKey(allCharsKey());
     std::weak_ptr<MyKeyboardViewController> weakSelf = selfAs<MyKeyboardViewController>();
-    transitionToMode(NORMAL, [weakSelf] {
+    transitionToMode(KeyboardMode::NORMAL, [weakSelf] {
         if (auto self = weakSelf.lock()) {
             self->scrollToLastLocation();
         }
@@ -145,17 +128,15 @@ void MyKeyboardViewController::allCharsKeyPressed(NSObject* /*sender*/) {
 
 void MyKeyboardViewController::favoriteEditKeyPressed(NSObject* /*sender*/) {
     const KeyboardMode mode = keyboardState_;
-    if (mode == FAVORITES) {
-        if (UILabel* label = topLabel())
-            label->setText("Tap to delete. Tap, hold and drag to reorder.");
-        setKeyboardState(FAVORITES_EDIT);
+    if (mode == KeyboardMode::FAVORITES) {
+        showTopLabelTextForMode(KeyboardMode::FAVORITES_EDIT);
+        setKeyboardState(KeyboardMode::FAVORITES_EDIT);
         updateButtonState();
         if (UIButton* key = favoriteEditKey())
             key->setSelected(true);
     } else {
-        if (UILabel* label = topLabel())
-            label->setText("Tap and hold keys to add favorites.");
-        setKeyboardState(FAVORITES);
+        showTopLabelTextForMode(KeyboardMode::FAVORITES);
+        setKeyboardState(KeyboardMode::FAVORITES);
         updateButtonState();
         if (UIButton* key = favoriteEditKey())
             key->setSelected(false);

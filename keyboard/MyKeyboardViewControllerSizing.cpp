@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "grid/QelCollectionViewCell.h"
+#include "keyboard/KeyboardTheme.h"
 #include "keyboard/MyKeyboardViewController.h"
 #include "uikit/NSAttributedString.h"
 #include "uikit/UICollectionView.h"
@@ -78,15 +79,16 @@ MyKeyboardViewController::collectionViewCellForItemAtIndexPath(UICollectionView*
     if (!cell) {
         return nullptr;
     }
-    auto background = std::make_shared<UIImageView>(
-        UIImage::imageNamed(darkModeEnable_ ? "WhiteButtonDark" : "WhiteButton"));
-    const UIColorPtr textColor = darkModeEnable_ ? UIColor::whiteColor() : UIColor::blackColor();
+    const KeyboardTheme& theme = KeyboardTheme::forAppearance(darkModeEnable_);
+    auto background =
+        std::make_shared<UIImageView>(UIImage::imageNamed(theme.characterKeyBackground));
+    const auto textColor = std::make_shared<UIColor>(theme.characterKeyText);
     cell->setBackgroundView(background);
     cell->setSelectedBackgroundView(nullptr);
     if (auto* key = dynamic_cast<QelCollectionViewCell*>(cell.get())) {
         key->setQelDelegate(this);
         key->setSelected(false);
-        key->setEditEnable(keyboardState_ == FAVORITES_EDIT);
+        key->setEditEnable(keyboardState_ == KeyboardMode::FAVORITES_EDIT);
         key->setupCell();
     } else {
         cell->setSelected(false);

@@ -1,8 +1,13 @@
 #include "program/ScriptPrinter.h"
 
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+
 #include "editor/CharacterEditor.h"
 #include "foundation/NSRunLoop.h"
 #include "foundation/NSUserDefaults.h"
+#include "keyboard/KeyboardModeTable.h"
 #include "keyboard/MyKeyboardViewController.h"
 #include "program/HostSession.h"
 #include "program/JsonWriter.h"
@@ -18,18 +23,18 @@ namespace {
 
 constexpr long kCharacterLabelTag = 100;
 
-std::string modeName(KeyboardMode mode) {
-    switch (mode) {
-        case NORMAL:
-            return "NORMAL";
-        case HISTORY:
-            return "HISTORY";
-        case FAVORITES:
-            return "FAVORITES";
-        case FAVORITES_EDIT:
-            return "FAVORITES_EDIT";
+// "#RRGGBB", or null for no colour.
+std::string colourValue(const UIColorPtr& colour) {
+    if (!colour) {
+        return "null";
     }
-    return "NORMAL";
+    auto byte = [](CGFloat component) {
+        return static_cast<int>(std::lround(std::clamp<CGFloat>(component, 0, 1) * 255));
+    };
+    char text[8];
+    std::snprintf(text, sizeof text, "#%02X%02X%02X", byte(colour->red()), byte(colour->green()),
+                  byte(colour->blue()));
+    return JsonWriter::string(text);
 }
 
 void expectArguments(const std::string& what, const std::vector<std::string>& arguments,
@@ -72,7 +77,8 @@ std::string ScriptPrinter::value(const std::string& what,
     MyKeyboardViewController* keyboard = session_.keyboard();
     const bool known = what == "history" || what == "favorites" || what == "mode" ||
                        what == "editor" || what == "visible" || what == "sections" ||
-                       what == "offset" || what == "label" || what == "keys";
+                       what == "offset" || what == "label" || what == "keys" ||
+                       what == "appearance";
     if (!known) {
         throw ScriptFailure(ScriptFailure::kBadLine, "print knows no " + what);
     }
@@ -86,7 +92,7 @@ std::string ScriptPrinter::value(const std::string& what,
         return JsonWriter::strings(keyboard->favoritesCharacterArray());
     }
     if (what == "mode") {
-        return JsonWriter::string(modeName(keyboard->keyboardState()));
+        return JsonWriter::string(KeyboardModeTable::storedName(keyboard->keyboardState()));
     }
     if (what == "editor") {
         return editor();
@@ -103,6 +109,9 @@ std::string ScriptPrinter::value(const std::string& what,
     }
     if (what == "label") {
         return label();
+    }
+    if (what == "appearance") {
+        return appearance();
     }
     return keys();
 }
@@ -167,6 +176,16 @@ std::string ScriptPrinter::label() const {
     return JsonWriter::object({
         {"text", JsonWriter::string(label ? label->text() : "")},
         {"alpha", JsonWriter::number(label ? label->alpha() : 0)},
+    });
+}
+
+std::string ScriptPrinter::appearance() const {
+    MyKeyboardViewController& keyboard = *session_.keyboard();
+    const UIView* background = keyboard.keyboardBackgroundView();
+    return JsonWriter::object({
+        {"dark", JsonWriter::boolean(keyboard.darkModeEnable())},
+        {"background", colourValue(background ? background->backgroundColor() : nullptr)},
+        {"foreground", colourValue(keyboard.view()->tintColor())},
     });
 }
 

@@ -21,6 +21,7 @@ private:
     std::string sections() const;
     std::string keySize(const std::vector<std::string>& arguments) const;
     std::string label() const;
+    std::string appearance() const;
     std::string keys() const;
     std::string store(const std::vector<std::string>& arguments) const;
 

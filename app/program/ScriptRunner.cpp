@@ -1,6 +1,9 @@
 #include "program/ScriptRunner.h"
 
+#include <algorithm>
+#include <functional>
 #include <istream>
+#include <map>
 #include <ostream>
 
 #include "foundation/NSRunLoop.h"
@@ -20,43 +23,113 @@
 namespace {
 
 constexpr double kTapSeconds = 0.05;
-
-void expectCount(const std::string& command, const std::vector<std::string>& arguments,
-                 std::size_t least, std::size_t most) {
-    if (arguments.size() < least || arguments.size() > most) {
-        throw ScriptFailure(ScriptFailure::kBadLine, "wrong number of arguments for " + command);
-    }
-}
+constexpr std::size_t kAny = static_cast<std::size_t>(-1);
 
 UIKeyboardAppearance appearanceNamed(const std::string& name) {
-    if (name == "default") {
-        return UIKeyboardAppearanceDefault;
-    }
-    if (name == "light") {
-        return UIKeyboardAppearanceLight;
-    }
-    if (name == "dark") {
-        return UIKeyboardAppearanceDark;
+    static const std::map<std::string, UIKeyboardAppearance> kAppearances{
+        {"default", UIKeyboardAppearanceDefault},
+        {"light", UIKeyboardAppearanceLight},
+        {"dark", UIKeyboardAppearanceDark},
+    };
+    if (const auto found = kAppearances.find(name); found != kAppearances.end()) {
+        return found->second;
     }
     throw ScriptFailure(ScriptFailure::kBadLine,
                         "appearance is default, light or dark, not " + name);
 }
 
-// "tapchar" is "tap" on a character key, and so on.
-std::string verbOf(const std::string& command, const std::string& suffix) {
-    return command.substr(0, command.size() - suffix.size());
-}
-
-bool endsWith(const std::string& text, const std::string& suffix) {
-    return text.size() > suffix.size() &&
-           text.compare(text.size() - suffix.size(), suffix.size(), suffix) == 0;
-}
-
-bool isVerb(const std::string& verb) {
-    return verb == "tap" || verb == "hold" || verb == "down" || verb == "move";
+// How long a finger stays down for a verb whose seconds are not given.
+double secondsOf(const std::vector<std::string>& arguments, std::size_t index) {
+    return index < arguments.size() ? ScriptArguments::seconds(arguments[index], "SECONDS") : 0;
 }
 
 }  // namespace
+
+// One row a command: its name, how many arguments it takes, and what it does with them.
+struct ScriptRunner::Command {
+    const char* name;
+    std::size_t least;
+    std::size_t most;
+    std::function<void(ScriptRunner&, const Arguments&)> handler;
+};
+
+const std::vector<ScriptRunner::Command>& ScriptRunner::commands() {
+    using V = TouchVerb;
+    static const std::vector<Command> kCommands{
+        {"print", 0, kAny,
+         [](ScriptRunner& r, const Arguments& a) {
+             r.out_ << ScriptPrinter(r.session_).print(a) << "\n";
+         }},
+        {"screenshot", 1, 1, [](ScriptRunner& r, const Arguments& a) { r.screenshot(a[0]); }},
+        {"wait", 1, 1,
+         [](ScriptRunner& r, const Arguments& a) {
+             r.finger_.wait(ScriptArguments::seconds(a[0], "SECONDS"));
+         }},
+        {"up", 0, 0, [](ScriptRunner& r, const Arguments&) { r.finger_.up(); }},
+        {"cancel", 0, 0, [](ScriptRunner& r, const Arguments&) { r.finger_.cancel(); }},
+        // tap X Y, hold X Y SECONDS, down X Y, move X Y
+        {"tap", 2, 2, pointCommand(V::Tap)},
+        {"hold", 3, 3, pointCommand(V::Hold)},
+        {"down", 2, 2, pointCommand(V::Down)},
+        {"move", 2, 2, pointCommand(V::Move)},
+        // tapchar TEXT [N], holdchar TEXT SECONDS [N], downchar TEXT [N], movechar TEXT [N]
+        {"tapchar", 1, 2, characterCommand(V::Tap)},
+        {"holdchar", 2, 3, characterCommand(V::Hold)},
+        {"downchar", 1, 2, characterCommand(V::Down)},
+        {"movechar", 1, 2, characterCommand(V::Move)},
+        // tapkey NAME, holdkey NAME SECONDS, downkey NAME, movekey NAME
+        {"tapkey", 1, 1, namedKeyCommand(V::Tap)},
+        {"holdkey", 2, 2, namedKeyCommand(V::Hold)},
+        {"downkey", 1, 1, namedKeyCommand(V::Down)},
+        {"movekey", 1, 1, namedKeyCommand(V::Move)},
+        {"tapindex", 1, 1,
+         [](ScriptRunner& r, const Arguments& a) {
+             r.touchAt(V::Tap, ScriptTargets::indexTitleCentre(r.session_, a[0]), 0);
+         }},
+        {"scrollto", 2, 2, [](ScriptRunner& r, const Arguments& a) { r.scrollTo(a[0], a[1]); }},
+        {"appear", 0, 0, [](ScriptRunner& r, const Arguments&) { r.session_.appear(); }},
+        {"disappear", 0, 0, [](ScriptRunner& r, const Arguments&) { r.session_.disappear(); }},
+        {"restart", 0, 0,
+         [](ScriptRunner& r, const Arguments&) {
+             r.finger_.cancel();
+             r.session_.restart();
+         }},
+        {"resign", 0, 0, [](ScriptRunner& r, const Arguments&) { r.session_.resignActive(); }},
+        {"appearance", 1, 1,
+         [](ScriptRunner& r, const Arguments& a) {
+             r.session_.setAppearance(appearanceNamed(a[0]));
+         }},
+        {"resize", 2, 2, [](ScriptRunner& r, const Arguments& a) { r.resize(a[0], a[1]); }},
+        {"pasteboard", 1, 1,
+         [](ScriptRunner&, const Arguments& a) {
+             UIPasteboard::generalPasteboard().setString(a[0]);
+         }},
+    };
+    return kCommands;
+}
+
+ScriptRunner::Handler ScriptRunner::pointCommand(TouchVerb verb) {
+    return [verb](ScriptRunner& r, const Arguments& a) {
+        const CGPoint point{ScriptArguments::number(a[0], "X"), ScriptArguments::number(a[1], "Y")};
+        r.touchAt(verb, point, secondsOf(a, 2));
+    };
+}
+
+ScriptRunner::Handler ScriptRunner::characterCommand(TouchVerb verb) {
+    // Holding takes its seconds before the optional N.
+    const std::size_t ordinalAt = verb == TouchVerb::Hold ? 2 : 1;
+    return [verb, ordinalAt](ScriptRunner& r, const Arguments& a) {
+        const double seconds = verb == TouchVerb::Hold ? secondsOf(a, 1) : 0;
+        const long n = a.size() > ordinalAt ? ScriptArguments::ordinal(a[ordinalAt], "N") : 1;
+        r.touchAt(verb, ScriptTargets::characterKeyCentre(r.session_, a[0], n), seconds);
+    };
+}
+
+ScriptRunner::Handler ScriptRunner::namedKeyCommand(TouchVerb verb) {
+    return [verb](ScriptRunner& r, const Arguments& a) {
+        r.touchAt(verb, ScriptTargets::namedKeyCentre(r.session_, a[0]), secondsOf(a, 1));
+    };
+}
 
 ScriptRunner::ScriptRunner(HostSession& session, std::ostream& out, std::ostream& err)
     : session_(session), out_(out), err_(err), finger_(*session.window()) {}
@@ -97,121 +170,47 @@ int ScriptRunner::runLine(std::string_view line, int lineNumber) {
     }
 }
 
-void ScriptRunner::execute(const std::string& command, const std::vector<std::string>& arguments) {
-    if (command == "print") {
-        out_ << ScriptPrinter(session_).print(arguments) << "\n";
-        return;
+void ScriptRunner::execute(const std::string& command, const Arguments& arguments) {
+    const auto& table = commands();
+    const auto row = std::find_if(table.begin(), table.end(),
+                                  [&](const Command& c) { return command == c.name; });
+    if (row == table.end()) {
+        throw ScriptFailure(ScriptFailure::kBadLine, "unknown command " + command);
     }
-    if (command == "screenshot") {
-        expectCount(command, arguments, 1, 1);
-        screenshot(arguments[0]);
-        return;
+    if (arguments.size() < row->least || arguments.size() > row->most) {
+        throw ScriptFailure(ScriptFailure::kBadLine, "wrong number of arguments for " + command);
     }
-    if (executeTouch(command, arguments) || executeSystem(command, arguments)) {
-        return;
-    }
-    throw ScriptFailure(ScriptFailure::kBadLine, "unknown command " + command);
+    row->handler(*this, arguments);
 }
 
-bool ScriptRunner::executeTouch(const std::string& command,
-                                const std::vector<std::string>& arguments) {
-    if (command == "wait") {
-        expectCount(command, arguments, 1, 1);
-        finger_.wait(ScriptArguments::seconds(arguments[0], "SECONDS"));
-    } else if (command == "up") {
-        expectCount(command, arguments, 0, 0);
-        finger_.up();
-    } else if (command == "cancel") {
-        expectCount(command, arguments, 0, 0);
-        finger_.cancel();
-    } else if (isVerb(command)) {
-        // tap X Y, hold X Y SECONDS, down X Y, move X Y
-        const std::size_t count = command == "hold" ? 3 : 2;
-        expectCount(command, arguments, count, count);
-        const CGPoint point{ScriptArguments::number(arguments[0], "X"),
-                            ScriptArguments::number(arguments[1], "Y")};
-        const double seconds = count == 3 ? ScriptArguments::seconds(arguments[2], "SECONDS") : 0;
-        touchAt(command, point, seconds);
-    } else if (endsWith(command, "char") && isVerb(verbOf(command, "char"))) {
-        // tapchar TEXT [N], holdchar TEXT SECONDS [N], downchar TEXT [N], movechar TEXT [N]
-        const std::string verb = verbOf(command, "char");
-        const std::size_t least = verb == "hold" ? 2 : 1;
-        expectCount(command, arguments, least, least + 1);
-        const double seconds =
-            verb == "hold" ? ScriptArguments::seconds(arguments[1], "SECONDS") : 0;
-        const long n =
-            arguments.size() > least ? ScriptArguments::ordinal(arguments[least], "N") : 1;
-        touchAt(verb, ScriptTargets::characterKeyCentre(session_, arguments[0], n), seconds);
-    } else if (endsWith(command, "key") && isVerb(verbOf(command, "key"))) {
-        // tapkey NAME, holdkey NAME SECONDS, downkey NAME, movekey NAME
-        const std::string verb = verbOf(command, "key");
-        const std::size_t count = verb == "hold" ? 2 : 1;
-        expectCount(command, arguments, count, count);
-        const double seconds = count == 2 ? ScriptArguments::seconds(arguments[1], "SECONDS") : 0;
-        touchAt(verb, ScriptTargets::namedKeyCentre(session_, arguments[0]), seconds);
-    } else if (command == "tapindex") {
-        expectCount(command, arguments, 1, 1);
-        touchAt("tap", ScriptTargets::indexTitleCentre(session_, arguments[0]), 0);
-    } else {
-        return false;
-    }
-    return true;
+void ScriptRunner::scrollTo(const std::string& section, const std::string& item) {
+    NSIndexPath indexPath;
+    UICollectionView& grid = ScriptTargets::gridItem(session_, section, item, indexPath);
+    grid.scrollToItemAtIndexPathAtScrollPositionAnimated(indexPath,
+                                                         UICollectionViewScrollPositionTop, false);
+    NSRunLoop::mainRunLoop().runDueWork();
 }
 
-bool ScriptRunner::executeSystem(const std::string& command,
-                                 const std::vector<std::string>& arguments) {
-    if (command == "scrollto") {
-        expectCount(command, arguments, 2, 2);
-        NSIndexPath indexPath;
-        UICollectionView& grid =
-            ScriptTargets::gridItem(session_, arguments[0], arguments[1], indexPath);
-        grid.scrollToItemAtIndexPathAtScrollPositionAnimated(
-            indexPath, UICollectionViewScrollPositionTop, false);
-        NSRunLoop::mainRunLoop().runDueWork();
-    } else if (command == "appear" || command == "disappear" || command == "restart" ||
-               command == "resign") {
-        expectCount(command, arguments, 0, 0);
-        if (command == "restart") {
-            finger_.cancel();
-            session_.restart();
-        } else if (command == "appear") {
-            session_.appear();
-        } else if (command == "disappear") {
-            session_.disappear();
-        } else {
-            session_.resignActive();
-        }
-    } else if (command == "appearance") {
-        expectCount(command, arguments, 1, 1);
-        session_.setAppearance(appearanceNamed(arguments[0]));
-    } else if (command == "resize") {
-        expectCount(command, arguments, 2, 2);
-        const double width = ScriptArguments::number(arguments[0], "WIDTH");
-        const double height = ScriptArguments::number(arguments[1], "HEIGHT");
-        if (width < 1 || height < 1 || width > 10000 || height > 10000) {
-            throw ScriptFailure(ScriptFailure::kBadLine, "resize takes 1 to 10000 points");
-        }
-        session_.resize(CGSizeMake(width, height));
-    } else if (command == "pasteboard") {
-        expectCount(command, arguments, 1, 1);
-        UIPasteboard::generalPasteboard().setString(arguments[0]);
-    } else {
-        return false;
+void ScriptRunner::resize(const std::string& widthText, const std::string& heightText) {
+    const double width = ScriptArguments::number(widthText, "WIDTH");
+    const double height = ScriptArguments::number(heightText, "HEIGHT");
+    if (width < 1 || height < 1 || width > 10000 || height > 10000) {
+        throw ScriptFailure(ScriptFailure::kBadLine, "resize takes 1 to 10000 points");
     }
-    return true;
+    session_.resize(CGSizeMake(width, height));
 }
 
-void ScriptRunner::touchAt(const std::string& verb, CGPoint keyboardPoint, double seconds) {
+void ScriptRunner::touchAt(TouchVerb verb, CGPoint keyboardPoint, double seconds) {
     const CGPoint point = windowPoint(keyboardPoint);
-    if (verb == "move") {
+    if (verb == TouchVerb::Move) {
         finger_.move(point);
         return;
     }
     finger_.down(point);
-    if (verb == "down") {
+    if (verb == TouchVerb::Down) {
         return;
     }
-    finger_.wait(verb == "hold" ? seconds : kTapSeconds);
+    finger_.wait(verb == TouchVerb::Hold ? seconds : kTapSeconds);
     finger_.up();
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <iosfwd>
 #include <string>
 #include <string_view>
@@ -25,14 +26,26 @@ public:
     int runLine(std::string_view line, int lineNumber);
 
 private:
-    void execute(const std::string& command, const std::vector<std::string>& arguments);
-    bool executeTouch(const std::string& command, const std::vector<std::string>& arguments);
-    bool executeSystem(const std::string& command, const std::vector<std::string>& arguments);
+    using Arguments = std::vector<std::string>;
+    using Handler = std::function<void(ScriptRunner&, const Arguments&)>;
+    struct Command;
+    enum class TouchVerb { Tap, Hold, Down, Move };
+
+    // The commands, one row each.
+    static const std::vector<Command>& commands();
+    // The rows of the four finger verbs on a point, a character key and a named key.
+    static Handler pointCommand(TouchVerb verb);
+    static Handler characterCommand(TouchVerb verb);
+    static Handler namedKeyCommand(TouchVerb verb);
+
+    void execute(const std::string& command, const Arguments& arguments);
+    void scrollTo(const std::string& section, const std::string& item);
+    void resize(const std::string& width, const std::string& height);
     void screenshot(const std::string& path);
     // Where the finger goes on the window for a point of the keyboard view.
     CGPoint windowPoint(CGPoint keyboardPoint) const;
-    // down, wait, up; down; move; as the command's verb says.
-    void touchAt(const std::string& verb, CGPoint keyboardPoint, double seconds);
+    // Down, wait and up for a tap or a hold; down; or move.
+    void touchAt(TouchVerb verb, CGPoint keyboardPoint, double seconds);
 
     HostSession& session_;
     std::ostream& out_;

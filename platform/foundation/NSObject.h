@@ -37,6 +37,25 @@ public:
     using Selector = std::function<void(NSObject* sender)>;
     virtual bool setValueForKey(const std::any& value, const std::string& key);
     virtual Selector methodForSelector(const std::string& name);
+
+    // A class's actions by selector name, one row each, for its methodForSelector.
+    template <class Owner>
+    struct ActionRow {
+        const char* selector;
+        void (Owner::*action)(NSObject* sender);
+    };
+    // The action of the row named name, bound to the owner, or none. The owner outlives
+    // the selector: whoever calls it holds the owner weakly and checks it first.
+    template <class Owner, std::size_t N>
+    static Selector selectorFromTable(Owner* owner, const ActionRow<Owner> (&rows)[N],
+                                      const std::string& name) {
+        for (const auto& row : rows) {
+            if (name == row.selector) {
+                return [owner, action = row.action](NSObject* sender) { (owner->*action)(sender); };
+            }
+        }
+        return nullptr;
+    }
     // Called on every object of a stored view hierarchy once all of it is connected.
     virtual void awakeFromNib() {}
 

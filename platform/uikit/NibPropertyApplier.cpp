@@ -275,178 +275,100 @@ Converted<NSTextAlignment> toAlignment(const PlistValue& value) {
     return fail<NSTextAlignment>("expects an alignment: left, center, right, justified or natural");
 }
 
-// Converts the value and, when that works, hands it to the setter.
-template <class T, class Object>
-Problem set(const PlistValue& value, Converted<T> (*convert)(const PlistValue&), Object& object,
-            std::type_identity_t<void (*)(Object&, T)> setter) {
-    Converted<T> converted = convert(value);
-    if (!converted.value) {
-        return converted.problem;
-    }
-    setter(object, std::move(*converted.value));
-    return std::nullopt;
+template <class Object>
+using Setter = std::function<Problem(Object&, const PlistValue&)>;
+template <class Object>
+using Setters = std::map<std::string, Setter<Object>>;
+template <class T>
+using Converter = Converted<T> (*)(const PlistValue&);
+
+// A property: the value converted, and when that works handed to the setter (a member
+// function of the class, or a function of the object and the value).
+template <class Object, class T, class Apply>
+Setter<Object> property(Converter<T> convert, Apply apply) {
+    return [convert, apply](Object& object, const PlistValue& value) -> Problem {
+        Converted<T> converted = convert(value);
+        if (!converted.value) {
+            return converted.problem;
+        }
+        std::invoke(apply, object, std::move(*converted.value));
+        return std::nullopt;
+    };
 }
 
-template <class Object>
-using Setters = std::map<std::string, std::function<Problem(Object&, const PlistValue&)>>;
+// A property per control state: a dictionary from states to values, each converted and
+// handed to the setter with its state.
+template <class Object, class T, class Apply>
+Setter<Object> perState(Converter<T> convert, Apply apply) {
+    return [convert, apply](Object& object, const PlistValue& value) -> Problem {
+        return applyPerState<T>(value, convert, [&](T converted, unsigned state) {
+            std::invoke(apply, object, std::move(converted), state);
+        });
+    };
+}
 
 const Setters<UIView>& viewSetters() {
-    static const Setters<UIView> setters{
-        {"frame",
-         [](UIView& v, const PlistValue& p) {
-             return set<CGRect>(p, toRect, v, [](UIView& o, CGRect r) { o.setFrame(r); });
-         }},
-        {"backgroundColor",
-         [](UIView& v, const PlistValue& p) {
-             return set<UIColorPtr>(p, toColor, v,
-                                    [](UIView& o, UIColorPtr c) { o.setBackgroundColor(c); });
-         }},
-        {"tintColor",
-         [](UIView& v, const PlistValue& p) {
-             return set<UIColorPtr>(p, toColor, v,
-                                    [](UIView& o, UIColorPtr c) { o.setTintColor(c); });
-         }},
-        {"alpha",
-         [](UIView& v, const PlistValue& p) {
-             return set<double>(p, toNumber, v, [](UIView& o, double a) { o.setAlpha(a); });
-         }},
-        {"hidden",
-         [](UIView& v, const PlistValue& p) {
-             return set<bool>(p, toBool, v, [](UIView& o, bool b) { o.setHidden(b); });
-         }},
-        {"opaque",
-         [](UIView& v, const PlistValue& p) {
-             return set<bool>(p, toBool, v, [](UIView& o, bool b) { o.setOpaque(b); });
-         }},
-        {"tag",
-         [](UIView& v, const PlistValue& p) {
-             return set<long>(p, toInteger, v, [](UIView& o, long t) { o.setTag(t); });
-         }},
-        {"clipsToBounds",
-         [](UIView& v, const PlistValue& p) {
-             return set<bool>(p, toBool, v, [](UIView& o, bool b) { o.setClipsToBounds(b); });
-         }},
+    using V = UIView;
+    static const Setters<V> setters{
+        {"frame", property<V>(toRect, &V::setFrame)},
+        {"backgroundColor", property<V>(toColor, &V::setBackgroundColor)},
+        {"tintColor", property<V>(toColor, &V::setTintColor)},
+        {"alpha", property<V>(toNumber, &V::setAlpha)},
+        {"hidden", property<V>(toBool, &V::setHidden)},
+        {"opaque", property<V>(toBool, &V::setOpaque)},
+        {"tag", property<V>(toInteger, &V::setTag)},
+        {"clipsToBounds", property<V>(toBool, &V::setClipsToBounds)},
         {"cornerRadius",
-         [](UIView& v, const PlistValue& p) {
-             return set<double>(p, toNumber, v,
-                                [](UIView& o, double r) { o.layer().setCornerRadius(r); });
-         }},
-        {"userInteractionEnabled",
-         [](UIView& v, const PlistValue& p) {
-             return set<bool>(p, toBool, v,
-                              [](UIView& o, bool b) { o.setUserInteractionEnabled(b); });
-         }},
-        {"autoresizingMask",
-         [](UIView& v, const PlistValue& p) {
-             return set<unsigned>(p, toAutoresizingMask, v,
-                                  [](UIView& o, unsigned m) { o.setAutoresizingMask(m); });
-         }},
-        {"autoresizesSubviews",
-         [](UIView& v, const PlistValue& p) {
-             return set<bool>(p, toBool, v, [](UIView& o, bool b) { o.setAutoresizesSubviews(b); });
-         }},
+         property<V>(toNumber,
+                     [](V& view, double radius) { view.layer().setCornerRadius(radius); })},
+        {"userInteractionEnabled", property<V>(toBool, &V::setUserInteractionEnabled)},
+        {"autoresizingMask", property<V>(toAutoresizingMask, &V::setAutoresizingMask)},
+        {"autoresizesSubviews", property<V>(toBool, &V::setAutoresizesSubviews)},
         {"translatesAutoresizingMaskIntoConstraints",
-         [](UIView& v, const PlistValue& p) {
-             return set<bool>(p, toBool, v, [](UIView& o, bool b) {
-                 o.setTranslatesAutoresizingMaskIntoConstraints(b);
-             });
-         }},
+         property<V>(toBool, &V::setTranslatesAutoresizingMaskIntoConstraints)},
     };
     return setters;
 }
 
 const Setters<UILabel>& labelSetters() {
-    static const Setters<UILabel> setters{
-        {"text",
-         [](UILabel& l, const PlistValue& p) {
-             return set<std::string>(p, toString, l,
-                                     [](UILabel& o, std::string t) { o.setText(std::move(t)); });
-         }},
-        {"font",
-         [](UILabel& l, const PlistValue& p) {
-             return set<std::shared_ptr<UIFont>>(
-                 p, toFont, l, [](UILabel& o, std::shared_ptr<UIFont> f) { o.setFont(f); });
-         }},
-        {"textColor",
-         [](UILabel& l, const PlistValue& p) {
-             return set<UIColorPtr>(p, toColor, l,
-                                    [](UILabel& o, UIColorPtr c) { o.setTextColor(c); });
-         }},
-        {"textAlignment",
-         [](UILabel& l, const PlistValue& p) {
-             return set<NSTextAlignment>(
-                 p, toAlignment, l, [](UILabel& o, NSTextAlignment a) { o.setTextAlignment(a); });
-         }},
-        {"numberOfLines",
-         [](UILabel& l, const PlistValue& p) {
-             return set<long>(p, toInteger, l, [](UILabel& o, long n) { o.setNumberOfLines(n); });
-         }},
+    using L = UILabel;
+    static const Setters<L> setters{
+        {"text", property<L>(toString, &L::setText)},
+        {"font", property<L>(toFont, &L::setFont)},
+        {"textColor", property<L>(toColor, &L::setTextColor)},
+        {"textAlignment", property<L>(toAlignment, &L::setTextAlignment)},
+        {"numberOfLines", property<L>(toInteger, &L::setNumberOfLines)},
     };
     return setters;
 }
 
 const Setters<UIControl>& controlSetters() {
-    static const Setters<UIControl> setters{
-        {"enabled",
-         [](UIControl& c, const PlistValue& p) {
-             return set<bool>(p, toBool, c, [](UIControl& o, bool b) { o.setEnabled(b); });
-         }},
-        {"selected",
-         [](UIControl& c, const PlistValue& p) {
-             return set<bool>(p, toBool, c, [](UIControl& o, bool b) { o.setSelected(b); });
-         }},
-        {"highlighted",
-         [](UIControl& c, const PlistValue& p) {
-             return set<bool>(p, toBool, c, [](UIControl& o, bool b) { o.setHighlighted(b); });
-         }},
+    using C = UIControl;
+    static const Setters<C> setters{
+        {"enabled", property<C>(toBool, &C::setEnabled)},
+        {"selected", property<C>(toBool, &C::setSelected)},
+        {"highlighted", property<C>(toBool, &C::setHighlighted)},
     };
     return setters;
 }
 
 const Setters<UIButton>& buttonSetters() {
-    static const Setters<UIButton> setters{
-        {"images",
-         [](UIButton& b, const PlistValue& p) {
-             return applyPerState<UIImagePtr>(
-                 p, toImage, [&b](UIImagePtr i, unsigned s) { b.setImageForState(i, s); });
-         }},
-        {"backgroundImages",
-         [](UIButton& b, const PlistValue& p) {
-             return applyPerState<UIImagePtr>(p, toImage, [&b](UIImagePtr i, unsigned s) {
-                 b.setBackgroundImageForState(i, s);
-             });
-         }},
-        {"titles",
-         [](UIButton& b, const PlistValue& p) {
-             return applyPerState<std::string>(
-                 p, toString, [&b](std::string t, unsigned s) { b.setTitleForState(t, s); });
-         }},
-        {"titleColors",
-         [](UIButton& b, const PlistValue& p) {
-             return applyPerState<UIColorPtr>(
-                 p, toColor, [&b](UIColorPtr c, unsigned s) { b.setTitleColorForState(c, s); });
-         }},
-        {"titleFont",
-         [](UIButton& b, const PlistValue& p) {
-             return set<std::shared_ptr<UIFont>>(
-                 p, toFont, b, [](UIButton& o, std::shared_ptr<UIFont> f) { o.setTitleFont(f); });
-         }},
+    using B = UIButton;
+    static const Setters<B> setters{
+        {"images", perState<B>(toImage, &B::setImageForState)},
+        {"backgroundImages", perState<B>(toImage, &B::setBackgroundImageForState)},
+        {"titles", perState<B>(toString, &B::setTitleForState)},
+        {"titleColors", perState<B>(toColor, &B::setTitleColorForState)},
+        {"titleFont", property<B>(toFont, &B::setTitleFont)},
     };
     return setters;
 }
 
 const Setters<UIImageView>& imageViewSetters() {
-    static const Setters<UIImageView> setters{
-        {"image",
-         [](UIImageView& v, const PlistValue& p) {
-             return set<UIImagePtr>(p, toImage, v,
-                                    [](UIImageView& o, UIImagePtr i) { o.setImage(i); });
-         }},
-        {"highlightedImage",
-         [](UIImageView& v, const PlistValue& p) {
-             return set<UIImagePtr>(p, toImage, v,
-                                    [](UIImageView& o, UIImagePtr i) { o.setHighlightedImage(i); });
-         }},
+    using I = UIImageView;
+    static const Setters<I> setters{
+        {"image", property<I>(toImage, &I::setImage)},
+        {"highlightedImage", property<I>(toImage, &I::setHighlightedImage)},
     };
     return setters;
 }
@@ -470,21 +392,19 @@ std::optional<Problem> trySetters(NSObject& object, const Setters<Object>& sette
 
 std::optional<std::string> NibPropertyApplier::apply(NSObject& object, const std::string& key,
                                                      const PlistValue& value) {
-    std::optional<Problem> handled = trySetters(object, buttonSetters(), key, value);
-    if (!handled) {
-        handled = trySetters(object, controlSetters(), key, value);
-    }
-    if (!handled) {
-        handled = trySetters(object, labelSetters(), key, value);
-    }
-    if (!handled) {
-        handled = trySetters(object, imageViewSetters(), key, value);
-    }
-    if (!handled) {
-        handled = trySetters(object, viewSetters(), key, value);
-    }
-    if (handled) {
-        return *handled ? "property \"" + key + "\" " + **handled : Problem();
+    // The most derived classes first, so that a subclass's property wins over a base's.
+    using Lookup = std::function<std::optional<Problem>()>;
+    const Lookup lookups[] = {
+        [&] { return trySetters(object, buttonSetters(), key, value); },
+        [&] { return trySetters(object, controlSetters(), key, value); },
+        [&] { return trySetters(object, labelSetters(), key, value); },
+        [&] { return trySetters(object, imageViewSetters(), key, value); },
+        [&] { return trySetters(object, viewSetters(), key, value); },
+    };
+    for (const Lookup& lookup : lookups) {
+        if (const std::optional<Problem> handled = lookup()) {
+            return *handled ? "property \"" + key + "\" " + **handled : Problem();
+        }
     }
     if (object.setValueForKey(std::any(value), key)) {
         return std::nullopt;

@@ -169,6 +169,13 @@ void UICollectionView::prepareLayoutIfNeeded() {
     }
     layout_->prepareLayoutIfNeeded();
     setContentSize(layout_->collectionViewContentSize());
+    // Content that shrank (a reload with fewer items, say) leaves no offset past its new
+    // end, where the view would show nothing at all.
+    const CGPoint offset = contentOffset();
+    const CGPoint highest = maximumContentOffset();
+    if (offset.x > highest.x || offset.y > highest.y) {
+        setContentOffset({std::min(offset.x, highest.x), std::min(offset.y, highest.y)});
+    }
 }
 
 CGRect UICollectionView::preparedRect() {

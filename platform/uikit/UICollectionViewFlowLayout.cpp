@@ -145,15 +145,28 @@ UICollectionViewFlowLayout::Section UICollectionViewFlowLayout::layOutSection(
     // Sizes along and across the line of the items of the open line.
     std::vector<CGSize> sizes(static_cast<std::size_t>(count));
     Line line{start, 0, 0, 0};
+    // Where the open line's last item ends, its items set apart by the minimum spacing.
     CGFloat along = 0;
-    auto closeLine = [&] {
+    auto closeLine = [&](bool last) {
+        const long itemCount = line.endItem - line.firstItem;
+        // The last line keeps the minimum spacing from the start. Any other line is
+        // justified: the room left over is shared out evenly between its gaps, so that
+        // its ends touch both insets; a line of one item has no gap and is centred.
+        CGFloat offset = 0;
+        CGFloat extra = 0;
+        if (!last && itemCount == 1) {
+            offset = (available - along) / 2;
+        } else if (!last) {
+            extra = std::max<CGFloat>(0, available - along) / static_cast<CGFloat>(itemCount - 1);
+        }
         for (long item = line.firstItem; item < line.endItem; ++item) {
             CGRect& frame = table.frames[static_cast<std::size_t>(item)];
             const CGSize& size = sizes[static_cast<std::size_t>(item)];
+            const CGFloat position = alongBefore + offset + frame.origin.x +
+                                     extra * static_cast<CGFloat>(item - line.firstItem);
             const CGFloat across = line.start + (line.depth - size.height) / 2;
-            frame = vertical
-                        ? CGRect{{alongBefore + frame.origin.x, across}, {size.width, size.height}}
-                        : CGRect{{across, alongBefore + frame.origin.x}, {size.height, size.width}};
+            frame = vertical ? CGRect{{position, across}, {size.width, size.height}}
+                             : CGRect{{across, position}, {size.height, size.width}};
         }
         table.lines.push_back(line);
     };
@@ -164,19 +177,20 @@ UICollectionViewFlowLayout::Section UICollectionViewFlowLayout::layOutSection(
         const CGSize oriented = vertical ? size : CGSize{size.height, size.width};
         if (line.endItem > line.firstItem &&
             along + interitem + oriented.width > available + kFitTolerance) {
-            closeLine();
+            closeLine(false);
             line = {line.start + line.depth + lineSpacing, 0, item, item};
             along = 0;
         }
         const CGFloat position = line.endItem > line.firstItem ? along + interitem : 0;
-        // The position along the line waits in the frame's x until the line is closed.
+        // The position along the line, at the minimum spacing, waits in the frame's x
+        // until the line is closed.
         table.frames[static_cast<std::size_t>(item)].origin.x = position;
         sizes[static_cast<std::size_t>(item)] = oriented;
         along = position + oriented.width;
         line.depth = std::max(line.depth, oriented.height);
         line.endItem = item + 1;
     }
-    closeLine();
+    closeLine(true);
     table.end = line.start + line.depth;
     return table;
 }

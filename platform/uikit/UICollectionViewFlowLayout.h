@@ -14,11 +14,15 @@ enum UICollectionViewScrollDirection : long {
 
 // Places items in lines: scrolling vertically, left to right in rows, a row breaking when
 // the next item does not fit the width inside the section's insets (an item wider than
-// that sits alone on its row); scrolling horizontally, top to bottom in columns. Items of
-// a line are spread from its start with the minimum inter-item spacing (not justified,
-// so that a key keeps its place when a later one changes) and centred across the line.
-// Lines follow each other with the minimum line spacing, and sections follow each other,
-// each inside its insets; a section without items takes no room.
+// that sits alone on its row); scrolling horizontally, top to bottom in columns, between
+// the top and bottom insets. Every line but a section's last is justified: its first item
+// at the leading inset, its last against the trailing one, and the room left over shared
+// evenly between its gaps, so that the spacing is never less than the minimum inter-item
+// spacing; such a line with a single item centres it. A section's last line keeps the
+// minimum spacing from the leading inset, so that its items do not drift apart. Items are
+// centred across their line. Lines follow each other with the minimum line spacing, and
+// sections follow each other, each inside its insets; a section without items takes no
+// room.
 //
 // Sizes come from the collection view's delegate when it is a
 // UICollectionViewDelegateFlowLayout, else itemSize. Everything is computed once per

@@ -189,6 +189,9 @@ UIScrollView::UIScrollView() : UIScrollView(CGRectZero) {}
 
 UIScrollView::UIScrollView(CGRect frame)
     : UIView(frame), scrolling_(std::make_unique<Scrolling>(*this)) {
+    // Content scrolled out of the view must not show over its neighbours; a stored view
+    // hierarchy may still turn this off for a view that needs it.
+    setClipsToBounds(true);
     scrolling_->pan->setDelegate(scrolling_.get());
     addGestureRecognizer(scrolling_->pan);
 }

@@ -10,6 +10,7 @@ class UIPanGestureRecognizer;
 // A view whose bounds' origin (the content offset) moves over content larger than
 // itself: by code, or by the finger through its own pan recogniser, clamped to the
 // content and its insets, with a short deceleration after the finger lifts.
+// It clips its content to its bounds unless told otherwise.
 class UIScrollView : public UIView {
 public:
     UIScrollView();

@@ -145,11 +145,11 @@ TEST_F(KeyboardListsTest, TapsInTheEditingModeDeleteFavouritesAndTypeNothing) {
 TEST_F(KeyboardListsTest, AReorderedListSurvivesARestart) {
     store().setObjectForKey(PlistValue::arrayOfStrings({"a", "b", "c"}), "favoritesCharacterArray");
     start();
-    keyboard()->setKeyboardState(FAVORITES_EDIT);
+    keyboard()->setKeyboardState(KeyboardMode::FAVORITES_EDIT);
     EXPECT_TRUE(keyboard()->collectionViewCanMoveItemAtIndexPath(&grid(), {0, 0}));
     keyboard()->collectionViewItemAtIndexPathWillMoveToIndexPath(&grid(), {0, 0}, {0, 2});
     keyboard()->collectionViewLayoutDidEndDraggingItemAtIndexPath(&grid(), nullptr, {0, 2});
-    keyboard()->setKeyboardState(FAVORITES);
+    keyboard()->setKeyboardState(KeyboardMode::FAVORITES);
     EXPECT_FALSE(keyboard()->collectionViewCanMoveItemAtIndexPath(&grid(), {0, 0}));
     restart();
     EXPECT_EQ(keyboard()->favoritesCharacterArray(), (std::vector<std::string>{"b", "c", "a"}));

@@ -1,4 +1,5 @@
 #include "indexstrip/KadoCollectionIndexView.h"
+#include "keyboard/KeyboardModeTable.h"
 #include "keyboard/KeyboardTestFixture.h"
 #include "uikit/UIButton.h"
 
@@ -17,14 +18,14 @@ TEST_F(KeyboardModesTest, RestoresTheStoredModeByItsRules) {
         KeyboardMode mode;
         std::optional<std::string> storedAfter;
     } cases[] = {
-        {std::nullopt, NORMAL, "NORMAL"},
-        {PlistValue("NORMAL"), NORMAL, "NORMAL"},
-        {PlistValue("HISTORY"), HISTORY, "HISTORY"},
-        {PlistValue("FAVORITES"), FAVORITES, "FAVORITES"},
+        {std::nullopt, KeyboardMode::NORMAL, "NORMAL"},
+        {PlistValue("NORMAL"), KeyboardMode::NORMAL, "NORMAL"},
+        {PlistValue("HISTORY"), KeyboardMode::HISTORY, "HISTORY"},
+        {PlistValue("FAVORITES"), KeyboardMode::FAVORITES, "FAVORITES"},
         // The keyboard never comes back in the editing mode.
-        {PlistValue("FAVORITES_EDIT"), FAVORITES, "FAVORITES"},
+        {PlistValue("FAVORITES_EDIT"), KeyboardMode::FAVORITES, "FAVORITES"},
         // An unknown value leaves the new keyboard in NORMAL and writes nothing.
-        {PlistValue("SIDEWAYS"), NORMAL, "SIDEWAYS"},
+        {PlistValue("SIDEWAYS"), KeyboardMode::NORMAL, "SIDEWAYS"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.stored ? c.stored->toJSON() : "none");
@@ -45,23 +46,28 @@ TEST_F(KeyboardModesTest, ModeKeysSwitchWithTheirTransitionAndStoreTheMode) {
         bool animated;
         const char* label;  // nullptr: NORMAL leaves the text alone
     } steps[] = {
-        {&MyKeyboardViewController::allCharsKey, NORMAL, NORMAL, false, nullptr},
-        {&MyKeyboardViewController::historyKey, NORMAL, HISTORY, true, "Recently Used"},
-        {&MyKeyboardViewController::historyKey, HISTORY, HISTORY, true, "Recently Used"},
-        {&MyKeyboardViewController::favoritesKey, HISTORY, FAVORITES, true,
-         "Tap and hold keys to add favorites."},
-        {&MyKeyboardViewController::favoritesKey, FAVORITES, FAVORITES, false,
-         "Tap and hold keys to add favorites."},
-        {&MyKeyboardViewController::favoriteEditKey, FAVORITES, FAVORITES_EDIT, false,
-         "Tap to delete. Tap, hold and drag to reorder."},
-        {&MyKeyboardViewController::favoritesKey, FAVORITES_EDIT, FAVORITES_EDIT, false,
-         "Tap to delete. Tap, hold and drag to reorder."},
-        {&MyKeyboardViewController::favoriteEditKey, FAVORITES_EDIT, FAVORITES, false,
-         "Tap and hold keys to add favorites."},
-        {&MyKeyboardViewController::allCharsKey, FAVORITES, NORMAL, true, nullptr},
+        {&MyKeyboardViewController::allCharsKey, KeyboardMode::NORMAL, KeyboardMode::NORMAL, false,
+         nullptr},
+        {&MyKeyboardViewController::historyKey, KeyboardMode::NORMAL, KeyboardMode::HISTORY, true,
+         "Recently Used"},
+        {&MyKeyboardViewController::historyKey, KeyboardMode::HISTORY, KeyboardMode::HISTORY, true,
+         "Recently Used"},
+        {&MyKeyboardViewController::favoritesKey, KeyboardMode::HISTORY, KeyboardMode::FAVORITES,
+         true, "Tap and hold keys to add favorites."},
+        {&MyKeyboardViewController::favoritesKey, KeyboardMode::FAVORITES, KeyboardMode::FAVORITES,
+         false, "Tap and hold keys to add favorites."},
+        {&MyKeyboardViewController::favoriteEditKey, KeyboardMode::FAVORITES,
+         KeyboardMode::FAVORITES_EDIT, false, "Tap to delete. Tap, hold and drag to reorder."},
+        {&MyKeyboardViewController::favoritesKey, KeyboardMode::FAVORITES_EDIT,
+         KeyboardMode::FAVORITES_EDIT, false, "Tap to delete. Tap, hold and drag to reorder."},
+        {&MyKeyboardViewController::favoriteEditKey, KeyboardMode::FAVORITES_EDIT,
+         KeyboardMode::FAVORITES, false, "Tap and hold keys to add favorites."},
+        {&MyKeyboardViewController::allCharsKey, KeyboardMode::FAVORITES, KeyboardMode::NORMAL,
+         true, nullptr},
     };
     for (const Step& step : steps) {
-        SCOPED_TRACE(std::to_string(step.before) + " -> " + std::to_string(step.after));
+        SCOPED_TRACE(std::string(KeyboardModeTable::storedName(step.before)) + " -> " +
+                     KeyboardModeTable::storedName(step.after));
         ASSERT_EQ(keyboard()->keyboardState(), step.before);
         press((keyboard()->*step.key)());
         if (step.animated) {
@@ -101,7 +107,7 @@ TEST_F(KeyboardModesTest, EachModePlacesTheChromeAtLoad) {
 
 TEST_F(KeyboardModesTest, TheEditingModeDisablesTheHistoryAndAllCharactersKeys) {
     start();
-    keyboard()->setKeyboardState(FAVORITES);
+    keyboard()->setKeyboardState(KeyboardMode::FAVORITES);
     keyboard()->updateButtonState();
     keyboard()->favoriteEditKeyPressed(nullptr);
     EXPECT_FALSE(keyboard()->historyKey()->isEnabled());
@@ -122,6 +128,6 @@ TEST_F(KeyboardModesTest, LeavingTheCatalogueRemembersWhereItWasAndComesBack) {
     EXPECT_EQ(store().integerForKey("lastVisibleSection"), 9);
     keyboard()->allCharsKeyPressed(nullptr);
     wait(0.3);
-    EXPECT_EQ(keyboard()->keyboardState(), NORMAL);
+    EXPECT_EQ(keyboard()->keyboardState(), KeyboardMode::NORMAL);
     EXPECT_NEAR(grid().contentOffset().y, offset.y, 1.0);
 }

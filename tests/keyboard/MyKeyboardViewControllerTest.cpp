@@ -3,6 +3,7 @@
 #include "indexstrip/KadoCollectionIndexView.h"
 #include "keyboard/CharacterCatalogue.h"
 #include "keyboard/KeyboardTestFixture.h"
+#include "uikit/UIButton.h"
 #include "uikit/UIImageView.h"
 #include "uikit/UIViewAnimationContext.h"
 
@@ -99,6 +100,41 @@ TEST_F(MyKeyboardViewControllerTest, TheIndexStripJumpsToTheSectionOfItsTitle) {
                 grid().layoutAttributesForItemAtIndexPath({10, 0})->frame().origin.y, 1.0);
 }
 
+// On the slide back to the catalogue the strip is within reach while the grid still shows
+// the favourites; its titles name catalogue sections that the grid does not have then.
+TEST_F(MyKeyboardViewControllerTest, TheIndexStripDoesNothingWhileTheGridHasNoSuchItem) {
+    const std::vector<std::string> lists[] = {{}, {"x", "y"}};
+    for (const auto& favorites : lists) {
+        SCOPED_TRACE(::testing::Message() << favorites.size() << " favourites");
+        start();
+        keyboard()->setFavoritesCharacterArray(favorites);
+        tapAt(centreOf(*keyboard()->favoritesKey()));
+        wait(0.5);
+        ASSERT_EQ(keyboard()->keyboardState(), KeyboardMode::FAVORITES);
+        const CGPoint offset = grid().contentOffset();
+
+        tapAt(centreOf(*keyboard()->allCharsKey()));
+        const auto& labels = keyboard()->indexView()->indexLabels();
+        ASSERT_FALSE(labels.empty());
+        driver_->down(centreOf(*labels.front()));
+        for (const auto& label : labels) {
+            driver_->move(centreOf(*label));
+        }
+        driver_->up();
+        EXPECT_EQ(keyboard()->keyboardState(), KeyboardMode::FAVORITES) << "the slide must still be running";
+        EXPECT_EQ(grid().contentOffset(), offset);
+
+        wait(0.5);
+        EXPECT_EQ(keyboard()->keyboardState(), KeyboardMode::NORMAL);
+        const auto letters = std::find_if(labels.begin(), labels.end(),
+                                          [](const auto& label) { return label->text() == "A"; });
+        ASSERT_NE(letters, labels.end());
+        tapAt(centreOf(**letters));
+        EXPECT_EQ(visibleKeys().front().first, (NSIndexPath{10, 0})) << "the strip serves again";
+        stop();
+    }
+}
+
 TEST_F(MyKeyboardViewControllerTest, CountsItemsForEveryMode) {
     start();
     keyboard()->setHistoryCharacterArray({"a", "b", "c"});
@@ -107,14 +143,17 @@ TEST_F(MyKeyboardViewControllerTest, CountsItemsForEveryMode) {
         KeyboardMode mode;
         long sections;
         long items;
-    } cases[] = {{NORMAL, 12, 27}, {HISTORY, 1, 4}, {FAVORITES, 1, 2}, {FAVORITES_EDIT, 1, 2}};
+    } cases[] = {{KeyboardMode::NORMAL, 12, 27},
+                 {KeyboardMode::HISTORY, 1, 4},
+                 {KeyboardMode::FAVORITES, 1, 2},
+                 {KeyboardMode::FAVORITES_EDIT, 1, 2}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.mode);
         keyboard()->setKeyboardState(c.mode);
         EXPECT_EQ(keyboard()->numberOfSectionsInCollectionView(&grid()), c.sections);
         EXPECT_EQ(keyboard()->collectionViewNumberOfItemsInSection(&grid(), 0), c.items);
     }
-    keyboard()->setKeyboardState(HISTORY);
+    keyboard()->setKeyboardState(KeyboardMode::HISTORY);
     EXPECT_EQ(keyboard()->itemTextAtIndexPath({0, 3}), "");
     keyboard()->setHistoryCharacterArray({});
     EXPECT_EQ(keyboard()->collectionViewNumberOfItemsInSection(&grid(), 0), 0);
@@ -140,9 +179,9 @@ TEST_F(MyKeyboardViewControllerTest, SizesKeysByTheirTextWithAMinimumAndAMargin)
         EXPECT_EQ(size({11, 1}), CGSizeMake(fragment + 8, c.height));
         // The trash key's empty text has the minimum width.
         keyboard()->setHistoryCharacterArray({"a"});
-        keyboard()->setKeyboardState(HISTORY);
+        keyboard()->setKeyboardState(KeyboardMode::HISTORY);
         EXPECT_EQ(size({0, 1}), CGSizeMake(c.minimum, c.height));
-        keyboard()->setKeyboardState(NORMAL);
+        keyboard()->setKeyboardState(KeyboardMode::NORMAL);
         stop();
     }
 }
@@ -150,7 +189,7 @@ TEST_F(MyKeyboardViewControllerTest, SizesKeysByTheirTextWithAMinimumAndAMargin)
 TEST_F(MyKeyboardViewControllerTest, AWrappingTextSpansTheWholeGrid) {
     start();
     keyboard()->setFavoritesCharacterArray({"one\ntwo\nthree"});
-    keyboard()->setKeyboardState(FAVORITES);
+    keyboard()->setKeyboardState(KeyboardMode::FAVORITES);
     const CGSize size =
         keyboard()->collectionViewLayoutSizeForItemAtIndexPath(&grid(), nullptr, {0, 0});
     EXPECT_EQ(size.width, grid().frame().size.width);

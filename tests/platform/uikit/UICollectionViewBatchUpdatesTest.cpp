@@ -7,7 +7,8 @@
 #include "UICollectionViewTestSupport.h"
 #include "uikit/UIViewAnimationContext.h"
 
-// Items are 50 x 40 with spacing 10 in a 300 x 200 view: five to a line, a line every 50.
+// Items are 50 x 40 with spacing 10 in a 300 x 200 view: five to a line, a line every 50;
+// a full line spreads its items 62.5 apart, the last line keeps them 60 apart.
 
 TEST(UICollectionViewBatchUpdates, MovesSurvivingCellsToTheirNewPlaces) {
     CollectionViewHarness harness(ItemModel::numbered({10}));
@@ -35,8 +36,9 @@ TEST(UICollectionViewBatchUpdates, MovesSurvivingCellsToTheirNewPlaces) {
         const auto cell = harness.cell(item - 1);
         EXPECT_EQ(cell, before[static_cast<std::size_t>(item)]) << "the cell stays with its item";
         EXPECT_EQ(cell->frame(), view.layoutAttributesForItemAtIndexPath({0, item - 1})->frame());
+        const CGFloat pitch = item < 5 ? 62.5 : 60;
         EXPECT_EQ(cell->presentationFrame(),
-                  CGRectMake(static_cast<CGFloat>(item % 5 * 60),
+                  CGRectMake(static_cast<CGFloat>(item % 5) * pitch,
                              static_cast<CGFloat>(item / 5 * 50), 50, 40))
             << "it starts moving from where it was";
     }

@@ -36,14 +36,14 @@ TEST(UICollectionViewFlowLayout, PlacesItemsInLinesSectionsAfterSections) {
          UICollectionViewScrollDirectionVertical,
          {},
          {{{30, 20}, {30, 20}, {30, 20}, {30, 10}}},
-         {{rect(0, 0, 30, 20), rect(40, 0, 30, 20), rect(0, 25, 30, 20), rect(40, 30, 30, 10)}},
+         {{rect(0, 0, 30, 20), rect(70, 0, 30, 20), rect(0, 25, 30, 20), rect(40, 30, 30, 10)}},
          {100, 45}},
-        {"an item wider than the line sits alone on its line",
+        {"an item wider than the line sits alone on its line, centred over both insets",
          UICollectionViewScrollDirectionVertical,
          {},
          {{{30, 20}, {120, 30}, {30, 20}}},
-         {{rect(0, 0, 30, 20), rect(0, 25, 120, 30), rect(0, 60, 30, 20)}},
-         {120, 80}},
+         {{rect(35, 0, 30, 20), rect(-10, 25, 120, 30), rect(0, 60, 30, 20)}},
+         {110, 80}},
         {"insets surround each section; an item that fits exactly stays on the line",
          UICollectionViewScrollDirectionVertical,
          {5, 10, 15, 20},
@@ -60,7 +60,7 @@ TEST(UICollectionViewFlowLayout, PlacesItemsInLinesSectionsAfterSections) {
          UICollectionViewScrollDirectionHorizontal,
          {},
          {{{20, 30}, {20, 40}, {30, 50}}},
-         {{rect(0, 0, 20, 30), rect(0, 40, 20, 40), rect(25, 0, 30, 50)}},
+         {{rect(0, 0, 20, 30), rect(0, 60, 20, 40), rect(25, 0, 30, 50)}},
          {55, 100}},
     };
     for (const auto& test : cases) {
@@ -95,6 +95,92 @@ TEST(UICollectionViewFlowLayout, PlacesItemsInLinesSectionsAfterSections) {
         }
         EXPECT_EQ(harness.layout->collectionViewContentSize(), test.contentSize);
         EXPECT_EQ(harness.view->contentSize(), test.contentSize);
+    }
+}
+
+namespace {
+
+struct LineCase {
+    std::string name;
+    UICollectionViewScrollDirection direction;
+    UIEdgeInsets insets;
+    // The items' lengths along the line; across it every item is 10 deep.
+    std::vector<CGFloat> lengths;
+    // Where each item starts along the line: x scrolling vertically, y horizontally.
+    std::vector<CGFloat> starts;
+};
+
+}  // namespace
+
+// The view is 100 x 100, inter-item spacing 10, line spacing 5, one section.
+TEST(UICollectionViewFlowLayout, JustifiesEveryLineButTheSectionsLast) {
+    const std::vector<LineCase> cases = {
+        {"a full line reaches from inset to inset; the last keeps the minimum spacing",
+         UICollectionViewScrollDirectionVertical,
+         {},
+         {20, 20, 20, 20, 20},
+         {0, 40, 80, 0, 30}},
+        {"the room left over is shared evenly between the gaps, whatever the widths",
+         UICollectionViewScrollDirectionVertical,
+         {},
+         {10, 30, 20, 50},
+         {0, 30, 80, 0}},
+        {"a line that fits exactly keeps the minimum spacing",
+         UICollectionViewScrollDirectionVertical,
+         {},
+         {45, 45, 10},
+         {0, 55, 0}},
+        {"a line of one item is centred, unless it is the section's last",
+         UICollectionViewScrollDirectionVertical,
+         {},
+         {60, 50, 70},
+         {20, 25, 0}},
+        {"a section of one line keeps the minimum spacing from the left",
+         UICollectionViewScrollDirectionVertical,
+         {},
+         {20, 20},
+         {0, 30}},
+        {"with insets the full line runs from the left inset to the right one",
+         UICollectionViewScrollDirectionVertical,
+         {5, 10, 15, 20},
+         {20, 20, 50, 20, 20},
+         {10, 60, 20, 10, 40}},
+        {"horizontally a full column runs from the top inset to the bottom one",
+         UICollectionViewScrollDirectionHorizontal,
+         {10, 0, 10, 0},
+         {15, 15, 15, 15},
+         {10, 42.5, 75, 10}},
+        {"horizontally a column of one item is centred, the last from the top",
+         UICollectionViewScrollDirectionHorizontal,
+         {10, 0, 10, 0},
+         {50, 50, 20},
+         {25, 10, 70}},
+    };
+    for (const auto& test : cases) {
+        SCOPED_TRACE(test.name);
+        const bool vertical = test.direction == UICollectionViewScrollDirectionVertical;
+        CollectionViewHarness harness(ItemModel::numbered({static_cast<int>(test.lengths.size())}),
+                                      {{0, 0}, {100, 100}});
+        for (std::size_t i = 0; i < test.lengths.size(); ++i) {
+            harness.model.sizes[{0, static_cast<long>(i)}] =
+                vertical ? CGSizeMake(test.lengths[i], 10) : CGSizeMake(10, test.lengths[i]);
+        }
+        harness.layout->setScrollDirection(test.direction);
+        harness.layout->setMinimumLineSpacing(5);
+        harness.layout->setSectionInset(test.insets);
+        harness.window->layoutIfNeeded();
+
+        ASSERT_EQ(test.starts.size(), test.lengths.size());
+        for (std::size_t i = 0; i < test.starts.size(); ++i) {
+            const auto attributes =
+                harness.layout->layoutAttributesForItemAtIndexPath({0, static_cast<long>(i)});
+            ASSERT_TRUE(attributes) << "item " << i;
+            const CGRect frame = attributes->frame();
+            EXPECT_DOUBLE_EQ(vertical ? frame.origin.x : frame.origin.y, test.starts[i])
+                << "item " << i;
+            EXPECT_EQ(vertical ? frame.size.width : frame.size.height, test.lengths[i])
+                << "item " << i;
+        }
     }
 }
 
@@ -156,7 +242,7 @@ TEST(UICollectionViewFlowLayout, UsesItemSizeWithoutAFlowDelegate) {
     harness.layout->setItemSize({200, 30});
     harness.window->layoutIfNeeded();
     EXPECT_EQ(harness.layout->layoutAttributesForItemAtIndexPath({0, 1})->frame(),
-              rect(0, 40, 200, 30));
+              rect(50, 40, 200, 30));
     EXPECT_FALSE(harness.layout->layoutAttributesForItemAtIndexPath({0, 3}));
 }
 

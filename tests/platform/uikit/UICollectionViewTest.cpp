@@ -61,6 +61,32 @@ TEST(UICollectionView, ReloadDataAsksAgainAndReconfiguresCells) {
     EXPECT_FALSE(harness.cell(2)->isSelected());
 }
 
+TEST(UICollectionView, ContentThatShrinksBringsTheOffsetBackToItsNewEnd) {
+    CollectionViewHarness harness(ItemModel::numbered({200}));
+    harness.view->setContentOffset({0, 1500});
+    harness.window->layoutIfNeeded();
+    struct Case {
+        int items;
+        CGFloat offset;
+    };
+    // 5 items a line, lines of 40 with 10 between, in a view 200 high.
+    const Case cases[] = {{100, 790}, {7, 0}, {0, 0}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.items);
+        harness.model.sections = ItemModel::numbered({c.items});
+        harness.view->reloadData();
+        harness.window->layoutIfNeeded();
+        EXPECT_EQ(harness.view->contentOffset().y, c.offset);
+        EXPECT_EQ(harness.view->indexPathsForVisibleItems().empty(), c.items == 0);
+    }
+    // An offset within the content stays where it is.
+    harness.model.sections = ItemModel::numbered({200});
+    harness.view->reloadData();
+    harness.view->setContentOffset({0, 300});
+    harness.window->layoutIfNeeded();
+    EXPECT_EQ(harness.view->contentOffset().y, 300);
+}
+
 TEST(UICollectionView, FindsTheItemAtAPoint) {
     CollectionViewHarness harness(ItemModel::numbered({10}));
     harness.layout->setSectionInset({10, 10, 10, 10});

@@ -1,0 +1,64 @@
+#include "keyboard/KeyboardModeTable.h"
+
+#include <gtest/gtest.h>
+
+#include "keyboard/KeyboardTestFixture.h"
+
+TEST(KeyboardModeTable, NamesEveryModeAndReadsNamesAndNumbersBack) {
+    using M = KeyboardMode;
+    struct Case {
+        M mode;
+        const char* name;
+        std::optional<M> restored;
+        std::optional<std::string> label;
+    };
+    const Case cases[] = {
+        {M::NORMAL, "NORMAL", M::NORMAL, std::nullopt},
+        {M::HISTORY, "HISTORY", M::HISTORY, "Recently Used"},
+        {M::FAVORITES, "FAVORITES", M::FAVORITES, "Tap and hold keys to add favorites."},
+        {M::FAVORITES_EDIT, "FAVORITES_EDIT", M::FAVORITES,
+         "Tap to delete. Tap, hold and drag to reorder."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_STREQ(KeyboardModeTable::storedName(c.mode), c.name);
+        EXPECT_EQ(KeyboardModeTable::restoredMode(c.name), c.restored);
+        EXPECT_EQ(KeyboardModeTable::modeFromInteger(static_cast<std::int64_t>(c.mode)), c.mode);
+        EXPECT_EQ(KeyboardModeTable::topLabelText(c.mode), c.label);
+    }
+    EXPECT_FALSE(KeyboardModeTable::restoredMode("normal"));
+    EXPECT_FALSE(KeyboardModeTable::restoredMode(""));
+    EXPECT_FALSE(KeyboardModeTable::modeFromInteger(-1));
+    EXPECT_FALSE(KeyboardModeTable::modeFromInteger(4));
+    EXPECT_STREQ(KeyboardModeTable::storedName(static_cast<KeyboardMode>(9)), "NORMAL");
+}
+
+class KeyboardModeRestartTest : public KeyboardTestFixture {};
+
+TEST_F(KeyboardModeRestartTest, TheLineAboveTheGridNamesTheModeTheKeyboardComesBackIn) {
+    struct Case {
+        const char* stored;
+        const char* label;
+    };
+    const Case cases[] = {
+        {"FAVORITES", "Tap and hold keys to add favorites."},
+        {"FAVORITES_EDIT", "Tap and hold keys to add favorites."},
+        {"HISTORY", "Recently Used"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.stored);
+        store().setObjectForKey(PlistValue(c.stored), "lastKeyboardState");
+        start();
+        EXPECT_EQ(keyboard()->topLabel()->text(), c.label);
+        stop();
+    }
+}
+
+TEST_F(KeyboardModeRestartTest, ANumberThatNamesNoModeCountsAsNormal) {
+    start();
+    keyboard()->setKeyboardState(std::int32_t{2});
+    EXPECT_EQ(keyboard()->keyboardState(), KeyboardMode::FAVORITES);
+    keyboard()->setKeyboardState(std::int32_t{7});
+    EXPECT_EQ(keyboard()->keyboardState(), KeyboardMode::NORMAL);
+    EXPECT_EQ(store().stringForKey("lastKeyboardState"), "NORMAL");
+}
