@@ -14,9 +14,7 @@
 #include "uikit/UILabel.h"
 #include "uikit/UINib.h"
 
-namespace {
-constexpr long kCharacterLabelTag = 100;
-}  // namespace
+namespace {}  // namespace
 
 void MyKeyboardViewController::viewDidLoad() {
     UIViewController::viewDidLoad();
@@ -113,7 +111,7 @@ void MyKeyboardViewController::collectionViewDidSelectItemAtIndexPath(
     cell->setSelectedBackgroundView(std::make_shared<UIImageView>(UIImage::imageNamed(
         KeyboardTheme::forAppearance(darkModeEnable_).pressedCharacterKeyBackground)));
     std::string text;
-    if (auto* label = dynamic_cast<UILabel*>(cell->viewWithTag(kCharacterLabelTag))) {
+    if (auto* label = QelCollectionViewCell::characterLabelOfCell(cell.get())) {
         text = label->text();
     }
     runKeyPressFeedback(*cell);

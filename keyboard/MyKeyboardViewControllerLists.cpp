@@ -153,7 +153,7 @@ void MyKeyboardViewController::QelCollectionViewCellDelegateLongPressButtonPress
         return;
     }
     std::string text;
-    if (auto* label = dynamic_cast<UILabel*>(cell->viewWithTag(100))) {
+    if (auto* label = cell->characterLabel()) {
         text = label->text();
     }
     if (keyboardState_ == KeyboardMode::FAVORITES) {
