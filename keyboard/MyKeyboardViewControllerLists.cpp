@@ -13,74 +13,29 @@
 #include "uikit/UIImageView.h"
 #include "uikit/UILabel.h"
 
-namespace {
-
-const char* const kHistoryKey = "historyCharacterArray";
-const char* const kFavoritesKey = "favoritesCharacterArray";
-constexpr std::size_t kHistoryLimit = 100;
-
-// A stored list is trusted only for its non-empty strings, in order and without later
-// duplicates; anything else would show as empty or doubled keys.
-std::vector<std::string> loadList(const char* key, std::size_t limit) {
-    std::vector<std::string> list;
-    const auto stored = NSUserDefaults::standardUserDefaults().arrayForKey(key);
-    if (!stored) {
-        return list;
-    }
-    for (const PlistValue& value : *stored) {
-        const std::string* text = value.asString();
-        if (text && !text->empty() && std::find(list.begin(), list.end(), *text) == list.end()) {
-            list.push_back(*text);
-            if (list.size() == limit) {
-                break;
-            }
-        }
-    }
-    return list;
-}
-
-void storeList(const char* key, const std::vector<std::string>& list) {
-    NSUserDefaults& store = NSUserDefaults::standardUserDefaults();
-    store.setObjectForKey(PlistValue::arrayOfStrings(list), key);
-    store.synchronize();
-}
-
-}  // namespace
-
 std::vector<std::string>& MyKeyboardViewController::historyCharacterArray() {
-    if (!historyCharacterArray_) {
-        historyCharacterArray_ = loadList(kHistoryKey, kHistoryLimit);
-    }
-    return *historyCharacterArray_;
+    return historyList_.characters();
 }
 
 void MyKeyboardViewController::setHistoryCharacterArray(std::vector<std::string> list) {
-    historyCharacterArray_ = std::move(list);
+    historyList_.setCharacters(std::move(list));
 }
 
 std::vector<std::string>& MyKeyboardViewController::favoritesCharacterArray() {
-    if (!favoritesCharacterArray_) {
-        favoritesCharacterArray_ = loadList(kFavoritesKey, SIZE_MAX);
-    }
-    return *favoritesCharacterArray_;
+    return favoritesList_.characters();
 }
 
 void MyKeyboardViewController::setFavoritesCharacterArray(std::vector<std::string> list) {
-    favoritesCharacterArray_ = std::move(list);
+    favoritesList_.setCharacters(std::move(list));
 }
 
 void MyKeyboardViewController::saveFavoritesCharacterArray() {
-    storeList(kFavoritesKey, favoritesCharacterArray());
+    favoritesList_.store();
 }
 
 void MyKeyboardViewController::recordRecentlyUsedCharacter(const std::string& character) {
-    std::vector<std::string>& history = historyCharacterArray();
-    std::erase(history, character);
-    history.insert(history.begin(), character);
-    if (history.size() > kHistoryLimit) {
-        history.pop_back();
-    }
-    storeList(kHistoryKey, history);
+    historyList_.moveToFront(character);
+    historyList_.store();
 }
 
 namespace {
@@ -121,8 +76,8 @@ void MyKeyboardViewController::clearRecentlyUsedCharacters() {
     }
     fadeTopLabelToText(label, *KeyboardModeTable::topLabelText(KeyboardMode::HISTORY));
     confirmClearHistory_ = false;
-    historyCharacterArray().clear();
-    storeList(kHistoryKey, historyCharacterArray());
+    historyList_.setCharacters({});
+    historyList_.store();
     if (characterCollectionView_) {
         characterCollectionView_->reloadData();
     }
@@ -134,17 +89,15 @@ void MyKeyboardViewController::deleteFavoriteAtIndexPath(const std::string& char
     if (characterCollectionView_) {
         characterCollectionView_->deleteItemsAtIndexPaths({indexPath});
     }
-    storeList(kFavoritesKey, favoritesCharacterArray());
+    favoritesList_.store();
 }
 
 void MyKeyboardViewController::addNewFavoriteWithCharacter(const std::string& character) {
-    std::vector<std::string>& favorites = favoritesCharacterArray();
     if (keyboardState_ == KeyboardMode::NORMAL || keyboardState_ == KeyboardMode::HISTORY ||
         customCharacterEntryActive_) {
-        std::erase(favorites, character);
-        favorites.push_back(character);
+        favoritesList_.moveToBack(character);
     }
-    storeList(kFavoritesKey, favorites);
+    favoritesList_.store();
 }
 
 void MyKeyboardViewController::QelCollectionViewCellDelegateLongPressButtonPressed(
@@ -214,15 +167,9 @@ bool MyKeyboardViewController::collectionViewCanMoveItemAtIndexPath(UICollection
 
 void MyKeyboardViewController::collectionViewItemAtIndexPathWillMoveToIndexPath(
     UICollectionView*, const NSIndexPath& from, const NSIndexPath& to) {
-    std::vector<std::string>& favorites = favoritesCharacterArray();
-    if (from.item < 0 || from.item >= static_cast<long>(favorites.size()) || to.item < 0) {
-        return;
-    }
-    std::string moved = favorites[static_cast<std::size_t>(from.item)];
-    favorites.erase(favorites.begin() + from.item);
-    favorites.insert(
-        favorites.begin() + std::min<long>(to.item, static_cast<long>(favorites.size())),
-        std::move(moved));
+    // The layout moves within the one section of favourites; an index the list does not
+    // hold changes nothing.
+    favoritesList_.move(from.item, to.item);
 }
 
 void MyKeyboardViewController::collectionViewLayoutDidEndDraggingItemAtIndexPath(
@@ -231,5 +178,5 @@ void MyKeyboardViewController::collectionViewLayoutDidEndDraggingItemAtIndexPath
         characterCollectionView_->reloadData();
     }
     // A new order would otherwise vanish at the next start.
-    storeList(kFavoritesKey, favoritesCharacterArray());
+    favoritesList_.store();
 }
