@@ -2,9 +2,9 @@
 // memory, written at once after each change.
 #include <algorithm>
 
-#include <cmath>
 #include "foundation/NSUserDefaults.h"
 #include "grid/QelCollectionViewCell.h"
+#include "keyboard/KeyFeedback.h"
 #include "keyboard/KeyboardModeTable.h"
 #include "keyboard/MyKeyboardViewController.h"
 #include "uikit/UIButton.h"
@@ -123,14 +123,8 @@ void MyKeyboardViewController::runStarFeedback(UICollectionViewCell& cell) {
     imageView->setFrame(rest);
     view()->addSubview(imageView);
 
-    // Half the key's size, centred on the favourites key as it reports its frame.
-    const long w = static_cast<long>(rest.size.width);
-    const long h = static_cast<long>(rest.size.height);
-    const CGRect star = favoritesKey() ? favoritesKey()->frame() : CGRectZero;
     const CGRect target =
-        CGRectMake(std::trunc(star.origin.x + star.size.width * 0.5 - static_cast<double>(w / 4)),
-                   std::trunc(star.origin.y + star.size.height * 0.5 - static_cast<double>(h / 4)),
-                   static_cast<double>(w / 2), static_cast<double>(h / 2));
+        KeyFeedback::starTargetRect(rest, favoritesKey() ? favoritesKey()->frame() : CGRectZero);
     if (UIButton* key = favoritesKey()) {
         if (auto image = UIImage::imageNamed("StarOn")) {
             key->setImageForState(image->imageWithRenderingMode(UIImageRenderingModeAlwaysTemplate),
@@ -140,7 +134,7 @@ void MyKeyboardViewController::runStarFeedback(UICollectionViewCell& cell) {
     std::weak_ptr<UIImageView> weakImage = imageView;
     std::weak_ptr<UIButton> weakKey = favoritesKey_;
     UIView::animateWithDurationAnimationsCompletion(
-        0.3,
+        KeyFeedback::kStarDuration,
         [weakImage, target] {
             if (auto image = weakImage.lock()) {
                 image->setFrame(target);
