@@ -4,6 +4,7 @@
 
 #include "foundation/CGAffineTransform.h"
 #include "grid/QelCollectionViewCellDelegate.h"
+#include "uikit/UILabel.h"
 #include "uikit/UILongPressGestureRecognizer.h"
 
 namespace {
@@ -44,6 +45,16 @@ void QelCollectionViewCell::setRandomSource(RandomSource source) {
 unsigned QelCollectionViewCell::arc4randomUniform(unsigned upperBound) {
     const auto& source = randomSource();
     return source ? source(upperBound) : defaultUniform(upperBound);
+}
+
+UILabel* QelCollectionViewCell::characterLabel() const {
+    return dynamic_cast<UILabel*>(
+        const_cast<QelCollectionViewCell*>(this)->viewWithTag(kCharacterLabelTag));
+}
+
+UILabel* QelCollectionViewCell::characterLabelOfCell(const UICollectionViewCell* cell) {
+    const auto* key = dynamic_cast<const QelCollectionViewCell*>(cell);
+    return key ? key->characterLabel() : nullptr;
 }
 
 void QelCollectionViewCell::setupCell() {

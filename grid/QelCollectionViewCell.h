@@ -7,6 +7,7 @@
 
 class QelCollectionViewCellDelegate;
 class UIGestureRecognizer;
+class UILabel;
 class UILongPressGestureRecognizer;
 
 // A key of the character grid. Its subviews come from the nib "QelCollectionViewCell" and
@@ -32,6 +33,11 @@ public:
     const std::shared_ptr<UILongPressGestureRecognizer>& longPressGestureRecognizer() const {
         return longPressGestureRecognizer_;
     }
+
+    // The label that shows the key's character, or none in a nib without one.
+    UILabel* characterLabel() const;
+    // The character label of a grid cell that is a key, or none for any other cell.
+    static UILabel* characterLabelOfCell(const UICollectionViewCell* cell);
 
     // Puts the cell into normal or edit mode according to editEnable.
     void setupCell();

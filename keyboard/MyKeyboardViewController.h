@@ -14,6 +14,7 @@
 #include "grid/VornReorderableCollectionViewDelegateFlowLayout.h"
 #include "keyboard/KeyboardMode.h"
 #include "keyboard/MyKeyboardViewControllerDelegate.h"
+#include "keyboard/StoredCharacterList.h"
 #include "uikit/UIViewController.h"
 
 class CharacterEditor;
@@ -224,8 +225,8 @@ private:
     std::vector<long> sectionIndexLookupArray_;
 
     KeyboardMode keyboardState_ = KeyboardMode::NORMAL;
-    std::optional<std::vector<std::string>> historyCharacterArray_;
-    std::optional<std::vector<std::string>> favoritesCharacterArray_;
+    StoredCharacterList historyList_{"historyCharacterArray", 100};
+    StoredCharacterList favoritesList_{"favoritesCharacterArray"};
     bool confirmClearHistory_ = false;
     bool darkModeEnable_ = false;
     bool customCharacterEntryActive_ = false;

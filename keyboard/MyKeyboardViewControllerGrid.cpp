@@ -5,6 +5,7 @@
 #include "editor/CharacterEditor.h"
 #include "grid/QelCollectionViewCell.h"
 #include "indexstrip/KadoCollectionIndexView.h"
+#include "keyboard/KeyFeedback.h"
 #include "keyboard/KeyboardTheme.h"
 #include "keyboard/MyKeyboardViewController.h"
 #include "uikit/UICollectionView.h"
@@ -14,9 +15,7 @@
 #include "uikit/UILabel.h"
 #include "uikit/UINib.h"
 
-namespace {
-constexpr long kCharacterLabelTag = 100;
-}  // namespace
+namespace {}  // namespace
 
 void MyKeyboardViewController::viewDidLoad() {
     UIViewController::viewDidLoad();
@@ -113,7 +112,7 @@ void MyKeyboardViewController::collectionViewDidSelectItemAtIndexPath(
     cell->setSelectedBackgroundView(std::make_shared<UIImageView>(UIImage::imageNamed(
         KeyboardTheme::forAppearance(darkModeEnable_).pressedCharacterKeyBackground)));
     std::string text;
-    if (auto* label = dynamic_cast<UILabel*>(cell->viewWithTag(kCharacterLabelTag))) {
+    if (auto* label = QelCollectionViewCell::characterLabelOfCell(cell.get())) {
         text = label->text();
     }
     runKeyPressFeedback(*cell);
@@ -168,14 +167,12 @@ void MyKeyboardViewController::runKeyPressFeedback(UICollectionViewCell& cell) {
     imageView->setFrame(rest);
     view()->addSubview(imageView);
 
-    const CGFloat x = rest.origin.x, y = rest.origin.y;
-    const CGFloat w = rest.size.width, h = rest.size.height;
-    const CGRect grown = CGRectMake(x - 0.6 * w * 0.5, y - 0.6 * h * 0.5, 1.6 * w, 1.6 * h);
+    const CGRect grown = KeyFeedback::grownKeyRect(rest);
     std::weak_ptr<UIImageView> weakImage = imageView;
     std::weak_ptr<UICollectionViewCell> weakCell =
         std::static_pointer_cast<UICollectionViewCell>(cell.shared_from_this());
     UIView::animateWithDurationAnimationsCompletion(
-        0.03,
+        KeyFeedback::kGrowDuration,
         [weakImage, grown] {
             if (auto image = weakImage.lock()) {
                 image->setFrame(grown);
@@ -183,7 +180,7 @@ void MyKeyboardViewController::runKeyPressFeedback(UICollectionViewCell& cell) {
         },
         [weakImage, weakCell, rest](bool) {
             UIView::animateWithDurationAnimationsCompletion(
-                0.15,
+                KeyFeedback::kSettleDuration,
                 [weakImage, rest] {
                     if (auto image = weakImage.lock()) {
                         image->setFrame(rest);

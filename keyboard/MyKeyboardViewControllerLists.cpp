@@ -2,9 +2,9 @@
 // memory, written at once after each change.
 #include <algorithm>
 
-#include <cmath>
 #include "foundation/NSUserDefaults.h"
 #include "grid/QelCollectionViewCell.h"
+#include "keyboard/KeyFeedback.h"
 #include "keyboard/KeyboardModeTable.h"
 #include "keyboard/MyKeyboardViewController.h"
 #include "uikit/UIButton.h"
@@ -13,74 +13,29 @@
 #include "uikit/UIImageView.h"
 #include "uikit/UILabel.h"
 
-namespace {
-
-const char* const kHistoryKey = "historyCharacterArray";
-const char* const kFavoritesKey = "favoritesCharacterArray";
-constexpr std::size_t kHistoryLimit = 100;
-
-// A stored list is trusted only for its non-empty strings, in order and without later
-// duplicates; anything else would show as empty or doubled keys.
-std::vector<std::string> loadList(const char* key, std::size_t limit) {
-    std::vector<std::string> list;
-    const auto stored = NSUserDefaults::standardUserDefaults().arrayForKey(key);
-    if (!stored) {
-        return list;
-    }
-    for (const PlistValue& value : *stored) {
-        const std::string* text = value.asString();
-        if (text && !text->empty() && std::find(list.begin(), list.end(), *text) == list.end()) {
-            list.push_back(*text);
-            if (list.size() == limit) {
-                break;
-            }
-        }
-    }
-    return list;
-}
-
-void storeList(const char* key, const std::vector<std::string>& list) {
-    NSUserDefaults& store = NSUserDefaults::standardUserDefaults();
-    store.setObjectForKey(PlistValue::arrayOfStrings(list), key);
-    store.synchronize();
-}
-
-}  // namespace
-
 std::vector<std::string>& MyKeyboardViewController::historyCharacterArray() {
-    if (!historyCharacterArray_) {
-        historyCharacterArray_ = loadList(kHistoryKey, kHistoryLimit);
-    }
-    return *historyCharacterArray_;
+    return historyList_.characters();
 }
 
 void MyKeyboardViewController::setHistoryCharacterArray(std::vector<std::string> list) {
-    historyCharacterArray_ = std::move(list);
+    historyList_.setCharacters(std::move(list));
 }
 
 std::vector<std::string>& MyKeyboardViewController::favoritesCharacterArray() {
-    if (!favoritesCharacterArray_) {
-        favoritesCharacterArray_ = loadList(kFavoritesKey, SIZE_MAX);
-    }
-    return *favoritesCharacterArray_;
+    return favoritesList_.characters();
 }
 
 void MyKeyboardViewController::setFavoritesCharacterArray(std::vector<std::string> list) {
-    favoritesCharacterArray_ = std::move(list);
+    favoritesList_.setCharacters(std::move(list));
 }
 
 void MyKeyboardViewController::saveFavoritesCharacterArray() {
-    storeList(kFavoritesKey, favoritesCharacterArray());
+    favoritesList_.store();
 }
 
 void MyKeyboardViewController::recordRecentlyUsedCharacter(const std::string& character) {
-    std::vector<std::string>& history = historyCharacterArray();
-    std::erase(history, character);
-    history.insert(history.begin(), character);
-    if (history.size() > kHistoryLimit) {
-        history.pop_back();
-    }
-    storeList(kHistoryKey, history);
+    historyList_.moveToFront(character);
+    historyList_.store();
 }
 
 namespace {
@@ -121,8 +76,8 @@ void MyKeyboardViewController::clearRecentlyUsedCharacters() {
     }
     fadeTopLabelToText(label, *KeyboardModeTable::topLabelText(KeyboardMode::HISTORY));
     confirmClearHistory_ = false;
-    historyCharacterArray().clear();
-    storeList(kHistoryKey, historyCharacterArray());
+    historyList_.setCharacters({});
+    historyList_.store();
     if (characterCollectionView_) {
         characterCollectionView_->reloadData();
     }
@@ -134,17 +89,15 @@ void MyKeyboardViewController::deleteFavoriteAtIndexPath(const std::string& char
     if (characterCollectionView_) {
         characterCollectionView_->deleteItemsAtIndexPaths({indexPath});
     }
-    storeList(kFavoritesKey, favoritesCharacterArray());
+    favoritesList_.store();
 }
 
 void MyKeyboardViewController::addNewFavoriteWithCharacter(const std::string& character) {
-    std::vector<std::string>& favorites = favoritesCharacterArray();
     if (keyboardState_ == KeyboardMode::NORMAL || keyboardState_ == KeyboardMode::HISTORY ||
         customCharacterEntryActive_) {
-        std::erase(favorites, character);
-        favorites.push_back(character);
+        favoritesList_.moveToBack(character);
     }
-    storeList(kFavoritesKey, favorites);
+    favoritesList_.store();
 }
 
 void MyKeyboardViewController::QelCollectionViewCellDelegateLongPressButtonPressed(
@@ -153,7 +106,7 @@ void MyKeyboardViewController::QelCollectionViewCellDelegateLongPressButtonPress
         return;
     }
     std::string text;
-    if (auto* label = dynamic_cast<UILabel*>(cell->viewWithTag(100))) {
+    if (auto* label = cell->characterLabel()) {
         text = label->text();
     }
     if (keyboardState_ == KeyboardMode::FAVORITES) {
@@ -170,14 +123,8 @@ void MyKeyboardViewController::runStarFeedback(UICollectionViewCell& cell) {
     imageView->setFrame(rest);
     view()->addSubview(imageView);
 
-    // Half the key's size, centred on the favourites key as it reports its frame.
-    const long w = static_cast<long>(rest.size.width);
-    const long h = static_cast<long>(rest.size.height);
-    const CGRect star = favoritesKey() ? favoritesKey()->frame() : CGRectZero;
     const CGRect target =
-        CGRectMake(std::trunc(star.origin.x + star.size.width * 0.5 - static_cast<double>(w / 4)),
-                   std::trunc(star.origin.y + star.size.height * 0.5 - static_cast<double>(h / 4)),
-                   static_cast<double>(w / 2), static_cast<double>(h / 2));
+        KeyFeedback::starTargetRect(rest, favoritesKey() ? favoritesKey()->frame() : CGRectZero);
     if (UIButton* key = favoritesKey()) {
         if (auto image = UIImage::imageNamed("StarOn")) {
             key->setImageForState(image->imageWithRenderingMode(UIImageRenderingModeAlwaysTemplate),
@@ -187,7 +134,7 @@ void MyKeyboardViewController::runStarFeedback(UICollectionViewCell& cell) {
     std::weak_ptr<UIImageView> weakImage = imageView;
     std::weak_ptr<UIButton> weakKey = favoritesKey_;
     UIView::animateWithDurationAnimationsCompletion(
-        0.3,
+        KeyFeedback::kStarDuration,
         [weakImage, target] {
             if (auto image = weakImage.lock()) {
                 image->setFrame(target);
@@ -214,15 +161,9 @@ bool MyKeyboardViewController::collectionViewCanMoveItemAtIndexPath(UICollection
 
 void MyKeyboardViewController::collectionViewItemAtIndexPathWillMoveToIndexPath(
     UICollectionView*, const NSIndexPath& from, const NSIndexPath& to) {
-    std::vector<std::string>& favorites = favoritesCharacterArray();
-    if (from.item < 0 || from.item >= static_cast<long>(favorites.size()) || to.item < 0) {
-        return;
-    }
-    std::string moved = favorites[static_cast<std::size_t>(from.item)];
-    favorites.erase(favorites.begin() + from.item);
-    favorites.insert(
-        favorites.begin() + std::min<long>(to.item, static_cast<long>(favorites.size())),
-        std::move(moved));
+    // The layout moves within the one section of favourites; an index the list does not
+    // hold changes nothing.
+    favoritesList_.move(from.item, to.item);
 }
 
 void MyKeyboardViewController::collectionViewLayoutDidEndDraggingItemAtIndexPath(
@@ -231,5 +172,5 @@ void MyKeyboardViewController::collectionViewLayoutDidEndDraggingItemAtIndexPath
         characterCollectionView_->reloadData();
     }
     // A new order would otherwise vanish at the next start.
-    storeList(kFavoritesKey, favoritesCharacterArray());
+    favoritesList_.store();
 }

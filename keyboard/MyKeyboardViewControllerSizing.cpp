@@ -15,7 +15,6 @@
 
 namespace {
 
-constexpr long kCharacterLabelTag = 100;
 constexpr long kTrashImageTag = 300;
 constexpr CGFloat kKeyMargin = 8.0;
 
@@ -95,7 +94,7 @@ MyKeyboardViewController::collectionViewCellForItemAtIndexPath(UICollectionView*
     }
     const std::string text = itemTextAtIndexPath(indexPath);
     const bool trash = isTrashKey(indexPath);
-    if (auto* label = dynamic_cast<UILabel*>(cell->viewWithTag(kCharacterLabelTag))) {
+    if (auto* label = QelCollectionViewCell::characterLabelOfCell(cell.get())) {
         label->setText(text);
         label->setTextColor(textColor);
         if (UIDevice::currentDevice().userInterfaceIdiom() == UIUserInterfaceIdiomPad) {

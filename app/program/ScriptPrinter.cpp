@@ -7,6 +7,7 @@
 #include "editor/CharacterEditor.h"
 #include "foundation/NSRunLoop.h"
 #include "foundation/NSUserDefaults.h"
+#include "grid/QelCollectionViewCell.h"
 #include "keyboard/KeyboardModeTable.h"
 #include "keyboard/MyKeyboardViewController.h"
 #include "program/HostSession.h"
@@ -20,8 +21,6 @@
 #include "uikit/UILabel.h"
 
 namespace {
-
-constexpr long kCharacterLabelTag = 100;
 
 // "#RRGGBB", or null for no colour.
 std::string colourValue(const UIColorPtr& colour) {
@@ -137,7 +136,7 @@ std::string ScriptPrinter::visible() const {
             if (!cell) {
                 continue;
             }
-            const auto* label = dynamic_cast<const UILabel*>(cell->viewWithTag(kCharacterLabelTag));
+            const auto* label = QelCollectionViewCell::characterLabelOfCell(cell.get());
             const CGRect frame = cell->convertRectToView(cell->bounds(), session_.keyboardView());
             keys.push_back(JsonWriter::array({JsonWriter::number(static_cast<double>(path.section)),
                                               JsonWriter::number(static_cast<double>(path.item)),

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "editor/CharacterEditor.h"
+#include "grid/QelCollectionViewCell.h"
 #include "indexstrip/KadoCollectionIndexView.h"
 #include "keyboard/MyKeyboardViewController.h"
 #include "program/HostSession.h"
@@ -16,7 +17,6 @@
 namespace {
 
 constexpr CGFloat kInvisibleAlpha = 0.01;
-constexpr long kCharacterLabelTag = 100;
 
 MyKeyboardViewController& keyboardOf(const HostSession& session) {
     MyKeyboardViewController* keyboard = session.keyboard();
@@ -100,9 +100,7 @@ CGPoint ScriptTargets::characterKeyCentre(const HostSession& session, const std:
     if (grid && isShown(*grid)) {
         for (const NSIndexPath& path : grid->indexPathsForVisibleItems()) {
             const auto cell = grid->cellForItemAtIndexPath(path);
-            const auto* label =
-                cell ? dynamic_cast<const UILabel*>(cell->viewWithTag(kCharacterLabelTag))
-                     : nullptr;
+            const auto* label = QelCollectionViewCell::characterLabelOfCell(cell.get());
             if (label && label->text() == text && ++found == n) {
                 return centreInKeyboard(session, *cell);
             }

@@ -1,3 +1,4 @@
+#include "grid/QelCollectionViewCell.h"
 #include "indexstrip/KadoCollectionIndexView.h"
 #include "keyboard/KeyboardTestFixture.h"
 #include "uikit/UIButton.h"
@@ -76,7 +77,7 @@ TEST_F(KeyboardChromeTest, ASizeChangeMeasuresTheKeysAgainWithoutReloadingThem) 
     keyboard()->viewWillTransitionToSizeWithTransitionCoordinator(narrow.size, &coordinator);
     wait(0);
     EXPECT_EQ(grid().cellForItemAtIndexPath({0, 0}), cell);
-    EXPECT_EQ(dynamic_cast<UILabel*>(cell->viewWithTag(100))->text(), stars);
+    EXPECT_EQ(QelCollectionViewCell::characterLabelOfCell(cell.get())->text(), stars);
     EXPECT_EQ(cell->frame().size.height, 40);
 }
 

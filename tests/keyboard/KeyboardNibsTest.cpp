@@ -174,7 +174,7 @@ TEST_F(KeyboardNibsTest, TheCellNibGivesAKeyCellWithItsThreeTaggedSubviews) {
     ASSERT_EQ(objects.size(), 1u);
     const auto cell = std::dynamic_pointer_cast<QelCollectionViewCell>(objects.front());
     ASSERT_NE(cell, nullptr);
-    auto* label = dynamic_cast<UILabel*>(cell->viewWithTag(100));
+    auto* label = QelCollectionViewCell::characterLabelOfCell(cell.get());
     auto* badge = cell->viewWithTag(200);
     auto* trash = dynamic_cast<UIImageView*>(cell->viewWithTag(300));
     ASSERT_NE(label, nullptr);

@@ -12,6 +12,7 @@
 #include "foundation/NSNotificationCenter.h"
 #include "foundation/NSRunLoop.h"
 #include "foundation/NSUserDefaults.h"
+#include "grid/QelCollectionViewCell.h"
 #include "host/KeyboardViewController.h"
 #include "keyboard/KeyboardClasses.h"
 #include "keyboard/KeyboardTestTextField.h"
@@ -94,7 +95,8 @@ protected:
         std::sort(paths.begin(), paths.end());
         for (const NSIndexPath& path : paths) {
             auto cell = grid().cellForItemAtIndexPath(path);
-            const auto* label = cell ? dynamic_cast<UILabel*>(cell->viewWithTag(100)) : nullptr;
+            const auto* label =
+                cell ? QelCollectionViewCell::characterLabelOfCell(cell.get()) : nullptr;
             keys.emplace_back(path, label ? label->text() : std::string());
         }
         return keys;

@@ -1,3 +1,4 @@
+#include "grid/QelCollectionViewCell.h"
 #include "indexstrip/KadoCollectionIndexView.h"
 #include "keyboard/KeyboardTestFixture.h"
 #include "uikit/UIButton.h"
@@ -126,7 +127,7 @@ TEST_F(KeyboardThemeTest, ColoursOfTheChromeTheGridAndTheEditorFollowTheAppearan
             const auto* background = dynamic_cast<UIImageView*>(cell->backgroundView().get());
             ASSERT_NE(background, nullptr);
             EXPECT_EQ(imageName(background->image()), a->characterKey);
-            const auto* label = dynamic_cast<UILabel*>(cell->viewWithTag(100));
+            const auto* label = QelCollectionViewCell::characterLabelOfCell(cell.get());
             EXPECT_EQ(*label->textColor(), a->foreground);
         }
 

@@ -121,7 +121,8 @@ TEST_F(MyKeyboardViewControllerTest, TheIndexStripDoesNothingWhileTheGridHasNoSu
             driver_->move(centreOf(*label));
         }
         driver_->up();
-        EXPECT_EQ(keyboard()->keyboardState(), KeyboardMode::FAVORITES) << "the slide must still be running";
+        EXPECT_EQ(keyboard()->keyboardState(), KeyboardMode::FAVORITES)
+            << "the slide must still be running";
         EXPECT_EQ(grid().contentOffset(), offset);
 
         wait(0.5);
