@@ -120,16 +120,14 @@ PangoAlignment pangoAlignment(NSTextAlignment alignment) {
 
 }  // namespace
 
-struct TextLayoutEngine::Impl {
+// Pango's font map, its contexts and the layout that measures.
+struct PangoObjects {
     GObjectPtr<PangoFontMap> fontMap{pango_cairo_font_map_new()};
     GObjectPtr<PangoContext> measuringContext{pango_font_map_create_context(fontMap.get())};
     GObjectPtr<PangoLayout> measuringLayout;
     GObjectPtr<PangoContext> drawingContext{pango_font_map_create_context(fontMap.get())};
-    // Pango's objects are not safe to share between threads, nor is the cache.
-    mutable std::mutex mutex;
-    TextMeasurementCache cache;
 
-    Impl() {
+    PangoObjects() {
         configureContext(measuringContext.get());
         configureContext(drawingContext.get());
         measuringLayout.reset(pango_layout_new(measuringContext.get()));
@@ -144,6 +142,25 @@ struct TextLayoutEngine::Impl {
         pango_layout_set_wrap(layout, PANGO_WRAP_WORD_CHAR);
         return layout;
     }
+};
+
+struct TextLayoutEngine::Impl {
+    // Pango's objects are not safe to share between threads, nor is the cache.
+    mutable std::mutex mutex;
+    TextMeasurementCache cache;
+
+    // Made at the first text laid out, not when the engine is made: a new font map starts
+    // a thread of its own to read the font configuration, and a process that forks (a test
+    // of the store's locking, say) must not have it before it needs text.
+    PangoObjects& pango() {
+        if (!pango_) {
+            pango_ = std::make_unique<PangoObjects>();
+        }
+        return *pango_;
+    }
+
+private:
+    std::unique_ptr<PangoObjects> pango_;
 };
 
 TextLayoutEngine::TextLayoutEngine() : impl_(std::make_unique<Impl>()) {}
@@ -167,7 +184,7 @@ CGSize TextLayoutEngine::measure(const std::string& text, const FontDescription&
     if (const auto cached = impl_->cache.find(text, font, wrapWidth, maxHeight)) {
         return *cached;
     }
-    PangoLayout* layout = impl_->measuringLayoutFor(text, font, wrapWidth);
+    PangoLayout* layout = impl_->pango().measuringLayoutFor(text, font, wrapWidth);
     const PangoRectangle extents = linesExtents(layout, maxHeight);
     const CGSize size{pango_units_to_double(extents.width), pango_units_to_double(extents.height)};
     impl_->cache.insert(text, font, wrapWidth, maxHeight, size);
@@ -178,7 +195,7 @@ int TextLayoutEngine::unknownGlyphCount(const std::string& text,
                                         const FontDescription& font) const {
     const std::lock_guard lock(impl_->mutex);
     return pango_layout_get_unknown_glyphs_count(
-        impl_->measuringLayoutFor(text, font, std::nullopt));
+        impl_->pango().measuringLayoutFor(text, font, std::nullopt));
 }
 
 void TextLayoutEngine::draw(struct _cairo* cairo, const std::string& text,
@@ -189,7 +206,7 @@ void TextLayoutEngine::draw(struct _cairo* cairo, const std::string& text,
         return;
     }
     const std::lock_guard lock(impl_->mutex);
-    PangoContext* context = impl_->drawingContext.get();
+    PangoContext* context = impl_->pango().drawingContext.get();
     // The context follows the cairo context's transformation; our own font options override
     // the surface's, so the glyphs sit where measuring put them.
     pango_cairo_update_context(cairo, context);
