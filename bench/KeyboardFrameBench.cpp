@@ -95,8 +95,8 @@ void BM_KeyboardScrollFrame2x(benchmark::State& state) {
         grid.setContentOffset({0, y > end ? 0 : y});
         frames.frame();
     }
-    state.counters["redrawsPerFrame"] = benchmark::Counter(static_cast<double>(frames.redraws()),
-                                                           benchmark::Counter::kAvgIterations);
+    state.counters["redrawsPerFrame"] = benchmark::Counter(
+        static_cast<double>(frames.redraws() - before), benchmark::Counter::kAvgIterations);
 }
 BENCHMARK(BM_KeyboardScrollFrame2x)->Unit(benchmark::kMillisecond);
 
