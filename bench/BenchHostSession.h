@@ -18,8 +18,8 @@
 
 // The program's host session as a new run of it has it: a fresh store in a folder of its
 // own, a fresh run loop on the virtual clock, a phone keyboard of 375 x 260 points below the
-// field, at a scale of pixels per point. ready() is false, and reason() says why, when the
-// keyboard could not be made.
+// field, at a scale of pixels per point, with two seconds passed since it started. ready() is
+// false, and reason() says why, when the keyboard could not be made.
 class BenchHostSession {
 public:
     explicit BenchHostSession(CGFloat scale) : previousScale_(UIScreen::mainScreen().scale()) {
@@ -40,7 +40,12 @@ public:
         session_->start();
         if (!session_->keyboard() || !session_->keyboard()->characterCollectionView()) {
             reason_ = "the keyboard could not be loaded from " GLYPHBOARD_SOURCE_RESOURCES;
+            return;
         }
+        // The clock stands still unless it is advanced: the start's timers and animations
+        // run to their end first, as they have long before anyone drags or taps, so that no
+        // animation left hanging makes every measured frame draw.
+        NSRunLoop::mainRunLoop().advance(kSettleSeconds);
     }
 
     ~BenchHostSession() {
@@ -63,6 +68,8 @@ public:
     MyKeyboardViewController& keyboard() { return *session_->keyboard(); }
 
 private:
+    static constexpr double kSettleSeconds = 2;
+
     CGFloat previousScale_;
     std::string folder_;
     std::string reason_;
