@@ -1,0 +1,150 @@
+// The keyboard's frames and taps as the windowed program has them, on the program's own host
+// session with a fresh store: the drawing of a frame into the window's bitmap (everything but
+// the copy to the screen, which needs a display), the frame loop's turn when nothing changed,
+// and a tap on a key through the controller.
+#include <benchmark/benchmark.h>
+
+#include <memory>
+
+#include "BenchHostSession.h"
+#include "foundation/NSIndexPath.h"
+#include "foundation/NSRunLoop.h"
+#include "render/BitmapCanvas.h"
+#include "uikit/UICollectionView.h"
+#include "uikit/UIWindow.h"
+
+namespace {
+
+constexpr CGFloat kScale = 2;
+constexpr CGFloat kScrollStep = 5;
+
+// The window's bitmap, kept from frame to frame as the window back end keeps it, and the
+// display handler through which the window asks for a frame.
+class WindowFrames {
+public:
+    explicit WindowFrames(UIWindow& window)
+        : window_(window), canvas_(window.bounds().size, kScale, true) {
+        window_.setDisplayHandler([this](UIWindow&) { needsRedraw_ = true; });
+    }
+    ~WindowFrames() { window_.setDisplayHandler(nullptr); }
+    WindowFrames(const WindowFrames&) = delete;
+    WindowFrames& operator=(const WindowFrames&) = delete;
+
+    // The whole window drawn anew into the bitmap.
+    void draw() {
+        canvas_.clear();
+        window_.layer().renderInContext(canvas_.context());
+        benchmark::DoNotOptimize(canvas_.pixelData());
+    }
+
+    // One turn of the frame loop after its events: timers, display links, animations,
+    // layout and the display stage, then a drawing when the window asked for one.
+    void frame() {
+        NSRunLoop::mainRunLoop().runFrame();
+        if (needsRedraw_) {
+            needsRedraw_ = false;
+            ++redraws_;
+            draw();
+        }
+    }
+
+    long redraws() const { return redraws_; }
+
+private:
+    UIWindow& window_;
+    BitmapCanvas canvas_;
+    bool needsRedraw_ = false;
+    long redraws_ = 0;
+};
+
+// A frame drawn from scratch at 2x: the whole layer tree of the window into the bitmap, as
+// the program draws every frame in which anything changed.
+void BM_KeyboardFullFrame2x(benchmark::State& state) {
+    BenchHostSession host(kScale);
+    if (!host.ready()) {
+        state.SkipWithError(host.reason().c_str());
+        return;
+    }
+    WindowFrames frames(host.window());
+    frames.frame();
+    for (auto _ : state) {
+        frames.draw();
+    }
+}
+BENCHMARK(BM_KeyboardFullFrame2x)->Unit(benchmark::kMillisecond);
+
+// A frame of dragging the grid at 2x: the grid moves by 5 points (back to the top at the
+// end), then the frame loop's turn lays it out and draws the frame.
+void BM_KeyboardScrollFrame2x(benchmark::State& state) {
+    BenchHostSession host(kScale);
+    if (!host.ready()) {
+        state.SkipWithError(host.reason().c_str());
+        return;
+    }
+    WindowFrames frames(host.window());
+    frames.frame();
+    const long before = frames.redraws();
+    UICollectionView& grid = *host.keyboard().characterCollectionView();
+    const CGFloat end = grid.maximumContentOffset().y;
+    if (!(end > kScrollStep)) {
+        state.SkipWithError("the grid has nothing to scroll");
+        return;
+    }
+    for (auto _ : state) {
+        const CGFloat y = grid.contentOffset().y + kScrollStep;
+        grid.setContentOffset({0, y > end ? 0 : y});
+        frames.frame();
+    }
+    state.counters["redrawsPerFrame"] = benchmark::Counter(
+        static_cast<double>(frames.redraws() - before), benchmark::Counter::kAvgIterations);
+}
+BENCHMARK(BM_KeyboardScrollFrame2x)->Unit(benchmark::kMillisecond);
+
+// The frame loop's turn at 2x when nothing changed since the last frame; redrawsPerFrame
+// says how often such a turn draws anyway.
+void BM_KeyboardIdleFrame2x(benchmark::State& state) {
+    BenchHostSession host(kScale);
+    if (!host.ready()) {
+        state.SkipWithError(host.reason().c_str());
+        return;
+    }
+    WindowFrames frames(host.window());
+    frames.frame();
+    const long before = frames.redraws();
+    for (auto _ : state) {
+        frames.frame();
+    }
+    state.counters["redrawsPerFrame"] = benchmark::Counter(
+        static_cast<double>(frames.redraws() - before), benchmark::Counter::kAvgIterations);
+}
+BENCHMARK(BM_KeyboardIdleFrame2x)->Unit(benchmark::kMicrosecond);
+
+// A tap on the first key of the catalogue through the controller, on the main thread: the
+// key's feedback starts, the symbol goes into the field, and the recently used list is
+// stored with the store written to disk. Between taps, untimed, the feedback runs to its end
+// and the field is emptied, so that every tap finds the keyboard as the first did.
+void BM_KeyboardTap(benchmark::State& state) {
+    BenchHostSession host(1);
+    if (!host.ready()) {
+        state.SkipWithError(host.reason().c_str());
+        return;
+    }
+    MyKeyboardViewController& keyboard = host.keyboard();
+    UICollectionView* grid = keyboard.characterCollectionView().get();
+    const NSIndexPath key = NSIndexPath::indexPathForItemInSection(0, 0);
+    if (keyboard.keyboardState() != KeyboardMode::NORMAL || !grid->cellForItemAtIndexPath(key)) {
+        state.SkipWithError("the first key of the catalogue is not on screen");
+        return;
+    }
+    for (auto _ : state) {
+        keyboard.collectionViewDidSelectItemAtIndexPath(grid, key);
+        state.PauseTiming();
+        NSRunLoop::mainRunLoop().advance(1);
+        host.session().field().clearText();
+        state.ResumeTiming();
+    }
+}
+// The main thread waits for the disk, so the time that counts is the wall clock's.
+BENCHMARK(BM_KeyboardTap)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+}  // namespace
