@@ -68,6 +68,8 @@ public:
     // Frames drawn so far, and a pixel of the last one at a point in window coordinates.
     int framesDrawn() const;
     BitmapCanvas::Pixel lastFramePixel(CGPoint point) const;
+    // A pixel of what the desktop window shows now, read back from its surface.
+    BitmapCanvas::Pixel presentedPixel(CGPoint point) const;
 
 private:
     struct Impl;
