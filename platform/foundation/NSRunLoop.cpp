@@ -72,10 +72,25 @@ bool NSRunLoop::isScheduled(WorkID id) const {
     return scheduledTimes_.count(id) != 0;
 }
 
-NSRunLoop::ObserverID NSRunLoop::addObserver(RunLoopStage stage, StageObserver observer) {
+std::optional<std::int64_t> NSRunLoop::nextWorkNanoseconds() const {
+    if (queue_.empty()) {
+        return std::nullopt;
+    }
+    return queue_.begin()->first.first;
+}
+
+NSRunLoop::ObserverID NSRunLoop::addObserver(RunLoopStage stage, StageObserver observer,
+                                             FrameDemand demand) {
     const ObserverID id = nextIdentifier();
-    observers_.push_back({id, stage, std::make_shared<StageObserver>(std::move(observer))});
+    observers_.push_back(
+        {id, stage, std::make_shared<StageObserver>(std::move(observer)), std::move(demand)});
     return id;
+}
+
+bool NSRunLoop::wantsFrames() const {
+    return std::any_of(observers_.begin(), observers_.end(), [](const Observer& observer) {
+        return observer.demand && observer.demand();
+    });
 }
 
 void NSRunLoop::removeObserver(ObserverID id) {

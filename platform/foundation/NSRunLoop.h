@@ -4,6 +4,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -34,6 +35,9 @@ public:
     using Work = std::function<void()>;
     using WorkID = std::uint64_t;
     using StageObserver = std::function<void(const RunLoopFrame&)>;
+    // Answers whether its observer needs the next frame: a display link that is not paused,
+    // running animations, a window waiting to be drawn. It must not change the run loop.
+    using FrameDemand = std::function<bool()>;
 
     explicit NSRunLoop(std::unique_ptr<RunLoopClock> clock);
     NSRunLoop(const NSRunLoop&) = delete;
@@ -60,11 +64,21 @@ public:
     WorkID scheduleAfter(NSTimeInterval delay, Work work);
     void cancel(WorkID id);
     bool isScheduled(WorkID id) const;
+    // The moment of the earliest scheduled work (possibly past, when it is due now), or
+    // nothing when no work is scheduled. A frame loop may sleep until then when no frame
+    // is wanted.
+    std::optional<std::int64_t> nextWorkNanoseconds() const;
 
-    // Frame stages. Observers of one stage are called in the order they were added.
+    // Frame stages. Observers of one stage are called in the order they were added. An
+    // observer with a demand asks for frames while its demand answers true; one without
+    // only takes the frames that run anyway.
     using ObserverID = std::uint64_t;
-    ObserverID addObserver(RunLoopStage stage, StageObserver observer);
+    ObserverID addObserver(RunLoopStage stage, StageObserver observer,
+                           FrameDemand demand = nullptr);
     void removeObserver(ObserverID id);
+    // Whether any observer wants the next frame. While none does, nothing changes on screen
+    // until work comes due or input arrives, and a frame loop need not run frames.
+    bool wantsFrames() const;
 
     // Frames per second of the virtual display; the real display sets its own.
     void setFramesPerSecond(double framesPerSecond);
@@ -98,6 +112,7 @@ private:
         ObserverID id;
         RunLoopStage stage;
         std::shared_ptr<StageObserver> callback;
+        FrameDemand demand;
     };
     std::vector<Observer> observers_;
 

@@ -20,8 +20,11 @@ void CADisplayLink::addToRunLoopForMode(NSRunLoop& runLoop, const std::string& /
     // The run loop keeps an added link alive, as on the platform, until it is invalidated
     // or the run loop itself goes away.
     auto strongLink = std::static_pointer_cast<CADisplayLink>(shared_from_this());
+    // A paused link wants no frames, so an idle window may sleep while it waits.
+    CADisplayLink* link = this;
     observerID_ = runLoop.addObserver(
-        RunLoopStage::DisplayLinks, [strongLink](const RunLoopFrame& f) { strongLink->frame(f); });
+        RunLoopStage::DisplayLinks, [strongLink](const RunLoopFrame& f) { strongLink->frame(f); },
+        [link] { return link->valid_ && !link->paused_; });
 }
 
 void CADisplayLink::frame(const RunLoopFrame& frame) {

@@ -16,9 +16,11 @@
 // Pango has fontconfig load its default configuration once, on a thread of its own, and
 // keeps it for the life of the process; fontconfig never frees it, and the leak checker
 // reports parts of it at exit. Every program that measures or draws text links this file,
-// so the leak is set aside here, quietly, rather than in each program's settings.
+// so the leak is set aside here, quietly, rather than in each program's settings. A process
+// has one list, so it also names the desktop's message bus library, which the window's
+// video system opens on X11 and which keeps its memory for the process's life on purpose.
 extern "C" const char* __lsan_default_suppressions() {
-    return "leak:libfontconfig.so\n";
+    return "leak:libfontconfig.so\nleak:libdbus-1.so\n";
 }
 extern "C" const char* __lsan_default_options() {
     return "print_suppressions=0";

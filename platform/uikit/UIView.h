@@ -116,6 +116,8 @@ public:
     // override it to place them by code and call the base first.
     void setNeedsLayout();
     bool needsLayout() const { return needsLayout_; }
+    // Whether this view or a view below it waits for layout.
+    bool needsLayoutInSubtree() const { return needsLayout_ || subtreeNeedsLayout_; }
     void layoutIfNeeded();
     virtual void layoutSubviews();
     void setNeedsUpdateConstraints();

@@ -43,13 +43,16 @@ UIViewAnimationContext& UIViewAnimationContext::current() {
 UIViewAnimationContext::UIViewAnimationContext(NSRunLoop& runLoop)
     : runLoop_(runLoop), runLoopIdentifier_(runLoop.identifier()) {
     // While animations run, the windows that show them are drawn every frame.
-    frameObserver_ = runLoop.addObserver(RunLoopStage::Animations, [this](const RunLoopFrame&) {
-        for (const auto& [view, animations] : animations_) {
-            if (UIWindow* window = view->window()) {
-                window->setNeedsDisplayInWindow();
+    frameObserver_ = runLoop.addObserver(
+        RunLoopStage::Animations,
+        [this](const RunLoopFrame&) {
+            for (const auto& [view, animations] : animations_) {
+                if (UIWindow* window = view->window()) {
+                    window->setNeedsDisplayInWindow();
+                }
             }
-        }
-    });
+        },
+        [this] { return runningAnimationCount() > 0; });
 }
 
 UIViewAnimationContext::~UIViewAnimationContext() {

@@ -18,12 +18,16 @@ void UIWindow::makeKeyAndVisible() {
     NSRunLoop& runLoop = NSRunLoop::mainRunLoop();
     layoutObserver_ = runLoop.addObserver(RunLoopStage::Layout,
                                           [this](const RunLoopFrame&) { layoutIfNeeded(); });
-    displayObserver_ = runLoop.addObserver(RunLoopStage::Display, [this](const RunLoopFrame&) {
-        if (needsDisplay_ && displayHandler_) {
-            needsDisplay_ = false;
-            displayHandler_(*this);
-        }
-    });
+    // A window waiting to be drawn, or to lay out its views, wants the next frame.
+    displayObserver_ = runLoop.addObserver(
+        RunLoopStage::Display,
+        [this](const RunLoopFrame&) {
+            if (needsDisplay_ && displayHandler_) {
+                needsDisplay_ = false;
+                displayHandler_(*this);
+            }
+        },
+        [this] { return (needsDisplay_ && displayHandler_) || needsLayoutInSubtree(); });
 }
 
 void UIWindow::setRootViewController(std::shared_ptr<UIViewController> controller) {

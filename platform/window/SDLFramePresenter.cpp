@@ -2,67 +2,103 @@
 
 #include <SDL.h>
 
-#include <stdexcept>
+#include <algorithm>
+#include <cmath>
+#include <cstring>
 #include <string>
 
 #include "foundation/NSLog.h"
 #include "uikit/UIWindow.h"
 
-SDLFramePresenter::SDLFramePresenter(SDL_Window* window) : window_(window) {
-    // The display's refresh paces the frames where the renderer can wait for it; any
-    // renderer will do where it cannot, and the frame loop then keeps the pace itself.
-    for (Uint32 flags :
-         {Uint32{SDL_RENDERER_PRESENTVSYNC}, Uint32{0}, Uint32{SDL_RENDERER_SOFTWARE}}) {
-        renderer_ = SDL_CreateRenderer(window_, -1, flags);
-        if (renderer_) {
-            break;
-        }
-    }
-    if (!renderer_) {
-        throw std::runtime_error(std::string("cannot draw into the window: ") + SDL_GetError());
-    }
-    SDL_RendererInfo info{};
-    if (SDL_GetRendererInfo(renderer_, &info) == 0) {
-        vsync_ = (info.flags & SDL_RENDERER_PRESENTVSYNC) != 0;
-    }
+namespace {
+
+// Window surfaces whose pixels have the canvas's bytes: 32 bits, red, green and blue where
+// the canvas has them, and the top byte either alpha or unused. The canvas is opaque, so
+// both read the same.
+bool sharesCanvasLayout(Uint32 format) {
+    return format == SDL_PIXELFORMAT_ARGB8888 || format == SDL_PIXELFORMAT_RGB888;
 }
 
-SDLFramePresenter::~SDLFramePresenter() {
-    if (texture_) {
-        SDL_DestroyTexture(texture_);
+// Locks a surface that needs it for as long as the guard lives.
+class SurfaceLock {
+public:
+    explicit SurfaceLock(SDL_Surface* surface)
+        : surface_(surface), locked_(!SDL_MUSTLOCK(surface) || SDL_LockSurface(surface) == 0) {}
+    ~SurfaceLock() {
+        if (locked_ && SDL_MUSTLOCK(surface_)) {
+            SDL_UnlockSurface(surface_);
+        }
     }
-    SDL_DestroyRenderer(renderer_);
+    SurfaceLock(const SurfaceLock&) = delete;
+    SurfaceLock& operator=(const SurfaceLock&) = delete;
+    bool locked() const { return locked_; }
+
+private:
+    SDL_Surface* surface_;
+    bool locked_;
+};
+
+void logFailure(const char* what) {
+    NSLog("The window cannot show the frame (%@): %@",
+          {std::string(what), std::string(SDL_GetError())});
 }
+
+}  // namespace
+
+SDLFramePresenter::SDLFramePresenter(SDL_Window* window) : window_(window) {}
+
+SDLFramePresenter::~SDLFramePresenter() = default;
 
 CGFloat SDLFramePresenter::outputPixelsPerPoint() const {
     int points = 0;
     int height = 0;
     SDL_GetWindowSize(window_, &points, &height);
     int pixels = 0;
-    if (SDL_GetRendererOutputSize(renderer_, &pixels, &height) != 0 || points <= 0 || pixels <= 0) {
+    SDL_GetWindowSizeInPixels(window_, &pixels, &height);
+    if (points <= 0 || pixels <= 0) {
         return 1;
     }
     return static_cast<CGFloat>(pixels) / points;
 }
 
-bool SDLFramePresenter::prepareTexture(int width, int height) {
-    if (texture_ && width == textureWidth_ && height == textureHeight_) {
+bool SDLFramePresenter::copyIntoSurface(SDL_Surface* surface) const {
+    const int width = canvas_->pixelWidth();
+    const int height = canvas_->pixelHeight();
+    const Uint32 format = surface->format->format;
+    const bool sameLayout = sharesCanvasLayout(format);
+    auto* pixels = const_cast<std::uint8_t*>(canvas_->pixelData());
+    SurfaceLock lock(surface);
+    if (!lock.locked()) {
+        logFailure("locking its surface");
+        return false;
+    }
+    if (width == surface->w && height == surface->h) {
+        if (!sameLayout) {
+            return SDL_ConvertPixels(width, height, SDL_PIXELFORMAT_ARGB8888, pixels,
+                                     canvas_->stride(), format, surface->pixels,
+                                     surface->pitch) == 0;
+        }
+        // At the output's own scale the frame is a copy pixel for pixel.
+        const std::size_t rowBytes = static_cast<std::size_t>(width) * 4;
+        for (int row = 0; row < height; ++row) {
+            std::memcpy(static_cast<std::uint8_t*>(surface->pixels) + row * surface->pitch,
+                        pixels + row * canvas_->stride(), rowBytes);
+        }
         return true;
     }
-    if (texture_) {
-        SDL_DestroyTexture(texture_);
+    // At a larger scale than the output's the bitmap is scaled down smoothly.
+    SDL_Surface* source =
+        SDL_CreateRGBSurfaceWithFormatFrom(pixels, width, height, 32, canvas_->stride(),
+                                           sameLayout ? format : Uint32{SDL_PIXELFORMAT_ARGB8888});
+    if (!source) {
+        logFailure("wrapping the frame");
+        return false;
     }
-    // The canvas's pixels are this format on this byte order: the upload is a plain copy.
-    texture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING,
-                                 width, height);
-    textureWidth_ = texture_ ? width : 0;
-    textureHeight_ = texture_ ? height : 0;
-    if (!texture_) {
-        NSLog("The window cannot hold a picture of %d x %d pixels: %@",
-              {static_cast<long long>(width), static_cast<long long>(height),
-               std::string(SDL_GetError())});
-    }
-    return texture_ != nullptr;
+    SDL_SetSurfaceBlendMode(source, SDL_BLENDMODE_NONE);
+    const int result = sameLayout ? SDL_SoftStretchLinear(source, nullptr, surface, nullptr)
+                                  : SDL_BlitScaled(source, nullptr, surface, nullptr);
+    SDL_FreeSurface(source);
+    return result == 0;
 }
 
 bool SDLFramePresenter::present(const UIWindow& window, CGFloat scale) {
@@ -77,19 +113,54 @@ bool SDLFramePresenter::present(const UIWindow& window, CGFloat scale) {
     }
     canvas_->clear();
     window.layer().renderInContext(canvas_->context());
-    if (!prepareTexture(canvas_->pixelWidth(), canvas_->pixelHeight())) {
+    // The surface is asked for every frame: a resize makes the old one invalid, and the
+    // video system hands out the one that fits the window now.
+    SDL_Surface* surface = SDL_GetWindowSurface(window_);
+    if (!surface || surface->w <= 0 || surface->h <= 0) {
+        if (surface == nullptr) {
+            logFailure("getting its surface");
+        }
         return false;
     }
-    SDL_UpdateTexture(texture_, nullptr, canvas_->pixelData(), canvas_->stride());
-    SDL_RenderClear(renderer_);
-    // The bitmap covers the window; at the output's own scale this is a copy pixel for
-    // pixel, at a larger one the renderer scales it down smoothly.
-    SDL_RenderCopy(renderer_, texture_, nullptr, nullptr);
-    SDL_RenderPresent(renderer_);
+    if (!copyIntoSurface(surface)) {
+        return false;
+    }
+    if (SDL_UpdateWindowSurface(window_) != 0) {
+        logFailure("updating it");
+        return false;
+    }
     ++frames_;
     return true;
 }
 
 BitmapCanvas::Pixel SDLFramePresenter::pixelAtPoint(CGPoint point) const {
     return canvas_ ? canvas_->pixelAtPoint(point) : BitmapCanvas::Pixel{};
+}
+
+BitmapCanvas::Pixel SDLFramePresenter::presentedPixelAtPoint(CGPoint point) const {
+    SDL_Surface* surface = SDL_GetWindowSurface(window_);
+    int width = 0;
+    int height = 0;
+    SDL_GetWindowSize(window_, &width, &height);
+    if (!surface || width <= 0 || height <= 0) {
+        return {};
+    }
+    const int x = static_cast<int>(std::floor(point.x * surface->w / width));
+    const int y = static_cast<int>(std::floor(point.y * surface->h / height));
+    if (x < 0 || y < 0 || x >= surface->w || y >= surface->h) {
+        return {};
+    }
+    SurfaceLock lock(surface);
+    if (!lock.locked()) {
+        return {};
+    }
+    const auto* row = static_cast<const std::uint8_t*>(surface->pixels) + y * surface->pitch;
+    Uint32 value = 0;
+    std::memcpy(&value, row + x * surface->format->BytesPerPixel,
+                std::min<std::size_t>(sizeof value, surface->format->BytesPerPixel));
+    Uint8 red = 0;
+    Uint8 green = 0;
+    Uint8 blue = 0;
+    SDL_GetRGB(value, surface->format, &red, &green, &blue);
+    return {red, green, blue, 255};
 }

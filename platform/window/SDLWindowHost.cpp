@@ -11,6 +11,7 @@
 #include "foundation/NSRunLoop.h"
 #include "uikit/UIScreen.h"
 #include "uikit/UIWindow.h"
+#include "window/FrameLoopPacing.h"
 #include "window/PointerTouches.h"
 #include "window/SDLFramePresenter.h"
 #include "window/SDLShortcutTable.h"
@@ -26,7 +27,10 @@ public:
         SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
         SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
         SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
-        SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "linear");
+        // Frames are drawn by Cairo and copied into the window's own surface. Without this
+        // the video system would back that surface with an OpenGL texture and load the
+        // graphics driver (and a software rasteriser where there is no GPU) for nothing.
+        SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
         if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
             throw std::runtime_error(std::string("cannot start the video system: ") +
                                      SDL_GetError());
@@ -58,6 +62,7 @@ struct SDLWindowHost::Impl {
 
     SDL_Window* createWindow() const;
     bool step(bool pace);
+    void waitForNextFrame(std::int64_t frameStart);
     void handleEvent(const SDL_Event& event);
     void handleWindowEvent(const SDL_WindowEvent& event);
     void handleKey(const SDL_KeyboardEvent& event);
@@ -76,7 +81,7 @@ struct SDLWindowHost::Impl {
     ResizeHandler resizeHandler;
     CGFloat previousScreenScale;
     CGFloat scale = 1;
-    Uint64 frameMilliseconds = 16;
+    std::int64_t frameNanoseconds = 16'666'667;
     bool needsRedraw = true;
     bool running = true;
     int exitStatus = 0;
@@ -150,7 +155,7 @@ void SDLWindowHost::Impl::updateFrameRate() {
     if (display >= 0 && SDL_GetCurrentDisplayMode(display, &mode) == 0 && mode.refresh_rate > 0) {
         rate = mode.refresh_rate;
     }
-    frameMilliseconds = static_cast<Uint64>(std::max(1, 1000 / rate));
+    frameNanoseconds = 1'000'000'000 / rate;
     NSRunLoop::mainRunLoop().setFramesPerSecond(rate);
 }
 
@@ -255,7 +260,7 @@ void SDLWindowHost::Impl::handleEvent(const SDL_Event& event) {
 }
 
 bool SDLWindowHost::Impl::step(bool pace) {
-    const Uint64 start = SDL_GetTicks64();
+    const std::int64_t start = NSRunLoop::mainRunLoop().nowNanoseconds();
     SDL_Event event;
     while (running && SDL_PollEvent(&event)) {
         handleEvent(event);
@@ -266,18 +271,31 @@ bool SDLWindowHost::Impl::step(bool pace) {
     // Timers, display links, animations, layout, and the display stage, which marks the
     // window for drawing when something in it changed.
     NSRunLoop::mainRunLoop().runFrame();
-    bool presented = false;
     if (needsRedraw) {
         needsRedraw = false;
-        presented = presenter.present(*window, scale);
+        presenter.present(*window, scale);
     }
-    if (pace && !(presented && presenter.waitsForRefresh())) {
-        const Uint64 elapsed = SDL_GetTicks64() - start;
-        if (elapsed < frameMilliseconds) {
-            SDL_Delay(static_cast<Uint32>(frameMilliseconds - elapsed));
-        }
+    if (pace && running) {
+        waitForNextFrame(start);
     }
     return running;
+}
+
+void SDLWindowHost::Impl::waitForNextFrame(std::int64_t frameStart) {
+    const NSRunLoop& runLoop = NSRunLoop::mainRunLoop();
+    const FrameLoopPacing::Plan plan = FrameLoopPacing::plan(
+        {runLoop.nowNanoseconds(), frameStart, frameNanoseconds,
+         needsRedraw || runLoop.wantsFrames(), runLoop.nextWorkNanoseconds()});
+    if (plan.wakesForInput) {
+        // The event stays queued for the next frame; only the wait ends.
+        SDL_WaitEventTimeout(nullptr, plan.until ? FrameLoopPacing::millisecondsUntil(
+                                                       runLoop.nowNanoseconds(), *plan.until)
+                                                 : -1);
+    }
+    const int rest = FrameLoopPacing::millisecondsBefore(runLoop.nowNanoseconds(), plan.notBefore);
+    if (rest > 0) {
+        SDL_Delay(static_cast<Uint32>(rest));
+    }
 }
 
 SDLWindowHost::SDLWindowHost(std::shared_ptr<UIWindow> window, Options options)
@@ -335,4 +353,8 @@ int SDLWindowHost::framesDrawn() const {
 
 BitmapCanvas::Pixel SDLWindowHost::lastFramePixel(CGPoint point) const {
     return impl_->presenter.pixelAtPoint(point);
+}
+
+BitmapCanvas::Pixel SDLWindowHost::presentedPixel(CGPoint point) const {
+    return impl_->presenter.presentedPixelAtPoint(point);
 }

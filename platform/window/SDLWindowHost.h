@@ -56,7 +56,9 @@ public:
     CGFloat drawingScale() const;
 
     // Runs the frame loop until the window is closed, Escape is pressed or quit() is
-    // called, and answers the exit status.
+    // called, and answers the exit status. Frames run at the display's rate while display
+    // links or animations run or the window waits to be drawn; otherwise the loop sleeps
+    // until input arrives or the run loop's next work is due (see FrameLoopPacing).
     int run();
     // Ends the loop after the current frame with the status.
     void quit(int status = 0);
@@ -68,6 +70,8 @@ public:
     // Frames drawn so far, and a pixel of the last one at a point in window coordinates.
     int framesDrawn() const;
     BitmapCanvas::Pixel lastFramePixel(CGPoint point) const;
+    // A pixel of what the desktop window shows now, read back from its surface.
+    BitmapCanvas::Pixel presentedPixel(CGPoint point) const;
 
 private:
     struct Impl;

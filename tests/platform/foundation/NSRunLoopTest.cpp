@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -116,4 +117,38 @@ TEST_F(NSRunLoopTest, AdvancingARealClockIsRefused) {
     loop().scheduleAfter(0, [&] { ran = true; });
     loop().runFrame();
     EXPECT_TRUE(ran);
+}
+
+TEST_F(NSRunLoopTest, TellsTheMomentOfTheEarliestScheduledWork) {
+    EXPECT_FALSE(loop().nextWorkNanoseconds().has_value());
+    const auto later = loop().scheduleAfter(0.4, [] {});
+    loop().scheduleAfter(0.3, [] {});
+    EXPECT_EQ(loop().nextWorkNanoseconds(), 300'000'000);
+    loop().advance(0.35);
+    EXPECT_EQ(loop().nextWorkNanoseconds(), 400'000'000);
+    loop().cancel(later);
+    EXPECT_FALSE(loop().nextWorkNanoseconds().has_value());
+    // Work that schedules itself again is next at its next moment: started at 0.35 s, it
+    // ran at 0.65, 0.95 and 1.25 s.
+    std::function<void()> repeat = [&] { loop().scheduleAfter(0.3, repeat); };
+    loop().scheduleAfter(0.3, repeat);
+    loop().advance(1.0);
+    EXPECT_EQ(loop().nextWorkNanoseconds(), 1'550'000'000);
+}
+
+TEST_F(NSRunLoopTest, WantsFramesWhileAnObserverDemandsThem) {
+    bool demanding = false;
+    int frames = 0;
+    const auto id = loop().addObserver(
+        RunLoopStage::Animations, [&](const RunLoopFrame&) { ++frames; },
+        [&] { return demanding; });
+    loop().addObserver(RunLoopStage::Layout, [](const RunLoopFrame&) {});
+    EXPECT_FALSE(loop().wantsFrames());
+    demanding = true;
+    EXPECT_TRUE(loop().wantsFrames());
+    // The demand only tells; frames run at the display's rate either way.
+    loop().advance(0.5);
+    EXPECT_EQ(frames, 30);
+    loop().removeObserver(id);
+    EXPECT_FALSE(loop().wantsFrames());
 }

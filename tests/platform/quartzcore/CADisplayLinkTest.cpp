@@ -70,3 +70,16 @@ TEST_F(CADisplayLinkTest, CarriesValuesOfItsUserAsAssociatedObjects) {
     ASSERT_NE(link->associatedObject(&key), nullptr);
     EXPECT_EQ(std::any_cast<int>(*link->associatedObject(&key)), 2);
 }
+
+TEST_F(CADisplayLinkTest, WantsFramesOnlyWhileAddedRunningAndValid) {
+    auto link = CADisplayLink::displayLinkWithBlock([](CADisplayLink&) {});
+    EXPECT_FALSE(loop().wantsFrames());
+    link->addToRunLoopForMode(loop(), NSRunLoopCommonModes);
+    EXPECT_TRUE(loop().wantsFrames());
+    link->setPaused(true);
+    EXPECT_FALSE(loop().wantsFrames());
+    link->setPaused(false);
+    EXPECT_TRUE(loop().wantsFrames());
+    link->invalidate();
+    EXPECT_FALSE(loop().wantsFrames());
+}

@@ -200,3 +200,17 @@ TEST_F(UIViewAnimationTest, AnUnchangedValueMakesNoAnimation) {
     loop().advance(0);
     EXPECT_EQ(completions, std::vector<bool>{true});
 }
+
+TEST_F(UIViewAnimationTest, TheRunLoopWantsFramesOnlyWhileAnimationsRun) {
+    EXPECT_FALSE(loop().wantsFrames());
+    UIView::animateWithDurationDelayOptionsAnimationsCompletion(
+        0.25, 0.1, 0, [&] { view->setAlpha(0); }, record());
+    EXPECT_TRUE(loop().wantsFrames());
+    // Its end is scheduled work, so a sleeping frame loop would still wake for it.
+    EXPECT_EQ(loop().nextWorkNanoseconds(), 350'000'000);
+    loop().advance(0.3);
+    EXPECT_TRUE(loop().wantsFrames());
+    loop().advance(0.1);
+    EXPECT_FALSE(loop().wantsFrames());
+    EXPECT_EQ(completions, (std::vector<bool>{true}));
+}
