@@ -57,9 +57,10 @@ private:
     long redraws_ = 0;
 };
 
-// A frame drawn from scratch at 2x: the whole layer tree of the window into the bitmap, as
-// the program draws every frame in which anything changed.
-void BM_KeyboardFullFrame2x(benchmark::State& state) {
+// Runs the body on a host session at 2x whose window has drawn its first frame; a session
+// that cannot start skips the benchmark.
+template <class Body>
+void withFirstFrame(benchmark::State& state, Body body) {
     BenchHostSession host(kScale);
     if (!host.ready()) {
         state.SkipWithError(host.reason().c_str());
@@ -67,55 +68,57 @@ void BM_KeyboardFullFrame2x(benchmark::State& state) {
     }
     WindowFrames frames(host.window());
     frames.frame();
-    for (auto _ : state) {
-        frames.draw();
-    }
+    body(host, frames);
+}
+
+// How many of the timed turns drew, on average.
+void countRedraws(benchmark::State& state, const WindowFrames& frames, long before) {
+    state.counters["redrawsPerFrame"] = benchmark::Counter(
+        static_cast<double>(frames.redraws() - before), benchmark::Counter::kAvgIterations);
+}
+
+// A frame drawn from scratch at 2x: the whole layer tree of the window into the bitmap, as
+// the program draws every frame in which anything changed.
+void BM_KeyboardFullFrame2x(benchmark::State& state) {
+    withFirstFrame(state, [&](BenchHostSession&, WindowFrames& frames) {
+        for (auto _ : state) {
+            frames.draw();
+        }
+    });
 }
 BENCHMARK(BM_KeyboardFullFrame2x)->Unit(benchmark::kMillisecond);
 
 // A frame of dragging the grid at 2x: the grid moves by 5 points (back to the top at the
 // end), then the frame loop's turn lays it out and draws the frame.
 void BM_KeyboardScrollFrame2x(benchmark::State& state) {
-    BenchHostSession host(kScale);
-    if (!host.ready()) {
-        state.SkipWithError(host.reason().c_str());
-        return;
-    }
-    WindowFrames frames(host.window());
-    frames.frame();
-    const long before = frames.redraws();
-    UICollectionView& grid = *host.keyboard().characterCollectionView();
-    const CGFloat end = grid.maximumContentOffset().y;
-    if (!(end > kScrollStep)) {
-        state.SkipWithError("the grid has nothing to scroll");
-        return;
-    }
-    for (auto _ : state) {
-        const CGFloat y = grid.contentOffset().y + kScrollStep;
-        grid.setContentOffset({0, y > end ? 0 : y});
-        frames.frame();
-    }
-    state.counters["redrawsPerFrame"] = benchmark::Counter(
-        static_cast<double>(frames.redraws() - before), benchmark::Counter::kAvgIterations);
+    withFirstFrame(state, [&](BenchHostSession& host, WindowFrames& frames) {
+        const long before = frames.redraws();
+        UICollectionView& grid = *host.keyboard().characterCollectionView();
+        const CGFloat end = grid.maximumContentOffset().y;
+        if (!(end > kScrollStep)) {
+            state.SkipWithError("the grid has nothing to scroll");
+            return;
+        }
+        for (auto _ : state) {
+            const CGFloat y = grid.contentOffset().y + kScrollStep;
+            grid.setContentOffset({0, y > end ? 0 : y});
+            frames.frame();
+        }
+        countRedraws(state, frames, before);
+    });
 }
 BENCHMARK(BM_KeyboardScrollFrame2x)->Unit(benchmark::kMillisecond);
 
 // The frame loop's turn at 2x when nothing changed since the last frame; redrawsPerFrame
 // says how often such a turn draws anyway.
 void BM_KeyboardIdleFrame2x(benchmark::State& state) {
-    BenchHostSession host(kScale);
-    if (!host.ready()) {
-        state.SkipWithError(host.reason().c_str());
-        return;
-    }
-    WindowFrames frames(host.window());
-    frames.frame();
-    const long before = frames.redraws();
-    for (auto _ : state) {
-        frames.frame();
-    }
-    state.counters["redrawsPerFrame"] = benchmark::Counter(
-        static_cast<double>(frames.redraws() - before), benchmark::Counter::kAvgIterations);
+    withFirstFrame(state, [&](BenchHostSession&, WindowFrames& frames) {
+        const long before = frames.redraws();
+        for (auto _ : state) {
+            frames.frame();
+        }
+        countRedraws(state, frames, before);
+    });
 }
 BENCHMARK(BM_KeyboardIdleFrame2x)->Unit(benchmark::kMicrosecond);
 
