@@ -255,14 +255,15 @@ void UICollectionView::layoutSubviews() {
 }
 
 std::size_t UICollectionView::cellStackEnd() const {
+    // From the top down: what others add sits above the cells and is rare, so the search
+    // usually stops at the first view it looks at.
     const auto& views = subviews();
-    std::size_t end = 0;
-    for (std::size_t i = 0; i < views.size(); ++i) {
-        if (dynamic_cast<const UICollectionViewCell*>(views[i].get())) {
-            end = i + 1;
+    for (std::size_t i = views.size(); i > 0; --i) {
+        if (dynamic_cast<const UICollectionViewCell*>(views[i - 1].get())) {
+            return i;
         }
     }
-    return end;
+    return 0;
 }
 
 void UICollectionView::scrollViewDidScroll() {
