@@ -269,7 +269,8 @@ Converted<NSTextAlignment> toAlignment(const PlistValue& value) {
             return {found->second, {}};
         }
     }
-    if (const auto number = value.asInteger(); number && *number >= 0 && *number <= 4) {
+    if (const auto number = value.asInteger();
+        number && *number >= 0 && *number <= static_cast<long>(NSTextAlignment::Natural)) {
         return {static_cast<NSTextAlignment>(*number), {}};
     }
     return fail<NSTextAlignment>("expects an alignment: left, center, right, justified or natural");

@@ -150,7 +150,7 @@ TEST(UIButton, DrawsBackgroundThenCentredImageThenTitle) {
     EXPECT_EQ(title.color, *UIColor::redColor());
     EXPECT_EQ(title.pointSize, 13);
     EXPECT_TRUE(title.bold);
-    EXPECT_EQ(title.alignment, 1);
+    EXPECT_EQ(title.alignment, NSTextAlignmentCenter);
     EXPECT_EQ(title.numberOfLines, 1);
     // The image and the title sit side by side, centred together, image first.
     EXPECT_DOUBLE_EQ(title.rect.origin.x, CGRectGetMaxX(context.images[1].rect));
