@@ -21,11 +21,6 @@ namespace {
 constexpr NSTimeInterval kButtonsAnimationDuration = 0.2;
 constexpr NSTimeInterval kSlideDuration = 0.1;
 
-std::shared_ptr<UIImage> templateImageNamed(const std::string& name) {
-    const auto image = UIImage::imageNamed(name);
-    return image ? image->imageWithRenderingMode(UIImageRenderingModeAlwaysTemplate) : nullptr;
-}
-
 void setWidthConstant(const std::shared_ptr<NSLayoutConstraint>& constraint, CGFloat width) {
     if (constraint) {
         constraint->setConstant(width);
@@ -257,7 +252,7 @@ void CharacterEditor::setDarkModeEnable(bool flag) {
         if (!button) {
             continue;
         }
-        button->setImageForState(templateImageNamed(imageName), UIControlStateNormal);
+        button->setImageForState(UIImage::templateImageNamed(imageName), UIControlStateNormal);
         button->setBackgroundImageForState(normalBackground, UIControlStateNormal);
         button->setBackgroundImageForState(pressedBackground, UIControlStateHighlighted);
         button->setBackgroundImageForState(pressedBackground, UIControlStateSelected);

@@ -26,9 +26,8 @@ VornReorderableCollectionViewFlowLayout::VornReorderableCollectionViewFlowLayout
 
 VornReorderableCollectionViewFlowLayout::~VornReorderableCollectionViewFlowLayout() {
     invalidatesScrollTimer();
+    // Takes the recognisers off the collection view and unsubscribes from the notice.
     detachRecognizers();
-    NSNotificationCenter::defaultCenter().removeObserverNameObject(
-        this, UIApplicationWillResignActiveNotification, nullptr);
 }
 
 void VornReorderableCollectionViewFlowLayout::setDefaults() {

@@ -49,22 +49,17 @@ constexpr FunctionKey kKeysAfterIndexStrip[] = {
 
 constexpr unsigned kPressedStates[] = {UIControlStateHighlighted, UIControlStateSelected};
 
-std::shared_ptr<UIImage> templateImage(const char* name) {
-    auto image = UIImage::imageNamed(name);
-    return image ? image->imageWithRenderingMode(UIImageRenderingModeAlwaysTemplate) : nullptr;
-}
-
 void applyKeyFace(UIButton& key, const FunctionKey& row, const KeyboardTheme& theme) {
     if (row.face == KeyFace::Title) {
         key.setTitleColorForState(std::make_shared<UIColor>(theme.foreground),
                                   UIControlStateNormal);
         return;
     }
-    key.setImageForState(templateImage(row.normal), UIControlStateNormal);
+    key.setImageForState(UIImage::templateImageNamed(row.normal), UIControlStateNormal);
     // The delete key's pressed image has colours of its own, so it is not a template.
     const auto pressed = row.face == KeyFace::Delete
                              ? UIImage::imageNamed(theme.deleteKeyPressedImage)
-                             : templateImage(row.pressed ? row.pressed : row.normal);
+                             : UIImage::templateImageNamed(row.pressed ? row.pressed : row.normal);
     for (unsigned state : kPressedStates) {
         key.setImageForState(pressed, state);
     }

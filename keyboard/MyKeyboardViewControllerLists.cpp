@@ -126,9 +126,8 @@ void MyKeyboardViewController::runStarFeedback(UICollectionViewCell& cell) {
     const CGRect target =
         KeyFeedback::starTargetRect(rest, favoritesKey() ? favoritesKey()->frame() : CGRectZero);
     if (UIButton* key = favoritesKey()) {
-        if (auto image = UIImage::imageNamed("StarOn")) {
-            key->setImageForState(image->imageWithRenderingMode(UIImageRenderingModeAlwaysTemplate),
-                                  UIControlStateNormal);
+        if (auto image = UIImage::templateImageNamed("StarOn")) {
+            key->setImageForState(image, UIControlStateNormal);
         }
     }
     std::weak_ptr<UIImageView> weakImage = imageView;
@@ -145,10 +144,8 @@ void MyKeyboardViewController::runStarFeedback(UICollectionViewCell& cell) {
                 image->removeFromSuperview();
             }
             if (auto key = weakKey.lock()) {
-                if (auto star = UIImage::imageNamed("Star")) {
-                    key->setImageForState(
-                        star->imageWithRenderingMode(UIImageRenderingModeAlwaysTemplate),
-                        UIControlStateNormal);
+                if (auto star = UIImage::templateImageNamed("Star")) {
+                    key->setImageForState(star, UIControlStateNormal);
                 }
             }
         });

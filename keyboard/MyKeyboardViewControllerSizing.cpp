@@ -102,10 +102,7 @@ MyKeyboardViewController::collectionViewCellForItemAtIndexPath(UICollectionView*
         }
     }
     if (auto* trashView = dynamic_cast<UIImageView*>(cell->viewWithTag(kTrashImageTag))) {
-        auto trashImage = trash ? UIImage::imageNamed("Trash") : nullptr;
-        trashView->setImage(
-            trashImage ? trashImage->imageWithRenderingMode(UIImageRenderingModeAlwaysTemplate)
-                       : nullptr);
+        trashView->setImage(trash ? UIImage::templateImageNamed("Trash") : nullptr);
     }
     return cell;
 }

@@ -38,10 +38,8 @@ HostSession::HostSession(CGSize keyboardSize, UIKeyboardAppearance appearance)
     nextKeyboardBar_ = std::make_shared<UIView>();
     nextKeyboardBar_->setHidden(true);
     globeButton_ = std::make_shared<UIButton>();
-    if (auto globe = UIImage::imageNamed("Globe")) {
-        globeButton_->setImageForState(
-            globe->imageWithRenderingMode(UIImageRenderingModeAlwaysTemplate),
-            UIControlStateNormal);
+    if (auto globe = UIImage::templateImageNamed("Globe")) {
+        globeButton_->setImageForState(globe, UIControlStateNormal);
     }
     nextKeyboardBar_->addSubview(globeButton_);
     window_->addSubview(fieldView_);

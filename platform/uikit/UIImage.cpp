@@ -20,6 +20,11 @@ std::map<std::string, std::shared_ptr<UIImage>>& namedImages() {
 
 UIImage::UIImage(std::shared_ptr<const DecodedImage> source) : source_(std::move(source)) {}
 
+std::shared_ptr<UIImage> UIImage::templateImageNamed(const std::string& name) {
+    const auto image = imageNamed(name);
+    return image ? image->imageWithRenderingMode(UIImageRenderingModeAlwaysTemplate) : nullptr;
+}
+
 std::shared_ptr<UIImage> UIImage::imageNamed(const std::string& name) {
     auto& images = namedImages();
     if (const auto found = images.find(name); found != images.end()) {

@@ -26,6 +26,9 @@ public:
     // gives the same image. Images listed in the resources' CapInsets.plist come with those cap
     // insets.
     static std::shared_ptr<UIImage> imageNamed(const std::string& name);
+    // The named image as a template, drawn in the tint colour, as the keys' symbols are;
+    // none when there is no such image.
+    static std::shared_ptr<UIImage> templateImageNamed(const std::string& name);
     // An SVG or PNG file by its path; none (with a logged reason) when it cannot be read.
     static std::shared_ptr<UIImage> imageWithContentsOfFile(const std::string& path);
 
