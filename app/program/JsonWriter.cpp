@@ -4,7 +4,6 @@
 #include <cmath>
 
 #include "foundation/PlistValue.h"
-#include "program/Utf8Validation.h"
 
 std::string JsonWriter::number(double value) {
     if (!std::isfinite(value)) {
@@ -19,13 +18,11 @@ std::string JsonWriter::number(double value) {
 }
 
 std::string JsonWriter::string(const std::string& text) {
-    return PlistValue(Utf8Validation::replacingInvalid(text)).toJSON();
+    return PlistValue(text).toJSON();
 }
 
 std::string JsonWriter::value(const PlistValue& value) {
-    // Outside its strings the value's JSON is plain ASCII, so mending the whole of it
-    // mends exactly the strings' bad bytes.
-    return Utf8Validation::replacingInvalid(value.toJSON());
+    return value.toJSON();
 }
 
 std::string JsonWriter::boolean(bool value) {

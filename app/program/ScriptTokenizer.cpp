@@ -1,7 +1,7 @@
 #include "program/ScriptTokenizer.h"
 
 #include "foundation/NSString.h"
-#include "program/Utf8Validation.h"
+#include "foundation/Utf8Validation.h"
 
 namespace {
 

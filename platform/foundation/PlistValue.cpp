@@ -1,4 +1,5 @@
 #include "foundation/PlistValue.h"
+#include "foundation/Utf8Validation.h"
 
 #include <charconv>
 #include <cmath>
@@ -7,8 +8,10 @@
 
 namespace {
 
-void appendJSONString(std::string& out, const std::string& text) {
+void appendJSONString(std::string& out, const std::string& raw) {
     static const char* const hex = "0123456789abcdef";
+    // JSON is UTF-8 text: bytes that are no text are written as U+FFFD, never as they stand.
+    const std::string text = Utf8Validation::replacingInvalid(raw);
     out += '"';
     for (char c : text) {
         const auto byte = static_cast<unsigned char>(c);

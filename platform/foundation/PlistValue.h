@@ -54,8 +54,9 @@ public:
     // An array whose every element is a string (an empty array included).
     std::optional<std::vector<std::string>> asStringArray() const;
 
-    // Compact JSON. UTF-8 text is kept as it is; quotes, backslashes and control
-    // characters are escaped. Reals always show a fraction or an exponent so that they
+    // Compact JSON. UTF-8 text is kept as it is, and bytes that are no UTF-8 become U+FFFD,
+    // so the result is always well-formed; quotes, backslashes and control characters are
+    // escaped. Reals always show a fraction or an exponent so that they
     // stay apart from integers; a real that JSON cannot hold (NaN, infinity) is null.
     std::string toJSON() const;
 

@@ -6,7 +6,7 @@
 #include <string>
 
 #include "foundation/PlistValue.h"
-#include "program/Utf8Validation.h"
+#include "foundation/Utf8Validation.h"
 
 namespace {
 

@@ -22,7 +22,7 @@
 #include "keyboard/KeyboardClasses.h"
 #include "keyboard/MyKeyboardViewController.h"
 #include "program/HostSession.h"
-#include "program/Utf8Validation.h"
+#include "foundation/Utf8Validation.h"
 #include "render/BitmapCanvas.h"
 #include "uikit/UICollectionView.h"
 #include "uikit/UIDevice.h"

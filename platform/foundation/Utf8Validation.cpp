@@ -1,4 +1,4 @@
-#include "program/Utf8Validation.h"
+#include "foundation/Utf8Validation.h"
 
 namespace {
 
