@@ -1,7 +1,7 @@
 // The keyboard's frames and taps as the windowed program has them, on the program's own host
 // session with a fresh store: the drawing of a frame into the window's bitmap (everything but
-// the copy to the screen, which needs a display), the frame loop's turn when nothing changed,
-// and a tap on a key through the controller.
+// the copy to the screen, which needs a display) from nothing and after a scroll, the frame
+// loop's turn when nothing changed, and a tap on a key through the controller.
 #include <benchmark/benchmark.h>
 
 #include <memory>
@@ -10,6 +10,7 @@
 #include "foundation/NSIndexPath.h"
 #include "foundation/NSRunLoop.h"
 #include "render/BitmapCanvas.h"
+#include "uikit/CARenderer.h"
 #include "uikit/UICollectionView.h"
 #include "uikit/UIWindow.h"
 
@@ -18,8 +19,8 @@ namespace {
 constexpr CGFloat kScale = 2;
 constexpr CGFloat kScrollStep = 5;
 
-// The window's bitmap, kept from frame to frame as the window back end keeps it, and the
-// display handler through which the window asks for a frame.
+// The window's bitmap and renderer, kept from frame to frame as the window back end keeps
+// them, and the display handler through which the window asks for a frame.
 class WindowFrames {
 public:
     explicit WindowFrames(UIWindow& window)
@@ -30,10 +31,19 @@ public:
     WindowFrames(const WindowFrames&) = delete;
     WindowFrames& operator=(const WindowFrames&) = delete;
 
-    // The whole window drawn anew into the bitmap.
+    // What changed drawn into the bitmap, as the window back end draws a frame.
     void draw() {
-        canvas_.clear();
-        window_.layer().renderInContext(canvas_.context());
+        renderer_.prepareFrame(window_, kScale);
+        renderer_.drawFrame(canvas_.context());
+        benchmark::DoNotOptimize(canvas_.pixelData());
+    }
+
+    // The whole window drawn into the bitmap by a renderer that has kept nothing, as the
+    // first frame is.
+    void drawFromNothing() {
+        CARenderer fresh;
+        fresh.prepareFrame(window_, kScale);
+        fresh.drawFrame(canvas_.context());
         benchmark::DoNotOptimize(canvas_.pixelData());
     }
 
@@ -49,10 +59,12 @@ public:
     }
 
     long redraws() const { return redraws_; }
+    const CARenderer& renderer() const { return renderer_; }
 
 private:
     UIWindow& window_;
     BitmapCanvas canvas_;
+    CARenderer renderer_;
     bool needsRedraw_ = false;
     long redraws_ = 0;
 };
@@ -77,20 +89,24 @@ void countRedraws(benchmark::State& state, const WindowFrames& frames, long befo
         static_cast<double>(frames.redraws() - before), benchmark::Counter::kAvgIterations);
 }
 
-// A frame drawn from scratch at 2x: the whole layer tree of the window into the bitmap, as
-// the program draws every frame in which anything changed.
+// A frame drawn from scratch at 2x: the whole layer tree of the window into the bitmap, every
+// key's text and image drawn into its picture first, as the window's first frame is.
 void BM_KeyboardFullFrame2x(benchmark::State& state) {
     withFirstFrame(state, [&](BenchHostSession&, WindowFrames& frames) {
         for (auto _ : state) {
-            frames.draw();
+            frames.drawFromNothing();
         }
     });
 }
 BENCHMARK(BM_KeyboardFullFrame2x)->Unit(benchmark::kMillisecond);
 
-// A frame of dragging the grid at 2x: the grid moves by 5 points (back to the top at the
-// end), then the frame loop's turn lays it out and draws the frame.
-void BM_KeyboardScrollFrame2x(benchmark::State& state) {
+// Frames of dragging the grid at 2x: each moves the grid by 5 points, then the frame loop's
+// turn lays it out and draws the frame, the grid's area put together again from the keys'
+// kept pictures. contentDrawsPerFrame counts the pictures drawn anew, for keys that come into
+// view.
+enum class Drag { BackAndForth, ThroughCatalogue };
+
+void dragFrames(benchmark::State& state, Drag drag) {
     withFirstFrame(state, [&](BenchHostSession& host, WindowFrames& frames) {
         const long before = frames.redraws();
         UICollectionView& grid = *host.keyboard().characterCollectionView();
@@ -99,15 +115,34 @@ void BM_KeyboardScrollFrame2x(benchmark::State& state) {
             state.SkipWithError("the grid has nothing to scroll");
             return;
         }
+        const auto drawnBefore = frames.renderer().contentDrawCount();
         for (auto _ : state) {
-            const CGFloat y = grid.contentOffset().y + kScrollStep;
-            grid.setContentOffset({0, y > end ? 0 : y});
+            const CGFloat y = grid.contentOffset().y;
+            const CGFloat next = drag == Drag::BackAndForth
+                                     ? (y > 0 ? 0 : kScrollStep)
+                                     : (y + kScrollStep > end ? 0 : y + kScrollStep);
+            grid.setContentOffset({0, next});
             frames.frame();
         }
         countRedraws(state, frames, before);
+        state.counters["contentDrawsPerFrame"] = benchmark::Counter(
+            static_cast<double>(frames.renderer().contentDrawCount() - drawnBefore),
+            benchmark::Counter::kAvgIterations);
     });
 }
+
+// The grid moved by 5 points and back, every key on screen kept already.
+void BM_KeyboardScrollFrame2x(benchmark::State& state) {
+    dragFrames(state, Drag::BackAndForth);
+}
 BENCHMARK(BM_KeyboardScrollFrame2x)->Unit(benchmark::kMillisecond);
+
+// The grid dragged through the whole catalogue (and back to the top at the end), new keys
+// coming into view.
+void BM_KeyboardScrollThroughFrame2x(benchmark::State& state) {
+    dragFrames(state, Drag::ThroughCatalogue);
+}
+BENCHMARK(BM_KeyboardScrollThroughFrame2x)->Unit(benchmark::kMillisecond);
 
 // The frame loop's turn at 2x when nothing changed since the last frame; redrawsPerFrame
 // says how often such a turn draws anyway.

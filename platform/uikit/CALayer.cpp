@@ -2,6 +2,23 @@
 
 #include "uikit/UIView.h"
 
+namespace {
+
+// Layers are made and changed on the main thread only.
+std::uint64_t nextSerial() {
+    static std::uint64_t serial = 0;
+    return ++serial;
+}
+
+}  // namespace
+
+CALayer::CALayer(UIView& view)
+    : view_(view), identity_(nextSerial()), contentsVersion_(nextSerial()) {}
+
+void CALayer::contentsDidChange() {
+    contentsVersion_ = nextSerial();
+}
+
 void CALayer::setCornerRadius(CGFloat radius) {
     if (radius == cornerRadius_) {
         return;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstdint>
+
 #include "foundation/CGGeometry.h"
 
 class CGContext;
@@ -9,7 +11,7 @@ class UIView;
 // view with its subviews into a context.
 class CALayer {
 public:
-    explicit CALayer(UIView& view) : view_(view) {}
+    explicit CALayer(UIView& view);
 
     CGFloat cornerRadius() const { return cornerRadius_; }
     void setCornerRadius(CGFloat radius);
@@ -18,12 +20,22 @@ public:
 
     UIView& view() const { return view_; }
 
+    // A number no other layer of this process ever has, so that a renderer's record of a
+    // layer cannot be mistaken for a later layer at the same address.
+    std::uint64_t identity() const { return identity_; }
+    // Changes, to a value never used before, whenever the view's own content may draw
+    // differently: a renderer keeps the content it drew while this stays the same.
+    std::uint64_t contentsVersion() const { return contentsVersion_; }
+    void contentsDidChange();
+
     // Draws the view and its subviews, as they are on screen now, with the view's bounds
     // at the context's origin.
     void renderInContext(CGContext& context) const;
 
 private:
     UIView& view_;
+    std::uint64_t identity_;
+    std::uint64_t contentsVersion_;
     CGFloat cornerRadius_ = 0;
     bool masksToBounds_ = false;
 };

@@ -140,6 +140,14 @@ CGSize UIButton::sizeThatFits(CGSize /*size*/) const {
     return intrinsicContentSize();
 }
 
+bool UIButton::hasContentToDraw() const {
+    return currentBackgroundImage() || currentImage() || !currentTitle().value_or("").empty();
+}
+
+CGRect UIButton::contentDrawingRect() const {
+    return titleFont_->textInkRect(presentationBounds());
+}
+
 void UIButton::drawInContext(CGContext& context) const {
     // The platform fades a disabled button, unless it was given its own look for the state.
     const unsigned current = state();

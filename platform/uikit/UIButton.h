@@ -60,6 +60,8 @@ public:
     CGSize sizeThatFits(CGSize size) const override;
 
     void drawInContext(CGContext& context) const override;
+    bool hasContentToDraw() const override;
+    CGRect contentDrawingRect() const override;
 
 private:
     CGSize titleSize(const std::string& title) const;

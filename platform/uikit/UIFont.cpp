@@ -1,5 +1,7 @@
 #include "uikit/UIFont.h"
 
+#include <algorithm>
+#include <cmath>
 #include <stdexcept>
 #include <utility>
 
@@ -45,6 +47,17 @@ const std::string& UIFont::systemFamilyList() {
 
 std::shared_ptr<UIFont> UIFont::fontWithSize(CGFloat pointSize) const {
     return std::make_shared<UIFont>(description_.familyName, pointSize, description_.bold);
+}
+
+CGRect UIFont::textInkRect(CGRect box) const {
+    // A line is about 1.3 em tall in the symbol faces; ink past the line or the advance
+    // stays within a third of an em.
+    constexpr CGFloat kLineHeight = 1.3;
+    constexpr CGFloat kOvershoot = 0.35;
+    const CGFloat size = pointSize();
+    const CGFloat lineOverflow = std::max<CGFloat>(0, (kLineHeight * size - box.size.height) / 2);
+    return CGRectInset(box, -std::ceil(kOvershoot * size),
+                       -std::ceil(kOvershoot * size + lineOverflow));
 }
 
 bool UIFont::operator==(const UIFont& other) const {

@@ -28,6 +28,11 @@ public:
     // The same font in another size, as the platform's fontWithSize: gives it.
     std::shared_ptr<UIFont> fontWithSize(CGFloat pointSize) const;
 
+    // Where a line of text in this font, centred in the box, may put ink: the box grown by
+    // a share of the size for glyphs that reach past their advance or the line, and by the
+    // overflow of a line taller than the box.
+    CGRect textInkRect(CGRect box) const;
+
     bool operator==(const UIFont& other) const;
 
 private:

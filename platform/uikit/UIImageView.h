@@ -31,6 +31,7 @@ public:
     CGSize sizeThatFits(CGSize size) const override;
 
     void drawInContext(CGContext& context) const override;
+    bool hasContentToDraw() const override { return currentImage() != nullptr; }
 
 private:
     void imageDidChange();

@@ -111,6 +111,10 @@ CGSize UILabel::intrinsicContentSize() const {
     return sizeThatFits({numberOfLines_ == 1 ? 0 : bounds().size.width, 0});
 }
 
+CGRect UILabel::contentDrawingRect() const {
+    return font_->textInkRect(presentationBounds());
+}
+
 void UILabel::drawInContext(CGContext& context) const {
     if (text_.empty()) {
         return;

@@ -37,6 +37,8 @@ public:
     CGSize intrinsicContentSize() const override;
 
     void drawInContext(CGContext& context) const override;
+    bool hasContentToDraw() const override { return !text_.empty(); }
+    CGRect contentDrawingRect() const override;
 
 private:
     // The text's size may have changed, and with it the layout around the label.

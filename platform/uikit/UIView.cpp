@@ -103,7 +103,7 @@ void UIView::setBounds(CGRect bounds) {
     willChange(UIViewAnimatableProperty::Bounds);
     const CGSize oldSize = bounds_.size;
     bounds_ = bounds;
-    setNeedsDisplay();
+    setNeedsComposite();
     if (oldSize != bounds_.size) {
         boundsSizeDidChange(oldSize);
     }
@@ -115,7 +115,7 @@ void UIView::setCenter(CGPoint center) {
     }
     willChange(UIViewAnimatableProperty::Center);
     center_ = center;
-    setNeedsDisplay();
+    setNeedsComposite();
 }
 
 void UIView::setTransform(CGAffineTransform transform) {
@@ -124,7 +124,7 @@ void UIView::setTransform(CGAffineTransform transform) {
     }
     willChange(UIViewAnimatableProperty::Transform);
     transform_ = transform;
-    setNeedsDisplay();
+    setNeedsComposite();
 }
 
 void UIView::boundsSizeDidChange(CGSize oldSize) {
@@ -208,7 +208,7 @@ void UIView::setAlpha(CGFloat alpha) {
     }
     willChange(UIViewAnimatableProperty::Alpha);
     alpha_ = alpha;
-    setNeedsDisplay();
+    setNeedsComposite();
 }
 
 void UIView::setHidden(bool hidden) {
@@ -216,7 +216,7 @@ void UIView::setHidden(bool hidden) {
         return;
     }
     hidden_ = hidden;
-    setNeedsDisplay();
+    setNeedsComposite();
 }
 
 void UIView::setBackgroundColor(UIColorPtr color) {
@@ -283,7 +283,7 @@ void UIView::insertSubviewAtIndex(const std::shared_ptr<UIView>& view, std::size
         auto found = std::find(subviews_.begin(), subviews_.end(), view);
         subviews_.erase(found);
         subviews_.insert(subviews_.begin() + std::min(index, subviews_.size()), view);
-        setNeedsDisplay();
+        setNeedsComposite();
         return;
     }
     if (view->superview_) {
@@ -294,7 +294,7 @@ void UIView::insertSubviewAtIndex(const std::shared_ptr<UIView>& view, std::size
     view->moveToWindow(window());
     view->didMoveToSuperview();
     view->setNeedsLayout();
-    setNeedsDisplay();
+    setNeedsComposite();
 }
 
 void UIView::bringSubviewToFront(UIView* view) {
@@ -306,7 +306,7 @@ void UIView::bringSubviewToFront(UIView* view) {
     auto keep = *found;
     subviews_.erase(found);
     subviews_.push_back(keep);
-    setNeedsDisplay();
+    setNeedsComposite();
 }
 
 void UIView::removeFromSuperview() {
@@ -315,7 +315,7 @@ void UIView::removeFromSuperview() {
         return;
     }
     superview->willRemoveSubview(this);
-    superview->setNeedsDisplay();
+    superview->setNeedsComposite();
     // The superview's reference may be the last one; keep this view alive to the end.
     std::shared_ptr<UIView> keep;
     auto found = std::find_if(superview->subviews_.begin(), superview->subviews_.end(),
@@ -442,6 +442,11 @@ void UIView::removeConstraint(const NSLayoutConstraint* constraint) {
 // Drawing ---------------------------------------------------------------------------------
 
 void UIView::setNeedsDisplay() {
+    layer_.contentsDidChange();
+    setNeedsComposite();
+}
+
+void UIView::setNeedsComposite() {
     if (window_) {
         window_->setNeedsDisplayInWindow();
     }

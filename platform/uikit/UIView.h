@@ -139,9 +139,19 @@ public:
     }
 
     // Drawing. Views draw their own content in their bounds' coordinates; the
-    // background, clipping, alpha and subviews are drawn by the layer.
+    // background, clipping, alpha and subviews are drawn by the layer. setNeedsDisplay says
+    // that the view's own content looks different now: the content kept for it is drawn
+    // again. Moving, fading or hiding a view needs no call: the view is only put together
+    // again with the others.
     void setNeedsDisplay();
     virtual void drawInContext(CGContext& /*context*/) const {}
+    // Whether drawInContext draws anything at the moment that is worth keeping as a picture
+    // (text, images): a renderer then draws it once and copies it while only the view's
+    // place changes. Views that say no are drawn every time they are in a changed area.
+    virtual bool hasContentToDraw() const { return false; }
+    // Where the own content may draw, in the bounds' coordinates: the bounds, or more for
+    // content such as text whose ink may reach past them.
+    virtual CGRect contentDrawingRect() const { return presentationBounds(); }
     // A view that looks like this one does now.
     std::shared_ptr<UIView> snapshotViewAfterScreenUpdates(bool afterUpdates);
 
@@ -196,6 +206,8 @@ protected:
     void attachToWindow(UIWindow* window) { moveToWindow(window); }
 
 private:
+    // Asks the window to put its picture together again, the content kept for views as it is.
+    void setNeedsComposite();
     void willChange(UIViewAnimatableProperty property);
     bool presentedValue(UIViewAnimatableProperty property, UIViewAnimatableValue& value) const;
     void boundsSizeDidChange(CGSize oldSize);

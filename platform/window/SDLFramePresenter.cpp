@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "foundation/NSLog.h"
 #include "uikit/UIWindow.h"
@@ -38,6 +39,19 @@ private:
     bool locked_;
 };
 
+// The pixels of a damaged rectangle, which the damage already rounds out to whole pixels.
+SDL_Rect pixelRect(CGRect rect, CGFloat scale, int width, int height) {
+    const int left =
+        std::clamp(static_cast<int>(std::lround(CGRectGetMinX(rect) * scale)), 0, width);
+    const int top =
+        std::clamp(static_cast<int>(std::lround(CGRectGetMinY(rect) * scale)), 0, height);
+    const int right =
+        std::clamp(static_cast<int>(std::lround(CGRectGetMaxX(rect) * scale)), 0, width);
+    const int bottom =
+        std::clamp(static_cast<int>(std::lround(CGRectGetMaxY(rect) * scale)), 0, height);
+    return {left, top, right - left, bottom - top};
+}
+
 void logFailure(const char* what) {
     NSLog("The window cannot show the frame (%@): %@",
           {std::string(what), std::string(SDL_GetError())});
@@ -61,7 +75,7 @@ CGFloat SDLFramePresenter::outputPixelsPerPoint() const {
     return static_cast<CGFloat>(pixels) / points;
 }
 
-bool SDLFramePresenter::copyIntoSurface(SDL_Surface* surface) const {
+bool SDLFramePresenter::copyIntoSurface(SDL_Surface* surface, const DamageRegion* damage) const {
     const int width = canvas_->pixelWidth();
     const int height = canvas_->pixelHeight();
     const Uint32 format = surface->format->format;
@@ -78,11 +92,24 @@ bool SDLFramePresenter::copyIntoSurface(SDL_Surface* surface) const {
                                      canvas_->stride(), format, surface->pixels,
                                      surface->pitch) == 0;
         }
-        // At the output's own scale the frame is a copy pixel for pixel.
-        const std::size_t rowBytes = static_cast<std::size_t>(width) * 4;
-        for (int row = 0; row < height; ++row) {
-            std::memcpy(static_cast<std::uint8_t*>(surface->pixels) + row * surface->pitch,
-                        pixels + row * canvas_->stride(), rowBytes);
+        // At the output's own scale the frame is a copy pixel for pixel, of the damaged
+        // rectangles only when the surface holds the rest already.
+        std::vector<SDL_Rect> areas;
+        if (damage) {
+            for (const CGRect& rect : damage->rects()) {
+                areas.push_back(pixelRect(rect, canvas_->scale(), width, height));
+            }
+        } else {
+            areas.push_back({0, 0, width, height});
+        }
+        for (const SDL_Rect& area : areas) {
+            const std::size_t rowBytes = static_cast<std::size_t>(area.w) * 4;
+            for (int row = area.y; row < area.y + area.h; ++row) {
+                std::memcpy(static_cast<std::uint8_t*>(surface->pixels) + row * surface->pitch +
+                                static_cast<std::size_t>(area.x) * 4,
+                            pixels + row * canvas_->stride() + static_cast<std::size_t>(area.x) * 4,
+                            rowBytes);
+            }
         }
         return true;
     }
@@ -106,13 +133,18 @@ bool SDLFramePresenter::present(const UIWindow& window, CGFloat scale) {
     if (!canvas_ || canvas_->size().width != size.width || canvas_->size().height != size.height ||
         canvas_->scale() != scale) {
         canvas_ = std::make_unique<BitmapCanvas>(size, scale, true);
+        renderer_.invalidate();
+        showAll_ = true;
     }
     // A minimised window has nothing to show.
     if (canvas_->pixelWidth() <= 0 || canvas_->pixelHeight() <= 0) {
         return false;
     }
-    canvas_->clear();
-    window.layer().renderInContext(canvas_->context());
+    const DamageRegion& damage = renderer_.prepareFrame(window, scale);
+    renderer_.drawFrame(canvas_->context());
+    if (damage.isEmpty() && !showAll_) {
+        return true;
+    }
     // The surface is asked for every frame: a resize makes the old one invalid, and the
     // video system hands out the one that fits the window now.
     SDL_Surface* surface = SDL_GetWindowSurface(window_);
@@ -122,14 +154,34 @@ bool SDLFramePresenter::present(const UIWindow& window, CGFloat scale) {
         }
         return false;
     }
-    if (!copyIntoSurface(surface)) {
+    const DamageRegion* changed = showAll_ ? nullptr : &damage;
+    if (!copyIntoSurface(surface, changed) || !updateWindow(surface, changed)) {
         return false;
     }
-    if (SDL_UpdateWindowSurface(window_) != 0) {
+    showAll_ = false;
+    ++frames_;
+    return true;
+}
+
+bool SDLFramePresenter::updateWindow(SDL_Surface* surface, const DamageRegion* damage) const {
+    // A stretched frame changes everywhere; otherwise only the damaged pixels go out.
+    const bool stretched =
+        surface->w != canvas_->pixelWidth() || surface->h != canvas_->pixelHeight();
+    int result = 0;
+    if (damage == nullptr || stretched) {
+        result = SDL_UpdateWindowSurface(window_);
+    } else {
+        std::vector<SDL_Rect> areas;
+        for (const CGRect& rect : damage->rects()) {
+            areas.push_back(pixelRect(rect, canvas_->scale(), surface->w, surface->h));
+        }
+        result =
+            SDL_UpdateWindowSurfaceRects(window_, areas.data(), static_cast<int>(areas.size()));
+    }
+    if (result != 0) {
         logFailure("updating it");
         return false;
     }
-    ++frames_;
     return true;
 }
 

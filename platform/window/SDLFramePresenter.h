@@ -4,6 +4,7 @@
 
 #include "foundation/CGGeometry.h"
 #include "render/BitmapCanvas.h"
+#include "uikit/CARenderer.h"
 
 struct SDL_Surface;
 struct SDL_Window;
@@ -11,6 +12,7 @@ class UIWindow;
 
 // Draws a UIWindow into a desktop window: the view tree is drawn by the Cairo back end
 // into a bitmap at the drawing scale and copied into the window's own software surface.
+// Only what changed since the last frame is drawn and copied (see CARenderer).
 // Nothing of the graphics driver (OpenGL and its rasteriser) is loaded: the picture is
 // drawn by Cairo anyway, so a hardware path would bring only its memory and start-up cost.
 class SDLFramePresenter {
@@ -25,6 +27,9 @@ public:
 
     // False when nothing could be put on screen (a minimised window, say).
     bool present(const UIWindow& window, CGFloat scale);
+    // The desktop lost what the window showed (it was covered, say): the next frame shows
+    // the whole picture again.
+    void exposeAll() { showAll_ = true; }
 
     int framesDrawn() const { return frames_; }
     // A pixel of the last bitmap drawn, at a point in window coordinates.
@@ -34,9 +39,12 @@ public:
     BitmapCanvas::Pixel presentedPixelAtPoint(CGPoint point) const;
 
 private:
-    bool copyIntoSurface(SDL_Surface* surface) const;
+    bool copyIntoSurface(SDL_Surface* surface, const DamageRegion* damage) const;
+    bool updateWindow(SDL_Surface* surface, const DamageRegion* damage) const;
 
     SDL_Window* window_;
     std::unique_ptr<BitmapCanvas> canvas_;
+    CARenderer renderer_;
+    bool showAll_ = true;
     int frames_ = 0;
 };

@@ -201,6 +201,7 @@ void SDLWindowHost::Impl::handleWindowEvent(const SDL_WindowEvent& event) {
             updateFrameRate();
             break;
         case SDL_WINDOWEVENT_EXPOSED:
+            presenter.exposeAll();
             needsRedraw = true;
             break;
         case SDL_WINDOWEVENT_FOCUS_LOST:

@@ -1,0 +1,267 @@
+#include "uikit/CARenderer.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "uikit/CGContext.h"
+#include "uikit/UIView.h"
+
+namespace {
+
+// Views this transparent are not drawn, as they take no touches either.
+constexpr CGFloat kInvisibleAlpha = 0.01;
+
+// Stands for "no clip": larger than any window.
+constexpr CGRect kUnclipped{{-1e9, -1e9}, {2e9, 2e9}};
+
+constexpr CGColor kCleared{0, 0, 0, 1};
+
+bool isVisible(const UIView& view) {
+    return !view.isHidden() && view.presentationAlpha() >= kInvisibleAlpha;
+}
+
+// Maps a view's own coordinates to its superview's: a point p lands at
+// center + T(p - middle of the bounds), so the transform turns the view about its centre.
+CGAffineTransform transformToSuperview(const UIView& view) {
+    const CGRect bounds = view.presentationBounds();
+    const CGPoint center = view.presentationCenter();
+    const CGAffineTransform toMiddle =
+        CGAffineTransformMakeTranslation(-CGRectGetMidX(bounds), -CGRectGetMidY(bounds));
+    return CGAffineTransformConcat(CGAffineTransformConcat(toMiddle, view.presentationTransform()),
+                                   CGAffineTransformMakeTranslation(center.x, center.y));
+}
+
+bool isTranslation(const CGAffineTransform& t) {
+    return t.a == 1 && t.b == 0 && t.c == 0 && t.d == 1;
+}
+
+// Folds the identity of the sibling drawn just below a view into its ancestors' order, so
+// that a change of order anywhere above a view changes its value too.
+std::uint64_t mixOrder(std::uint64_t order, std::uint64_t below) {
+    std::uint64_t value = order ^ (below + 0x9e3779b97f4a7c15ULL + (order << 6) + (order >> 2));
+    value ^= value >> 31;
+    value *= 0xbf58476d1ce4e5b9ULL;
+    return value ^ (value >> 29);
+}
+
+}  // namespace
+
+// How a view was put on screen in the frame of `frame`.
+struct CARenderer::Record {
+    std::uint64_t frame = 0;
+    // From the view's bounds coordinates to the root's.
+    CGAffineTransform transform = CGAffineTransformIdentity;
+    // What the ancestors that mask their subviews leave visible, in the root's coordinates.
+    CGRect clip = kUnclipped;
+    // The product of the view's and its ancestors' alphas.
+    CGFloat alpha = 1;
+    std::uint64_t order = 0;
+    bool keepsPicture = false;
+    CALayerContentsKey key;
+    // What the view's own drawing covers on screen, and what it and its subviews cover.
+    CGRect screenRect = CGRectZero;
+    CGRect subtreeRect = CGRectZero;
+    CALayerContents contents;
+
+    bool looksLike(const Record& other) const {
+        return transform == other.transform && clip == other.clip && alpha == other.alpha &&
+               order == other.order && keepsPicture == other.keepsPicture && key == other.key;
+    }
+};
+
+// What a view hands down to its subviews while the tree is walked.
+struct CARenderer::Walk {
+    CGAffineTransform transform;
+    CGRect clip;
+    CGFloat alpha;
+    std::uint64_t order;
+};
+
+CARenderer::CARenderer() = default;
+CARenderer::~CARenderer() = default;
+
+std::size_t CARenderer::keptPictureCount() const {
+    return static_cast<std::size_t>(std::count_if(
+        records_.begin(), records_.end(),
+        [](const auto& entry) { return entry.second.contents.picture() != nullptr; }));
+}
+
+const DamageRegion& CARenderer::prepareFrame(const UIView& root, CGFloat scale) {
+    if (!(scale > 0)) {
+        scale = 1;
+    }
+    damage_.clear();
+    const CGRect bounds = root.presentationBounds();
+    const CGRect whole = CGRectMake(0, 0, bounds.size.width, bounds.size.height);
+    const bool everything =
+        invalidated_ || &root != root_ || bounds.size != size_ || scale != scale_;
+    root_ = &root;
+    size_ = bounds.size;
+    scale_ = scale;
+    invalidated_ = false;
+    ++frame_;
+
+    if (isVisible(root)) {
+        const Walk top{CGAffineTransformMakeTranslation(-bounds.origin.x, -bounds.origin.y),
+                       kUnclipped, 1, 0};
+        visit(root, top, 0);
+    }
+    // Views drawn last time and not now were removed or hidden: what they covered shows
+    // what is below them now.
+    for (auto it = records_.begin(); it != records_.end();) {
+        if (it->second.frame == frame_) {
+            ++it;
+            continue;
+        }
+        damage_.add(it->second.screenRect);
+        it = records_.erase(it);
+    }
+    if (everything) {
+        damage_.clear();
+        damage_.add(whole);
+    }
+    damage_.roundOutToPixels(scale_, whole);
+    return damage_;
+}
+
+void CARenderer::visit(const UIView& view, const Walk& parent, std::uint64_t below) {
+    Record& record = records_[view.layer().identity()];
+    const bool wasOnScreen = record.frame + 1 == frame_;
+    Record now;
+    now.frame = frame_;
+    // The root's own place is the renderer's origin, wherever its centre is.
+    now.transform = &view == root_
+                        ? parent.transform
+                        : CGAffineTransformConcat(transformToSuperview(view), parent.transform);
+    now.clip = parent.clip;
+    now.alpha = parent.alpha * std::fmin(view.presentationAlpha(), 1.0);
+    now.order = mixOrder(parent.order, below);
+    now.keepsPicture = CALayerContents::keepsPicture(view);
+    now.key = CALayerContents::keyFor(view, scale_);
+
+    const CGRect boundsOnScreen = CGRectApplyAffineTransform(now.key.bounds, now.transform);
+    const CGRect ownClip = view.layer().masksToBounds()
+                               ? CGRectIntersection(parent.clip, boundsOnScreen)
+                               : parent.clip;
+    // A view without a kept picture draws in its bounds, if at all.
+    now.screenRect =
+        now.keepsPicture
+            ? CGRectIntersection(CGRectApplyAffineTransform(now.key.rect, now.transform), ownClip)
+            : CGRectIntersection(boundsOnScreen, parent.clip);
+
+    if (!wasOnScreen) {
+        damage_.add(now.screenRect);
+    } else if (!now.looksLike(record)) {
+        damage_.add(record.screenRect);
+        damage_.add(now.screenRect);
+    }
+    record.frame = now.frame;
+    record.transform = now.transform;
+    record.clip = now.clip;
+    record.alpha = now.alpha;
+    record.order = now.order;
+    record.keepsPicture = now.keepsPicture;
+    record.key = now.key;
+    record.screenRect = now.screenRect;
+
+    const Walk down{now.transform, ownClip, now.alpha, now.order};
+    CGRect subtree = now.screenRect;
+    std::uint64_t belowChild = 0;
+    for (const std::shared_ptr<UIView>& subview : view.subviews()) {
+        // Hidden siblings count in the order too, so hiding one leaves the others' order as
+        // it was.
+        const std::uint64_t identity = subview->layer().identity();
+        if (isVisible(*subview)) {
+            visit(*subview, down, belowChild);
+            subtree = CGRectUnion(subtree, records_[identity].subtreeRect);
+        }
+        belowChild = identity;
+    }
+    // Records stay where they are while others are added, so the reference still holds.
+    record.subtreeRect = subtree;
+}
+
+void CARenderer::drawFrame(CGContext& context) {
+    if (root_ == nullptr) {
+        return;
+    }
+    const CGRect bounds = root_->presentationBounds();
+    for (const CGRect& area : damage_.rects()) {
+        context.saveGState();
+        context.clipToRect(area, 0);
+        context.fillRect(area, 0, kCleared);
+        if (isVisible(*root_)) {
+            context.concatCTM(CGAffineTransformMakeTranslation(-bounds.origin.x, -bounds.origin.y));
+            drawView(*root_, context, area);
+        }
+        context.restoreGState();
+    }
+}
+
+// Draws a visible view as the layer does (background, own content, then subviews, inside one
+// transparency layer when translucent), leaving out subtrees that do not reach the area.
+void CARenderer::drawView(const UIView& view, CGContext& context, CGRect area) {
+    const auto found = records_.find(view.layer().identity());
+    if (found == records_.end() || found->second.frame != frame_ ||
+        !CGRectIntersectsRect(found->second.subtreeRect, area)) {
+        return;
+    }
+    Record& record = found->second;
+    const CGFloat alpha = std::fmin(view.presentationAlpha(), 1.0);
+    const bool translucent = alpha < 1;
+    if (translucent) {
+        context.beginTransparencyLayer(alpha);
+    }
+    context.saveGState();
+    const bool ownInArea = CGRectIntersectsRect(record.screenRect, area);
+    if (ownInArea) {
+        drawOwnContent(view, record, context);
+    }
+    if (record.key.masksToBounds) {
+        context.clipToRect(record.key.bounds, record.key.cornerRadius);
+    }
+    // Content that no picture is kept for is drawn every time, inside the view's clip.
+    if (ownInArea && !record.keepsPicture) {
+        view.drawInContext(context);
+    }
+    for (const std::shared_ptr<UIView>& subview : view.subviews()) {
+        if (!isVisible(*subview)) {
+            continue;
+        }
+        context.saveGState();
+        context.concatCTM(transformToSuperview(*subview));
+        drawView(*subview, context, area);
+        context.restoreGState();
+    }
+    context.restoreGState();
+    if (translucent) {
+        context.endTransparencyLayer();
+    }
+}
+
+void CARenderer::drawOwnContent(const UIView& view, Record& record, CGContext& context) {
+    const CALayerContentsKey& key = record.key;
+    if (!record.keepsPicture) {
+        if (key.background) {
+            context.fillRect(key.bounds, key.cornerRadius, *key.background);
+        }
+        return;
+    }
+    if (record.contents.update(view, key)) {
+        ++contentDraws_;
+    }
+    const auto& picture = record.contents.picture();
+    if (!picture) {
+        return;
+    }
+    CGRect place = key.rect;
+    // A view that is only moved puts its picture on whole pixels, as it was drawn; a turned
+    // or scaled one is drawn through the transform.
+    if (isTranslation(record.transform)) {
+        const CGFloat x = (record.transform.tx + place.origin.x) * scale_;
+        const CGFloat y = (record.transform.ty + place.origin.y) * scale_;
+        place.origin.x += (std::round(x) - x) / scale_;
+        place.origin.y += (std::round(y) - y) / scale_;
+    }
+    context.drawImage(*picture, place, CGImageStyle{});
+}
