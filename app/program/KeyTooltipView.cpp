@@ -24,6 +24,16 @@ std::shared_ptr<UILabel> makeLabel(CGFloat size, long lines) {
     return label;
 }
 
+std::string labelsText(const SymbolDescription& description) {
+    const auto labels = description.labels();
+    std::string text;
+    const std::size_t shown = std::min(labels.size(), KeyTooltipView::kMostNames);
+    for (std::size_t i = 0; i < shown; ++i) {
+        text += (i == 0 ? "" : " ") + labels[i];
+    }
+    return labels.size() > shown ? text + " \u2026" : text;
+}
+
 std::string namesText(const SymbolDescription& description) {
     const auto names = description.names();
     std::string text;
@@ -54,7 +64,7 @@ KeyTooltipView::KeyTooltipView()
 
 void KeyTooltipView::showDescription(const SymbolDescription& description, CGFloat widest) {
     symbol_->setText(description.text());
-    codePoints_->setText(description.labelLine());
+    codePoints_->setText(labelsText(description));
     names_->setText(namesText(description));
     const CGFloat inner = std::max<CGFloat>(widest - 2 * kPadding, 1);
     const CGSize symbol = symbol_->sizeThatFits(CGSizeMake(0, 0));

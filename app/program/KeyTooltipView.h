@@ -14,8 +14,9 @@ class UILabel;
 // keys below.
 class KeyTooltipView : public UIView {
 public:
-    // Names beyond this many are summed up in one last line, so that a long favourite
-    // does not make a tooltip taller than the window.
+    // Code points beyond this many are left out (an ellipsis says so) and their names
+    // summed up in one last line, so that a long favourite does not make a tooltip taller
+    // than the window.
     static constexpr std::size_t kMostNames = 8;
 
     KeyTooltipView();

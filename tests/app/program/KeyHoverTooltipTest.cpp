@@ -155,6 +155,18 @@ TEST_F(KeyHoverTooltipTest, TakesNoTouches) {
     }
 }
 
+TEST(KeyTooltipView, ShowsALongFavouriteShortened) {
+    KeyTooltipView view;
+    view.showDescription(SymbolDescription("abcdefghij"), 300);
+    EXPECT_EQ(view.codePointsLabel().text(),
+              "U+0061 U+0062 U+0063 U+0064 U+0065 U+0066 U+0067 U+0068 \u2026");
+    EXPECT_EQ(view.namesLabel().text(),
+              "LATIN SMALL LETTER A\nLATIN SMALL LETTER B\nLATIN SMALL LETTER C\n"
+              "LATIN SMALL LETTER D\nLATIN SMALL LETTER E\nLATIN SMALL LETTER F\n"
+              "LATIN SMALL LETTER G\nLATIN SMALL LETTER H\nand 2 more");
+    EXPECT_LE(view.frame().size.width, 300);
+}
+
 TEST(KeyTooltipView, SitsBesideTheKeyInsideTheArea) {
     const CGRect area = CGRectMake(0, 0, 375, 300);
     struct Case {
