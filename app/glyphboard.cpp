@@ -18,12 +18,14 @@
 #include "keyboard/KeyboardClasses.h"
 #include "keyboard/MyKeyboardViewController.h"
 #include "program/HostSession.h"
+#include "program/KeyHoverTooltip.h"
 #include "program/ProgramOptions.h"
 #include "program/ScriptRunner.h"
 #include "render/DrawingBackEnd.h"
 #include "uikit/UIDevice.h"
 #include "uikit/UIScreen.h"
 #include "uikit/UIWindow.h"
+#include "unicodedata/SymbolDescription.h"
 #include "window/SDLWindowHost.h"
 
 #ifndef GLYPHBOARD_VERSION
@@ -129,6 +131,20 @@ int runWindow(const ProgramOptions& options) {
         return kCannotStart;
     }
     host->setResizeHandler([&session](CGSize size) { session->windowDidResize(size); });
+    host->setPointerHandler([&session](SDLWindowHost::PointerActivity activity, CGPoint point) {
+        KeyHoverTooltip& tooltip = session->hoverTooltip();
+        switch (activity) {
+            case SDLWindowHost::PointerActivity::Hovered:
+                tooltip.pointerMoved(point);
+                break;
+            case SDLWindowHost::PointerActivity::Pressed:
+                tooltip.pointerPressed();
+                break;
+            case SDLWindowHost::PointerActivity::Left:
+                tooltip.pointerLeft();
+                break;
+        }
+    });
     host->addShortcut("ctrl+d", [&session] { session->cycleAppearance(); });
     host->addShortcut("ctrl+shift+c", [&session, &host] {
         if (!host->setClipboardText(session->field().text())) {
@@ -161,6 +177,12 @@ int main(int argc, char** argv) {
     }
     if (options.version) {
         std::cout << "glyphboard " << GLYPHBOARD_VERSION << "\n";
+        return 0;
+    }
+    if (options.describe) {
+        for (const std::string& line : SymbolDescription(*options.describe).lines()) {
+            std::cout << line << "\n";
+        }
         return 0;
     }
     // The toolkit measures, decodes and draws offscreen through the drawing back end.

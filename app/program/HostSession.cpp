@@ -7,6 +7,7 @@
 #include "host/KeyboardViewController.h"
 #include "keyboard/MyKeyboardViewController.h"
 #include "program/HostFieldView.h"
+#include "program/KeyHoverTooltip.h"
 #include "uikit/UIButton.h"
 #include "uikit/UIImage.h"
 #include "uikit/UIWindow.h"
@@ -48,6 +49,7 @@ HostSession::HostSession(CGSize keyboardSize, UIKeyboardAppearance appearance)
     placeViews(windowSize);
     field_.setChangeHandler([this] { fieldView_->showField(field_); });
     showField();
+    hoverTooltip_ = std::make_unique<KeyHoverTooltip>(*this);
 }
 
 HostSession::~HostSession() {

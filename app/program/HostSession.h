@@ -7,6 +7,7 @@
 #include "program/ObservedTextField.h"
 
 class HostFieldView;
+class KeyHoverTooltip;
 class KeyboardViewController;
 class MyKeyboardViewController;
 class UIButton;
@@ -38,6 +39,8 @@ public:
     // Whether the symbol keyboard is the input mode, and not the computer's keyboard.
     bool showsKeyboard() const { return showsKeyboard_; }
     UIButton* nextKeyboardGlobeButton() const { return globeButton_.get(); }
+    // What the mouse pointer resting on a key tells of it.
+    KeyHoverTooltip& hoverTooltip() const { return *hoverTooltip_; }
 
     // Makes the keyboard's controller and shows the keyboard, as when the system first
     // brings it up.
@@ -81,4 +84,6 @@ private:
     std::shared_ptr<UIButton> globeButton_;
     std::shared_ptr<KeyboardViewController> controller_;
     bool showsKeyboard_ = true;
+    // Last, so that it goes first and takes its view out of the window.
+    std::unique_ptr<KeyHoverTooltip> hoverTooltip_;
 };

@@ -3,6 +3,8 @@
 #include <charconv>
 #include <cmath>
 
+#include "foundation/Utf8Validation.h"
+
 namespace {
 
 bool parseNumber(const std::string& text, double& value) {
@@ -56,7 +58,8 @@ std::optional<ProgramOptions> ProgramOptions::parse(const std::vector<std::strin
         }
         const bool takesValue = option == "--script" || option == "--store" ||
                                 option == "--idiom" || option == "--size" ||
-                                option == "--appearance" || option == "--scale";
+                                option == "--appearance" || option == "--scale" ||
+                                option == "--describe";
         if (!takesValue) {
             error = "unknown option " + option;
             return std::nullopt;
@@ -101,6 +104,12 @@ std::optional<ProgramOptions> ProgramOptions::parse(const std::vector<std::strin
                 error = "--appearance is default, light or dark, not " + value;
                 return std::nullopt;
             }
+        } else if (option == "--describe") {
+            if (value.empty() || Utf8Validation::firstInvalidByte(value)) {
+                error = "--describe needs a text in UTF-8";
+                return std::nullopt;
+            }
+            options.describe = value;
         } else {
             double scale = 0;
             if (!parseNumber(value, scale) || scale < 1 || scale > 3) {
@@ -110,7 +119,7 @@ std::optional<ProgramOptions> ProgramOptions::parse(const std::vector<std::strin
             options.scale = scale;
         }
     }
-    if (options.help || options.version) {
+    if (options.help || options.version || options.describe) {
         return options;
     }
     if (options.headless && !scriptGiven) {
@@ -127,6 +136,7 @@ std::optional<ProgramOptions> ProgramOptions::parse(const std::vector<std::strin
 const char* ProgramOptions::usage() {
     return "usage: glyphboard [OPTIONS]\n"
            "       glyphboard --headless --script FILE [OPTIONS]\n"
+           "       glyphboard --describe TEXT\n"
            "\n"
            "Shows the symbol keyboard below a text field in a window, or runs a script\n"
            "against it without a window (FILE - is standard input).\n"
@@ -141,6 +151,8 @@ const char* ProgramOptions::usage() {
            "                        the keyboard appearance the text field asks for\n"
            "  --scale N             pixels per point for drawing, 1 to 3 (default 2\n"
            "                        headless, the display's own in a window)\n"
+           "  --describe TEXT       print each code point of TEXT with its name, one a\n"
+           "                        line (\"U+2600 BLACK SUN WITH RAYS\"), and exit\n"
            "  --help                show this text\n"
            "  --version             show the version\n"
            "\n"
@@ -149,6 +161,8 @@ const char* ProgramOptions::usage() {
            "  ctrl+shift+c          copy the field's text to the clipboard\n"
            "  ctrl+l                clear the field\n"
            "  Escape                quit\n"
+           "The mouse pointer resting on a key for 0.6 s shows the key's code points\n"
+           "and their names beside it.\n"
            "\n"
            "Exit status: 0 done, 1 the window or the script could not be opened,\n"
            "2 a bad option or script line, 3 a key or title of the script not on screen.\n";

@@ -23,6 +23,8 @@ struct ProgramOptions {
     UIKeyboardAppearance appearance = UIKeyboardAppearanceDefault;
     // Pixels per point for drawing; none means the mode's own choice.
     std::optional<CGFloat> scale;
+    // A text whose code points and their names are to be printed, instead of running.
+    std::optional<std::string> describe;
 
     // The keyboard's size: the one given, or the idiom's (phone 375x260, pad 768x330).
     CGSize keyboardSize() const;

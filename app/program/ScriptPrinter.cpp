@@ -12,6 +12,7 @@
 #include "keyboard/MyKeyboardViewController.h"
 #include "program/HostSession.h"
 #include "program/JsonWriter.h"
+#include "program/KeyHoverTooltip.h"
 #include "program/ScriptArguments.h"
 #include "program/ScriptFailure.h"
 #include "program/ScriptTargets.h"
@@ -72,6 +73,9 @@ std::string ScriptPrinter::value(const std::string& what,
     }
     if (what == "time") {
         return JsonWriter::number(NSRunLoop::mainRunLoop().currentTime());
+    }
+    if (what == "tooltip") {
+        return tooltip();
     }
     MyKeyboardViewController* keyboard = session_.keyboard();
     const bool known = what == "history" || what == "favorites" || what == "mode" ||
@@ -212,4 +216,16 @@ std::string ScriptPrinter::store(const std::vector<std::string>& arguments) cons
     expectArguments("store", arguments, 1);
     const auto value = NSUserDefaults::standardUserDefaults().objectForKey(arguments[0]);
     return value ? JsonWriter::value(*value) : "null";
+}
+
+std::string ScriptPrinter::tooltip() const {
+    const auto& shown = session_.hoverTooltip().shownDescription();
+    if (!shown) {
+        return "null";
+    }
+    return JsonWriter::object({
+        {"text", JsonWriter::string(shown->text())},
+        {"codepoints", JsonWriter::strings(shown->labels())},
+        {"names", JsonWriter::strings(shown->names())},
+    });
 }

@@ -24,6 +24,7 @@ private:
     std::string appearance() const;
     std::string keys() const;
     std::string store(const std::vector<std::string>& arguments) const;
+    std::string tooltip() const;
 
     HostSession& session_;
 };

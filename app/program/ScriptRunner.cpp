@@ -9,6 +9,7 @@
 #include "foundation/NSRunLoop.h"
 #include "keyboard/MyKeyboardViewController.h"
 #include "program/HostSession.h"
+#include "program/KeyHoverTooltip.h"
 #include "program/ScriptArguments.h"
 #include "program/ScriptFailure.h"
 #include "program/ScriptPrinter.h"
@@ -85,6 +86,19 @@ const std::vector<ScriptRunner::Command>& ScriptRunner::commands() {
         {"tapindex", 1, 1,
          [](ScriptRunner& r, const Arguments& a) {
              r.touchAt(V::Tap, ScriptTargets::indexTitleCentre(r.session_, a[0]), 0);
+         }},
+        // hover X Y: the mouse pointer, with no button down, comes to rest there.
+        {"hover", 2, 2,
+         [](ScriptRunner& r, const Arguments& a) {
+             const CGPoint point{ScriptArguments::number(a[0], "X"),
+                                 ScriptArguments::number(a[1], "Y")};
+             r.hoverAt(point);
+         }},
+        // hoverchar TEXT [N]: the same on the centre of a grid key, as tapchar finds it.
+        {"hoverchar", 1, 2,
+         [](ScriptRunner& r, const Arguments& a) {
+             const long n = a.size() > 1 ? ScriptArguments::ordinal(a[1], "N") : 1;
+             r.hoverAt(ScriptTargets::characterKeyCentre(r.session_, a[0], n));
          }},
         {"scrollto", 2, 2, [](ScriptRunner& r, const Arguments& a) { r.scrollTo(a[0], a[1]); }},
         {"appear", 0, 0, [](ScriptRunner& r, const Arguments&) { r.session_.appear(); }},
@@ -206,12 +220,19 @@ void ScriptRunner::touchAt(TouchVerb verb, CGPoint keyboardPoint, double seconds
         finger_.move(point);
         return;
     }
+    // The finger is the mouse with its button pressed.
+    session_.hoverTooltip().pointerPressed();
     finger_.down(point);
     if (verb == TouchVerb::Down) {
         return;
     }
     finger_.wait(verb == TouchVerb::Hold ? seconds : kTapSeconds);
     finger_.up();
+}
+
+void ScriptRunner::hoverAt(CGPoint keyboardPoint) {
+    session_.hoverTooltip().pointerMoved(windowPoint(keyboardPoint));
+    NSRunLoop::mainRunLoop().runDueWork();
 }
 
 CGPoint ScriptRunner::windowPoint(CGPoint keyboardPoint) const {

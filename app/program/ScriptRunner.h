@@ -46,6 +46,8 @@ private:
     CGPoint windowPoint(CGPoint keyboardPoint) const;
     // Down, wait and up for a tap or a hold; down; or move.
     void touchAt(TouchVerb verb, CGPoint keyboardPoint, double seconds);
+    // The mouse pointer, with no button down, comes to rest at the point.
+    void hoverAt(CGPoint keyboardPoint);
 
     HostSession& session_;
     std::ostream& out_;

@@ -16,9 +16,12 @@ std::string executableFolder() {
 
 std::string findResourceFolder() {
     std::error_code error;
+    // An installed program takes the resources installed beside it, wherever the tree was
+    // installed or moved to, and never those of a source tree that happens to be there; a
+    // program in the build tree has none beside it and takes the source tree's.
     const std::string candidates[] = {
-        GLYPHBOARD_SOURCE_RESOURCES,
         executableFolder() + "/../share/glyphboard/resources",
+        GLYPHBOARD_SOURCE_RESOURCES,
         GLYPHBOARD_INSTALLED_RESOURCES,
     };
     for (const std::string& candidate : candidates) {

@@ -66,6 +66,7 @@ struct SDLWindowHost::Impl {
     void handleEvent(const SDL_Event& event);
     void handleWindowEvent(const SDL_WindowEvent& event);
     void handleKey(const SDL_KeyboardEvent& event);
+    void reportPointer(const SDL_Event& event);
     CGPoint fingerPoint(const SDL_TouchFingerEvent& event) const;
     void resizeTo(CGSize size);
     void updateScale();
@@ -79,6 +80,7 @@ struct SDLWindowHost::Impl {
     PointerTouches touches;
     SDLShortcutTable shortcuts;
     ResizeHandler resizeHandler;
+    PointerHandler pointerHandler;
     CGFloat previousScreenScale;
     CGFloat scale = 1;
     std::int64_t frameNanoseconds = 16'666'667;
@@ -217,7 +219,34 @@ void SDLWindowHost::Impl::handleWindowEvent(const SDL_WindowEvent& event) {
     }
 }
 
+void SDLWindowHost::Impl::reportPointer(const SDL_Event& event) {
+    if (!pointerHandler) {
+        return;
+    }
+    switch (event.type) {
+        case SDL_MOUSEMOTION:
+            if (event.motion.which != SDL_TOUCH_MOUSEID && event.motion.state == 0) {
+                pointerHandler(PointerActivity::Hovered,
+                               CGPointMake(event.motion.x, event.motion.y));
+            }
+            break;
+        case SDL_MOUSEBUTTONDOWN:
+        case SDL_FINGERDOWN:
+            pointerHandler(PointerActivity::Pressed, CGPointZero);
+            break;
+        case SDL_WINDOWEVENT:
+            if (event.window.event == SDL_WINDOWEVENT_LEAVE ||
+                event.window.event == SDL_WINDOWEVENT_FOCUS_LOST) {
+                pointerHandler(PointerActivity::Left, CGPointZero);
+            }
+            break;
+        default:
+            break;
+    }
+}
+
 void SDLWindowHost::Impl::handleEvent(const SDL_Event& event) {
+    reportPointer(event);
     switch (event.type) {
         case SDL_QUIT:
             running = false;
@@ -310,6 +339,10 @@ const std::shared_ptr<UIWindow>& SDLWindowHost::window() const {
 
 void SDLWindowHost::setResizeHandler(ResizeHandler handler) {
     impl_->resizeHandler = std::move(handler);
+}
+
+void SDLWindowHost::setPointerHandler(PointerHandler handler) {
+    impl_->pointerHandler = std::move(handler);
 }
 
 bool SDLWindowHost::addShortcut(const std::string& keys, Action action) {

@@ -29,6 +29,11 @@ public:
         bool resizable = true;
     };
     using ResizeHandler = std::function<void(CGSize size)>;
+    // What the mouse does besides being a finger, for feedback such as tooltips: it moved
+    // with no button down, a button (or a finger) went down, or it left the window (or the
+    // window lost the focus). Points are in window coordinates; Left has none.
+    enum class PointerActivity { Hovered, Pressed, Left };
+    using PointerHandler = std::function<void(PointerActivity activity, CGPoint point)>;
     using Action = std::function<void()>;
 
     // Opens the window and makes the UIWindow key and visible. Throws std::runtime_error
@@ -42,6 +47,7 @@ public:
 
     // Called after the UIWindow took a new size from the desktop window.
     void setResizeHandler(ResizeHandler handler);
+    void setPointerHandler(PointerHandler handler);
 
     // A key with modifiers, written like "ctrl+d", "ctrl+shift+c" or "f5" (modifiers ctrl,
     // shift, alt and gui, in any case and order, then one key name). Later registrations of

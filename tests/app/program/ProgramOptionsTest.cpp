@@ -72,6 +72,10 @@ TEST(ProgramOptions, RefusesWhatItDoesNotUnderstandWithAReason) {
         {"--scale", "0.5"},
         {"--scale", "4"},
         {"--scale", "2x"},
+        {"--describe"},
+        {"--describe", ""},
+        {"--describe", "a\xFF"},
+        {"--describe", "\xED\xA0\x80"},
         {"--headless"},
         {"--script", "run.gbs"},
         {"-h"},
@@ -93,8 +97,19 @@ TEST(ProgramOptions, HelpAndVersionNeedNothingElse) {
         EXPECT_TRUE(options->help || options->version);
     }
     const std::string usage = ProgramOptions::usage();
-    for (const char* listed : {"--store", "--idiom", "--size", "--appearance", "--scale",
-                               "--headless", "--script", "ctrl+d", "ctrl+shift+c", "ctrl+l"}) {
+    for (const char* listed :
+         {"--store", "--idiom", "--size", "--appearance", "--scale", "--headless", "--script",
+          "--describe", "ctrl+d", "ctrl+shift+c", "ctrl+l"}) {
         EXPECT_NE(usage.find(listed), std::string::npos) << listed;
     }
+}
+
+TEST(ProgramOptions, DescribeTakesATextAndNeedsNothingElse) {
+    std::string error;
+    const auto options = ProgramOptions::parse({"--headless", "--describe", "\u2600\uFE0E"}, error);
+    ASSERT_TRUE(options) << error;
+    EXPECT_EQ(options->describe, "\u2600\uFE0E");
+    const auto plain = ProgramOptions::parse({}, error);
+    ASSERT_TRUE(plain) << error;
+    EXPECT_FALSE(plain->describe);
 }

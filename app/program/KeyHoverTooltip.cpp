@@ -1,0 +1,156 @@
+#include "program/KeyHoverTooltip.h"
+
+#include <algorithm>
+
+#include "grid/QelCollectionViewCell.h"
+#include "keyboard/MyKeyboardViewController.h"
+#include "program/HostSession.h"
+#include "program/KeyTooltipView.h"
+#include "uikit/UICollectionView.h"
+#include "uikit/UICollectionViewCell.h"
+#include "uikit/UILabel.h"
+#include "uikit/UIWindow.h"
+
+namespace {
+
+constexpr CGFloat kMargin = 4;
+constexpr CGFloat kWidest = 320;
+
+}  // namespace
+
+KeyHoverTooltip::KeyHoverTooltip(HostSession& session)
+    : session_(session), view_(std::make_shared<KeyTooltipView>()) {}
+
+KeyHoverTooltip::~KeyHoverTooltip() {
+    reset(State::Idle);
+}
+
+void KeyHoverTooltip::pointerMoved(CGPoint point) {
+    pointer_ = point;
+    const std::optional<Key> key = keyAt(point);
+    if (key == key_) {
+        return;
+    }
+    if (!key) {
+        reset(State::Idle);
+        return;
+    }
+    wait(*key);
+}
+
+void KeyHoverTooltip::pointerPressed() {
+    if (key_) {
+        reset(State::Pressed);
+    }
+}
+
+void KeyHoverTooltip::pointerLeft() {
+    reset(State::Idle);
+}
+
+std::optional<KeyHoverTooltip::Key> KeyHoverTooltip::keyAt(CGPoint point) const {
+    MyKeyboardViewController* keyboard = session_.keyboard();
+    UICollectionView* grid = keyboard ? keyboard->characterCollectionView().get() : nullptr;
+    UIWindow& window = *session_.window();
+    if (!grid || !session_.showsKeyboard() || !CGRectContainsPoint(window.bounds(), point)) {
+        return std::nullopt;
+    }
+    // The view that a touch at the point would reach, so that whatever covers the grid
+    // (the character editor, say) hides its keys from the pointer too.
+    const UIView* hit = window.hitTestWithEvent(point, nullptr);
+    while (hit && hit->superview() != grid) {
+        hit = hit->superview();
+    }
+    const auto* cell = dynamic_cast<const UICollectionViewCell*>(hit);
+    const UILabel* label = QelCollectionViewCell::characterLabelOfCell(cell);
+    const std::optional<NSIndexPath> indexPath = cell ? grid->indexPathForCell(cell) : std::nullopt;
+    // The trash key of the recently used list shows no text.
+    if (!label || label->text().empty() || !indexPath) {
+        return std::nullopt;
+    }
+    return Key{*indexPath, label->text(), cell->convertRectToView(cell->bounds(), &window)};
+}
+
+std::optional<CGPoint> KeyHoverTooltip::gridOffset() const {
+    MyKeyboardViewController* keyboard = session_.keyboard();
+    UICollectionView* grid = keyboard ? keyboard->characterCollectionView().get() : nullptr;
+    return grid ? std::optional<CGPoint>(grid->contentOffset()) : std::nullopt;
+}
+
+void KeyHoverTooltip::wait(Key key) {
+    reset(State::Idle);
+    key_ = std::move(key);
+    offset_ = gridOffset();
+    state_ = State::Waiting;
+    NSRunLoop& runLoop = NSRunLoop::mainRunLoop();
+    runLoop_ = runLoop.identifier();
+    delay_ = runLoop.scheduleAfter(kDelay, [this] {
+        delay_ = 0;
+        show();
+    });
+    observeLayout(true);
+}
+
+void KeyHoverTooltip::show() {
+    if (state_ != State::Waiting) {
+        return;
+    }
+    // The key may have gone from under the pointer since the last layout pass.
+    if (!key_ || keyAt(pointer_) != key_) {
+        reset(State::Idle);
+        return;
+    }
+    UIWindow& window = *session_.window();
+    const CGRect area = CGRectInset(window.bounds(), kMargin, kMargin);
+    shown_.emplace(key_->text);
+    view_->showDescription(*shown_, std::min(kWidest, area.size.width));
+    view_->placeBesideKey(key_->frame, area);
+    window.addSubview(view_);
+    state_ = State::Shown;
+}
+
+void KeyHoverTooltip::reset(State state) {
+    NSRunLoop& runLoop = NSRunLoop::mainRunLoop();
+    // Work and observers of a run loop that was replaced went away with it.
+    const bool sameRunLoop = runLoop.identifier() == runLoop_;
+    if (delay_ != 0 && sameRunLoop) {
+        runLoop.cancel(delay_);
+    }
+    delay_ = 0;
+    observeLayout(false);
+    if (view_->superview()) {
+        view_->removeFromSuperview();
+    }
+    shown_.reset();
+    state_ = state;
+    if (state == State::Idle) {
+        key_.reset();
+    }
+}
+
+void KeyHoverTooltip::checkKeyStillUnderPointer() {
+    if (state_ != State::Waiting && state_ != State::Shown) {
+        return;
+    }
+    const std::optional<CGPoint> offset = gridOffset();
+    const bool scrolled = offset.has_value() != offset_.has_value() ||
+                          (offset && (offset->x != offset_->x || offset->y != offset_->y));
+    if (scrolled || keyAt(pointer_) != key_) {
+        reset(State::Idle);
+    }
+}
+
+void KeyHoverTooltip::observeLayout(bool observe) {
+    NSRunLoop& runLoop = NSRunLoop::mainRunLoop();
+    if (!observe) {
+        if (layoutObserver_ != 0 && runLoop.identifier() == runLoop_) {
+            runLoop.removeObserver(layoutObserver_);
+        }
+        layoutObserver_ = 0;
+        return;
+    }
+    if (layoutObserver_ == 0) {
+        layoutObserver_ = runLoop.addObserver(
+            RunLoopStage::Layout, [this](const RunLoopFrame&) { checkKeyStillUnderPointer(); });
+    }
+}

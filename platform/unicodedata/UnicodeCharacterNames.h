@@ -1,0 +1,16 @@
+#pragma once
+
+#include <string>
+
+// The character database's answers about one code point, from ICU. This is the only place
+// that includes ICU; everything else asks through here.
+class UnicodeCharacterNames {
+public:
+    // The character's name ("BLACK SUN WITH RAYS", "CJK UNIFIED IDEOGRAPH-4E00"), or empty
+    // when it has none: controls, private use, surrogates, noncharacters and unassigned
+    // code points. A value beyond U+10FFFF has none either.
+    static std::string name(char32_t codePoint);
+    // The long name of the character's general category, in words ("Private Use",
+    // "Unassigned", "Math Symbol").
+    static std::string generalCategory(char32_t codePoint);
+};
