@@ -15,6 +15,7 @@
 #include "foundation/NSRunLoop.h"
 #include "foundation/NSUserDefaults.h"
 #include "foundation/SteadyClock.h"
+#include "keyboard/CharacterCatalogue.h"
 #include "keyboard/KeyboardClasses.h"
 #include "keyboard/MyKeyboardViewController.h"
 #include "program/HostSession.h"
@@ -23,6 +24,7 @@
 #include "program/ScriptRunner.h"
 #include "render/DrawingBackEnd.h"
 #include "uikit/UIDevice.h"
+#include "uikit/UIFont.h"
 #include "uikit/UIScreen.h"
 #include "uikit/UIWindow.h"
 #include "unicodedata/SymbolDescription.h"
@@ -72,6 +74,15 @@ bool keyboardLoaded(const HostSession& session) {
     std::cerr << "glyphboard: the keyboard could not be loaded from the resources in "
               << NSBundle::mainBundle().resourcePath() << "\n";
     return false;
+}
+
+// Every symbol of the catalogue's fixed sections, whose sizes the keyboard asks first.
+std::vector<std::string> catalogueSymbols() {
+    std::vector<std::string> symbols;
+    for (const CharacterCatalogue::Section& section : CharacterCatalogue::fixedSections()) {
+        symbols.insert(symbols.end(), section.begin(), section.end());
+    }
+    return symbols;
 }
 
 int runHeadless(const ProgramOptions& options) {
@@ -185,9 +196,14 @@ int main(int argc, char** argv) {
         }
         return 0;
     }
-    // The toolkit measures, decodes and draws offscreen through the drawing back end.
+    // The toolkit measures, decodes and draws offscreen through the drawing back end. Reading
+    // the font configuration and measuring the catalogue's symbols are the longest steps of
+    // the start, so they run beside the rest: the window, the store, the stored views and the
+    // artwork.
     installDrawingBackEnd();
     UIDevice::currentDevice().setUserInterfaceIdiom(options.idiom);
+    prepareTextInBackground(MyKeyboardViewController::keyFont()->fontDescription(),
+                            catalogueSymbols());
     registerKeyboardClasses();
     return options.headless ? runHeadless(options) : runWindow(options);
 }

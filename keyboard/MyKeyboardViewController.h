@@ -141,7 +141,8 @@ public:
     void favoriteEditKeyPressed(NSObject* sender);
     void customCharButtonPressed(NSObject* sender);
 
-    // Key sizing.
+    // Key sizing. The keys' symbols are set in keyFont, whose size follows the device.
+    static std::shared_ptr<UIFont> keyFont();
     static CGFloat widthOfStringWithFont(const std::string& string,
                                          const std::shared_ptr<UIFont>& font);
     static CGSize sizeOfStringWithFontWithMaxWidthWithMaxHeight(const std::string& string,

@@ -51,12 +51,16 @@ CGSize MyKeyboardViewController::sizeOfStringWithFontWithMaxWidthWithMaxHeight(
             std::ceil(static_cast<float>(bounds.size.height))};
 }
 
+std::shared_ptr<UIFont> MyKeyboardViewController::keyFont() {
+    return UIFont::systemFontOfSize(currentMetrics().fontSize);
+}
+
 CGSize MyKeyboardViewController::collectionViewLayoutSizeForItemAtIndexPath(
     UICollectionView* /*collectionView*/, UICollectionViewLayout* /*layout*/,
     const NSIndexPath& indexPath) {
     const KeyMetrics metrics = currentMetrics();
     const std::string text = itemTextAtIndexPath(indexPath);
-    const auto font = UIFont::systemFontOfSize(metrics.fontSize);
+    const auto font = keyFont();
     const CGFloat width = widthOfStringWithFont(text, font);
     const CGRect grid = characterCollectionView_ ? characterCollectionView_->frame() : CGRectZero;
     const CGFloat height =

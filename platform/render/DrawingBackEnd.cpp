@@ -17,6 +17,10 @@ std::unique_ptr<OffscreenCanvas> makeBitmapCanvas(CGSize size, CGFloat scale, bo
 
 }  // namespace
 
+void prepareTextInBackground(const FontDescription& font, std::vector<std::string> texts) {
+    TextLayoutEngine::shared().prepareInBackground(font, std::move(texts));
+}
+
 void installDrawingBackEnd() {
     TextMeasurer::install(&TextLayoutEngine::shared());
     ImageDecoder::install(&ImageLoader::shared());

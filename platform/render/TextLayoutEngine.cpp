@@ -4,6 +4,9 @@
 
 #include <algorithm>
 #include <mutex>
+#include <thread>
+#include <utility>
+#include <vector>
 
 #include "render/TextMeasurementCache.h"
 
@@ -109,6 +112,19 @@ PangoRectangle linesExtents(PangoLayout* layout, std::optional<CGFloat> maxHeigh
     return PangoRectangle{left, first.y, right - left, bottom - first.y};
 }
 
+// Whether Pango lays the text out as one paragraph: no control characters (line and
+// paragraph breaks among them) and neither the next-line nor the line or paragraph separator.
+bool isOneParagraph(const std::string& text) {
+    for (const char c : text) {
+        if (static_cast<unsigned char>(c) < 0x20 || c == 0x7f) {
+            return false;
+        }
+    }
+    return text.find("\xC2\x85") == std::string::npos &&
+           text.find("\xE2\x80\xA8") == std::string::npos &&
+           text.find("\xE2\x80\xA9") == std::string::npos;
+}
+
 PangoAlignment pangoAlignment(NSTextAlignment alignment) {
     switch (alignment) {
         case NSTextAlignmentCenter:
@@ -155,19 +171,82 @@ struct TextLayoutEngine::Impl {
     // a thread of its own to read the font configuration, and a process that forks (a test
     // of the store's locking, say) must not have it before it needs text.
     PangoObjects& pango() {
+        if (!pango_ && preparing_.joinable()) {
+            preparing_.join();
+            pango_ = std::move(prepared_);
+            for (const auto& [text, size] : preparedSizes_) {
+                cache.insert(text, preparedFont_, std::nullopt, std::nullopt, size);
+            }
+            preparedSizes_.clear();
+        }
         if (!pango_) {
             pango_ = std::make_unique<PangoObjects>();
         }
         return *pango_;
     }
 
+    // Makes Pango's objects on a thread of its own and measures the texts in the font on one
+    // line, so that the font configuration is read, the font's faces and fallbacks are found
+    // and the measurements are ready while the caller goes on; the first text laid out waits
+    // for them. Nothing happens once text was laid out or while a preparation runs.
+    void prepareInBackground(const FontDescription& font, std::vector<std::string> texts) {
+        if (pango_ || preparing_.joinable()) {
+            return;
+        }
+        preparedFont_ = font;
+        preparing_ = std::thread([this, font, texts = std::move(texts)] {
+            auto objects = std::make_unique<PangoObjects>();
+            for (const std::string& text : texts) {
+                if (text.empty()) {
+                    continue;
+                }
+                const PangoRectangle extents = linesExtents(
+                    objects->measuringLayoutFor(text, font, std::nullopt), std::nullopt);
+                preparedSizes_.emplace_back(text, CGSize{pango_units_to_double(extents.width),
+                                                         pango_units_to_double(extents.height)});
+            }
+            prepared_ = std::move(objects);
+        });
+    }
+
+    // Measures through the cache's entry or a layout, and keeps what it measured.
+    CGSize measureAndKeep(const std::string& text, const FontDescription& font,
+                          std::optional<CGFloat> wrapWidth, std::optional<CGFloat> maxHeight) {
+        if (const auto cached = cache.find(text, font, wrapWidth, maxHeight)) {
+            return *cached;
+        }
+        PangoLayout* layout = pango().measuringLayoutFor(text, font, wrapWidth);
+        const PangoRectangle extents = linesExtents(layout, maxHeight);
+        const CGSize size{pango_units_to_double(extents.width),
+                          pango_units_to_double(extents.height)};
+        cache.insert(text, font, wrapWidth, maxHeight, size);
+        return size;
+    }
+
+    ~Impl() {
+        if (preparing_.joinable()) {
+            preparing_.join();
+        }
+    }
+
 private:
     std::unique_ptr<PangoObjects> pango_;
+    // Written by the preparing thread only, and read only after it was joined.
+    std::unique_ptr<PangoObjects> prepared_;
+    std::vector<std::pair<std::string, CGSize>> preparedSizes_;
+    FontDescription preparedFont_;
+    std::thread preparing_;
 };
 
 TextLayoutEngine::TextLayoutEngine() : impl_(std::make_unique<Impl>()) {}
 
 TextLayoutEngine::~TextLayoutEngine() = default;
+
+void TextLayoutEngine::prepareInBackground(const FontDescription& font,
+                                           std::vector<std::string> texts) {
+    const std::lock_guard lock(impl_->mutex);
+    impl_->prepareInBackground(font, std::move(texts));
+}
 
 TextLayoutEngine& TextLayoutEngine::shared() {
     static TextLayoutEngine engine;
@@ -186,11 +265,17 @@ CGSize TextLayoutEngine::measure(const std::string& text, const FontDescription&
     if (const auto cached = impl_->cache.find(text, font, wrapWidth, maxHeight)) {
         return *cached;
     }
-    PangoLayout* layout = impl_->pango().measuringLayoutFor(text, font, wrapWidth);
-    const PangoRectangle extents = linesExtents(layout, maxHeight);
-    const CGSize size{pango_units_to_double(extents.width), pango_units_to_double(extents.height)};
-    impl_->cache.insert(text, font, wrapWidth, maxHeight, size);
-    return size;
+    // A text of one paragraph that fits the wrap width on one line is not wrapped, and its
+    // first line always counts, so it measures as it does unwrapped: one layout serves both
+    // questions that the keys ask of every symbol.
+    if (wrapWidth && isOneParagraph(text)) {
+        const CGSize line = impl_->measureAndKeep(text, font, std::nullopt, std::nullopt);
+        if (pango_units_from_double(line.width) <= pango_units_from_double(*wrapWidth)) {
+            impl_->cache.insert(text, font, wrapWidth, maxHeight, line);
+            return line;
+        }
+    }
+    return impl_->measureAndKeep(text, font, wrapWidth, maxHeight);
 }
 
 int TextLayoutEngine::unknownGlyphCount(const std::string& text,

@@ -3,6 +3,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "foundation/CGGeometry.h"
 #include "uikit/CGColor.h"
@@ -25,6 +26,13 @@ public:
 
     // The engine that the platform's text classes share, with one measurement cache.
     static TextLayoutEngine& shared();
+
+    // Starts reading the font configuration, finding the font's faces and measuring the
+    // texts in the font on one line, on a thread of its own, so that a program's start goes
+    // on meanwhile; the first text measured or drawn waits for it, and finds the texts'
+    // measurements kept. A process that forks must not call it: the thread may hold locks
+    // the child would need.
+    void prepareInBackground(const FontDescription& font, std::vector<std::string> texts);
 
     // The logical size of the laid-out text in points. Without a wrap width the text stays on
     // one line except at its line breaks; with one it also wraps between words, or between
