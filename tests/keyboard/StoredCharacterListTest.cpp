@@ -19,7 +19,11 @@ protected:
         folder_ = mkdtemp(pattern);
         NSUserDefaults::setStandardUserDefaultsPath(folder_ + "/defaults.plist");
     }
-    void TearDown() override { std::filesystem::remove_all(folder_); }
+    void TearDown() override {
+        // The standard store's writes land in the folder; they finish before it goes.
+        NSUserDefaults::waitForPendingWrites();
+        std::filesystem::remove_all(folder_);
+    }
     NSUserDefaults& store() { return NSUserDefaults::standardUserDefaults(); }
 
     std::string folder_;
