@@ -150,6 +150,7 @@ const char* ProgramOptions::usage() {
            "  ctrl+l                clear the field\n"
            "  Escape                quit\n"
            "\n"
-           "Exit status: 0 done, 1 the window or the script could not be opened,\n"
-           "2 a bad option or script line, 3 a key or title of the script not on screen.\n";
+           "Exit status: 0 done, 1 the window, the script or the store could not be\n"
+           "opened, 2 a bad option or script line, 3 a key or title of the script not on\n"
+           "screen, 4 the script ran but the store could not be saved.\n";
 }
