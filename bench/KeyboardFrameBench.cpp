@@ -147,9 +147,8 @@ void BM_KeyboardTap(benchmark::State& state) {
         host.session().field().clearText();
         state.ResumeTiming();
     }
-    state.PauseTiming();
+    // Out of the timed loop: the writes that are still queued finish before the folder goes.
     NSUserDefaults::waitForPendingWrites();
-    state.ResumeTiming();
 }
 // The tap hands the store's write to the writer thread, which writes while the next taps
 // go on; the time that counts is the main thread's on the wall clock.
