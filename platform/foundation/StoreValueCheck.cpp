@@ -49,8 +49,7 @@ std::optional<std::string> StoreValueCheck::problemWithText(const std::string& t
 
 std::optional<std::string> StoreValueCheck::problemWith(const PlistValue& value) {
     // The store's own dictionary is the first level, so a value under one of its keys
-    // starts at the second. The walk keeps its own stack: a value built deeper than any
-    // stack could hold is still only refused.
+    // starts at the second. The walk keeps a stack of its own instead of recursing.
     std::vector<std::pair<const PlistValue*, int>> pending = {{&value, 2}};
     while (!pending.empty()) {
         const auto [current, depth] = pending.back();
