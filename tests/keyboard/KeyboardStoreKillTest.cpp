@@ -35,13 +35,14 @@ protected:
         return found;
     }
 
-    // The child's life: taps the keys in turn until it is killed, and after every few taps
-    // waits for the store's writes and tells the parent how many taps are on disk.
+    // The child's life: taps the keys in turn until it is killed, and after every other tap
+    // waits for the store's writes and tells the parent how many taps are on disk; the
+    // writes of the taps between go on while it taps.
     [[noreturn]] void tapUntilKilled(const std::vector<std::string>& keys, int told) {
         for (int taps = 1;; ++taps) {
             tapKey(keys[static_cast<std::size_t>((taps - 1) % keys.size())]);
             wait(0.3);
-            if (taps % 5 == 1) {
+            if (taps % 2 == 1) {
                 NSUserDefaults::standardUserDefaults().flush();
                 (void)!::write(told, &taps, sizeof taps);
             }
@@ -67,7 +68,7 @@ TEST_F(KeyboardStoreKillTest, AKilledKeyboardLeavesOneOfItsStatesAndNoTemporaryF
     std::uniform_int_distribution<int> delayMicroseconds(0, 30000);
     constexpr int kKills = 100;
     int leftTemporary = 0;
-    int tapsOnDisk = 0;
+    int mostTapsOnDisk = 0;
     for (int kill = 0; kill < kKills; ++kill) {
         SCOPED_TRACE("kill " + std::to_string(kill));
         int told[2];
@@ -104,10 +105,10 @@ TEST_F(KeyboardStoreKillTest, AKilledKeyboardLeavesOneOfItsStatesAndNoTemporaryF
             heldByTheChild = historyAfter(keys, n) == *history;
         }
         EXPECT_TRUE(heldByTheChild) << taps << " taps were on disk";
-        tapsOnDisk += taps;
+        mostTapsOnDisk = std::max(mostTapsOnDisk, taps);
     }
-    std::printf("%d kills, %d left a temporary file, %d taps reported on disk\n", kKills,
-                leftTemporary, tapsOnDisk);
+    std::printf("%d kills, %d left a temporary file, at most %d taps on disk before a kill\n",
+                kKills, leftTemporary, mostTapsOnDisk);
 }
 
 }  // namespace
