@@ -32,9 +32,16 @@ protected:
 }  // namespace
 
 TEST_F(StoredCharacterListTest, TrustsOnlyNonEmptyStringsOnceUpToTheLimit) {
-    const PlistValue::Array stored{PlistValue("a"), PlistValue(3),   PlistValue(""),
-                                   PlistValue("b"), PlistValue("a"), PlistValue("c"),
-                                   PlistValue("d")};
+    // The opaque entry is what the store makes of text that is not UTF-8.
+    const PlistValue::Array stored{
+        PlistValue("a"),
+        PlistValue(3),
+        PlistValue(""),
+        PlistValue("b"),
+        PlistValue("a"),
+        PlistValue("c"),
+        PlistValue(PlistValue::Opaque{"string", "<string>\xff</string>"}),
+        PlistValue("d")};
     struct Case {
         std::size_t limit;
         Strings expected;
