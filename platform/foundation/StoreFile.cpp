@@ -41,6 +41,10 @@ void StoreFile::addChanges(StoreChanges changes) {
 }
 
 std::optional<PlistValue::Dictionary> StoreFile::takeWritten() {
+    // After a failure the file lacks changes that memory holds; memory stays as it is.
+    if (lastSaveFailed_) {
+        return std::nullopt;
+    }
     return std::exchange(written_, std::nullopt);
 }
 

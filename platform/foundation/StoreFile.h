@@ -40,8 +40,8 @@ public:
 
     // Whether the last save failed. Any thread.
     bool lastSaveFailed() const { return lastSaveFailed_.load(); }
-    // The contents the last successful save wrote, once: what the store's memory adopts.
-    // Only while no save runs.
+    // The contents the last save wrote, once, when it succeeded: what the store's memory
+    // adopts. Only while no save runs.
     std::optional<PlistValue::Dictionary> takeWritten();
 
     // Why the path cannot hold the store, or none when it can (a regular file, or nothing).

@@ -72,6 +72,31 @@ TEST_F(NSUserDefaultsFaultTest, AFailedStepKeepsThePreviousFileAndTheNextSaveCar
     }
 }
 
+TEST_F(NSUserDefaultsFaultTest, MemoryKeepsTheChangesThatASaveAfterASuccessLost) {
+    auto operations = std::make_shared<FaultyFileOperations>();
+    NSUserDefaults store(path_, operations);
+    // The first write succeeds while the second snapshot waits, and the second fails.
+    operations->holdAt(Step::SyncFolder);
+    store.setObjectForKey("NORMAL", "lastKeyboardState");
+    store.synchronize();
+    operations->waitUntilHeld();
+    operations->failAt(Step::Open, EIO);
+    store.setObjectForKey(PlistValue::arrayOfStrings({"\u2605"}), "favoritesCharacterArray");
+    store.synchronize();
+    operations->release();
+    testing::internal::CaptureStderr();
+    EXPECT_FALSE(store.flush());
+    EXPECT_EQ(lines(testing::internal::GetCapturedStderr()).size(), 1u);
+    EXPECT_EQ(store.stringArrayForKey("favoritesCharacterArray"),
+              (std::vector<std::string>{"\u2605"}));
+    EXPECT_EQ(NSUserDefaults(path_).objectForKey("favoritesCharacterArray"), std::nullopt);
+
+    operations->clear();
+    EXPECT_TRUE(save(store));
+    EXPECT_EQ(NSUserDefaults(path_).dictionaryRepresentation(), store.dictionaryRepresentation());
+    EXPECT_EQ(store.dictionaryRepresentation().size(), 2u);
+}
+
 TEST_F(NSUserDefaultsFaultTest, TwoProcessesWritingTheSameStoreKeepEachOthersKeys) {
     constexpr int kRounds = 30;
     {
