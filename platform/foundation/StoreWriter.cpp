@@ -18,9 +18,11 @@ StoreWriter& StoreWriter::shared() {
 
 void StoreWriter::beforeFork() {
     StoreWriter& writer = shared();
-    writer.flush();
-    // Held across the fork, so that no snapshot arrives between the flush and the copy.
-    writer.mutex_.lock();
+    std::unique_lock lock(writer.mutex_);
+    writer.idle_.wait(lock, [&writer] { return !writer.writing_; });
+    writer.joinEndedThread();
+    // Held across the fork, so that no snapshot can start a thread before the copy.
+    lock.release();
 }
 
 void StoreWriter::afterFork() {
