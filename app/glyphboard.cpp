@@ -18,6 +18,7 @@
 #include "keyboard/CharacterCatalogue.h"
 #include "keyboard/KeyboardClasses.h"
 #include "keyboard/MyKeyboardViewController.h"
+#include "program/ExitSignalWatcher.h"
 #include "program/HostSession.h"
 #include "program/KeyHoverTooltip.h"
 #include "program/ProgramOptions.h"
@@ -38,6 +39,8 @@ namespace {
 
 constexpr int kCannotStart = 1;
 constexpr int kBadOption = 2;
+// A headless run whose store could not be saved; the reason was told on stderr.
+constexpr int kStoreNotSaved = 4;
 
 // A fresh store folder for one headless run, removed with everything in it at exit.
 class TemporaryStore {
@@ -65,6 +68,25 @@ private:
     std::string folder_;
 };
 
+// A store path that names a folder or a special file is a mistake; the store leaves such
+// a thing alone, and the program does not start on it.
+bool storeUsable() {
+    const NSUserDefaults& store = NSUserDefaults::standardUserDefaults();
+    if (const auto& reason = store.unusableReason()) {
+        std::cerr << "glyphboard: cannot keep the store in " << store.path() << ": " << *reason
+                  << "\n";
+        return false;
+    }
+    return true;
+}
+
+// Every change handed to the store's writer is on disk before the program ends.
+bool saveStore() {
+    NSUserDefaults& store = NSUserDefaults::standardUserDefaults();
+    store.synchronize();
+    return store.flush();
+}
+
 // The keyboard's view hierarchy loaded, with its grid: without it there is nothing to show.
 bool keyboardLoaded(const HostSession& session) {
     const MyKeyboardViewController* keyboard = session.keyboard();
@@ -86,6 +108,9 @@ std::vector<std::string> catalogueSymbols() {
 }
 
 int runHeadless(const ProgramOptions& options) {
+    // Before any other thread: SIGINT and SIGTERM end the run once the store is saved. (In
+    // a window, SDL turns them into a quit event, which ends the run the same way.)
+    ExitSignalWatcher::start([] { NSUserDefaults::waitForPendingWrites(); });
     NSRunLoop::resetMainRunLoop();
     UIScreen::mainScreen().setScale(options.scale.value_or(2));
     std::ifstream file;
@@ -104,6 +129,9 @@ int runHeadless(const ProgramOptions& options) {
         return kCannotStart;
     }
     NSUserDefaults::setStandardUserDefaultsPath(options.store.value_or(temporary.storePath()));
+    if (!storeUsable()) {
+        return kCannotStart;
+    }
 
     int status = 0;
     {
@@ -116,7 +144,9 @@ int runHeadless(const ProgramOptions& options) {
         ScriptRunner runner(*session, std::cout, std::cerr);
         status = runner.run(script);
     }
-    NSUserDefaults::standardUserDefaults().synchronize();
+    if (!saveStore() && status == 0) {
+        status = kStoreNotSaved;
+    }
     return status;
 }
 
@@ -124,6 +154,9 @@ int runWindow(const ProgramOptions& options) {
     NSRunLoop::resetMainRunLoop(std::make_unique<SteadyClock>());
     NSUserDefaults::setStandardUserDefaultsPath(
         options.store.value_or(NSUserDefaults::defaultStorePath()));
+    if (!storeUsable()) {
+        return kCannotStart;
+    }
 
     auto session = std::make_shared<HostSession>(options.keyboardSize(), options.appearance);
     std::unique_ptr<SDLWindowHost> host;
@@ -167,7 +200,7 @@ int runWindow(const ProgramOptions& options) {
     if (session->showsKeyboard()) {
         session->disappear();
     }
-    NSUserDefaults::standardUserDefaults().synchronize();
+    saveStore();
     return status;
 }
 

@@ -53,6 +53,8 @@ public:
         NSRunLoop::resetMainRunLoop();
         UIScreen::mainScreen().setScale(previousScale_);
         if (!folder_.empty()) {
+            // The store's writes land in the folder; they finish before it goes.
+            NSUserDefaults::waitForPendingWrites();
             std::error_code error;
             std::filesystem::remove_all(folder_, error);
         }

@@ -9,6 +9,7 @@
 #include "BenchHostSession.h"
 #include "foundation/NSIndexPath.h"
 #include "foundation/NSRunLoop.h"
+#include "foundation/NSUserDefaults.h"
 #include "render/BitmapCanvas.h"
 #include "uikit/CARenderer.h"
 #include "uikit/UICollectionView.h"
@@ -159,8 +160,8 @@ BENCHMARK(BM_KeyboardIdleFrame2x)->Unit(benchmark::kMicrosecond);
 
 // A tap on the first key of the catalogue through the controller, on the main thread: the
 // key's feedback starts, the symbol goes into the field, and the recently used list is
-// stored with the store written to disk. Between taps, untimed, the feedback runs to its end
-// and the field is emptied, so that every tap finds the keyboard as the first did.
+// stored, its write handed to the store's writer thread. Between taps, untimed, the feedback runs
+// to its end and the field is emptied, so that every tap finds the keyboard as the first did.
 void BM_KeyboardTap(benchmark::State& state) {
     BenchHostSession host(1);
     if (!host.ready()) {
@@ -181,8 +182,11 @@ void BM_KeyboardTap(benchmark::State& state) {
         host.session().field().clearText();
         state.ResumeTiming();
     }
+    // Out of the timed loop: the writes that are still queued finish before the folder goes.
+    NSUserDefaults::waitForPendingWrites();
 }
-// The main thread waits for the disk, so the time that counts is the wall clock's.
-BENCHMARK(BM_KeyboardTap)->Unit(benchmark::kMillisecond)->UseRealTime();
+// The tap hands the store's write to the writer thread, which writes while the next taps
+// go on; the time that counts is the main thread's on the wall clock.
+BENCHMARK(BM_KeyboardTap)->Unit(benchmark::kMicrosecond)->UseRealTime();
 
 }  // namespace

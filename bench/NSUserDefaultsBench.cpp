@@ -109,7 +109,8 @@ bool writeKeyboardStore(benchmark::State& state, const KeyboardStore& files) {
     }
     NSUserDefaults store(files.path());
     KeyboardStore::fill(store);
-    if (!store.synchronize()) {
+    store.synchronize();
+    if (!store.flush()) {
         state.SkipWithError("the first synchronize failed");
         return false;
     }
@@ -125,7 +126,9 @@ void BM_SynchronizeKeyboardSizedStore(benchmark::State& state) {
     long long item = 0;
     for (auto _ : state) {
         store.setObjectForKey(++item, "lastVisibleItem");
-        if (!store.synchronize()) {
+        // The whole write, not only its hand-over to the writer thread.
+        store.synchronize();
+        if (!store.flush()) {
             state.SkipWithError("synchronize failed");
             break;
         }

@@ -26,8 +26,8 @@ void MyKeyboardViewController::setupCharacters() {
         // A catalogue of the wrong shape would send the first jump from the index strip
         // nowhere; it is built afresh and written over the bad values.
         std::fprintf(stderr,
-                     "glyphboard: the stored catalogue is damaged (%s); building it again\n",
-                     reading.problem.c_str());
+                     "glyphboard: the stored catalogue in %s is damaged (%s); building it again\n",
+                     store.path().c_str(), reading.problem.c_str());
     }
     CatalogueContents contents =
         StoredCatalogue::build(StoredCatalogue::punctuationSection(NSBundle::mainBundle()));

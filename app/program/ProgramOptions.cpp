@@ -164,6 +164,7 @@ const char* ProgramOptions::usage() {
            "The mouse pointer resting on a key for 0.6 s shows the key's code points\n"
            "and their names beside it.\n"
            "\n"
-           "Exit status: 0 done, 1 the window or the script could not be opened,\n"
-           "2 a bad option or script line, 3 a key or title of the script not on screen.\n";
+           "Exit status: 0 done, 1 the window, the script or the store could not be\n"
+           "opened, 2 a bad option or script line, 3 a key or title of the script not on\n"
+           "screen, 4 the script ran but the store could not be saved.\n";
 }

@@ -1,16 +1,17 @@
 #include "foundation/AtomicFileWriter.h"
 
-#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
-#include <cstdlib>
 #include <cstring>
 #include <filesystem>
-#include <vector>
 
 namespace {
+
+constexpr std::string_view kTemporarySuffix = ".tmp-";
+// mkstemp replaces the pattern's six X with letters and digits.
+constexpr std::size_t kTemporaryLetters = 6;
 
 bool fail(std::string* error, const std::string& step, const std::string& path) {
     if (error) {
@@ -19,13 +20,18 @@ bool fail(std::string* error, const std::string& step, const std::string& path) 
     return false;
 }
 
-bool writeAll(int fd, std::string_view bytes) {
+bool writeAll(FileOperations& operations, int fd, std::string_view bytes) {
     while (!bytes.empty()) {
-        const ssize_t count = ::write(fd, bytes.data(), bytes.size());
+        const ssize_t count = operations.write(fd, bytes.data(), bytes.size());
         if (count < 0) {
             if (errno == EINTR) {
                 continue;
             }
+            return false;
+        }
+        if (count == 0) {
+            // A write that makes no progress would loop for ever; call it a full disk.
+            errno = ENOSPC;
             return false;
         }
         bytes.remove_prefix(static_cast<std::size_t>(count));
@@ -33,11 +39,29 @@ bool writeAll(int fd, std::string_view bytes) {
     return true;
 }
 
+bool isLetterOrDigit(char c) {
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9');
+}
+
 }  // namespace
 
 std::string AtomicFileWriter::folderOf(const std::string& path) {
     const std::string folder = std::filesystem::path(path).parent_path().string();
     return folder.empty() ? "." : folder;
+}
+
+bool AtomicFileWriter::isTemporaryName(std::string_view name, std::string_view target) {
+    if (name.size() != target.size() + kTemporarySuffix.size() + kTemporaryLetters ||
+        name.substr(0, target.size()) != target ||
+        name.substr(target.size(), kTemporarySuffix.size()) != kTemporarySuffix) {
+        return false;
+    }
+    for (const char c : name.substr(target.size() + kTemporarySuffix.size())) {
+        if (!isLetterOrDigit(c)) {
+            return false;
+        }
+    }
+    return true;
 }
 
 bool AtomicFileWriter::createFolder(const std::string& folder, std::string* error) {
@@ -57,33 +81,23 @@ bool AtomicFileWriter::createFolder(const std::string& folder, std::string* erro
     return fail(error, "creating folder", folder);
 }
 
-bool AtomicFileWriter::syncFolder(const std::string& folder, std::string* error) {
-    const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd < 0) {
-        return fail(error, "opening folder", folder);
-    }
-    // Some file systems cannot flush a folder; the rename is as safe as they allow then.
-    if (::fsync(fd) != 0 && errno != EINVAL && errno != ENOTSUP) {
-        const int saved = errno;
-        ::close(fd);
-        errno = saved;
+bool AtomicFileWriter::syncFolder(const std::string& folder, std::string* error,
+                                  FileOperations& operations) {
+    if (operations.syncFolder(folder) != 0) {
         return fail(error, "flushing folder", folder);
     }
-    ::close(fd);
     return true;
 }
 
 bool AtomicFileWriter::write(const std::string& path, std::string_view bytes, mode_t mode,
-                             std::string* error) {
+                             std::string* error, FileOperations& operations) {
     const std::string folder = folderOf(path);
-    std::string pattern = path + ".tmp-XXXXXX";
-    std::vector<char> name(pattern.begin(), pattern.end());
-    name.push_back('\0');
-    const int fd = ::mkostemp(name.data(), O_CLOEXEC);
+    std::string temporary =
+        std::string(path).append(kTemporarySuffix).append(kTemporaryLetters, 'X');
+    const int fd = operations.createTemporary(temporary);
     if (fd < 0) {
         return fail(error, "creating a temporary file in", folder);
     }
-    const std::string temporary(name.data());
 
     auto abandon = [&](const std::string& step, const std::string& where) {
         const int saved = errno;
@@ -91,17 +105,26 @@ bool AtomicFileWriter::write(const std::string& path, std::string_view bytes, mo
         errno = saved;
         return fail(error, step, where);
     };
-    if (::fchmod(fd, mode) != 0 || !writeAll(fd, bytes) || ::fsync(fd) != 0) {
+    // The temporary file's name changes with every attempt, so errors name the file it
+    // stands for: the same failure then reads the same each time.
+    const std::string standIn = "the temporary file for " + path;
+    auto closeAndAbandon = [&](const std::string& step) {
         const int saved = errno;
-        ::close(fd);
+        operations.close(fd);
         errno = saved;
-        return abandon("writing", temporary);
+        return abandon(step, standIn);
+    };
+    if (::fchmod(fd, mode) != 0 || !writeAll(operations, fd, bytes)) {
+        return closeAndAbandon("writing");
     }
-    if (::close(fd) != 0) {
-        return abandon("writing", temporary);
+    if (operations.sync(fd) != 0) {
+        return closeAndAbandon("flushing");
     }
-    if (::rename(temporary.c_str(), path.c_str()) != 0) {
+    if (operations.close(fd) != 0) {
+        return abandon("writing", standIn);
+    }
+    if (operations.rename(temporary, path) != 0) {
         return abandon("replacing", path);
     }
-    return syncFolder(folder, error);
+    return syncFolder(folder, error, operations);
 }

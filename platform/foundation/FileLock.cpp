@@ -1,34 +1,31 @@
 #include "foundation/FileLock.h"
 
-#include <fcntl.h>
-#include <sys/file.h>
-#include <unistd.h>
-
 #include <cerrno>
 #include <cstring>
 
-std::optional<FileLock> FileLock::acquire(const std::string& lockPath, std::string* error) {
-    const int fd = ::open(lockPath.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+std::optional<FileLock> FileLock::acquire(const std::string& lockPath, std::string* error,
+                                          FileOperations& operations) {
+    const int fd = operations.openLock(lockPath);
     if (fd < 0) {
         if (error) {
             *error = "opening lock file " + lockPath + ": " + std::strerror(errno);
         }
         return std::nullopt;
     }
-    while (::flock(fd, LOCK_EX) != 0) {
+    while (operations.lock(fd) != 0) {
         if (errno == EINTR) {
             continue;
         }
         if (error) {
             *error = "locking " + lockPath + ": " + std::strerror(errno);
         }
-        ::close(fd);
+        operations.close(fd);
         return std::nullopt;
     }
-    return FileLock(fd);
+    return FileLock(fd, &operations);
 }
 
-FileLock::FileLock(FileLock&& other) noexcept : fd_(other.fd_) {
+FileLock::FileLock(FileLock&& other) noexcept : fd_(other.fd_), operations_(other.operations_) {
     other.fd_ = -1;
 }
 
@@ -36,6 +33,7 @@ FileLock& FileLock::operator=(FileLock&& other) noexcept {
     if (this != &other) {
         release();
         fd_ = other.fd_;
+        operations_ = other.operations_;
         other.fd_ = -1;
     }
     return *this;
@@ -48,7 +46,7 @@ FileLock::~FileLock() {
 void FileLock::release() {
     // Closing the only descriptor of the open file releases its flock.
     if (fd_ >= 0) {
-        ::close(fd_);
+        operations_->close(fd_);
         fd_ = -1;
     }
 }

@@ -1,18 +1,24 @@
 #include "foundation/NSUserDefaults.h"
 
+#include <dirent.h>
 #include <pwd.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
+#include <utility>
+#include <vector>
 
 #include "foundation/AtomicFileWriter.h"
 #include "foundation/CorruptFileMover.h"
 #include "foundation/FileLock.h"
 #include "foundation/PlistCoder.h"
 #include "foundation/PlistFile.h"
+#include "foundation/StoreValueCheck.h"
+#include "foundation/StoreWriter.h"
 
 namespace {
 
@@ -35,10 +41,33 @@ void tell(const std::string& line) {
     std::fprintf(stderr, "NSUserDefaults: %s\n", line.c_str());
 }
 
+// A key as a message shows it: quoted, escaped, and cut short when it is long.
+std::string quoted(const std::string& key) {
+    constexpr std::size_t kLongest = 80;
+    std::string shown = PlistValue(key).toJSON();
+    if (shown.size() <= kLongest) {
+        return shown;
+    }
+    std::size_t cut = kLongest;
+    // Back to the start of a character, so that the cut splits none.
+    while (cut > 0 && (static_cast<unsigned char>(shown[cut]) & 0xC0) == 0x80) {
+        --cut;
+    }
+    return shown.substr(0, cut) + "\u2026\"";
+}
+
 }  // namespace
 
-NSUserDefaults::NSUserDefaults(std::string path) : path_(std::move(path)) {
+NSUserDefaults::NSUserDefaults(std::string path, std::shared_ptr<FileOperations> operations)
+    : path_(std::move(path)), operations_(std::move(operations)) {
+    // This process's own writes to the file come first, as they would from another process.
+    StoreWriter::shared().flush();
     load();
+    file_ = std::make_shared<StoreFile>(path_, operations_, values_);
+}
+
+NSUserDefaults::~NSUserDefaults() {
+    StoreWriter::shared().flush();
 }
 
 NSUserDefaults& NSUserDefaults::standardUserDefaults() {
@@ -50,6 +79,9 @@ NSUserDefaults& NSUserDefaults::standardUserDefaults() {
 }
 
 void NSUserDefaults::setStandardUserDefaultsPath(std::string path) {
+    // The previous store goes first, with its pending writes, so that a store on the same
+    // file loads what it saved.
+    standardStore().reset();
     standardStore() = std::make_unique<NSUserDefaults>(std::move(path));
 }
 
@@ -61,41 +93,87 @@ std::string NSUserDefaults::defaultStorePath() {
     return base + "/glyphboard/defaults.plist";
 }
 
+void NSUserDefaults::waitForPendingWrites() {
+    StoreWriter::shared().flush();
+}
+
 void NSUserDefaults::load() {
-    PlistFileContents contents = PlistFile::readDictionary(path_);
+    // A folder or a device under the store's name is someone else's: it is neither read
+    // nor moved, and nothing is saved over it (StoreFile refuses to).
+    unusableReason_ = StoreFile::unusablePath(path_);
+    if (unusableReason_) {
+        return;
+    }
+    PlistFileContents contents =
+        PlistFile::readDictionary(path_, PlistCoder::Unrepresented::KeepOpaque);
     if (contents.status != PlistFileContents::Status::Unreadable) {
         values_ = std::move(contents.dictionary);
+        removeStaleTemporaries();
         return;
     }
     // A writer may have replaced the bad file since it was read; look again under the
     // writers' lock so that only a file that is still bad is moved aside.
     std::string error;
-    auto lock = FileLock::acquire(lockPath(), &error);
+    auto lock = FileLock::acquire(lockPath(), &error, *operations_);
     if (!lock) {
         tell(path_ + " could not be read (" + contents.reason + ") and is left in place (" + error +
              "); starting with an empty store");
         return;
     }
-    contents = PlistFile::readDictionary(path_);
-    if (contents.status != PlistFileContents::Status::Unreadable) {
-        values_ = std::move(contents.dictionary);
+    unusableReason_ = StoreFile::unusablePath(path_);
+    if (unusableReason_) {
         return;
     }
-    if (!setAside(contents.reason, "starting with an empty store", &error)) {
+    contents = PlistFile::readDictionary(path_, PlistCoder::Unrepresented::KeepOpaque);
+    if (contents.status != PlistFileContents::Status::Unreadable) {
+        values_ = std::move(contents.dictionary);
+    } else if (!setAside(contents.reason, &error)) {
         tell(error + "; starting with an empty store");
+    }
+    lock.reset();
+    removeStaleTemporaries();
+}
+
+void NSUserDefaults::removeStaleTemporaries() {
+    const std::string folder = AtomicFileWriter::folderOf(path_);
+    const std::string name = path_.substr(path_.find_last_of('/') + 1);
+    std::vector<std::string> found;
+    if (DIR* directory = ::opendir(folder.c_str())) {
+        while (const dirent* entry = ::readdir(directory)) {
+            if (AtomicFileWriter::isTemporaryName(entry->d_name, name)) {
+                found.push_back(folder + "/" + entry->d_name);
+            }
+        }
+        ::closedir(directory);
+    }
+    if (found.empty()) {
+        return;
+    }
+    // A writer holds the lock for as long as its temporary file exists, so one that is
+    // still there under the lock was left by a writer that died: it is a stale copy of
+    // the store, which nothing will ever use, and a copy of the person's data besides.
+    std::string error;
+    auto lock = FileLock::acquire(lockPath(), &error, *operations_);
+    if (!lock) {
+        return;
+    }
+    for (const std::string& temporary : found) {
+        struct stat status {};
+        if (::lstat(temporary.c_str(), &status) == 0 && S_ISREG(status.st_mode)) {
+            ::unlink(temporary.c_str());
+        }
     }
 }
 
-bool NSUserDefaults::setAside(const std::string& reason, const std::string& outcome,
-                              std::string* error) {
+bool NSUserDefaults::setAside(const std::string& reason, std::string* error) {
     std::string moveError;
     const auto aside = CorruptFileMover::moveAside(path_, &moveError);
     if (!aside) {
         *error = path_ + " could not be read (" + reason + ") nor moved aside (" + moveError + ")";
         return false;
     }
-    tell(path_ + " could not be read (" + reason + "); moved it aside to " + *aside + "; " +
-         outcome);
+    tell(path_ + " could not be read (" + reason + "); moved it aside to " + *aside +
+         "; starting with an empty store");
     return true;
 }
 
@@ -194,6 +272,14 @@ std::optional<bool> NSUserDefaults::boolForKey(const std::string& key) const {
 }
 
 void NSUserDefaults::setObjectForKey(std::optional<PlistValue> value, const std::string& key) {
+    auto problem = StoreValueCheck::problemWithText(key);
+    if (!problem && value) {
+        problem = StoreValueCheck::problemWith(*value);
+    }
+    if (problem) {
+        tell(path_ + ": not storing the value for the key " + quoted(key) + ": it " + *problem);
+        return;
+    }
     // The change is recorded even when memory already holds this value: another process
     // may have written something else under the key since, and this call must win.
     changes_.insert_or_assign(key, value);
@@ -213,58 +299,22 @@ void NSUserDefaults::removeObjectForKey(const std::string& key) {
 }
 
 bool NSUserDefaults::synchronize() {
-    std::string error;
-    if (!saveChanges(&error)) {
-        reportFailure("could not save " + path_ + ": " + error);
-        return false;
-    }
-    reportedFailure_.reset();
-    return true;
+    StoreWriter::shared().submit(file_, std::exchange(changes_, {}));
+    return !file_->lastSaveFailed();
 }
 
-bool NSUserDefaults::saveChanges(std::string* error) {
-    if (!AtomicFileWriter::createFolder(AtomicFileWriter::folderOf(path_), error)) {
-        return false;
-    }
-    auto lock = FileLock::acquire(lockPath(), error);
-    if (!lock) {
-        return false;
-    }
-    PlistFileContents contents = PlistFile::readDictionary(path_);
-    PlistValue::Dictionary merged;
-    if (contents.status == PlistFileContents::Status::Unreadable) {
-        // The bad file is kept aside, never overwritten, and memory is the best copy left.
-        if (!setAside(contents.reason, "saving the values in memory", error)) {
-            return false;
-        }
-        // All of memory counts as changed from here on, so that a write that fails now
-        // still saves all of it at the next attempt, when there is no file to merge with.
-        for (const auto& [key, value] : values_) {
-            changes_.try_emplace(key, value);
-        }
-    } else {
-        merged = std::move(contents.dictionary);
-    }
-    for (const auto& [key, value] : changes_) {
-        if (value) {
-            merged.insert_or_assign(key, *value);
-        } else {
-            merged.erase(key);
+bool NSUserDefaults::flush() {
+    StoreWriter::shared().flush();
+    if (auto written = file_->takeWritten()) {
+        // What the file holds now, with this store's changes that were not synchronized.
+        values_ = std::move(*written);
+        for (const auto& [key, value] : changes_) {
+            if (value) {
+                values_.insert_or_assign(key, *value);
+            } else {
+                values_.erase(key);
+            }
         }
     }
-    const std::string bytes = PlistCoder::encodeXML(merged);
-    if (!AtomicFileWriter::write(path_, bytes, 0600, error)) {
-        return false;
-    }
-    values_ = std::move(merged);
-    changes_.clear();
-    return true;
-}
-
-void NSUserDefaults::reportFailure(const std::string& message) {
-    if (reportedFailure_ == message) {
-        return;
-    }
-    tell(message);
-    reportedFailure_ = message;
+    return !file_->lastSaveFailed();
 }

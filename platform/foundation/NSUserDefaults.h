@@ -2,43 +2,61 @@
 
 #include <cstdint>
 #include <map>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
+#include "foundation/FileOperations.h"
 #include "foundation/PlistValue.h"
+#include "foundation/StoreFile.h"
 
 // The persistent store of the keyboard's state: a dictionary of property-list values
 // kept in an XML property-list file.
 //
-// Reads and writes change only the copy in memory; synchronize() saves it. Saving is
-// atomic and durable (the file on disk is always a whole old or a whole new version)
-// and safe against other processes using the same file: under a lock it re-reads the
-// file, applies only the keys this object changed since its last synchronize, writes the
-// result and adopts it, so that changes to different keys are never lost.
+// Reads and writes change only the copy in memory; synchronize() hands the changes made
+// since the last one to the process's writer thread (StoreWriter), which saves them in
+// order, so that the caller never waits for the disk; flush() waits until everything
+// handed over is saved. Saving is atomic and durable (the file on disk is always a whole
+// old or a whole new version) and safe against other processes using the same file:
+// under a lock it re-reads the file, applies only the keys this object changed, and
+// writes the result, so that changes to different keys are never lost (StoreFile).
 //
 // A file that cannot be read is never overwritten or deleted: it is renamed aside to
-// "<path>.corrupt-<time stamp>" and the store starts empty. Problems are told in one
-// line on stderr.
+// "<path>.corrupt-<time stamp>" and the store starts empty. A path that names a folder
+// or a special file is left alone: the store starts empty and saves nothing. Values that
+// the store does not represent (dates, data) are kept as they were read and written back
+// unchanged. Temporary files left beside the store by writers that died are removed when
+// it loads. Problems are told in one line on stderr that names the store's path.
 class NSUserDefaults {
 public:
-    // Loads the file; no file gives an empty store.
-    explicit NSUserDefaults(std::string path);
+    // Loads the file, after this process's pending writes; no file gives an empty store.
+    // Its saves go through the given file operations.
+    explicit NSUserDefaults(std::string path,
+                            std::shared_ptr<FileOperations> operations = FileOperations::system());
     NSUserDefaults(const NSUserDefaults&) = delete;
     NSUserDefaults& operator=(const NSUserDefaults&) = delete;
+    // Waits for the store's pending writes.
+    ~NSUserDefaults();
 
     // The process's store, on the path last given to setStandardUserDefaultsPath() or
     // else on defaultStorePath(). Created on first use.
     static NSUserDefaults& standardUserDefaults();
-    // Replaces the standard store by one on this file, loaded now. References to the
-    // previous standard store become invalid; its unsaved changes are dropped.
+    // Replaces the standard store by one on this file, loaded now, once the previous one's
+    // pending writes are done. References to the previous standard store become invalid;
+    // its changes that were not synchronized are dropped.
     static void setStandardUserDefaultsPath(std::string path);
     // $XDG_CONFIG_HOME/glyphboard/defaults.plist, or ~/.config/glyphboard/defaults.plist
     // when that variable is unset or not an absolute path.
     static std::string defaultStorePath();
+    // Waits until every store's synchronized changes are saved (or have failed). Any thread
+    // may call it, a thread that handles a signal to quit included.
+    static void waitForPendingWrites();
 
     const std::string& path() const { return path_; }
     const PlistValue::Dictionary& dictionaryRepresentation() const { return values_; }
+    // Why the path cannot hold the store (it names a folder or a special file), or none.
+    const std::optional<std::string>& unusableReason() const { return unusableReason_; }
 
     // Absent keys give none.
     std::optional<PlistValue> objectForKey(const std::string& key) const;
@@ -58,25 +76,33 @@ public:
     // Numbers only: a boolean; an integer or a real is true when it is not zero.
     std::optional<bool> boolForKey(const std::string& key) const;
 
-    // None removes the key.
+    // None removes the key. A value that the file could not hold as it is (text that is not
+    // UTF-8 or has a character XML forbids, in a string or a key, or nesting deeper than a
+    // stored file may have) is refused with one line on stderr, and nothing changes.
     void setObjectForKey(std::optional<PlistValue> value, const std::string& key);
     void removeObjectForKey(const std::string& key);
 
-    // Saves the store; returns whether it succeeded. A failure is told once on stderr;
-    // the same failure is not told again until a save has succeeded.
+    // Hands the changes made since the last call to the writer thread and returns at once.
+    // Returns false when the store is known to be failing: the last save that finished
+    // failed (it was told once on stderr; the next save that succeeds carries its changes).
     bool synchronize();
+    // Waits until everything synchronized so far is saved, then takes in what other
+    // processes wrote to the file meanwhile. Returns whether the last save succeeded, that
+    // is whether every synchronized change is on disk.
+    bool flush();
 
 private:
     const PlistValue* find(const std::string& key) const;
     std::string lockPath() const { return path_ + ".lock"; }
     void load();
-    bool setAside(const std::string& reason, const std::string& outcome, std::string* error);
-    bool saveChanges(std::string* error);
-    void reportFailure(const std::string& message);
+    void removeStaleTemporaries();
+    bool setAside(const std::string& reason, std::string* error);
 
     std::string path_;
+    std::shared_ptr<FileOperations> operations_;
     PlistValue::Dictionary values_;
-    // The keys set (a value) or removed (none) since the last successful synchronize.
-    std::map<std::string, std::optional<PlistValue>> changes_;
-    std::optional<std::string> reportedFailure_;
+    // The keys set (a value) or removed (none) since the last synchronize.
+    StoreChanges changes_;
+    std::optional<std::string> unusableReason_;
+    std::shared_ptr<StoreFile> file_;
 };

@@ -7,12 +7,19 @@
 #include <limits>
 #include <memory>
 
+#include "foundation/PlistNesting.h"
+#include "foundation/Utf8Validation.h"
+
 namespace {
 
 struct PlistFree {
     void operator()(void* node) const { plist_free(node); }
 };
 using PlistNode = std::unique_ptr<void, PlistFree>;
+
+// A binary property list this large could nest deeply enough to exhaust libplist's own
+// recursion; the store writes XML and a binary store of its size is far smaller.
+constexpr std::size_t kLargestBinary = 512 * 1024;
 
 // libplist hands out strings allocated with malloc.
 std::string takeString(char* text) {
@@ -29,18 +36,93 @@ const char* typeName(plist_type type) {
             return "data";
         case PLIST_UID:
             return "uid";
+        case PLIST_STRING:
+            return "string";
         default:
             return "unknown";
     }
 }
 
-std::optional<PlistValue> fromNode(plist_t node, std::string* reason) {
+std::string toXML(plist_t root) {
+    char* xml = nullptr;
+    std::uint32_t length = 0;
+    plist_to_xml(root, &xml, &length);
+    std::string result(xml ? xml : "", xml ? length : 0);
+    plist_to_xml_free(xml);
+    return result;
+}
+
+// A value kept as libplist writes it, to be parsed back and written unchanged.
+PlistValue opaque(plist_t node, plist_type type) {
+    PlistNode copy(plist_copy(node));
+    return PlistValue(PlistValue::Opaque{typeName(type), toXML(copy.get())});
+}
+
+struct Decoding {
+    bool keepOpaque;
+    std::string* reason;
+};
+
+std::optional<PlistValue> fromNode(plist_t node, int depth, const Decoding& decoding);
+
+std::optional<PlistValue> fromContainer(plist_t node, plist_type type, int depth,
+                                        const Decoding& decoding) {
+    std::string* reason = decoding.reason;
+    if (depth > PlistCoder::kMaximumNesting) {
+        if (reason) {
+            *reason =
+                "nested deeper than " + std::to_string(PlistCoder::kMaximumNesting) + " levels";
+        }
+        return std::nullopt;
+    }
+    if (type == PLIST_ARRAY) {
+        PlistValue::Array array;
+        const std::uint32_t count = plist_array_get_size(node);
+        array.reserve(count);
+        for (std::uint32_t i = 0; i < count; ++i) {
+            auto element = fromNode(plist_array_get_item(node, i), depth + 1, decoding);
+            if (!element) {
+                return std::nullopt;
+            }
+            array.push_back(std::move(*element));
+        }
+        return PlistValue(std::move(array));
+    }
+    PlistValue::Dictionary dictionary;
+    plist_dict_iter iterator = nullptr;
+    plist_dict_new_iter(node, &iterator);
+    std::unique_ptr<void, decltype(&std::free)> iteratorOwner(iterator, &std::free);
+    while (true) {
+        char* key = nullptr;
+        plist_t item = nullptr;
+        plist_dict_next_item(node, iterator, &key, &item);
+        if (!item) {
+            std::free(key);
+            break;
+        }
+        std::string keyString = takeString(key);
+        auto element = fromNode(item, depth + 1, decoding);
+        if (!element) {
+            return std::nullopt;
+        }
+        dictionary.insert_or_assign(std::move(keyString), std::move(*element));
+    }
+    return PlistValue(std::move(dictionary));
+}
+
+// depth is the nesting level of the containers that node would open.
+std::optional<PlistValue> fromNode(plist_t node, int depth, const Decoding& decoding) {
     const plist_type type = plist_get_node_type(node);
     switch (type) {
         case PLIST_STRING: {
             char* text = nullptr;
             plist_get_string_val(node, &text);
-            return PlistValue(takeString(text));
+            std::string string = takeString(text);
+            // Text that is not UTF-8 is no string to the store; it stays as it was.
+            if (decoding.keepOpaque && Utf8Validation::firstInvalidByte(string)) {
+                return opaque(node, type);
+            }
+            return PlistValue(std::move(string));
         }
         case PLIST_UINT: {
             // Integers are kept as 64-bit patterns; negative ones come back through the
@@ -59,45 +141,16 @@ std::optional<PlistValue> fromNode(plist_t node, std::string* reason) {
             plist_get_bool_val(node, &value);
             return PlistValue(value != 0);
         }
-        case PLIST_ARRAY: {
-            PlistValue::Array array;
-            const std::uint32_t count = plist_array_get_size(node);
-            array.reserve(count);
-            for (std::uint32_t i = 0; i < count; ++i) {
-                auto element = fromNode(plist_array_get_item(node, i), reason);
-                if (!element) {
-                    return std::nullopt;
-                }
-                array.push_back(std::move(*element));
-            }
-            return PlistValue(std::move(array));
-        }
-        case PLIST_DICT: {
-            PlistValue::Dictionary dictionary;
-            plist_dict_iter iterator = nullptr;
-            plist_dict_new_iter(node, &iterator);
-            std::unique_ptr<void, decltype(&std::free)> iteratorOwner(iterator, &std::free);
-            while (true) {
-                char* key = nullptr;
-                plist_t item = nullptr;
-                plist_dict_next_item(node, iterator, &key, &item);
-                if (!item) {
-                    std::free(key);
-                    break;
-                }
-                std::string keyString = takeString(key);
-                auto element = fromNode(item, reason);
-                if (!element) {
-                    return std::nullopt;
-                }
-                dictionary.insert_or_assign(std::move(keyString), std::move(*element));
-            }
-            return PlistValue(std::move(dictionary));
-        }
+        case PLIST_ARRAY:
+        case PLIST_DICT:
+            return fromContainer(node, type, depth, decoding);
         default:
-            if (reason) {
-                *reason = std::string("holds a value of a type that is not kept (") +
-                          typeName(type) + ")";
+            if (decoding.keepOpaque) {
+                return opaque(node, type);
+            }
+            if (decoding.reason) {
+                *decoding.reason = std::string("holds a value of a type that is not kept (") +
+                                   typeName(type) + ")";
             }
             return std::nullopt;
     }
@@ -113,6 +166,13 @@ plist_t toNode(const PlistValue::Dictionary& dictionary) {
     return node;
 }
 
+plist_t fromOpaque(const PlistValue::Opaque& value) {
+    plist_t node = nullptr;
+    plist_from_xml(value.encoded.data(), static_cast<std::uint32_t>(value.encoded.size()), &node);
+    // The coder wrote these bytes itself, so they parse; an empty string stands in if not.
+    return node ? node : plist_new_string("");
+}
+
 plist_t toNode(const PlistValue& value) {
     if (const std::string* string = value.asString()) {
         return plist_new_string(string->c_str());
@@ -126,6 +186,9 @@ plist_t toNode(const PlistValue& value) {
     if (value.isBoolean()) {
         return plist_new_bool(*value.asBoolean() ? 1 : 0);
     }
+    if (const PlistValue::Opaque* kept = value.asOpaque()) {
+        return fromOpaque(*kept);
+    }
     if (const PlistValue::Array* array = value.asArray()) {
         plist_t node = plist_new_array();
         for (const PlistValue& element : *array) {
@@ -136,34 +199,34 @@ plist_t toNode(const PlistValue& value) {
     return toNode(*value.asDictionary());
 }
 
-std::string toXML(plist_t root) {
-    char* xml = nullptr;
-    std::uint32_t length = 0;
-    plist_to_xml(root, &xml, &length);
-    std::string result(xml ? xml : "", xml ? length : 0);
-    plist_to_xml_free(xml);
-    return result;
+bool isBinary(std::string_view bytes) {
+    return bytes.substr(0, 6) == "bplist";
 }
 
 }  // namespace
 
-std::optional<PlistValue> PlistCoder::decode(std::string_view bytes, std::string* reason) {
-    if (bytes.size() > std::numeric_limits<std::uint32_t>::max()) {
+std::optional<PlistValue> PlistCoder::decode(std::string_view bytes, std::string* reason,
+                                             Unrepresented unrepresented) {
+    auto refuse = [reason](std::string why) -> std::optional<PlistValue> {
         if (reason) {
-            *reason = "too large to be a property list";
+            *reason = std::move(why);
         }
         return std::nullopt;
+    };
+    if (bytes.size() > std::numeric_limits<std::uint32_t>::max() ||
+        (isBinary(bytes) && bytes.size() > kLargestBinary)) {
+        return refuse("too large to be a property list");
+    }
+    if (!isBinary(bytes) && PlistNesting::deepestXML(bytes, kMaximumNesting) > kMaximumNesting) {
+        return refuse("nested deeper than " + std::to_string(kMaximumNesting) + " levels");
     }
     plist_t root = nullptr;
     plist_from_memory(bytes.data(), static_cast<std::uint32_t>(bytes.size()), &root);
     PlistNode owner(root);
     if (!root) {
-        if (reason) {
-            *reason = bytes.empty() ? "empty file" : "not a property list";
-        }
-        return std::nullopt;
+        return refuse(bytes.empty() ? "empty file" : "not a property list");
     }
-    return fromNode(root, reason);
+    return fromNode(root, 1, Decoding{unrepresented == Unrepresented::KeepOpaque, reason});
 }
 
 std::string PlistCoder::encodeXML(const PlistValue& value) {

@@ -10,9 +10,20 @@
 // through libplist. Kept apart so that no other file of the platform touches libplist.
 class PlistCoder {
 public:
-    // None when the bytes are not a property list or hold a value that PlistValue does
-    // not represent (data, dates, identifiers); reason then says which.
-    static std::optional<PlistValue> decode(std::string_view bytes, std::string* reason);
+    // The deepest nesting of arrays and dictionaries that decode() takes, the outermost
+    // one counted as the first level. Deeper files are refused before they are parsed, so
+    // that no file, however deep, can exhaust the stack.
+    static constexpr int kMaximumNesting = 64;
+
+    // What decode() makes of a value that PlistValue does not represent (data, a date, an
+    // identifier): a reason to refuse the whole input, or an opaque value to be written back
+    // as it was, as a string that is not UTF-8 is then too.
+    enum class Unrepresented { Refuse, KeepOpaque };
+
+    // None when the bytes are not a property list, nest deeper than kMaximumNesting, or
+    // hold a value refused; reason then says which.
+    static std::optional<PlistValue> decode(std::string_view bytes, std::string* reason,
+                                            Unrepresented unrepresented = Unrepresented::Refuse);
     static std::string encodeXML(const PlistValue& value);
     static std::string encodeXML(const PlistValue::Dictionary& dictionary);
 };

@@ -20,7 +20,8 @@ PlistFileContents unreadable(std::string reason) {
 
 }  // namespace
 
-PlistFileContents PlistFile::readDictionary(const std::string& path) {
+PlistFileContents PlistFile::readDictionary(const std::string& path,
+                                            PlistCoder::Unrepresented unrepresented) {
     const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
     if (fd < 0) {
         // ENOTDIR: a component of the path is a file, so there is no store file either.
@@ -49,7 +50,7 @@ PlistFileContents PlistFile::readDictionary(const std::string& path) {
     ::close(fd);
 
     std::string reason;
-    auto value = PlistCoder::decode(bytes, &reason);
+    auto value = PlistCoder::decode(bytes, &reason, unrepresented);
     if (!value) {
         return unreadable(reason);
     }

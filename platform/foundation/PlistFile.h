@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "foundation/PlistCoder.h"
 #include "foundation/PlistValue.h"
 
 // What reading a property-list file whose top level should be a dictionary gave.
@@ -19,5 +20,7 @@ struct PlistFileContents {
 // Reads property-list files whose top level is a dictionary.
 class PlistFile {
 public:
-    static PlistFileContents readDictionary(const std::string& path);
+    static PlistFileContents readDictionary(
+        const std::string& path,
+        PlistCoder::Unrepresented unrepresented = PlistCoder::Unrepresented::Refuse);
 };

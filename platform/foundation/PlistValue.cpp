@@ -77,6 +77,7 @@ PlistValue::PlistValue(long long value) : storage_(std::int64_t{value}) {}
 PlistValue::PlistValue(double value) : storage_(value) {}
 PlistValue::PlistValue(Array value) : storage_(std::move(value)) {}
 PlistValue::PlistValue(Dictionary value) : storage_(std::move(value)) {}
+PlistValue::PlistValue(Opaque value) : storage_(std::move(value)) {}
 
 PlistValue PlistValue::arrayOfStrings(const std::vector<std::string>& strings) {
     return Array(strings.begin(), strings.end());
@@ -99,6 +100,9 @@ bool PlistValue::isArray() const {
 }
 bool PlistValue::isDictionary() const {
     return std::holds_alternative<Dictionary>(storage_);
+}
+bool PlistValue::isOpaque() const {
+    return std::holds_alternative<Opaque>(storage_);
 }
 
 const std::string* PlistValue::asString() const {
@@ -135,6 +139,10 @@ const PlistValue::Array* PlistValue::asArray() const {
 
 const PlistValue::Dictionary* PlistValue::asDictionary() const {
     return std::get_if<Dictionary>(&storage_);
+}
+
+const PlistValue::Opaque* PlistValue::asOpaque() const {
+    return std::get_if<Opaque>(&storage_);
 }
 
 PlistValue::Array* PlistValue::asArray() {
@@ -199,6 +207,8 @@ void PlistValue::appendJSON(std::string& out) const {
             value.appendJSON(out);
         }
         out += '}';
+    } else {
+        out += "null";
     }
 }
 

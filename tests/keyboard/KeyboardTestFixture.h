@@ -41,6 +41,8 @@ protected:
     void TearDown() override {
         stop();
         UIDevice::currentDevice().setUserInterfaceIdiom(UIUserInterfaceIdiomPhone);
+        // The standard store's writes land in the folder; they finish before it goes.
+        NSUserDefaults::waitForPendingWrites();
         std::filesystem::remove_all(folder_);
     }
 

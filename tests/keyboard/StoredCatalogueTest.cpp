@@ -81,6 +81,12 @@ TEST_F(StoredCatalogueTest, AnUnsoundStoredCatalogueIsNotTrusted) {
         {"a section not of strings",
          PlistValue(PlistValue::Array{PlistValue::arrayOfStrings({"a"}), PlistValue(3)}), titles,
          lookup},
+        {"a character that is not UTF-8",
+         PlistValue(
+             PlistValue::Array{PlistValue(PlistValue::Array{
+                                   "a", PlistValue::Opaque{"string", "<string>\xff</string>"}}),
+                               PlistValue::arrayOfStrings({"c"})}),
+         titles, lookup},
         {"an empty character",
          PlistValue(PlistValue::Array{PlistValue::arrayOfStrings({"a", ""}),
                                       PlistValue::arrayOfStrings({"c"})}),

@@ -19,7 +19,11 @@ protected:
         folder_ = mkdtemp(pattern);
         NSUserDefaults::setStandardUserDefaultsPath(folder_ + "/defaults.plist");
     }
-    void TearDown() override { std::filesystem::remove_all(folder_); }
+    void TearDown() override {
+        // The standard store's writes land in the folder; they finish before it goes.
+        NSUserDefaults::waitForPendingWrites();
+        std::filesystem::remove_all(folder_);
+    }
     NSUserDefaults& store() { return NSUserDefaults::standardUserDefaults(); }
 
     std::string folder_;
@@ -28,9 +32,16 @@ protected:
 }  // namespace
 
 TEST_F(StoredCharacterListTest, TrustsOnlyNonEmptyStringsOnceUpToTheLimit) {
-    const PlistValue::Array stored{PlistValue("a"), PlistValue(3),   PlistValue(""),
-                                   PlistValue("b"), PlistValue("a"), PlistValue("c"),
-                                   PlistValue("d")};
+    // The opaque entry is what the store makes of text that is not UTF-8.
+    const PlistValue::Array stored{
+        PlistValue("a"),
+        PlistValue(3),
+        PlistValue(""),
+        PlistValue("b"),
+        PlistValue("a"),
+        PlistValue("c"),
+        PlistValue(PlistValue::Opaque{"string", "<string>\xff</string>"}),
+        PlistValue("d")};
     struct Case {
         std::size_t limit;
         Strings expected;

@@ -40,6 +40,7 @@ protected:
         UIScreen::mainScreen().setScale(previousScale_);
         UIDevice::currentDevice().setUserInterfaceIdiom(UIUserInterfaceIdiomPhone);
         if (!folder_.empty()) {
+            NSUserDefaults::waitForPendingWrites();
             std::filesystem::remove_all(folder_);
         }
     }
@@ -47,6 +48,8 @@ protected:
     // A new store, run loop and session.
     virtual void startFresh() {
         stop();
+        // The last session's writes finish first, so that none lands in the fresh store.
+        NSUserDefaults::waitForPendingWrites();
         std::filesystem::remove(folder_ + "/defaults.plist");
         NSRunLoop::resetMainRunLoop();
         NSUserDefaults::setStandardUserDefaultsPath(folder_ + "/defaults.plist");

@@ -39,6 +39,11 @@ protected:
         fs::remove_all(folder_, ignored);
     }
 
+    // Hands the changes to the writer and waits until they are saved.
+    static bool save(NSUserDefaults& store) {
+        store.synchronize();
+        return store.flush();
+    }
     static void writeFile(const std::string& path, const std::string& bytes) {
         std::ofstream(path, std::ios::binary) << bytes;
     }
@@ -121,7 +126,7 @@ TEST_F(NSUserDefaultsTest, RoundTripsEveryValueTypeThroughTheFile) {
         for (const auto& [key, value] : values) {
             store.setObjectForKey(value, key);
         }
-        ASSERT_TRUE(store.synchronize());
+        ASSERT_TRUE(save(store));
     }
     NSUserDefaults reloaded(path_);
     EXPECT_EQ(reloaded.dictionaryRepresentation(), values);
@@ -146,11 +151,11 @@ TEST_F(NSUserDefaultsTest, SettingNoneRemovesTheKeyFromTheFile) {
         NSUserDefaults store(path_);
         store.setObjectForKey("HISTORY", "lastKeyboardState");
         store.setObjectForKey(3, "lastVisibleItem");
-        ASSERT_TRUE(store.synchronize());
+        ASSERT_TRUE(save(store));
         store.setObjectForKey(std::nullopt, "lastKeyboardState");
         store.removeObjectForKey("lastVisibleItem");
         EXPECT_EQ(store.objectForKey("lastKeyboardState"), std::nullopt);
-        ASSERT_TRUE(store.synchronize());
+        ASSERT_TRUE(save(store));
     }
     EXPECT_TRUE(NSUserDefaults(path_).dictionaryRepresentation().empty());
 }
@@ -205,7 +210,7 @@ TEST_F(NSUserDefaultsTest, FileIsPrivateToTheUser) {
     const std::string nested = folder_ + "/config/glyphboard/defaults.plist";
     NSUserDefaults store(nested);
     store.setObjectForKey("NORMAL", "lastKeyboardState");
-    ASSERT_TRUE(store.synchronize());
+    ASSERT_TRUE(save(store));
     struct stat status {};
     ASSERT_EQ(::stat(nested.c_str(), &status), 0);
     EXPECT_EQ(status.st_mode & 07777, 0600u);
@@ -217,14 +222,14 @@ TEST_F(NSUserDefaultsTest, FileIsPrivateToTheUser) {
 TEST_F(NSUserDefaultsTest, SynchronizeReplacesTheFileInsteadOfRewritingIt) {
     NSUserDefaults store(path_);
     store.setObjectForKey("NORMAL", "lastKeyboardState");
-    ASSERT_TRUE(store.synchronize());
+    ASSERT_TRUE(save(store));
     const std::string before = readFile(path_);
     // A second name for the old file: rewriting in place would change what it shows.
     const std::string snapshot = folder_ + "/snapshot";
     ASSERT_EQ(::link(path_.c_str(), snapshot.c_str()), 0) << std::strerror(errno);
 
     store.setObjectForKey("HISTORY", "lastKeyboardState");
-    ASSERT_TRUE(store.synchronize());
+    ASSERT_TRUE(save(store));
     EXPECT_EQ(readFile(snapshot), before);
     EXPECT_NE(readFile(path_), before);
     fs::remove(snapshot);
@@ -241,7 +246,7 @@ TEST_F(NSUserDefaultsTest, KilledWriterLeavesOneWholeState) {
     {
         NSUserDefaults store(path_);
         applyState(store, 0);
-        ASSERT_TRUE(store.synchronize());
+        ASSERT_TRUE(save(store));
     }
     const unsigned seed = std::random_device{}();
     SCOPED_TRACE("seed " + std::to_string(seed));
@@ -262,7 +267,9 @@ TEST_F(NSUserDefaultsTest, KilledWriterLeavesOneWholeState) {
                 applyState(store, round * kStatesPerRound + i);
                 store.synchronize();
                 if (i == 1) {
-                    // Tells the parent that the series is under way.
+                    // Tells the parent that the series is under way, once its first state
+                    // is on disk.
+                    store.flush();
                     (void)!::write(ready[1], "x", 1);
                 }
             }
@@ -285,6 +292,8 @@ TEST_F(NSUserDefaultsTest, KilledWriterLeavesOneWholeState) {
         ASSERT_TRUE(counter.has_value());
         EXPECT_GE(*counter, round * kStatesPerRound + 1);
         EXPECT_EQ(reloaded.dictionaryRepresentation(), numberedState(static_cast<int>(*counter)));
+        // A temporary file that the kill left behind is gone once the store has loaded.
+        EXPECT_TRUE(filesStartingWith("defaults.plist.tmp-").empty());
     }
     EXPECT_TRUE(filesStartingWith("defaults.plist.corrupt").empty());
 }
@@ -303,7 +312,8 @@ TEST_F(NSUserDefaultsTest, TwoProcessesWritingDifferentKeysLoseNothing) {
                     ::_exit(1);
                 }
             }
-            ::_exit(0);
+            // _exit runs no destructor: what is still being written must be waited for.
+            ::_exit(store.flush() ? 0 : 1);
         }
         children.push_back(child);
     }
@@ -325,15 +335,15 @@ TEST_F(NSUserDefaultsTest, TwoStoresOnOneFileKeepEachOthersChanges) {
         NSUserDefaults store(path_);
         store.setObjectForKey("shared", "kept");
         store.setObjectForKey("old", "removedByFirst");
-        ASSERT_TRUE(store.synchronize());
+        ASSERT_TRUE(save(store));
     }
     NSUserDefaults first(path_);
     NSUserDefaults second(path_);
     first.setObjectForKey(PlistValue::arrayOfStrings({"\u2190\uFE0E"}), "favoritesCharacterArray");
     first.removeObjectForKey("removedByFirst");
     second.setObjectForKey("HISTORY", "lastKeyboardState");
-    ASSERT_TRUE(first.synchronize());
-    ASSERT_TRUE(second.synchronize());
+    ASSERT_TRUE(save(first));
+    ASSERT_TRUE(save(second));
 
     const PlistValue::Dictionary expected = {
         {"kept", "shared"},
@@ -349,12 +359,12 @@ TEST_F(NSUserDefaultsTest, SettingAnUnchangedValueStillWinsOverAnotherWriter) {
     NSUserDefaults first(path_);
     NSUserDefaults second(path_);
     first.setObjectForKey("NORMAL", "lastKeyboardState");
-    ASSERT_TRUE(first.synchronize());
+    ASSERT_TRUE(save(first));
     second.setObjectForKey("HISTORY", "lastKeyboardState");
-    ASSERT_TRUE(second.synchronize());
+    ASSERT_TRUE(save(second));
     // First still holds NORMAL in memory; setting it again is a real change on disk.
     first.setObjectForKey("NORMAL", "lastKeyboardState");
-    ASSERT_TRUE(first.synchronize());
+    ASSERT_TRUE(save(first));
     EXPECT_EQ(NSUserDefaults(path_).stringForKey("lastKeyboardState"), "NORMAL");
 }
 
@@ -398,7 +408,7 @@ TEST_F(NSUserDefaultsTest, UnreadableFileIsMovedAsideAndTheStoreStartsEmpty) {
 
         // Saving afterwards leaves the kept file alone.
         store.setObjectForKey("NORMAL", "lastKeyboardState");
-        ASSERT_TRUE(store.synchronize());
+        ASSERT_TRUE(save(store));
         EXPECT_EQ(readFile(aside[0]), c.bytes);
         fs::remove(path_);
     }
@@ -423,12 +433,12 @@ TEST_F(NSUserDefaultsTest, EveryBadFileIsKeptUnderItsOwnName) {
 TEST_F(NSUserDefaultsTest, SynchronizeKeepsAFileThatWentBadAndSavesMemory) {
     NSUserDefaults store(path_);
     store.setObjectForKey("FAVORITES", "lastKeyboardState");
-    ASSERT_TRUE(store.synchronize());
+    ASSERT_TRUE(save(store));
     writeFile(path_, "scribbled over");
     store.setObjectForKey(4, "lastVisibleItem");
 
     testing::internal::CaptureStderr();
-    ASSERT_TRUE(store.synchronize());
+    ASSERT_TRUE(save(store));
     EXPECT_EQ(lines(testing::internal::GetCapturedStderr()).size(), 1u);
 
     const auto aside = filesStartingWith("defaults.plist.corrupt-");
@@ -475,8 +485,9 @@ TEST_F(NSUserDefaultsTest, FailedSaveReturnsFalseAndIsToldOnceUntilASaveSucceeds
         store.setObjectForKey("HISTORY", "lastKeyboardState");
 
         testing::internal::CaptureStderr();
-        EXPECT_FALSE(store.synchronize());
-        EXPECT_FALSE(store.synchronize());
+        EXPECT_FALSE(save(store));
+        EXPECT_FALSE(store.synchronize()) << "the failure is known until a save succeeds";
+        EXPECT_FALSE(store.flush());
         const auto told = lines(testing::internal::GetCapturedStderr());
         ASSERT_EQ(told.size(), 1u);
         EXPECT_NE(told[0].find(path), std::string::npos) << told[0];
@@ -484,9 +495,9 @@ TEST_F(NSUserDefaultsTest, FailedSaveReturnsFalseAndIsToldOnceUntilASaveSucceeds
 
         c.repairFolder();
         testing::internal::CaptureStderr();
-        EXPECT_TRUE(store.synchronize());
+        EXPECT_TRUE(save(store));
         c.breakFolder();
-        EXPECT_FALSE(store.synchronize());
+        EXPECT_FALSE(save(store));
         EXPECT_EQ(lines(testing::internal::GetCapturedStderr()).size(), 1u)
             << "a failure after a success is told again";
         c.repairFolder();
@@ -497,7 +508,7 @@ TEST_F(NSUserDefaultsTest, StandardStoreUsesTheGivenPath) {
     {
         NSUserDefaults store(path_);
         store.setObjectForKey("FAVORITES", "lastKeyboardState");
-        ASSERT_TRUE(store.synchronize());
+        ASSERT_TRUE(save(store));
     }
     NSUserDefaults::setStandardUserDefaultsPath(path_);
     NSUserDefaults& standard = NSUserDefaults::standardUserDefaults();

@@ -1,0 +1,126 @@
+#include "foundation/StoreFile.h"
+
+#include <sys/stat.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <utility>
+
+#include "foundation/AtomicFileWriter.h"
+#include "foundation/CorruptFileMover.h"
+#include "foundation/FileLock.h"
+#include "foundation/PlistCoder.h"
+#include "foundation/PlistFile.h"
+
+namespace {
+
+void tell(const std::string& line) {
+    std::fprintf(stderr, "NSUserDefaults: %s\n", line.c_str());
+}
+
+}  // namespace
+
+StoreFile::StoreFile(std::string path, std::shared_ptr<FileOperations> operations,
+                     PlistValue::Dictionary loaded)
+    : path_(std::move(path)), operations_(std::move(operations)), known_(std::move(loaded)) {}
+
+std::optional<std::string> StoreFile::unusablePath(const std::string& path) {
+    struct stat status {};
+    if (::stat(path.c_str(), &status) != 0 || S_ISREG(status.st_mode)) {
+        return std::nullopt;
+    }
+    return S_ISDIR(status.st_mode) ? "it is a folder, not a file"
+                                   : "it is a special file, not a regular file";
+}
+
+void StoreFile::addChanges(StoreChanges changes) {
+    for (auto& [key, value] : changes) {
+        pending_.insert_or_assign(key, std::move(value));
+    }
+}
+
+std::optional<PlistValue::Dictionary> StoreFile::takeWritten() {
+    // After a failure the file lacks changes that memory holds; memory stays as it is.
+    if (lastSaveFailed_) {
+        return std::nullopt;
+    }
+    return std::exchange(written_, std::nullopt);
+}
+
+bool StoreFile::save() {
+    std::string error;
+    if (!saveUnderLock(&error)) {
+        lastSaveFailed_ = true;
+        reportFailure("could not save " + path_ + ": " + error);
+        return false;
+    }
+    lastSaveFailed_ = false;
+    reportedFailure_.reset();
+    return true;
+}
+
+bool StoreFile::saveUnderLock(std::string* error) {
+    if (auto unusable = unusablePath(path_)) {
+        *error = *unusable;
+        return false;
+    }
+    if (!AtomicFileWriter::createFolder(AtomicFileWriter::folderOf(path_), error)) {
+        return false;
+    }
+    auto lock = FileLock::acquire(lockPath(), error, *operations_);
+    if (!lock) {
+        return false;
+    }
+    // Looked at again under the lock: something else may have taken the name since.
+    if (auto unusable = unusablePath(path_)) {
+        *error = *unusable;
+        return false;
+    }
+    PlistFileContents contents =
+        PlistFile::readDictionary(path_, PlistCoder::Unrepresented::KeepOpaque);
+    PlistValue::Dictionary merged;
+    if (contents.status == PlistFileContents::Status::Unreadable) {
+        // The bad file is kept aside, never overwritten, and what this store last knew of
+        // it is the best copy left.
+        std::string moveError;
+        const auto aside = CorruptFileMover::moveAside(path_, &moveError);
+        if (!aside) {
+            *error = path_ + " could not be read (" + contents.reason + ") nor moved aside (" +
+                     moveError + ")";
+            return false;
+        }
+        tell(path_ + " could not be read (" + contents.reason + "); moved it aside to " + *aside +
+             "; saving the values in memory");
+        // All of it counts as changed from here on, so that a write that fails now still
+        // saves all of it at the next attempt, when there is no file to merge with.
+        for (const auto& [key, value] : known_) {
+            pending_.try_emplace(key, value);
+        }
+    } else {
+        merged = std::move(contents.dictionary);
+    }
+    for (const auto& [key, value] : pending_) {
+        if (value) {
+            merged.insert_or_assign(key, *value);
+        } else {
+            merged.erase(key);
+        }
+    }
+    const std::string bytes = PlistCoder::encodeXML(merged);
+    if (!AtomicFileWriter::write(path_, bytes, 0600, error, *operations_)) {
+        return false;
+    }
+    known_ = merged;
+    written_ = std::move(merged);
+    pending_.clear();
+    return true;
+}
+
+void StoreFile::reportFailure(const std::string& message) {
+    if (reportedFailure_ == message) {
+        return;
+    }
+    tell(message);
+    reportedFailure_ = message;
+}

@@ -1,0 +1,62 @@
+#pragma once
+
+#include <atomic>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "foundation/FileOperations.h"
+#include "foundation/PlistValue.h"
+
+// The keys set (a value) or removed (none) by one store since some moment.
+using StoreChanges = std::map<std::string, std::optional<PlistValue>>;
+
+// One store's file as the writer thread saves it. Saving is atomic and durable and safe
+// against other processes using the same file: under the file's lock it re-reads the
+// file, applies only the changes this store made, writes the result to a temporary file
+// and renames it into place. Changes that could not be saved stay pending, so that the
+// next save that succeeds carries all of them.
+//
+// A file that has become unreadable is never overwritten: it is moved aside and the last
+// contents this store knew, with its changes, are saved in its place. A path that names
+// something other than a regular file (a folder, a device) is never written, renamed or
+// moved. A failure is told once on stderr, and not again until a save has succeeded.
+//
+// Everything but the accessors marked otherwise is for the writer thread alone.
+class StoreFile {
+public:
+    StoreFile(std::string path, std::shared_ptr<FileOperations> operations,
+              PlistValue::Dictionary loaded);
+
+    const std::string& path() const { return path_; }
+    FileOperations& operations() const { return *operations_; }
+    std::string lockPath() const { return path_ + ".lock"; }
+
+    // Adds later changes on top of the pending ones.
+    void addChanges(StoreChanges changes);
+    // Saves the pending changes; returns whether it succeeded.
+    bool save();
+
+    // Whether the last save failed. Any thread.
+    bool lastSaveFailed() const { return lastSaveFailed_.load(); }
+    // The contents the last save wrote, once, when it succeeded: what the store's memory
+    // adopts. Only while no save runs.
+    std::optional<PlistValue::Dictionary> takeWritten();
+
+    // Why the path cannot hold the store, or none when it can (a regular file, or nothing).
+    static std::optional<std::string> unusablePath(const std::string& path);
+
+private:
+    bool saveUnderLock(std::string* error);
+    void reportFailure(const std::string& message);
+
+    const std::string path_;
+    const std::shared_ptr<FileOperations> operations_;
+    // The contents of the file as this store last read or wrote it.
+    PlistValue::Dictionary known_;
+    StoreChanges pending_;
+    std::optional<PlistValue::Dictionary> written_;
+    std::optional<std::string> reportedFailure_;
+    std::atomic<bool> lastSaveFailed_ = false;
+};
