@@ -1,6 +1,8 @@
 // The glyphboard program: the host that plays the operating system for the keyboard.
 // In a window it shows the text field above the keyboard; headless it runs a script
 // against the same host on the virtual clock.
+#include <malloc.h>
+
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -207,6 +209,9 @@ int runWindow(const ProgramOptions& options) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    // The program's helper threads (the fonts at start, the store's writer) allocate little;
+    // one heap for all keeps the resident set of a program that stays open all day small.
+    mallopt(M_ARENA_MAX, 1);
     const std::vector<std::string> arguments(argv + 1, argv + argc);
     std::string error;
     const std::optional<ProgramOptions> parsed = ProgramOptions::parse(arguments, error);

@@ -120,6 +120,11 @@ bool BitmapCanvas::writePNG(const std::string& path, std::string* error) const {
     return false;
 }
 
+std::shared_ptr<const DecodedImage> BitmapCanvas::takeImage() {
+    cairo_surface_flush(surface_.get());
+    return std::make_shared<BitmapImageSource>(CairoSurfaceRetain(surface_.get()), scale_);
+}
+
 std::shared_ptr<const DecodedImage> BitmapCanvas::makeImage() const {
     cairo_surface_flush(surface_.get());
     CairoSurfacePtr copy(cairo_image_surface_create(cairo_image_surface_get_format(surface_.get()),

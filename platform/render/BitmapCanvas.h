@@ -56,6 +56,8 @@ public:
     bool writePNG(const std::string& path, std::string* error = nullptr) const;
     // A bitmap image of the pixels drawn so far, at the canvas's scale.
     std::shared_ptr<const DecodedImage> makeImage() const override;
+    // The image shares the canvas's pixels.
+    std::shared_ptr<const DecodedImage> takeImage() override;
 
 private:
     CGSize size_;

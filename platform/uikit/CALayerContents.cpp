@@ -70,6 +70,6 @@ bool CALayerContents::update(const UIView& view, const CALayerContentsKey& key) 
         context.clipToRect(key.bounds, key.cornerRadius);
     }
     view.drawInContext(context);
-    picture_ = canvas->makeImage();
+    picture_ = canvas->takeImage();
     return true;
 }

@@ -21,6 +21,9 @@ public:
     // A bitmap image of the pixels drawn so far, at the canvas's scale; later drawing does
     // not change it.
     virtual std::shared_ptr<const DecodedImage> makeImage() const = 0;
+    // The image of the pixels drawn, handed over without a copy where the back end can: the
+    // canvas is spent, and nothing may be drawn on it afterwards.
+    virtual std::shared_ptr<const DecodedImage> takeImage() { return makeImage(); }
 
     // The back end installs its maker when the program starts. The slot is kept in this
     // header, so that a back end can install itself without linking the toolkit.
