@@ -153,6 +153,15 @@ TEST_F(SDLWindowHostDisplayTest, TheWindowShowsTheDrawnPictureAtEveryScale) {
         blue_->setBackgroundColor(UIColor::colorWithRedGreenBlueAlpha(0, 1, 0, 1));
         ASSERT_TRUE(host_->runFrames(1));
         EXPECT_TRUE(PixelNear(host_->presentedPixel(CGPointMake(95, 60)), {0, 255, 0, 255}));
+        // Only the changed rectangles are drawn and shown; the rest of the screen keeps what
+        // it showed, and a view moved away leaves the background behind.
+        EXPECT_TRUE(PixelNear(host_->presentedPixel(CGPointMake(40, 25)), {255, 0, 0, 255}));
+        blue_->setCenter(CGPointMake(95, 20));
+        ASSERT_TRUE(host_->runFrames(1));
+        EXPECT_TRUE(PixelNear(host_->presentedPixel(CGPointMake(95, 60)), {255, 255, 255, 255}));
+        EXPECT_TRUE(PixelNear(host_->presentedPixel(CGPointMake(95, 20)), {0, 255, 0, 255}));
+        EXPECT_TRUE(PixelNear(host_->presentedPixel(CGPointMake(40, 25)), {255, 0, 0, 255}));
+        blue_->setCenter(CGPointMake(95, 60));
         blue_->setBackgroundColor(UIColor::colorWithRedGreenBlueAlpha(0, 0, 1, 1));
         host_.reset();
     }
