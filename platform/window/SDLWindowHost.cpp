@@ -2,8 +2,12 @@
 
 #include <SDL.h>
 
+#include <stdlib.h>
+
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
+#include <filesystem>
 #include <stdexcept>
 #include <string>
 
@@ -18,6 +22,34 @@
 
 namespace {
 
+// On X11 the video system opens the input method, which parses the locale's whole compose
+// table (thousands of lines, for the text field's dead keys) at every start. libX11 keeps a
+// parsed copy in the folder that XCOMPOSECACHE names and maps it on later starts; the
+// program's own cache folder serves when the person has not chosen one. Without a usable
+// folder the table is parsed as before.
+void useComposeCache() {
+    if (std::getenv("XCOMPOSECACHE") != nullptr) {
+        return;
+    }
+    const char* cacheHome = std::getenv("XDG_CACHE_HOME");
+    const char* home = std::getenv("HOME");
+    std::string base;
+    if (cacheHome != nullptr && cacheHome[0] == '/') {
+        base = cacheHome;
+    } else if (home != nullptr && home[0] == '/') {
+        base = std::string(home) + "/.cache";
+    } else {
+        return;
+    }
+    const std::string folder = base + "/glyphboard/compose";
+    std::error_code error;
+    std::filesystem::create_directories(folder, error);
+    if (error || !std::filesystem::is_directory(folder, error)) {
+        return;
+    }
+    ::setenv("XCOMPOSECACHE", folder.c_str(), 0);
+}
+
 // The video system for as long as the host lives.
 class VideoSubsystem {
 public:
@@ -31,6 +63,7 @@ public:
         // the video system would back that surface with an OpenGL texture and load the
         // graphics driver (and a software rasteriser where there is no GPU) for nothing.
         SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+        useComposeCache();
         if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
             throw std::runtime_error(std::string("cannot start the video system: ") +
                                      SDL_GetError());
