@@ -22,7 +22,7 @@ CGRect roundedOut(CGRect rect, CGFloat scale) {
 }  // namespace
 
 bool CALayerContents::keepsPicture(const UIView& view) {
-    return view.hasContentToDraw() ||
+    return view.keepsDrawnContent() ||
            (view.presentationBackgroundColor() && view.layer().cornerRadius() > 0);
 }
 
@@ -32,15 +32,13 @@ CALayerContentsKey CALayerContents::keyFor(const UIView& view, CGFloat scale) {
     key.bounds = view.presentationBounds();
     key.modelBounds = view.bounds();
     key.rect = roundedOut(
-        view.hasContentToDraw() ? CGRectUnion(view.contentDrawingRect(), key.bounds) : key.bounds,
+        view.keepsDrawnContent() ? CGRectUnion(view.contentDrawingRect(), key.bounds) : key.bounds,
         scale);
     if (const UIColorPtr background = view.presentationBackgroundColor()) {
         key.background = background->cgColor();
     }
     // Content may take its colour from the tint that it inherits from an ancestor.
-    if (view.hasContentToDraw()) {
-        key.tint = view.tintColor()->cgColor();
-    }
+    key.tint = view.tintColor()->cgColor();
     key.cornerRadius = view.layer().cornerRadius();
     key.masksToBounds = view.layer().masksToBounds();
     key.scale = scale;

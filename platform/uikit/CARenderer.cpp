@@ -143,11 +143,13 @@ void CARenderer::visit(const UIView& view, const Walk& parent, std::uint64_t bel
     const CGRect ownClip = view.layer().masksToBounds()
                                ? CGRectIntersection(parent.clip, boundsOnScreen)
                                : parent.clip;
-    // A view without a kept picture draws in its bounds, if at all.
+    // A view without a kept picture draws in its bounds, if at all: those on screen or the
+    // model's, which content may follow while an animation shows others.
+    const CGRect ownRect = CGRectUnion(now.key.bounds, now.key.modelBounds);
     now.screenRect =
         now.keepsPicture
             ? CGRectIntersection(CGRectApplyAffineTransform(now.key.rect, now.transform), ownClip)
-            : CGRectIntersection(boundsOnScreen, parent.clip);
+            : CGRectIntersection(CGRectApplyAffineTransform(ownRect, now.transform), parent.clip);
 
     if (!wasOnScreen) {
         damage_.add(now.screenRect);

@@ -140,8 +140,9 @@ CGSize UIButton::sizeThatFits(CGSize /*size*/) const {
     return intrinsicContentSize();
 }
 
-bool UIButton::hasContentToDraw() const {
-    return currentBackgroundImage() || currentImage() || !currentTitle().value_or("").empty();
+// Images keep rasterisations of their own, so only a title makes a picture worth keeping.
+bool UIButton::keepsDrawnContent() const {
+    return !currentTitle().value_or("").empty();
 }
 
 CGRect UIButton::contentDrawingRect() const {

@@ -60,7 +60,7 @@ public:
     CGSize sizeThatFits(CGSize size) const override;
 
     void drawInContext(CGContext& context) const override;
-    bool hasContentToDraw() const override;
+    bool keepsDrawnContent() const override;
     CGRect contentDrawingRect() const override;
 
 private:

@@ -75,5 +75,7 @@ void UIImageView::drawInContext(CGContext& context) const {
     }
     const bool isTemplate = image->renderingMode() == UIImageRenderingModeAlwaysTemplate;
     const UIColorPtr tint = isTemplate ? tintColor() : nullptr;
-    image->drawInContext(context, bounds(), tint.get());
+    // While the view's size animates, the image fills the size on screen, as a snapshot's
+    // picture does.
+    image->drawInContext(context, presentationBounds(), tint.get());
 }

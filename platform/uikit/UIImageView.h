@@ -31,7 +31,6 @@ public:
     CGSize sizeThatFits(CGSize size) const override;
 
     void drawInContext(CGContext& context) const override;
-    bool hasContentToDraw() const override { return currentImage() != nullptr; }
 
 private:
     void imageDidChange();

@@ -37,7 +37,7 @@ public:
     CGSize intrinsicContentSize() const override;
 
     void drawInContext(CGContext& context) const override;
-    bool hasContentToDraw() const override { return !text_.empty(); }
+    bool keepsDrawnContent() const override { return !text_.empty(); }
     CGRect contentDrawingRect() const override;
 
 private:

@@ -14,7 +14,6 @@ public:
     const std::shared_ptr<UIImage>& image() const { return image_; }
 
     void drawInContext(CGContext& context) const override;
-    bool hasContentToDraw() const override { return image_ != nullptr; }
 
 private:
     std::shared_ptr<UIImage> image_;

@@ -145,10 +145,11 @@ public:
     // again with the others.
     void setNeedsDisplay();
     virtual void drawInContext(CGContext& /*context*/) const {}
-    // Whether drawInContext draws anything at the moment that is worth keeping as a picture
-    // (text, images): a renderer then draws it once and copies it while only the view's
-    // place changes. Views that say no are drawn every time they are in a changed area.
-    virtual bool hasContentToDraw() const { return false; }
+    // Whether what drawInContext draws now is worth keeping as a picture (text, which is
+    // laid out and shaped at every drawing): a renderer then draws it once and copies it
+    // while only the view's place changes. Views that say no (images, which keep their own
+    // rasterisations) are drawn every time they lie in a changed area.
+    virtual bool keepsDrawnContent() const { return false; }
     // Where the own content may draw, in the bounds' coordinates: the bounds, or more for
     // content such as text whose ink may reach past them.
     virtual CGRect contentDrawingRect() const { return presentationBounds(); }
