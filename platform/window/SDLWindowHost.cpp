@@ -15,6 +15,8 @@
 #include "window/PointerTouches.h"
 #include "window/SDLFramePresenter.h"
 #include "window/SDLShortcutTable.h"
+#include "window/WheelScrolling.h"
+#include "window/X11PanelHints.h"
 
 namespace {
 
@@ -54,6 +56,18 @@ int pointsOf(CGFloat length) {
     return std::max(1, static_cast<int>(std::lround(length)));
 }
 
+struct EditingKeyRow {
+    SDL_Keycode keycode;
+    SDLWindowHost::EditingKey key;
+};
+constexpr EditingKeyRow kEditingKeys[] = {
+    {SDLK_BACKSPACE, SDLWindowHost::EditingKey::Backspace},
+    {SDLK_LEFT, SDLWindowHost::EditingKey::Left},
+    {SDLK_RIGHT, SDLWindowHost::EditingKey::Right},
+    {SDLK_HOME, SDLWindowHost::EditingKey::Home},
+    {SDLK_END, SDLWindowHost::EditingKey::End},
+};
+
 }  // namespace
 
 struct SDLWindowHost::Impl {
@@ -66,6 +80,8 @@ struct SDLWindowHost::Impl {
     void handleEvent(const SDL_Event& event);
     void handleWindowEvent(const SDL_WindowEvent& event);
     void handleKey(const SDL_KeyboardEvent& event);
+    bool handleEditingKey(const SDL_KeyboardEvent& event);
+    void handleWheel(const SDL_MouseWheelEvent& event);
     CGPoint fingerPoint(const SDL_TouchFingerEvent& event) const;
     void resizeTo(CGSize size);
     void updateScale();
@@ -79,6 +95,9 @@ struct SDLWindowHost::Impl {
     PointerTouches touches;
     SDLShortcutTable shortcuts;
     ResizeHandler resizeHandler;
+    TextInputHandler textInputHandler;
+    EditingKeyHandler editingKeyHandler;
+    std::string panelFailure;
     CGFloat previousScreenScale;
     CGFloat scale = 1;
     std::int64_t frameNanoseconds = 16'666'667;
@@ -105,6 +124,16 @@ SDLWindowHost::Impl::Impl(std::shared_ptr<UIWindow> uiWindow, Options hostOption
     updateFrameRate();
     window->setDisplayHandler([this](UIWindow&) { needsRedraw = true; });
     window->makeKeyAndVisible();
+    if (options.panel) {
+        // The panel's properties must be in place before the window manager first sees
+        // the window, and showing it must not give it the focus.
+        if (!X11PanelHints::apply(sdlWindow.get(), panelFailure)) {
+            panelFailure = panelFailure.empty() ? "unknown reason" : panelFailure;
+        }
+        SDL_SetHint(SDL_HINT_WINDOW_NO_ACTIVATION_WHEN_SHOWN, "1");
+        SDL_StopTextInput();
+        SDL_ShowWindow(sdlWindow.get());
+    }
 }
 
 SDL_Window* SDLWindowHost::Impl::createWindow() const {
@@ -115,6 +144,10 @@ SDL_Window* SDLWindowHost::Impl::createWindow() const {
     Uint32 flags = SDL_WINDOW_ALLOW_HIGHDPI;
     if (options.resizable) {
         flags |= SDL_WINDOW_RESIZABLE;
+    }
+    if (options.panel) {
+        flags |= SDL_WINDOW_UTILITY | SDL_WINDOW_ALWAYS_ON_TOP | SDL_WINDOW_SKIP_TASKBAR |
+                 SDL_WINDOW_HIDDEN;
     }
     SDL_Window* created =
         SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
@@ -179,7 +212,33 @@ CGPoint SDLWindowHost::Impl::fingerPoint(const SDL_TouchFingerEvent& event) cons
     return CGPointMake(event.x * size.width, event.y * size.height);
 }
 
+bool SDLWindowHost::Impl::handleEditingKey(const SDL_KeyboardEvent& event) {
+    if (!editingKeyHandler || (event.keysym.mod & (KMOD_CTRL | KMOD_ALT | KMOD_GUI))) {
+        return false;
+    }
+    for (const EditingKeyRow& row : kEditingKeys) {
+        if (row.keycode == event.keysym.sym) {
+            editingKeyHandler(row.key);
+            return true;
+        }
+    }
+    return false;
+}
+
+void SDLWindowHost::Impl::handleWheel(const SDL_MouseWheelEvent& event) {
+    if (event.which == SDL_TOUCH_MOUSEID) {
+        return;
+    }
+    // A touchpad gives fractions of a step; a natural scrolling setting flips the sign.
+    const CGFloat flip = event.direction == SDL_MOUSEWHEEL_FLIPPED ? -1 : 1;
+    WheelScrolling::scroll(*window, CGPointMake(event.mouseX, event.mouseY), flip * event.preciseX,
+                           flip * event.preciseY);
+}
+
 void SDLWindowHost::Impl::handleKey(const SDL_KeyboardEvent& event) {
+    if (handleEditingKey(event)) {
+        return;
+    }
     if (event.repeat) {
         return;
     }
@@ -226,6 +285,14 @@ void SDLWindowHost::Impl::handleEvent(const SDL_Event& event) {
             break;
         case SDL_KEYDOWN:
             handleKey(event.key);
+            break;
+        case SDL_TEXTINPUT:
+            if (textInputHandler) {
+                textInputHandler(event.text.text);
+            }
+            break;
+        case SDL_MOUSEWHEEL:
+            handleWheel(event.wheel);
             break;
         case SDL_MOUSEBUTTONDOWN:
             if (event.button.which != SDL_TOUCH_MOUSEID && event.button.button == SDL_BUTTON_LEFT) {
@@ -313,6 +380,18 @@ void SDLWindowHost::setResizeHandler(ResizeHandler handler) {
 
 bool SDLWindowHost::addShortcut(const std::string& keys, Action action) {
     return impl_->shortcuts.add(keys, std::move(action));
+}
+
+void SDLWindowHost::setTextInputHandler(TextInputHandler handler) {
+    impl_->textInputHandler = std::move(handler);
+}
+
+void SDLWindowHost::setEditingKeyHandler(EditingKeyHandler handler) {
+    impl_->editingKeyHandler = std::move(handler);
+}
+
+const std::string& SDLWindowHost::panelFailure() const {
+    return impl_->panelFailure;
 }
 
 bool SDLWindowHost::setClipboardText(const std::string& text) {

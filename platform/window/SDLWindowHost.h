@@ -27,9 +27,17 @@ public:
         // display's is drawn and then scaled down.
         CGFloat scale = 1;
         bool resizable = true;
+        // A keyboard panel: a utility window kept above the others and out of the taskbar,
+        // that never takes the keyboard focus (see X11PanelHints) and takes no text input,
+        // so that the keys it sends go to the window that has the focus.
+        bool panel = false;
     };
     using ResizeHandler = std::function<void(CGSize size)>;
     using Action = std::function<void()>;
+    using TextInputHandler = std::function<void(const std::string& text)>;
+    // The keys that edit a text field, repeating while held.
+    enum class EditingKey { Backspace, Left, Right, Home, End };
+    using EditingKeyHandler = std::function<void(EditingKey key)>;
 
     // Opens the window and makes the UIWindow key and visible. Throws std::runtime_error
     // with the video system's reason when no window can be opened (no display, say).
@@ -48,6 +56,16 @@ public:
     // the same keys replace earlier ones. False, with nothing registered, when the text
     // names no key or an unknown modifier.
     bool addShortcut(const std::string& keys, Action action);
+
+    // The text that the computer's keyboard types (after its input method), and the keys
+    // that edit it, pressed without Ctrl, Alt or the logo key; none unless set. A panel
+    // takes no text input.
+    void setTextInputHandler(TextInputHandler handler);
+    void setEditingKeyHandler(EditingKeyHandler handler);
+
+    // Why the panel could not be kept from taking the focus; empty when it was (or when
+    // the window is no panel).
+    const std::string& panelFailure() const;
 
     // Puts the text on the desktop's clipboard; false when the desktop refused it.
     bool setClipboardText(const std::string& text);

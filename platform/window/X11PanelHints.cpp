@@ -1,0 +1,85 @@
+#include "window/X11PanelHints.h"
+
+#include <SDL.h>
+#include <SDL_syswm.h>
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+
+#include <algorithm>
+#include <vector>
+
+namespace {
+
+struct X11Window {
+    Display* display = nullptr;
+    Window window = 0;
+};
+
+bool x11WindowOf(SDL_Window* window, X11Window& x11, std::string& whyNot) {
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+    if (!SDL_GetWindowWMInfo(window, &info)) {
+        whyNot = std::string("the window system says nothing of the window: ") + SDL_GetError();
+        return false;
+    }
+    if (info.subsystem != SDL_SYSWM_X11) {
+        whyNot = "the window is not an X11 window";
+        return false;
+    }
+    x11.display = info.info.x11.display;
+    x11.window = info.info.x11.window;
+    return true;
+}
+
+std::vector<Atom> protocolsOf(const X11Window& x11) {
+    Atom* protocols = nullptr;
+    int count = 0;
+    std::vector<Atom> list;
+    if (XGetWMProtocols(x11.display, x11.window, &protocols, &count) && protocols) {
+        list.assign(protocols, protocols + count);
+        XFree(protocols);
+    }
+    return list;
+}
+
+}  // namespace
+
+bool X11PanelHints::apply(SDL_Window* window, std::string& whyNot) {
+    X11Window x11;
+    if (!x11WindowOf(window, x11, whyNot)) {
+        return false;
+    }
+    XWMHints* hints = XGetWMHints(x11.display, x11.window);
+    XWMHints fresh{};
+    XWMHints* changed = hints ? hints : &fresh;
+    changed->flags |= InputHint;
+    changed->input = False;
+    XSetWMHints(x11.display, x11.window, changed);
+    if (hints) {
+        XFree(hints);
+    }
+    // A window manager that sees WM_TAKE_FOCUS would send it on a click, and the window
+    // system would then take the focus.
+    const Atom takeFocus = XInternAtom(x11.display, "WM_TAKE_FOCUS", False);
+    std::vector<Atom> protocols = protocolsOf(x11);
+    protocols.erase(std::remove(protocols.begin(), protocols.end(), takeFocus), protocols.end());
+    XSetWMProtocols(x11.display, x11.window, protocols.data(), static_cast<int>(protocols.size()));
+    XFlush(x11.display);
+    return true;
+}
+
+bool X11PanelHints::takesFocus(SDL_Window* window) {
+    X11Window x11;
+    std::string whyNot;
+    if (!x11WindowOf(window, x11, whyNot)) {
+        return true;
+    }
+    bool input = true;
+    if (XWMHints* hints = XGetWMHints(x11.display, x11.window)) {
+        input = !(hints->flags & InputHint) || hints->input;
+        XFree(hints);
+    }
+    const Atom takeFocus = XInternAtom(x11.display, "WM_TAKE_FOCUS", False);
+    const std::vector<Atom> protocols = protocolsOf(x11);
+    return input || std::find(protocols.begin(), protocols.end(), takeFocus) != protocols.end();
+}

@@ -1,0 +1,18 @@
+#pragma once
+
+#include <string>
+
+struct SDL_Window;
+
+// Makes a desktop window a panel that never takes the keyboard focus, on X11: the window
+// manager is told that it takes no input (WM_HINTS) and is offered no WM_TAKE_FOCUS, so
+// that a click on it leaves the focus where it was. Must be applied before the window is
+// shown.
+class X11PanelHints {
+public:
+    // False, with why, when the window is not an X11 window or its properties cannot be set.
+    static bool apply(SDL_Window* window, std::string& whyNot);
+    // Whether the window asks for the focus (WM_HINTS input) or offers WM_TAKE_FOCUS; for
+    // checking what apply() did.
+    static bool takesFocus(SDL_Window* window);
+};
