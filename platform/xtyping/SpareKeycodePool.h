@@ -20,8 +20,8 @@ public:
     static constexpr Keysym kNoSymbol = 0;
     static constexpr std::int64_t kRemapDelay = 100'000'000;
 
-    // The keymap as read now: each keycode that carries no keysym (kNoSymbol) or the same
-    // keysym in every column. A keycode joins the pool when it carries none, and stays in
+    // The keymap as read now: each keycode that carries no keysym (kNoSymbol) or one
+    // keysym only. A keycode joins the pool when it carries none, and stays in
     // it when it carries the keysym that the pool gave it; any other is the user's.
     void setKeymap(const std::vector<std::pair<Keycode, Keysym>>& candidates);
 

@@ -26,7 +26,7 @@ public:
     // Whether the keymap changed since this was last asked (the user changed the layout,
     // or a remap took effect); true the first time.
     virtual bool keymapChanged() = 0;
-    // Each keycode that carries no keysym (kNoSymbol) or the same keysym in every column.
+    // Each keycode that carries no keysym (kNoSymbol) or one keysym only, in any columns.
     virtual std::vector<Remap> uniformKeycodes() = 0;
     // The key that types the keysym in the active group and the modifiers held now, needing
     // at most Shift; none when no key of the keymap does.

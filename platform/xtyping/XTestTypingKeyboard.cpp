@@ -180,9 +180,15 @@ std::vector<TypingKeyboard::Remap> XTestTypingKeyboard::uniformKeycodes() {
     impl_->keysymsPerKeycode = perKeycode;
     for (int index = 0; index < count; ++index) {
         const KeySym* row = keysyms + static_cast<std::ptrdiff_t>(index) * perKeycode;
-        if (std::all_of(row, row + perKeycode, [row](KeySym keysym) { return keysym == row[0]; })) {
+        // The server keeps a keysym written in every column in the columns its own layout
+        // of groups and levels uses, and reports none in the others.
+        const KeySym* first =
+            std::find_if(row, row + perKeycode, [](KeySym keysym) { return keysym != NoSymbol; });
+        const KeySym only = first == row + perKeycode ? NoSymbol : *first;
+        if (std::all_of(row, row + perKeycode,
+                        [only](KeySym keysym) { return keysym == NoSymbol || keysym == only; })) {
             uniform.emplace_back(static_cast<Keycode>(impl_->minKeycode + index),
-                                 static_cast<Keysym>(row[0]));
+                                 static_cast<Keysym>(only));
         }
     }
     XFree(keysyms);
