@@ -175,7 +175,8 @@ protected:
         panel_ = *x_->mappedWindowNamed("Glyphboard");
         origin_ = x_->screenOrigin(panel_);
 
-        // The terminal, away from the panel, passes every byte to the file unchanged.
+        // The terminal, away from the panel, passes every byte to the file unchanged, and
+        // encodes what it receives in UTF-8 whatever the test's locale.
         const std::string received = folder_ + "/received";
         const std::string script = "stty raw -echo; echo $WINDOWID > " + folder_ +
                                    "/window.tmp && mv " + folder_ + "/window.tmp " + folder_ +
@@ -183,7 +184,8 @@ protected:
         terminal_ = std::make_unique<ChildProcess>(
             std::vector<std::string>{"xterm", "-u8", "-geometry", "30x4+0+0", "-e", "sh", "-c",
                                      script},
-            std::map<std::string, std::string>{{"DISPLAY", server_->display()}},
+            std::map<std::string, std::string>{{"DISPLAY", server_->display()},
+                                               {"LC_ALL", "C.UTF-8"}},
             folder_ + "/xterm.log");
         ASSERT_TRUE(terminal_->isRunning()) << terminal_->failure();
         ASSERT_TRUE(eventually([this] { return std::filesystem::exists(folder_ + "/window"); }, 30))
@@ -202,7 +204,7 @@ protected:
         x_->click(origin_.first + static_cast<int>(frame.x + frame.width / 2),
                   origin_.second + static_cast<int>(frame.y + frame.height / 2));
         const std::string received = folder_ + "/received";
-        EXPECT_TRUE(eventually([&] { return readFile(received).size() >= expected_.size(); }, 10));
+        EXPECT_TRUE(eventually([&] { return readFile(received).size() >= expected_.size(); }, 5));
         EXPECT_EQ(readFile(received), expected_);
         EXPECT_EQ(x_->focusedWindow(), terminalWindow_);
     }
