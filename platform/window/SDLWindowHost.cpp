@@ -132,7 +132,7 @@ SDLWindowHost::Impl::Impl(std::shared_ptr<UIWindow> uiWindow, Options hostOption
         }
         SDL_SetHint(SDL_HINT_WINDOW_NO_ACTIVATION_WHEN_SHOWN, "1");
         SDL_StopTextInput();
-        SDL_ShowWindow(sdlWindow.get());
+        X11PanelHints::showKeepingFocus(sdlWindow.get());
     }
 }
 

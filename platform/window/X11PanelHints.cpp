@@ -68,18 +68,22 @@ bool X11PanelHints::apply(SDL_Window* window, std::string& whyNot) {
     return true;
 }
 
-bool X11PanelHints::takesFocus(SDL_Window* window) {
+void X11PanelHints::showKeepingFocus(SDL_Window* window) {
     X11Window x11;
     std::string whyNot;
     if (!x11WindowOf(window, x11, whyNot)) {
-        return true;
+        SDL_ShowWindow(window);
+        return;
     }
-    bool input = true;
-    if (XWMHints* hints = XGetWMHints(x11.display, x11.window)) {
-        input = !(hints->flags & InputHint) || hints->input;
-        XFree(hints);
+    Window focused = None;
+    int revert = RevertToPointerRoot;
+    XGetInputFocus(x11.display, &focused, &revert);
+    SDL_ShowWindow(window);
+    Window now = None;
+    int nowRevert = RevertToPointerRoot;
+    XGetInputFocus(x11.display, &now, &nowRevert);
+    if (now == x11.window && focused != x11.window) {
+        XSetInputFocus(x11.display, focused, revert, CurrentTime);
+        XFlush(x11.display);
     }
-    const Atom takeFocus = XInternAtom(x11.display, "WM_TAKE_FOCUS", False);
-    const std::vector<Atom> protocols = protocolsOf(x11);
-    return input || std::find(protocols.begin(), protocols.end(), takeFocus) != protocols.end();
 }

@@ -12,7 +12,7 @@ class X11PanelHints {
 public:
     // False, with why, when the window is not an X11 window or its properties cannot be set.
     static bool apply(SDL_Window* window, std::string& whyNot);
-    // Whether the window asks for the focus (WM_HINTS input) or offers WM_TAKE_FOCUS; for
-    // checking what apply() did.
-    static bool takesFocus(SDL_Window* window);
+    // Shows the window and leaves the focus where it was: without a window manager the
+    // window system gives a window that is shown the focus itself.
+    static void showKeepingFocus(SDL_Window* window);
 };

@@ -17,7 +17,7 @@
 #include <vector>
 
 #include "app/ChildProcess.h"
-#include "app/X11TestDisplay.h"
+#include "platform/window/X11TestDisplay.h"
 #include "platform/window/XvfbServer.h"
 
 namespace {

@@ -28,6 +28,8 @@ public:
 
     void focus(WindowID window);
     WindowID focusedWindow() const;
+    // Whether the focus is on no window of a client (the root or none).
+    bool focusIsOnNoClient() const;
     // Moves the pointer there and presses and releases the first button.
     void click(int x, int y);
     void setShiftHeld(bool held);

@@ -1,4 +1,4 @@
-#include "app/X11TestDisplay.h"
+#include "platform/window/X11TestDisplay.h"
 
 #include <X11/XKBlib.h>
 #include <X11/Xlib.h>
@@ -79,6 +79,11 @@ X11TestDisplay::WindowID X11TestDisplay::focusedWindow() const {
     int revert = 0;
     XGetInputFocus(display_, &focused, &revert);
     return focused;
+}
+
+bool X11TestDisplay::focusIsOnNoClient() const {
+    const Window focused = focusedWindow();
+    return focused == PointerRoot || focused == None || focused == DefaultRootWindow(display_);
 }
 
 void X11TestDisplay::click(int x, int y) {
