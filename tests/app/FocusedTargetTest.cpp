@@ -269,4 +269,70 @@ TEST_F(FocusedTargetTest, TypesEveryKeyIntoTheFocusedTerminalAndGivesTheKeycodes
     EXPECT_EQ(readFile(folder_ + "/glyphboard.log"), "");
 }
 
+// Where keys cannot go to the focused window, the window shows the field, and one line
+// says why.
+TEST(FocusedTargetFallback, ShowsTheFieldAndSaysWhyOnce) {
+    struct Case {
+        const char* name;
+        std::vector<std::string> serverArguments;
+        std::map<std::string, std::string> environment;
+        std::vector<std::string> arguments;
+        std::string line;
+    };
+    const std::string prefix = "glyphboard: typing into the field, not the focused window: ";
+    const Case cases[] = {
+        {"no display",
+         {},
+         {{"DISPLAY", ""}, {"SDL_VIDEODRIVER", "dummy"}},
+         {},
+         prefix + "there is no X display ($DISPLAY is not set)\n"},
+        {"Wayland",
+         {},
+         {{"WAYLAND_DISPLAY", "wayland-test"}, {"SDL_VIDEODRIVER", "dummy"}},
+         {"--target", "focused"},
+         prefix + "this is a Wayland session, where applications take no keys from XTEST\n"},
+        {"no XTEST",
+         {"-extension", "XTEST"},
+         {{"SDL_VIDEODRIVER", "x11"}},
+         {},
+         prefix + "the X server has no XTEST extension\n"},
+    };
+    if (!ChildProcess::onPath("Xvfb")) {
+        GTEST_SKIP() << "Xvfb is not installed (scripts/setup installs it)";
+    }
+    std::string pattern = std::filesystem::temp_directory_path() / "glyphboard-fallback-XXXXXX";
+    ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
+    const std::string folder = pattern;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        XvfbServer server(c.serverArguments);
+        ASSERT_TRUE(server.isRunning()) << server.failure();
+        std::map<std::string, std::string> environment = {{"DISPLAY", server.display()},
+                                                          {"WAYLAND_DISPLAY", ""},
+                                                          {"XDG_SESSION_TYPE", ""},
+                                                          {"DBUS_SESSION_BUS_ADDRESS", ""},
+                                                          {"XDG_RUNTIME_DIR", ""}};
+        for (const auto& [name, value] : c.environment) {
+            environment[name] = value;
+        }
+        std::vector<std::string> arguments = {kProgram, "--store", folder + "/store.plist"};
+        arguments.insert(arguments.end(), c.arguments.begin(), c.arguments.end());
+        const std::string log = folder + "/glyphboard.log";
+        ChildProcess program(arguments, environment, log);
+        ASSERT_TRUE(program.isRunning()) << program.failure();
+        EXPECT_TRUE(eventually([&] { return readFile(log).find('\n') != std::string::npos; }, 30));
+        if (c.environment.at("SDL_VIDEODRIVER") == "x11") {
+            // A window of the field's 44 points above the keyboard's 260.
+            X11TestDisplay x(server.display());
+            EXPECT_TRUE(eventually([&] { return x.mappedWindowNamed("Glyphboard"); }, 30));
+            if (const auto window = x.mappedWindowNamed("Glyphboard")) {
+                EXPECT_EQ(x.size(*window), std::make_pair(375, 304));
+            }
+        }
+        program.terminate();
+        EXPECT_EQ(readFile(log), c.line);
+    }
+    std::filesystem::remove_all(folder);
+}
+
 }  // namespace

@@ -52,6 +52,12 @@ std::pair<int, int> X11TestDisplay::screenOrigin(WindowID window) const {
     return {x, y};
 }
 
+std::pair<int, int> X11TestDisplay::size(WindowID window) const {
+    XWindowAttributes attributes{};
+    XGetWindowAttributes(display_, window, &attributes);
+    return {attributes.width, attributes.height};
+}
+
 bool X11TestDisplay::takesFocus(WindowID window) const {
     bool input = true;
     if (XWMHints* hints = XGetWMHints(display_, window)) {

@@ -21,8 +21,9 @@ public:
 
     // A mapped top-level window with that name, if there is one now.
     std::optional<WindowID> mappedWindowNamed(const std::string& name) const;
-    // Where the window's top left corner lies on the screen.
+    // Where the window's top left corner lies on the screen, and its size.
     std::pair<int, int> screenOrigin(WindowID window) const;
+    std::pair<int, int> size(WindowID window) const;
     // Whether the window asks for the focus (WM_HINTS input) or offers WM_TAKE_FOCUS.
     bool takesFocus(WindowID window) const;
 
