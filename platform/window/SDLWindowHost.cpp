@@ -56,18 +56,6 @@ int pointsOf(CGFloat length) {
     return std::max(1, static_cast<int>(std::lround(length)));
 }
 
-struct EditingKeyRow {
-    SDL_Keycode keycode;
-    SDLWindowHost::EditingKey key;
-};
-constexpr EditingKeyRow kEditingKeys[] = {
-    {SDLK_BACKSPACE, SDLWindowHost::EditingKey::Backspace},
-    {SDLK_LEFT, SDLWindowHost::EditingKey::Left},
-    {SDLK_RIGHT, SDLWindowHost::EditingKey::Right},
-    {SDLK_HOME, SDLWindowHost::EditingKey::Home},
-    {SDLK_END, SDLWindowHost::EditingKey::End},
-};
-
 }  // namespace
 
 struct SDLWindowHost::Impl {
@@ -80,7 +68,6 @@ struct SDLWindowHost::Impl {
     void handleEvent(const SDL_Event& event);
     void handleWindowEvent(const SDL_WindowEvent& event);
     void handleKey(const SDL_KeyboardEvent& event);
-    bool handleEditingKey(const SDL_KeyboardEvent& event);
     void handleWheel(const SDL_MouseWheelEvent& event);
     CGPoint fingerPoint(const SDL_TouchFingerEvent& event) const;
     void resizeTo(CGSize size);
@@ -95,8 +82,7 @@ struct SDLWindowHost::Impl {
     PointerTouches touches;
     SDLShortcutTable shortcuts;
     ResizeHandler resizeHandler;
-    TextInputHandler textInputHandler;
-    EditingKeyHandler editingKeyHandler;
+    SDLTextInput textInput;
     std::string panelFailure;
     CGFloat previousScreenScale;
     CGFloat scale = 1;
@@ -125,14 +111,8 @@ SDLWindowHost::Impl::Impl(std::shared_ptr<UIWindow> uiWindow, Options hostOption
     window->setDisplayHandler([this](UIWindow&) { needsRedraw = true; });
     window->makeKeyAndVisible();
     if (options.panel) {
-        // The panel's properties must be in place before the window manager first sees
-        // the window, and showing it must not give it the focus.
-        if (!X11PanelHints::apply(sdlWindow.get(), panelFailure)) {
-            panelFailure = panelFailure.empty() ? "unknown reason" : panelFailure;
-        }
-        SDL_SetHint(SDL_HINT_WINDOW_NO_ACTIVATION_WHEN_SHOWN, "1");
-        SDL_StopTextInput();
-        X11PanelHints::showKeepingFocus(sdlWindow.get());
+        // The window was made hidden, so that the window manager first sees it as a panel.
+        X11PanelHints::show(sdlWindow.get(), panelFailure);
     }
 }
 
@@ -212,19 +192,6 @@ CGPoint SDLWindowHost::Impl::fingerPoint(const SDL_TouchFingerEvent& event) cons
     return CGPointMake(event.x * size.width, event.y * size.height);
 }
 
-bool SDLWindowHost::Impl::handleEditingKey(const SDL_KeyboardEvent& event) {
-    if (!editingKeyHandler || (event.keysym.mod & (KMOD_CTRL | KMOD_ALT | KMOD_GUI))) {
-        return false;
-    }
-    for (const EditingKeyRow& row : kEditingKeys) {
-        if (row.keycode == event.keysym.sym) {
-            editingKeyHandler(row.key);
-            return true;
-        }
-    }
-    return false;
-}
-
 void SDLWindowHost::Impl::handleWheel(const SDL_MouseWheelEvent& event) {
     if (event.which == SDL_TOUCH_MOUSEID) {
         return;
@@ -236,7 +203,7 @@ void SDLWindowHost::Impl::handleWheel(const SDL_MouseWheelEvent& event) {
 }
 
 void SDLWindowHost::Impl::handleKey(const SDL_KeyboardEvent& event) {
-    if (handleEditingKey(event)) {
+    if (textInput.handleKey(event)) {
         return;
     }
     if (event.repeat) {
@@ -287,9 +254,7 @@ void SDLWindowHost::Impl::handleEvent(const SDL_Event& event) {
             handleKey(event.key);
             break;
         case SDL_TEXTINPUT:
-            if (textInputHandler) {
-                textInputHandler(event.text.text);
-            }
+            textInput.handleText(event.text);
             break;
         case SDL_MOUSEWHEEL:
             handleWheel(event.wheel);
@@ -383,11 +348,11 @@ bool SDLWindowHost::addShortcut(const std::string& keys, Action action) {
 }
 
 void SDLWindowHost::setTextInputHandler(TextInputHandler handler) {
-    impl_->textInputHandler = std::move(handler);
+    impl_->textInput.setTextHandler(std::move(handler));
 }
 
 void SDLWindowHost::setEditingKeyHandler(EditingKeyHandler handler) {
-    impl_->editingKeyHandler = std::move(handler);
+    impl_->textInput.setEditingKeyHandler(std::move(handler));
 }
 
 const std::string& SDLWindowHost::panelFailure() const {

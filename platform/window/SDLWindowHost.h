@@ -7,6 +7,7 @@
 
 #include "foundation/CGGeometry.h"
 #include "render/BitmapCanvas.h"
+#include "window/SDLTextInput.h"
 
 class UIWindow;
 
@@ -34,10 +35,10 @@ public:
     };
     using ResizeHandler = std::function<void(CGSize size)>;
     using Action = std::function<void()>;
-    using TextInputHandler = std::function<void(const std::string& text)>;
+    using TextInputHandler = SDLTextInput::TextHandler;
     // The keys that edit a text field, repeating while held.
-    enum class EditingKey { Backspace, Left, Right, Home, End };
-    using EditingKeyHandler = std::function<void(EditingKey key)>;
+    using EditingKey = SDLTextInput::EditingKey;
+    using EditingKeyHandler = SDLTextInput::EditingKeyHandler;
 
     // Opens the window and makes the UIWindow key and visible. Throws std::runtime_error
     // with the video system's reason when no window can be opened (no display, say).

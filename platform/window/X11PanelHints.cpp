@@ -44,6 +44,13 @@ std::vector<Atom> protocolsOf(const X11Window& x11) {
 
 }  // namespace
 
+void X11PanelHints::show(SDL_Window* window, std::string& whyNot) {
+    apply(window, whyNot);
+    SDL_SetHint(SDL_HINT_WINDOW_NO_ACTIVATION_WHEN_SHOWN, "1");
+    SDL_StopTextInput();
+    showKeepingFocus(window);
+}
+
 bool X11PanelHints::apply(SDL_Window* window, std::string& whyNot) {
     X11Window x11;
     if (!x11WindowOf(window, x11, whyNot)) {

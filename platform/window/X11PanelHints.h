@@ -10,9 +10,13 @@ struct SDL_Window;
 // shown.
 class X11PanelHints {
 public:
-    // False, with why, when the window is not an X11 window or its properties cannot be set.
+    // Shows the hidden window as a panel: the hints set, no text input, and the focus left
+    // where it was (without a window manager the window system gives a window that is
+    // shown the focus itself). Says why in whyNot when the hints could not be set; the
+    // window is shown all the same.
+    static void show(SDL_Window* window, std::string& whyNot);
+
+private:
     static bool apply(SDL_Window* window, std::string& whyNot);
-    // Shows the window and leaves the focus where it was: without a window manager the
-    // window system gives a window that is shown the focus itself.
     static void showKeepingFocus(SDL_Window* window);
 };
