@@ -335,4 +335,37 @@ TEST(FocusedTargetFallback, ShowsTheFieldAndSaysWhyOnce) {
     std::filesystem::remove_all(folder);
 }
 
+// With the clipboard target, the field's whole text is on the clipboard after each key.
+TEST(ClipboardTarget, KeepsTheFieldsWholeTextOnTheClipboard) {
+    if (!ChildProcess::onPath("Xvfb")) {
+        GTEST_SKIP() << "Xvfb is not installed (scripts/setup installs it)";
+    }
+    XvfbServer server;
+    ASSERT_TRUE(server.isRunning()) << server.failure();
+    std::string pattern = std::filesystem::temp_directory_path() / "glyphboard-clipboard-XXXXXX";
+    ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
+    const std::string folder = pattern;
+    writeStore(folder + "/store.plist");
+    ChildProcess program({kProgram, "--target", "clipboard", "--store", folder + "/store.plist"},
+                         {{"DISPLAY", server.display()},
+                          {"SDL_VIDEODRIVER", "x11"},
+                          {"WAYLAND_DISPLAY", ""},
+                          {"DBUS_SESSION_BUS_ADDRESS", ""},
+                          {"XDG_RUNTIME_DIR", ""}},
+                         folder + "/glyphboard.log");
+    ASSERT_TRUE(program.isRunning()) << program.failure();
+    X11TestDisplay x(server.display());
+    ASSERT_TRUE(eventually([&] { return x.mappedWindowNamed("Glyphboard"); }, 30));
+    const auto origin = x.screenOrigin(*x.mappedWindowNamed("Glyphboard"));
+    // The first favourite, "\u00AE", lies at (4, 29, 32, 40) in the keyboard, below the
+    // field's 44 points; ".com" at (115, 29).
+    x.click(origin.first + 20, origin.second + 44 + 49);
+    EXPECT_TRUE(eventually([&] { return x.clipboardText() == "\u00AE"; }, 10));
+    x.click(origin.first + 140, origin.second + 44 + 49);
+    EXPECT_TRUE(eventually([&] { return x.clipboardText() == "\u00AE.com"; }, 10));
+    EXPECT_EQ(program.terminate(), 0);
+    EXPECT_EQ(readFile(folder + "/glyphboard.log"), "");
+    std::filesystem::remove_all(folder);
+}
+
 }  // namespace

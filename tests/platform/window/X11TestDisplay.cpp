@@ -6,6 +6,8 @@
 #include <X11/extensions/XTest.h>
 #include <X11/keysym.h>
 
+#include <time.h>
+
 #include <algorithm>
 
 X11TestDisplay::X11TestDisplay(const std::string& name) : display_(XOpenDisplay(name.c_str())) {}
@@ -108,6 +110,47 @@ void X11TestDisplay::setShiftHeld(bool held) {
 void X11TestDisplay::lockGroup(unsigned group) {
     XkbLockGroup(display_, XkbUseCoreKbd, group);
     XSync(display_, False);
+}
+
+std::optional<std::string> X11TestDisplay::clipboardText() {
+    const Atom clipboard = XInternAtom(display_, "CLIPBOARD", False);
+    const Atom utf8 = XInternAtom(display_, "UTF8_STRING", False);
+    const Atom property = XInternAtom(display_, "GLYPHBOARD_TEST_CLIPBOARD", False);
+    if (XGetSelectionOwner(display_, clipboard) == None) {
+        return std::nullopt;
+    }
+    const Window requestor =
+        XCreateSimpleWindow(display_, DefaultRootWindow(display_), 0, 0, 1, 1, 0, 0, 0);
+    XConvertSelection(display_, clipboard, utf8, property, requestor, CurrentTime);
+    XFlush(display_);
+    std::optional<std::string> text;
+    // The owner answers with a SelectionNotify once it has put the text on our window.
+    for (int tries = 0; tries < 100 && !text; ++tries) {
+        XEvent event;
+        if (!XCheckTypedWindowEvent(display_, requestor, SelectionNotify, &event)) {
+            XSync(display_, False);
+            struct timespec pause = {0, 10'000'000};
+            nanosleep(&pause, nullptr);
+            continue;
+        }
+        if (event.xselection.property == None) {
+            break;
+        }
+        Atom type = None;
+        int format = 0;
+        unsigned long count = 0;
+        unsigned long remaining = 0;
+        unsigned char* data = nullptr;
+        if (XGetWindowProperty(display_, requestor, property, 0, 1 << 20, True, AnyPropertyType,
+                               &type, &format, &count, &remaining, &data) == Success) {
+            text = std::string(reinterpret_cast<char*>(data), count);
+        }
+        if (data) {
+            XFree(data);
+        }
+    }
+    XDestroyWindow(display_, requestor);
+    return text;
 }
 
 std::vector<unsigned> X11TestDisplay::keycodesWithoutKeysyms() const {

@@ -36,6 +36,10 @@ public:
     void setShiftHeld(bool held);
     void lockGroup(unsigned group);
 
+    // The text on the clipboard (the CLIPBOARD selection, as UTF-8), asked of its owner;
+    // none when no one owns it or the owner did not answer within a second.
+    std::optional<std::string> clipboardText();
+
     // The keycodes that carry no keysym at all.
     std::vector<unsigned> keycodesWithoutKeysyms() const;
     // Gives the keycodes a keysym of their own (VoidSymbol), so that they are not spare.
