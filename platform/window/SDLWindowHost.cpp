@@ -196,10 +196,11 @@ void SDLWindowHost::Impl::handleWheel(const SDL_MouseWheelEvent& event) {
     if (event.which == SDL_TOUCH_MOUSEID) {
         return;
     }
-    // A touchpad gives fractions of a step; a natural scrolling setting flips the sign.
-    const CGFloat flip = event.direction == SDL_MOUSEWHEEL_FLIPPED ? -1 : 1;
-    WheelScrolling::scroll(*window, CGPointMake(event.mouseX, event.mouseY), flip * event.preciseX,
-                           flip * event.preciseY);
+    // A touchpad gives fractions of a step. Where the desktop reports its natural scrolling
+    // setting by flipped values, they are taken as they come: the content follows the
+    // user's setting.
+    WheelScrolling::scroll(*window, CGPointMake(event.mouseX, event.mouseY), event.preciseX,
+                           event.preciseY);
 }
 
 void SDLWindowHost::Impl::handleKey(const SDL_KeyboardEvent& event) {

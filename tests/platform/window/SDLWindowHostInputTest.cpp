@@ -83,8 +83,8 @@ protected:
 TEST_F(SDLWindowHostInputTest, TheWheelScrollsWhatIsUnderThePointer) {
     push({wheel(-1.5f, SDL_MOUSEWHEEL_NORMAL)});
     EXPECT_EQ(list_->contentOffset().y, 60);
-    // Natural scrolling flips the wheel's sign.
-    push({wheel(-0.5f, SDL_MOUSEWHEEL_FLIPPED)});
+    // Values that the desktop flipped for natural scrolling are taken as they come.
+    push({wheel(0.5f, SDL_MOUSEWHEEL_FLIPPED)});
     EXPECT_EQ(list_->contentOffset().y, 40);
 }
 
