@@ -74,12 +74,13 @@ void KeyTyper::typePending() {
         pool_ = before;
         strokes.clear();
     }
+    bool sent = true;
     for (const TypingKeyboard::KeyStroke& stroke : strokes) {
-        if (!keyboard_->sendKey(stroke)) {
-            report("the X server refused a key event (XTEST)");
-        }
+        sent = keyboard_->sendKey(stroke) && sent;
     }
-    keyboard_->flush();
+    if (!keyboard_->flush() || !sent) {
+        report("the X server refused a key event (XTEST)");
+    }
     if (!pending_.empty()) {
         if (const auto next = pool_.nextRemapTime()) {
             scheduleTyping(*next);

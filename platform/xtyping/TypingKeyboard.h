@@ -36,6 +36,7 @@ public:
     virtual bool remap(const std::vector<Remap>& remaps) = 0;
     // Sends a press and a release of the key, back to back; false when the server refused.
     virtual bool sendKey(const KeyStroke& stroke) = 0;
-    // Sends what was queued and waits until the server has handled it.
-    virtual void flush() = 0;
+    // Sends what was queued and waits until the server has handled it; false when the
+    // server refused some of it.
+    virtual bool flush() = 0;
 };

@@ -255,6 +255,6 @@ bool XTestTypingKeyboard::sendKey(const KeyStroke& stroke) {
     return sent;
 }
 
-void XTestTypingKeyboard::flush() {
-    syncedWithoutError(impl_->display);
+bool XTestTypingKeyboard::flush() {
+    return syncedWithoutError(impl_->display);
 }

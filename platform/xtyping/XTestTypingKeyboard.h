@@ -23,7 +23,7 @@ public:
     std::optional<KeyStroke> strokeFor(Keysym keysym) override;
     bool remap(const std::vector<Remap>& remaps) override;
     bool sendKey(const KeyStroke& stroke) override;
-    void flush() override;
+    bool flush() override;
 
 private:
     struct Impl;

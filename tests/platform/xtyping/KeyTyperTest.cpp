@@ -30,6 +30,7 @@ struct FakeServer {
     std::map<Keycode, Keysym> uniformKeycodes;
     bool changed = true;
     bool refuseRemaps = false;
+    bool refuseKeys = false;
 
     std::vector<std::vector<TypingKeyboard::Remap>> remapRequests;
     Keysyms typed;
@@ -85,7 +86,7 @@ public:
         server_->lastEvents[stroke.keycode] = NSRunLoop::mainRunLoop().nowNanoseconds();
         return true;
     }
-    void flush() override {}
+    bool flush() override { return !server_->refuseKeys; }
 
 private:
     std::shared_ptr<FakeServer> server_;
@@ -220,6 +221,14 @@ TEST_F(KeyTyperTest, ReadsTheKeymapAgainAfterItChanged) {
     ASSERT_EQ(server_->remapRequests.size(), 2u);
     EXPECT_EQ(server_->remapRequests[1], (std::vector<TypingKeyboard::Remap>{{202, kBeta}}));
     EXPECT_EQ(server_->uniformKeycodes[201], 0x61u);
+}
+
+TEST_F(KeyTyperTest, KeysTheServerRefusedAreToldOnce) {
+    server_->refuseKeys = true;
+    typer_->typeText("c");
+    typer_->typeText("\u03B1");
+    ASSERT_EQ(reports_.size(), 1u);
+    EXPECT_NE(reports_[0].find("refused a key event"), std::string::npos);
 }
 
 }  // namespace
