@@ -68,11 +68,11 @@ ChildProcess::~ChildProcess() {
     terminate(2);
 }
 
-std::optional<int> ChildProcess::terminate(double seconds) {
+std::optional<int> ChildProcess::terminate(double seconds, int signal) {
     if (pid_ <= 0) {
         return std::nullopt;
     }
-    ::kill(pid_, SIGTERM);
+    ::kill(pid_, signal);
     const auto deadline = std::chrono::steady_clock::now() +
                           std::chrono::milliseconds(static_cast<int>(seconds * 1000));
     int status = 0;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <signal.h>
 #include <sys/types.h>
 
 #include <map>
@@ -22,9 +23,9 @@ public:
 
     bool isRunning() const { return pid_ > 0; }
     const std::string& failure() const { return failure_; }
-    // Sends SIGTERM and waits at most the seconds for the exit; the exit status, or none
-    // when it did not end by itself (it is killed then).
-    std::optional<int> terminate(double seconds = 5);
+    // Sends the signal (SIGTERM unless another is given) and waits at most the seconds for
+    // the exit; the exit status, or none when it did not end by itself (it is killed then).
+    std::optional<int> terminate(double seconds = 5, int signal = SIGTERM);
 
     // Whether a program of that name is on $PATH.
     static bool onPath(const std::string& name);

@@ -1,6 +1,7 @@
 // The keyboard as a panel that types into the focused application, against a real X
 // server and a real terminal: the terminal writes every byte it receives to a file.
 #include <gtest/gtest.h>
+#include <signal.h>
 #include <stdlib.h>
 
 #include <chrono>
@@ -159,6 +160,11 @@ protected:
     }
 
     void startProgramAndTerminal() {
+        startProgram();
+        startTerminal();
+    }
+
+    void startProgram() {
         program_ = std::make_unique<ChildProcess>(
             std::vector<std::string>{kProgram, "--target", "focused", "--store",
                                      folder_ + "/store.plist"},
@@ -174,7 +180,9 @@ protected:
             << readFile(folder_ + "/glyphboard.log");
         panel_ = *x_->mappedWindowNamed("Glyphboard");
         origin_ = x_->screenOrigin(panel_);
+    }
 
+    void startTerminal() {
         // The terminal, away from the panel, passes every byte to the file unchanged, and
         // encodes what it receives in UTF-8 whatever the test's locale.
         const std::string received = folder_ + "/received";
@@ -262,11 +270,20 @@ TEST_F(FocusedTargetTest, TypesEveryKeyIntoTheFocusedTerminalAndGivesTheKeycodes
     EXPECT_TRUE(eventually([this] { return spareKeycodesAreEmpty(); }, 10))
         << "the spare keycodes still carry keysyms after the idle time";
 
-    // Ended right after a key, the program still gives its keycodes back.
-    click(greek, greek);
-    EXPECT_EQ(program_->terminate(), 0);
-    EXPECT_TRUE(spareKeycodesAreEmpty());
-    EXPECT_EQ(readFile(folder_ + "/glyphboard.log"), "");
+    // Ended right after a key, by SIGTERM or SIGINT, the program still gives its keycodes
+    // back; a new panel leaves the focus on the terminal.
+    for (const int signal : {SIGTERM, SIGINT}) {
+        SCOPED_TRACE(signal);
+        if (!program_) {
+            startProgram();
+            EXPECT_EQ(x_->focusedWindow(), terminalWindow_);
+        }
+        click(greek, greek);
+        EXPECT_EQ(program_->terminate(5, signal), 0);
+        EXPECT_TRUE(spareKeycodesAreEmpty());
+        EXPECT_EQ(readFile(folder_ + "/glyphboard.log"), "");
+        program_.reset();
+    }
 }
 
 // Where keys cannot go to the focused window, the window shows the field, and one line
