@@ -42,6 +42,10 @@ std::vector<Atom> protocolsOf(const X11Window& x11) {
     return list;
 }
 
+int ignoreError(Display* /*display*/, XErrorEvent* /*error*/) {
+    return 0;
+}
+
 }  // namespace
 
 void X11PanelHints::show(SDL_Window* window, std::string& whyNot) {
@@ -90,7 +94,11 @@ void X11PanelHints::showKeepingFocus(SDL_Window* window) {
     int nowRevert = RevertToPointerRoot;
     XGetInputFocus(x11.display, &now, &nowRevert);
     if (now == x11.window && focused != x11.window) {
+        // The window that had the focus may be gone by now; the server's refusal then is
+        // no reason to end the program.
+        const auto previous = XSetErrorHandler(ignoreError);
         XSetInputFocus(x11.display, focused, revert, CurrentTime);
-        XFlush(x11.display);
+        XSync(x11.display, False);
+        XSetErrorHandler(previous);
     }
 }

@@ -199,6 +199,8 @@ protected:
         ASSERT_TRUE(eventually([this] { return std::filesystem::exists(folder_ + "/window"); }, 30))
             << readFile(folder_ + "/xterm.log");
         terminalWindow_ = std::stoul(readFile(folder_ + "/window"));
+        // The terminal may run its shell before its window is on the screen.
+        ASSERT_TRUE(eventually([this] { return x_->isViewable(terminalWindow_); }, 30));
         x_->focus(terminalWindow_);
     }
 

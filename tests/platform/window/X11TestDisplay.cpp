@@ -10,12 +10,33 @@
 
 #include <algorithm>
 
-X11TestDisplay::X11TestDisplay(const std::string& name) : display_(XOpenDisplay(name.c_str())) {}
+namespace {
+
+// An error the server reports (a window that went away, say) shows in what the test sees
+// next; Xlib's own handler would end the whole test program.
+int noteError(Display* /*display*/, XErrorEvent* /*error*/) {
+    return 0;
+}
+
+XErrorHandler previousErrorHandler = nullptr;
+
+}  // namespace
+
+X11TestDisplay::X11TestDisplay(const std::string& name) : display_(XOpenDisplay(name.c_str())) {
+    previousErrorHandler = XSetErrorHandler(noteError);
+}
 
 X11TestDisplay::~X11TestDisplay() {
     if (display_) {
         XCloseDisplay(display_);
     }
+    XSetErrorHandler(previousErrorHandler);
+}
+
+bool X11TestDisplay::isViewable(WindowID window) const {
+    XWindowAttributes attributes{};
+    return XGetWindowAttributes(display_, window, &attributes) &&
+           attributes.map_state == IsViewable;
 }
 
 std::optional<X11TestDisplay::WindowID> X11TestDisplay::mappedWindowNamed(

@@ -19,6 +19,8 @@ public:
 
     bool isOpen() const { return display_ != nullptr; }
 
+    // Whether the window is mapped, with all its ancestors.
+    bool isViewable(WindowID window) const;
     // A mapped top-level window with that name, if there is one now.
     std::optional<WindowID> mappedWindowNamed(const std::string& name) const;
     // Where the window's top left corner lies on the screen, and its size.
