@@ -1,8 +1,10 @@
 // The glyphboard program: the host that plays the operating system for the keyboard.
-// In a window it shows the text field above the keyboard; headless it runs a script
-// against the same host on the virtual clock.
+// In a window it is a panel that types into the focused application, or it shows the text
+// field above the keyboard; headless it runs a script against the same host on the
+// virtual clock.
 #include <malloc.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -11,6 +13,7 @@
 #include <optional>
 #include <stdexcept>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "foundation/NSBundle.h"
@@ -25,13 +28,17 @@
 #include "program/KeyHoverTooltip.h"
 #include "program/ProgramOptions.h"
 #include "program/ScriptRunner.h"
+#include "program/TypingTextProxy.h"
 #include "render/DrawingBackEnd.h"
 #include "uikit/UIDevice.h"
 #include "uikit/UIFont.h"
 #include "uikit/UIScreen.h"
 #include "uikit/UIWindow.h"
 #include "unicodedata/SymbolDescription.h"
+#include "window/DesktopColorScheme.h"
 #include "window/SDLWindowHost.h"
+#include "xtyping/KeyTyper.h"
+#include "xtyping/XTestTypingKeyboard.h"
 
 #ifndef GLYPHBOARD_VERSION
 #define GLYPHBOARD_VERSION "unknown"
@@ -152,6 +159,69 @@ int runHeadless(const ProgramOptions& options) {
     return status;
 }
 
+// The typer of the focused target, or none with the reason on stderr when keys cannot go
+// to the focused window; the window then shows the field instead.
+std::unique_ptr<KeyTyper> openFocusedTyper() {
+    std::string whyNot;
+    auto keyboard = XTestTypingKeyboard::open(whyNot);
+    if (!keyboard) {
+        std::cerr << "glyphboard: typing into the field, not the focused window: " << whyNot
+                  << "\n";
+        return nullptr;
+    }
+    return std::make_unique<KeyTyper>(std::move(keyboard), [](const std::string& reason) {
+        std::cerr << "glyphboard: a key typed nothing: " << reason << "\n";
+    });
+}
+
+// The appearance given, or else, where the keyboard stands for the desktop's own (typing
+// into other applications or onto the clipboard), the desktop's preference.
+UIKeyboardAppearance windowAppearance(const ProgramOptions& options, TypingTarget target) {
+    if (options.appearanceGiven || target == TypingTarget::Field) {
+        return options.appearance;
+    }
+    const std::optional<DesktopColorScheme> scheme = DesktopColorSchemeReader::read();
+    if (!scheme) {
+        return options.appearance;
+    }
+    switch (*scheme) {
+        case DesktopColorScheme::Dark:
+            return UIKeyboardAppearanceDark;
+        case DesktopColorScheme::Light:
+            return UIKeyboardAppearanceLight;
+        case DesktopColorScheme::NoPreference:
+            break;
+    }
+    return options.appearance;
+}
+
+// The computer's keyboard types into the field, as into any text field.
+void typeIntoField(SDLWindowHost& host, HostSession& session) {
+    host.setTextInputHandler(
+        [&session](const std::string& text) { session.field().insertText(text); });
+    host.setEditingKeyHandler([&session](SDLWindowHost::EditingKey key) {
+        using Motion = HostTextField::Motion;
+        ObservedTextField& field = session.field();
+        switch (key) {
+            case SDLWindowHost::EditingKey::Backspace:
+                field.deleteBackward();
+                break;
+            case SDLWindowHost::EditingKey::Left:
+                field.moveInsertionPoint(Motion::Backward);
+                break;
+            case SDLWindowHost::EditingKey::Right:
+                field.moveInsertionPoint(Motion::Forward);
+                break;
+            case SDLWindowHost::EditingKey::Home:
+                field.moveInsertionPoint(Motion::Start);
+                break;
+            case SDLWindowHost::EditingKey::End:
+                field.moveInsertionPoint(Motion::End);
+                break;
+        }
+    });
+}
+
 int runWindow(const ProgramOptions& options) {
     NSRunLoop::resetMainRunLoop(std::make_unique<SteadyClock>());
     NSUserDefaults::setStandardUserDefaultsPath(
@@ -160,16 +230,36 @@ int runWindow(const ProgramOptions& options) {
         return kCannotStart;
     }
 
-    auto session = std::make_shared<HostSession>(options.keyboardSize(), options.appearance);
+    TypingTarget target = options.target.value_or(TypingTarget::Focused);
+    std::unique_ptr<KeyTyper> typer;
+    if (target == TypingTarget::Focused) {
+        typer = openFocusedTyper();
+        target = typer ? TypingTarget::Focused : TypingTarget::Field;
+    }
+    const bool focused = target == TypingTarget::Focused;
+    // The proxy outlives the session, whose keyboard keeps a pointer to it.
+    std::optional<TypingTextProxy> focusedProxy;
+    auto session = std::make_shared<HostSession>(options.keyboardSize(),
+                                                 windowAppearance(options, target), !focused);
+    if (focused) {
+        focusedProxy.emplace(
+            session->field(), [&typer](const std::string& text) { typer->typeText(text); },
+            [&typer] { typer->deleteBackward(); });
+        session->setTextDocumentProxy(&*focusedProxy);
+    }
     std::unique_ptr<SDLWindowHost> host;
     try {
         SDLWindowHost::Options windowOptions;
         windowOptions.title = "Glyphboard";
         windowOptions.scale = options.scale.value_or(1);
+        windowOptions.panel = focused;
         host = std::make_unique<SDLWindowHost>(session->window(), windowOptions);
     } catch (const std::runtime_error& error) {
         std::cerr << "glyphboard: cannot open a window: " << error.what() << "\n";
         return kCannotStart;
+    }
+    if (!host->panelFailure().empty()) {
+        std::cerr << "glyphboard: the panel may take the focus: " << host->panelFailure() << "\n";
     }
     UIScreen::mainScreen().setScale(host->drawingScale());
     session->start();
@@ -198,9 +288,30 @@ int runWindow(const ProgramOptions& options) {
         }
     });
     host->addShortcut("ctrl+l", [&session] { session->field().clearText(); });
+    if (!focused) {
+        typeIntoField(*host, *session);
+    }
+    if (target == TypingTarget::Clipboard) {
+        session->setFieldTextObserver([&host, refused = false](const std::string& text) mutable {
+            if (!host->setClipboardText(text) && !refused) {
+                refused = true;
+                std::cerr << "glyphboard: the clipboard refused the text\n";
+            }
+        });
+    }
     const int status = host->run();
     if (session->showsKeyboard()) {
         session->disappear();
+    }
+    if (typer) {
+        // The application that got the last key reads its keysym when it comes to it; the
+        // spare keycodes change only once that is safely done.
+        const std::int64_t settled = typer->settledTime();
+        const std::int64_t now = NSRunLoop::mainRunLoop().nowNanoseconds();
+        if (settled > now) {
+            std::this_thread::sleep_for(std::chrono::nanoseconds(settled - now));
+        }
+        typer->finish();
     }
     saveStore();
     return status;

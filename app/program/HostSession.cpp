@@ -17,10 +17,6 @@ namespace {
 constexpr CGFloat kBarHeight = 44;
 constexpr CGFloat kGlobeButtonWidth = 56;
 
-CGSize windowSizeFor(CGSize keyboardSize) {
-    return CGSizeMake(keyboardSize.width, HostFieldView::kHeight + keyboardSize.height);
-}
-
 UIColorPtr areaColor(bool dark) {
     return dark ? UIColor::colorWithWhiteAlpha(0.2, 1)
                 : UIColor::colorWithRedGreenBlueAlpha(206 / 255.0, 210 / 255.0, 215 / 255.0, 1);
@@ -28,12 +24,13 @@ UIColorPtr areaColor(bool dark) {
 
 }  // namespace
 
-HostSession::HostSession(CGSize keyboardSize, UIKeyboardAppearance appearance)
-    : keyboardSize_(keyboardSize) {
+HostSession::HostSession(CGSize keyboardSize, UIKeyboardAppearance appearance, bool showsField)
+    : keyboardSize_(keyboardSize), showsField_(showsField) {
     field_.setKeyboardAppearance(appearance);
     const CGSize windowSize = windowSizeFor(keyboardSize);
     window_ = std::make_shared<UIWindow>(CGRectMake(0, 0, windowSize.width, windowSize.height));
     fieldView_ = std::make_shared<HostFieldView>(CGRectZero);
+    fieldView_->setHidden(!showsField_);
     keyboardArea_ = std::make_shared<UIView>();
     keyboardArea_->setClipsToBounds(true);
     nextKeyboardBar_ = std::make_shared<UIView>();
@@ -47,7 +44,7 @@ HostSession::HostSession(CGSize keyboardSize, UIKeyboardAppearance appearance)
     window_->addSubview(keyboardArea_);
     keyboardArea_->addSubview(nextKeyboardBar_);
     placeViews(windowSize);
-    field_.setChangeHandler([this] { fieldView_->showField(field_); });
+    field_.setChangeHandler([this] { fieldDidChange(); });
     showField();
     hoverTooltip_ = std::make_unique<KeyHoverTooltip>(*this);
 }
@@ -70,6 +67,39 @@ CGPoint HostSession::keyboardOrigin() const {
     return keyboardArea_->frame().origin;
 }
 
+CGFloat HostSession::fieldHeight() const {
+    return showsField_ ? HostFieldView::kHeight : 0;
+}
+
+CGSize HostSession::windowSizeFor(CGSize keyboardSize) const {
+    return CGSizeMake(keyboardSize.width, fieldHeight() + keyboardSize.height);
+}
+
+UITextDocumentProxy* HostSession::proxy() {
+    return proxy_ ? proxy_ : &field_;
+}
+
+void HostSession::setTextDocumentProxy(UITextDocumentProxy* proxy) {
+    if (proxy_ == proxy) {
+        return;
+    }
+    proxy_ = proxy;
+    if (controller_) {
+        controller_->setTextDocumentProxy(this->proxy());
+    }
+}
+
+void HostSession::setFieldTextObserver(TextObserver observer) {
+    fieldTextObserver_ = std::move(observer);
+}
+
+void HostSession::fieldDidChange() {
+    fieldView_->showField(field_);
+    if (fieldTextObserver_) {
+        fieldTextObserver_(field_.text());
+    }
+}
+
 void HostSession::start() {
     globeButton_->addTargetActionForControlEvents(
         selfAs<HostSession>(), &HostSession::globeButtonPressed, UIControlEventTouchUpInside);
@@ -79,7 +109,7 @@ void HostSession::start() {
 
 void HostSession::makeController() {
     controller_ = std::make_shared<KeyboardViewController>();
-    controller_->setTextDocumentProxy(&field_);
+    controller_->setTextDocumentProxy(proxy());
     controller_->setNextInputModeHandler([this] { advanceToNextInputMode(); });
     // The first access to the view runs the host's viewDidLoad, which makes the keyboard.
     const auto& inputView = controller_->view();
@@ -189,9 +219,8 @@ void HostSession::resize(CGSize keyboardSize) {
 }
 
 void HostSession::windowDidResize(CGSize windowSize) {
-    const CGSize keyboardSize =
-        CGSizeMake(std::max<CGFloat>(windowSize.width, 1),
-                   std::max<CGFloat>(windowSize.height - HostFieldView::kHeight, 1));
+    const CGSize keyboardSize = CGSizeMake(std::max<CGFloat>(windowSize.width, 1),
+                                           std::max<CGFloat>(windowSize.height - fieldHeight(), 1));
     const bool changed =
         keyboardSize.width != keyboardSize_.width || keyboardSize.height != keyboardSize_.height;
     keyboardSize_ = keyboardSize;
@@ -209,10 +238,10 @@ void HostSession::windowDidResize(CGSize windowSize) {
 
 void HostSession::placeViews(CGSize windowSize) {
     const CGFloat width = windowSize.width;
-    fieldView_->setFrame(CGRectMake(0, 0, width, HostFieldView::kHeight));
+    const CGFloat fieldHeight = this->fieldHeight();
+    fieldView_->setFrame(CGRectMake(0, 0, width, fieldHeight));
     keyboardArea_->setFrame(
-        CGRectMake(0, HostFieldView::kHeight, width,
-                   std::max<CGFloat>(windowSize.height - HostFieldView::kHeight, 1)));
+        CGRectMake(0, fieldHeight, width, std::max<CGFloat>(windowSize.height - fieldHeight, 1)));
     if (controller_ && controller_->isViewLoaded()) {
         controller_->view()->setFrame(keyboardArea_->bounds());
     }

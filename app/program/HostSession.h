@@ -1,6 +1,8 @@
 #pragma once
 
+#include <functional>
 #include <memory>
+#include <string>
 
 #include "foundation/CGGeometry.h"
 #include "foundation/NSObject.h"
@@ -22,8 +24,9 @@ class UIWindow;
 // puts a one-line bar with a globe button in the keyboard's place.
 class HostSession : public NSObject {
 public:
-    // Make it with std::make_shared, then start() it.
-    HostSession(CGSize keyboardSize, UIKeyboardAppearance appearance);
+    // Make it with std::make_shared, then start() it. Without the field the window is the
+    // keyboard alone (a panel that types into other applications).
+    HostSession(CGSize keyboardSize, UIKeyboardAppearance appearance, bool showsField = true);
     ~HostSession() override;
 
     const std::shared_ptr<UIWindow>& window() const { return window_; }
@@ -36,6 +39,14 @@ public:
     CGSize keyboardSize() const { return keyboardSize_; }
     // Where the keyboard area starts in the window.
     CGPoint keyboardOrigin() const;
+    bool showsField() const { return showsField_; }
+
+    // What the keyboard types into: the field unless another proxy is given (one that
+    // lives as long as the session). Its appearance is read as the keyboard appears.
+    void setTextDocumentProxy(UITextDocumentProxy* proxy);
+    // Told the field's whole text after every change of it.
+    using TextObserver = std::function<void(const std::string& text)>;
+    void setFieldTextObserver(TextObserver observer);
     // Whether the symbol keyboard is the input mode, and not the computer's keyboard.
     bool showsKeyboard() const { return showsKeyboard_; }
     UIButton* nextKeyboardGlobeButton() const { return globeButton_.get(); }
@@ -74,8 +85,15 @@ private:
     void releaseController();
     void placeViews(CGSize windowSize);
     void showField();
+    void fieldDidChange();
+    CGFloat fieldHeight() const;
+    CGSize windowSizeFor(CGSize keyboardSize) const;
+    UITextDocumentProxy* proxy();
 
     CGSize keyboardSize_;
+    bool showsField_ = true;
+    UITextDocumentProxy* proxy_ = nullptr;
+    TextObserver fieldTextObserver_;
     ObservedTextField field_;
     std::shared_ptr<UIWindow> window_;
     std::shared_ptr<HostFieldView> fieldView_;

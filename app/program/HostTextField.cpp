@@ -14,6 +14,23 @@ void HostTextField::setInsertionPoint(std::size_t byteOffset) {
     insertionPoint_ = byteOffset;
 }
 
+void HostTextField::moveInsertionPoint(Motion motion) {
+    switch (motion) {
+        case Motion::Backward:
+            insertionPoint_ = GraphemeClusters::previousBoundary(text_, insertionPoint_);
+            break;
+        case Motion::Forward:
+            insertionPoint_ = GraphemeClusters::nextBoundary(text_, insertionPoint_);
+            break;
+        case Motion::Start:
+            insertionPoint_ = 0;
+            break;
+        case Motion::End:
+            insertionPoint_ = text_.size();
+            break;
+    }
+}
+
 void HostTextField::clear() {
     text_.clear();
     insertionPoint_ = 0;

@@ -15,6 +15,11 @@ public:
     void setInsertionPoint(std::size_t byteOffset);
     void clear();
 
+    // Where the computer's arrow, Home and End keys move the insertion point: one
+    // user-perceived character back or forward, or to either end.
+    enum class Motion { Backward, Forward, Start, End };
+    virtual void moveInsertionPoint(Motion motion);
+
     void insertText(const std::string& text) override;
     // Removes the user-perceived character before the insertion point, as the platform
     // does: a symbol with its variation selector goes in one step.

@@ -10,6 +10,11 @@ void ObservedTextField::deleteBackward() {
     didChange();
 }
 
+void ObservedTextField::moveInsertionPoint(Motion motion) {
+    HostTextField::moveInsertionPoint(motion);
+    didChange();
+}
+
 void ObservedTextField::clearText() {
     clear();
     didChange();

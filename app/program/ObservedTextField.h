@@ -14,6 +14,7 @@ public:
 
     void insertText(const std::string& text) override;
     void deleteBackward() override;
+    void moveInsertionPoint(Motion motion) override;
     // Empties the field and tells its view.
     void clearText();
 

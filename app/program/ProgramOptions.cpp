@@ -29,6 +29,22 @@ std::optional<CGSize> parseSize(const std::string& text) {
     return CGSizeMake(width, height);
 }
 
+std::optional<TypingTarget> parseTarget(const std::string& text) {
+    struct Row {
+        const char* name;
+        TypingTarget target;
+    };
+    static constexpr Row kTargets[] = {{"focused", TypingTarget::Focused},
+                                       {"field", TypingTarget::Field},
+                                       {"clipboard", TypingTarget::Clipboard}};
+    for (const Row& row : kTargets) {
+        if (text == row.name) {
+            return row.target;
+        }
+    }
+    return std::nullopt;
+}
+
 }  // namespace
 
 CGSize ProgramOptions::keyboardSize() const {
@@ -59,7 +75,7 @@ std::optional<ProgramOptions> ProgramOptions::parse(const std::vector<std::strin
         const bool takesValue = option == "--script" || option == "--store" ||
                                 option == "--idiom" || option == "--size" ||
                                 option == "--appearance" || option == "--scale" ||
-                                option == "--describe";
+                                option == "--describe" || option == "--target";
         if (!takesValue) {
             error = "unknown option " + option;
             return std::nullopt;
@@ -93,7 +109,14 @@ std::optional<ProgramOptions> ProgramOptions::parse(const std::vector<std::strin
                 error = "--size is WIDTHxHEIGHT in points (1 to 10000), not " + value;
                 return std::nullopt;
             }
+        } else if (option == "--target") {
+            options.target = parseTarget(value);
+            if (!options.target) {
+                error = "--target is focused, field or clipboard, not " + value;
+                return std::nullopt;
+            }
         } else if (option == "--appearance") {
+            options.appearanceGiven = true;
             if (value == "default") {
                 options.appearance = UIKeyboardAppearanceDefault;
             } else if (value == "light") {
@@ -130,6 +153,10 @@ std::optional<ProgramOptions> ProgramOptions::parse(const std::vector<std::strin
         error = "--script runs only with --headless";
         return std::nullopt;
     }
+    if (options.headless && options.target && *options.target != TypingTarget::Field) {
+        error = "--headless types only into its field (--target field)";
+        return std::nullopt;
+    }
     return options;
 }
 
@@ -138,10 +165,17 @@ const char* ProgramOptions::usage() {
            "       glyphboard --headless --script FILE [OPTIONS]\n"
            "       glyphboard --describe TEXT\n"
            "\n"
-           "Shows the symbol keyboard below a text field in a window, or runs a script\n"
-           "against it without a window (FILE - is standard input).\n"
+           "Shows the symbol keyboard in a window, typing into the window that has the\n"
+           "focus or into a text field above it, or runs a script against it without a\n"
+           "window (FILE - is standard input).\n"
            "\n"
            "Options:\n"
+           "  --target focused|field|clipboard\n"
+           "                        where the keys type: into the window that has the focus\n"
+           "                        (a panel that never takes the focus; X11 with XTEST),\n"
+           "                        into the field above the keyboard, or into the field\n"
+           "                        with its whole text kept on the clipboard (default:\n"
+           "                        focused in a window where it works, else field)\n"
            "  --store PATH          the store file (default: the user's store in a window,\n"
            "                        a fresh temporary one headless)\n"
            "  --idiom phone|pad     the device to play (default phone)\n"
@@ -149,6 +183,8 @@ const char* ProgramOptions::usage() {
            "                        phone, 768x330 on a pad)\n"
            "  --appearance default|light|dark\n"
            "                        the keyboard appearance the text field asks for\n"
+           "                        (default: the desktop's dark or light preference\n"
+           "                        with --target focused or clipboard)\n"
            "  --scale N             pixels per point for drawing, 1 to 3 (default 2\n"
            "                        headless, the display's own in a window)\n"
            "  --describe TEXT       print each code point of TEXT with its name, one a\n"
@@ -156,7 +192,10 @@ const char* ProgramOptions::usage() {
            "  --help                show this text\n"
            "  --version             show the version\n"
            "\n"
-           "Shortcuts in the window:\n"
+           "In the field, the computer's keyboard types too (BackSpace, arrows, Home, End).\n"
+           "The mouse wheel scrolls the keys.\n"
+           "\n"
+           "Shortcuts in the window (not in a panel, which never has the focus):\n"
            "  ctrl+d                switch the field's appearance (default, light, dark)\n"
            "  ctrl+shift+c          copy the field's text to the clipboard\n"
            "  ctrl+l                clear the field\n"

@@ -8,6 +8,10 @@
 #include "uikit/UIDevice.h"
 #include "uikit/UITextDocumentProxy.h"
 
+// Where the keys type: into the window that has the focus (through the X server), into
+// the program's own field, or into the field with its text kept on the clipboard.
+enum class TypingTarget { Focused, Field, Clipboard };
+
 // What the glyphboard program was asked to do, read from its command line.
 struct ProgramOptions {
     bool help = false;
@@ -21,6 +25,10 @@ struct ProgramOptions {
     // The keyboard's size in points; none means the idiom's own size.
     std::optional<CGSize> size;
     UIKeyboardAppearance appearance = UIKeyboardAppearanceDefault;
+    // Whether --appearance was given; otherwise a window may follow the desktop's.
+    bool appearanceGiven = false;
+    // Where the keys type; none means focused in a window where that works, else field.
+    std::optional<TypingTarget> target;
     // Pixels per point for drawing; none means the mode's own choice.
     std::optional<CGFloat> scale;
     // A text whose code points and their names are to be printed, instead of running.

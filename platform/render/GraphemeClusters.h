@@ -10,4 +10,7 @@ class GraphemeClusters {
 public:
     // The byte offset where the character that ends at byteOffset begins; 0 at the start.
     static std::size_t previousBoundary(std::string_view text, std::size_t byteOffset);
+    // The byte offset where the character that begins at byteOffset ends; the text's size
+    // at the end.
+    static std::size_t nextBoundary(std::string_view text, std::size_t byteOffset);
 };

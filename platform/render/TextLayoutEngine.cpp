@@ -1,6 +1,8 @@
 #include "render/TextLayoutEngine.h"
 
 #include <pango/pangocairo.h>
+#include <pthread.h>
+#include <signal.h>
 
 #include <algorithm>
 #include <mutex>
@@ -195,6 +197,10 @@ struct TextLayoutEngine::Impl {
         }
         preparedFont_ = font;
         preparing_ = std::thread([this, font, texts = std::move(texts)] {
+            // Signals are the program's to handle, on its own threads.
+            sigset_t all;
+            sigfillset(&all);
+            pthread_sigmask(SIG_BLOCK, &all, nullptr);
             auto objects = std::make_unique<PangoObjects>();
             for (const std::string& text : texts) {
                 if (text.empty()) {

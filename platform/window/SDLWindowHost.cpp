@@ -19,6 +19,8 @@
 #include "window/PointerTouches.h"
 #include "window/SDLFramePresenter.h"
 #include "window/SDLShortcutTable.h"
+#include "window/WheelScrolling.h"
+#include "window/X11PanelHints.h"
 
 namespace {
 
@@ -100,6 +102,7 @@ struct SDLWindowHost::Impl {
     void handleWindowEvent(const SDL_WindowEvent& event);
     void handleKey(const SDL_KeyboardEvent& event);
     void reportPointer(const SDL_Event& event);
+    void handleWheel(const SDL_MouseWheelEvent& event);
     CGPoint fingerPoint(const SDL_TouchFingerEvent& event) const;
     void resizeTo(CGSize size);
     void updateScale();
@@ -114,6 +117,8 @@ struct SDLWindowHost::Impl {
     SDLShortcutTable shortcuts;
     ResizeHandler resizeHandler;
     PointerHandler pointerHandler;
+    SDLTextInput textInput;
+    std::string panelFailure;
     CGFloat previousScreenScale;
     CGFloat scale = 1;
     std::int64_t frameNanoseconds = 16'666'667;
@@ -140,6 +145,10 @@ SDLWindowHost::Impl::Impl(std::shared_ptr<UIWindow> uiWindow, Options hostOption
     updateFrameRate();
     window->setDisplayHandler([this](UIWindow&) { needsRedraw = true; });
     window->makeKeyAndVisible();
+    if (options.panel) {
+        // The window was made hidden, so that the window manager first sees it as a panel.
+        X11PanelHints::show(sdlWindow.get(), panelFailure);
+    }
 }
 
 SDL_Window* SDLWindowHost::Impl::createWindow() const {
@@ -150,6 +159,10 @@ SDL_Window* SDLWindowHost::Impl::createWindow() const {
     Uint32 flags = SDL_WINDOW_ALLOW_HIGHDPI;
     if (options.resizable) {
         flags |= SDL_WINDOW_RESIZABLE;
+    }
+    if (options.panel) {
+        flags |= SDL_WINDOW_UTILITY | SDL_WINDOW_ALWAYS_ON_TOP | SDL_WINDOW_SKIP_TASKBAR |
+                 SDL_WINDOW_HIDDEN;
     }
     SDL_Window* created =
         SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
@@ -214,7 +227,21 @@ CGPoint SDLWindowHost::Impl::fingerPoint(const SDL_TouchFingerEvent& event) cons
     return CGPointMake(event.x * size.width, event.y * size.height);
 }
 
+void SDLWindowHost::Impl::handleWheel(const SDL_MouseWheelEvent& event) {
+    if (event.which == SDL_TOUCH_MOUSEID) {
+        return;
+    }
+    // A touchpad gives fractions of a step. Where the desktop reports its natural scrolling
+    // setting by flipped values, they are taken as they come: the content follows the
+    // user's setting.
+    WheelScrolling::scroll(*window, CGPointMake(event.mouseX, event.mouseY), event.preciseX,
+                           event.preciseY);
+}
+
 void SDLWindowHost::Impl::handleKey(const SDL_KeyboardEvent& event) {
+    if (textInput.handleKey(event)) {
+        return;
+    }
     if (event.repeat) {
         return;
     }
@@ -289,6 +316,12 @@ void SDLWindowHost::Impl::handleEvent(const SDL_Event& event) {
             break;
         case SDL_KEYDOWN:
             handleKey(event.key);
+            break;
+        case SDL_TEXTINPUT:
+            textInput.handleText(event.text);
+            break;
+        case SDL_MOUSEWHEEL:
+            handleWheel(event.wheel);
             break;
         case SDL_MOUSEBUTTONDOWN:
             if (event.button.which != SDL_TOUCH_MOUSEID && event.button.button == SDL_BUTTON_LEFT) {
@@ -380,6 +413,18 @@ void SDLWindowHost::setPointerHandler(PointerHandler handler) {
 
 bool SDLWindowHost::addShortcut(const std::string& keys, Action action) {
     return impl_->shortcuts.add(keys, std::move(action));
+}
+
+void SDLWindowHost::setTextInputHandler(TextInputHandler handler) {
+    impl_->textInput.setTextHandler(std::move(handler));
+}
+
+void SDLWindowHost::setEditingKeyHandler(EditingKeyHandler handler) {
+    impl_->textInput.setEditingKeyHandler(std::move(handler));
+}
+
+const std::string& SDLWindowHost::panelFailure() const {
+    return impl_->panelFailure;
 }
 
 bool SDLWindowHost::setClipboardText(const std::string& text) {

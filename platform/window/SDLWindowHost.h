@@ -7,6 +7,7 @@
 
 #include "foundation/CGGeometry.h"
 #include "render/BitmapCanvas.h"
+#include "window/SDLTextInput.h"
 
 class UIWindow;
 
@@ -27,6 +28,10 @@ public:
         // display's is drawn and then scaled down.
         CGFloat scale = 1;
         bool resizable = true;
+        // A keyboard panel: a utility window kept above the others and out of the taskbar,
+        // that never takes the keyboard focus (see X11PanelHints) and takes no text input,
+        // so that the keys it sends go to the window that has the focus.
+        bool panel = false;
     };
     using ResizeHandler = std::function<void(CGSize size)>;
     // What the mouse does besides being a finger, for feedback such as tooltips: it moved
@@ -35,6 +40,10 @@ public:
     enum class PointerActivity { Hovered, Pressed, Left };
     using PointerHandler = std::function<void(PointerActivity activity, CGPoint point)>;
     using Action = std::function<void()>;
+    using TextInputHandler = SDLTextInput::TextHandler;
+    // The keys that edit a text field, repeating while held.
+    using EditingKey = SDLTextInput::EditingKey;
+    using EditingKeyHandler = SDLTextInput::EditingKeyHandler;
 
     // Opens the window and makes the UIWindow key and visible. Throws std::runtime_error
     // with the video system's reason when no window can be opened (no display, say).
@@ -54,6 +63,16 @@ public:
     // the same keys replace earlier ones. False, with nothing registered, when the text
     // names no key or an unknown modifier.
     bool addShortcut(const std::string& keys, Action action);
+
+    // The text that the computer's keyboard types (after its input method), and the keys
+    // that edit it, pressed without Ctrl, Alt or the logo key; none unless set. A panel
+    // takes no text input.
+    void setTextInputHandler(TextInputHandler handler);
+    void setEditingKeyHandler(EditingKeyHandler handler);
+
+    // Why the panel could not be kept from taking the focus; empty when it was (or when
+    // the window is no panel).
+    const std::string& panelFailure() const;
 
     // Puts the text on the desktop's clipboard; false when the desktop refused it.
     bool setClipboardText(const std::string& text);

@@ -43,3 +43,35 @@ TEST(HostTextField, DeletesBeforeAMovedInsertionPointAndNothingAtTheStart) {
     field.deleteBackward();
     EXPECT_EQ(field.text(), "\u2192x");
 }
+
+TEST(HostTextField, MovesTheInsertionPointByUserPerceivedCharactersAndToTheEnds) {
+    using Motion = HostTextField::Motion;
+    const std::string text = "a\u2600\uFE0E\U0001F004e\u0301";
+    const std::size_t afterA = 1;
+    const std::size_t afterSun = afterA + std::string("\u2600\uFE0E").size();
+    const std::size_t afterTile = afterSun + std::string("\U0001F004").size();
+    struct Case {
+        std::size_t from;
+        Motion motion;
+        std::size_t to;
+    } cases[] = {
+        {text.size(), Motion::Backward, afterTile},
+        {afterTile, Motion::Backward, afterSun},
+        {afterSun, Motion::Backward, afterA},
+        {0, Motion::Backward, 0},
+        {0, Motion::Forward, afterA},
+        {afterA, Motion::Forward, afterSun},
+        {afterTile, Motion::Forward, text.size()},
+        {text.size(), Motion::Forward, text.size()},
+        {afterSun, Motion::Start, 0},
+        {afterA, Motion::End, text.size()},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.from);
+        HostTextField field;
+        field.insertText(text);
+        field.setInsertionPoint(c.from);
+        field.moveInsertionPoint(c.motion);
+        EXPECT_EQ(field.insertionPoint(), c.to);
+    }
+}

@@ -79,6 +79,10 @@ TEST(ProgramOptions, RefusesWhatItDoesNotUnderstandWithAReason) {
         {"--headless"},
         {"--script", "run.gbs"},
         {"-h"},
+        {"--target", "window"},
+        {"--target"},
+        {"--headless", "--script", "-", "--target", "focused"},
+        {"--headless", "--script", "-", "--target", "clipboard"},
     };
     for (const auto& arguments : cases) {
         SCOPED_TRACE(joined(arguments));
@@ -97,9 +101,9 @@ TEST(ProgramOptions, HelpAndVersionNeedNothingElse) {
         EXPECT_TRUE(options->help || options->version);
     }
     const std::string usage = ProgramOptions::usage();
-    for (const char* listed :
-         {"--store", "--idiom", "--size", "--appearance", "--scale", "--headless", "--script",
-          "--describe", "ctrl+d", "ctrl+shift+c", "ctrl+l"}) {
+    for (const char* listed : {"--store", "--idiom", "--size", "--appearance", "--scale",
+                               "--headless", "--script", "--describe", "--target",
+                               "focused|field|clipboard", "ctrl+d", "ctrl+shift+c", "ctrl+l"}) {
         EXPECT_NE(usage.find(listed), std::string::npos) << listed;
     }
 }
@@ -112,4 +116,26 @@ TEST(ProgramOptions, DescribeTakesATextAndNeedsNothingElse) {
     const auto plain = ProgramOptions::parse({}, error);
     ASSERT_TRUE(plain) << error;
     EXPECT_FALSE(plain->describe);
+}
+
+TEST(ProgramOptions, ReadsWhereTheKeysTypeAndWhetherTheAppearanceWasGiven) {
+    struct Case {
+        std::vector<std::string> arguments;
+        std::optional<TypingTarget> target;
+        bool appearanceGiven;
+    } cases[] = {
+        {{}, std::nullopt, false},
+        {{"--target", "focused"}, TypingTarget::Focused, false},
+        {{"--target", "field", "--appearance", "default"}, TypingTarget::Field, true},
+        {{"--target", "clipboard", "--appearance", "light"}, TypingTarget::Clipboard, true},
+        {{"--headless", "--script", "-", "--target", "field"}, TypingTarget::Field, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(joined(c.arguments));
+        std::string error;
+        const auto options = ProgramOptions::parse(c.arguments, error);
+        ASSERT_TRUE(options) << error;
+        EXPECT_EQ(options->target, c.target);
+        EXPECT_EQ(options->appearanceGiven, c.appearanceGiven);
+    }
 }

@@ -14,7 +14,7 @@
 
 extern char** environ;
 
-XvfbServer::XvfbServer() {
+XvfbServer::XvfbServer(const std::vector<std::string>& extraArguments) {
     int fds[2];
     if (::pipe(fds) != 0) {
         failure_ = std::string("no pipe: ") + std::strerror(errno);
@@ -26,6 +26,7 @@ XvfbServer::XvfbServer() {
     const std::string fd = std::to_string(fds[1]);
     std::vector<std::string> arguments = {"Xvfb", "-displayfd", fd,  "-noreset",  "-nolisten",
                                           "tcp",  "-screen",    "0", "640x480x24"};
+    arguments.insert(arguments.end(), extraArguments.begin(), extraArguments.end());
     std::vector<char*> argv;
     for (std::string& argument : arguments) {
         argv.push_back(argument.data());

@@ -3,13 +3,15 @@
 #include <sys/types.h>
 
 #include <string>
+#include <vector>
 
 // A virtual X server of the test's own, on a free display number that the server picks
 // itself. Tests that need a real X display start one and skip, with the reason, when none
 // can be started (no Xvfb installed, say).
 class XvfbServer {
 public:
-    XvfbServer();
+    // Extra arguments go to the server (such as "-extension", "XTEST" to leave one out).
+    explicit XvfbServer(const std::vector<std::string>& extraArguments = {});
     ~XvfbServer();
     XvfbServer(const XvfbServer&) = delete;
     XvfbServer& operator=(const XvfbServer&) = delete;

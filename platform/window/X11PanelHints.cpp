@@ -1,0 +1,104 @@
+#include "window/X11PanelHints.h"
+
+#include <SDL.h>
+#include <SDL_syswm.h>
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+
+#include <algorithm>
+#include <vector>
+
+namespace {
+
+struct X11Window {
+    Display* display = nullptr;
+    Window window = 0;
+};
+
+bool x11WindowOf(SDL_Window* window, X11Window& x11, std::string& whyNot) {
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+    if (!SDL_GetWindowWMInfo(window, &info)) {
+        whyNot = std::string("the window system says nothing of the window: ") + SDL_GetError();
+        return false;
+    }
+    if (info.subsystem != SDL_SYSWM_X11) {
+        whyNot = "the window is not an X11 window";
+        return false;
+    }
+    x11.display = info.info.x11.display;
+    x11.window = info.info.x11.window;
+    return true;
+}
+
+std::vector<Atom> protocolsOf(const X11Window& x11) {
+    Atom* protocols = nullptr;
+    int count = 0;
+    std::vector<Atom> list;
+    if (XGetWMProtocols(x11.display, x11.window, &protocols, &count) && protocols) {
+        list.assign(protocols, protocols + count);
+        XFree(protocols);
+    }
+    return list;
+}
+
+int ignoreError(Display* /*display*/, XErrorEvent* /*error*/) {
+    return 0;
+}
+
+}  // namespace
+
+void X11PanelHints::show(SDL_Window* window, std::string& whyNot) {
+    apply(window, whyNot);
+    SDL_SetHint(SDL_HINT_WINDOW_NO_ACTIVATION_WHEN_SHOWN, "1");
+    SDL_StopTextInput();
+    showKeepingFocus(window);
+}
+
+bool X11PanelHints::apply(SDL_Window* window, std::string& whyNot) {
+    X11Window x11;
+    if (!x11WindowOf(window, x11, whyNot)) {
+        return false;
+    }
+    XWMHints* hints = XGetWMHints(x11.display, x11.window);
+    XWMHints fresh{};
+    XWMHints* changed = hints ? hints : &fresh;
+    changed->flags |= InputHint;
+    changed->input = False;
+    XSetWMHints(x11.display, x11.window, changed);
+    if (hints) {
+        XFree(hints);
+    }
+    // A window manager that sees WM_TAKE_FOCUS would send it on a click, and the window
+    // system would then take the focus.
+    const Atom takeFocus = XInternAtom(x11.display, "WM_TAKE_FOCUS", False);
+    std::vector<Atom> protocols = protocolsOf(x11);
+    protocols.erase(std::remove(protocols.begin(), protocols.end(), takeFocus), protocols.end());
+    XSetWMProtocols(x11.display, x11.window, protocols.data(), static_cast<int>(protocols.size()));
+    XFlush(x11.display);
+    return true;
+}
+
+void X11PanelHints::showKeepingFocus(SDL_Window* window) {
+    X11Window x11;
+    std::string whyNot;
+    if (!x11WindowOf(window, x11, whyNot)) {
+        SDL_ShowWindow(window);
+        return;
+    }
+    Window focused = None;
+    int revert = RevertToPointerRoot;
+    XGetInputFocus(x11.display, &focused, &revert);
+    SDL_ShowWindow(window);
+    Window now = None;
+    int nowRevert = RevertToPointerRoot;
+    XGetInputFocus(x11.display, &now, &nowRevert);
+    if (now == x11.window && focused != x11.window) {
+        // The window that had the focus may be gone by now; the server's refusal then is
+        // no reason to end the program.
+        const auto previous = XSetErrorHandler(ignoreError);
+        XSetInputFocus(x11.display, focused, revert, CurrentTime);
+        XSync(x11.display, False);
+        XSetErrorHandler(previous);
+    }
+}

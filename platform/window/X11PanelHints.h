@@ -1,0 +1,22 @@
+#pragma once
+
+#include <string>
+
+struct SDL_Window;
+
+// Makes a desktop window a panel that never takes the keyboard focus, on X11: the window
+// manager is told that it takes no input (WM_HINTS) and is offered no WM_TAKE_FOCUS, so
+// that a click on it leaves the focus where it was. Must be applied before the window is
+// shown.
+class X11PanelHints {
+public:
+    // Shows the hidden window as a panel: the hints set, no text input, and the focus left
+    // where it was (without a window manager the window system gives a window that is
+    // shown the focus itself). Says why in whyNot when the hints could not be set; the
+    // window is shown all the same.
+    static void show(SDL_Window* window, std::string& whyNot);
+
+private:
+    static bool apply(SDL_Window* window, std::string& whyNot);
+    static void showKeepingFocus(SDL_Window* window);
+};

@@ -1,0 +1,62 @@
+#pragma once
+
+#include <cstdint>
+#include <deque>
+#include <functional>
+#include <memory>
+#include <set>
+#include <string>
+
+#include "foundation/NSRunLoop.h"
+#include "xtyping/SpareKeycodePool.h"
+#include "xtyping/TypingKeyboard.h"
+
+// Types text as key events into whatever window has the keyboard focus. A character on
+// the keymap goes on its own key; any other on a spare keycode of the pool, remapped for
+// it. When the pool has no keycode old enough to remap, the rest of the text waits on the
+// main run loop, in order, until one is. After kIdleDelay without typing, and at finish(),
+// every spare keycode is set back to no keysym, so that the keymap is as it was.
+class KeyTyper {
+public:
+    using Keysym = SpareKeycodePool::Keysym;
+    // Tells why a key did nothing; each reason is told once.
+    using Reporter = std::function<void(const std::string& reason)>;
+
+    static constexpr std::int64_t kIdleDelay = 2'000'000'000;
+
+    KeyTyper(std::unique_ptr<TypingKeyboard> keyboard, Reporter reporter);
+    ~KeyTyper();
+    KeyTyper(const KeyTyper&) = delete;
+    KeyTyper& operator=(const KeyTyper&) = delete;
+
+    // Types the text, one key event for each code point; a newline is Return.
+    void typeText(const std::string& text);
+    // Types BackSpace.
+    void deleteBackward();
+    // Keysyms still waiting for a spare keycode.
+    std::size_t pendingCount() const { return pending_.size(); }
+    // When the last key event sent is old enough for its keycode to change: a program that
+    // ends waits until then before finish(), so that the application reads the right keysym.
+    std::int64_t settledTime() const { return pool_.settledTime(); }
+    // Drops what waits and sets every spare keycode back to no keysym.
+    void finish();
+
+    const SpareKeycodePool& pool() const { return pool_; }
+
+private:
+    void enqueue(const std::vector<Keysym>& keysyms);
+    void typePending();
+    void scheduleTyping(std::int64_t at);
+    void scheduleIdleReset();
+    void resetKeycodes();
+    void report(const std::string& reason);
+
+    std::unique_ptr<TypingKeyboard> keyboard_;
+    Reporter reporter_;
+    SpareKeycodePool pool_;
+    std::deque<Keysym> pending_;
+    std::set<std::string> reported_;
+    NSRunLoop::WorkID typingWork_ = 0;
+    NSRunLoop::WorkID idleWork_ = 0;
+    std::uint64_t runLoop_ = 0;
+};

@@ -1,0 +1,36 @@
+#pragma once
+
+#include <signal.h>
+#include <sys/types.h>
+
+#include <map>
+#include <optional>
+#include <string>
+#include <vector>
+
+// A program that a test starts and ends: its output goes to a file, and it is ended with
+// SIGTERM (then SIGKILL) when the test is done with it.
+class ChildProcess {
+public:
+    // Starts the program, found on $PATH or by its path, with the environment of the test
+    // changed by the given variables (an empty value unsets one).
+    ChildProcess(const std::vector<std::string>& arguments,
+                 const std::map<std::string, std::string>& environment,
+                 const std::string& outputFile);
+    ~ChildProcess();
+    ChildProcess(const ChildProcess&) = delete;
+    ChildProcess& operator=(const ChildProcess&) = delete;
+
+    bool isRunning() const { return pid_ > 0; }
+    const std::string& failure() const { return failure_; }
+    // Sends the signal (SIGTERM unless another is given) and waits at most the seconds for
+    // the exit; the exit status, or none when it did not end by itself (it is killed then).
+    std::optional<int> terminate(double seconds = 5, int signal = SIGTERM);
+
+    // Whether a program of that name is on $PATH.
+    static bool onPath(const std::string& name);
+
+private:
+    pid_t pid_ = -1;
+    std::string failure_;
+};

@@ -1,0 +1,86 @@
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <optional>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "app/program/HostSessionFixture.h"
+#include "keyboard/MyKeyboardViewController.h"
+#include "program/HostFieldView.h"
+#include "program/HostSession.h"
+#include "program/ScriptRunner.h"
+#include "program/TypingTextProxy.h"
+#include "uikit/UIWindow.h"
+
+namespace {
+
+// The session as the focused target makes it: the keyboard alone, typing into a proxy
+// that records what it is sent, in the dark appearance.
+class HostSessionTargetTest : public HostSessionFixture {
+protected:
+    void startFresh() override {
+        stop();
+        NSRunLoop::resetMainRunLoop();
+        NSUserDefaults::setStandardUserDefaultsPath(folder_ + "/defaults.plist");
+        session =
+            std::make_shared<HostSession>(CGSizeMake(375, 260), UIKeyboardAppearanceDark, false);
+        proxy_.emplace(
+            session->field(), [this](const std::string& text) { sent_.push_back(text); },
+            [this] { sent_.push_back("<BackSpace>"); });
+        session->setTextDocumentProxy(&*proxy_);
+        session->window()->makeKeyAndVisible();
+        session->start();
+        ASSERT_NE(session->keyboard(), nullptr);
+    }
+
+    void stop() override {
+        HostSessionFixture::stop();
+        proxy_.reset();
+    }
+
+    int run(const std::string& script) {
+        std::istringstream in(script);
+        std::ostringstream out;
+        std::ostringstream err;
+        ScriptRunner runner(*session, out, err);
+        const int status = runner.run(in);
+        EXPECT_EQ(err.str(), "");
+        return status;
+    }
+
+    std::optional<TypingTextProxy> proxy_;
+    std::vector<std::string> sent_;
+};
+
+TEST_F(HostSessionTargetTest, WithoutTheFieldTheKeyboardFillsTheWindow) {
+    EXPECT_FALSE(session->showsField());
+    EXPECT_EQ(session->window()->bounds().size.height, 260);
+    EXPECT_EQ(session->keyboardOrigin().y, 0);
+    session->window()->setFrame(CGRectMake(0, 0, 400, 300));
+    session->windowDidResize(CGSizeMake(400, 300));
+    EXPECT_EQ(session->keyboardSize().height, 300);
+    EXPECT_EQ(session->keyboardView()->frame().size.height, 300);
+}
+
+TEST_F(HostSessionTargetTest, KeysTypeIntoTheProxyAndNotIntoTheField) {
+    ASSERT_EQ(run("tapchar \u00AE\ntapkey backKey\nwait 0.5\n"), 0);
+    EXPECT_EQ(sent_, (std::vector<std::string>{"\u00AE", "<BackSpace>"}));
+    EXPECT_EQ(session->field().text(), "");
+    // The proxy asks for the appearance that the session was given.
+    EXPECT_TRUE(session->keyboard()->darkModeEnable());
+}
+
+TEST_F(HostSessionTargetTest, TheFieldTellsItsObserverItsWholeTextAfterEveryChange) {
+    session->setTextDocumentProxy(nullptr);
+    std::vector<std::string> told;
+    session->setFieldTextObserver([&told](const std::string& text) { told.push_back(text); });
+    ASSERT_EQ(run("tapchar \u00AE\ntapchar \u00AE\ntapkey backKey\nwait 0.1\n"), 0);
+    session->field().moveInsertionPoint(HostTextField::Motion::Start);
+    session->field().clearText();
+    EXPECT_EQ(told, (std::vector<std::string>{"\u00AE", "\u00AE\u00AE", "\u00AE", "\u00AE", ""}));
+    EXPECT_TRUE(sent_.empty());
+}
+
+}  // namespace

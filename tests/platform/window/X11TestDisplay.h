@@ -1,0 +1,52 @@
+#pragma once
+
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+// A test's own connection to an X display: it finds windows, moves the focus, clicks and
+// holds keys through XTEST, switches the layout group, and reads and changes the keymap.
+// X's types stay in the source; windows are plain numbers here.
+class X11TestDisplay {
+public:
+    using WindowID = unsigned long;
+
+    explicit X11TestDisplay(const std::string& name);
+    ~X11TestDisplay();
+    X11TestDisplay(const X11TestDisplay&) = delete;
+    X11TestDisplay& operator=(const X11TestDisplay&) = delete;
+
+    bool isOpen() const { return display_ != nullptr; }
+
+    // Whether the window is mapped, with all its ancestors.
+    bool isViewable(WindowID window) const;
+    // A mapped top-level window with that name, if there is one now.
+    std::optional<WindowID> mappedWindowNamed(const std::string& name) const;
+    // Where the window's top left corner lies on the screen, and its size.
+    std::pair<int, int> screenOrigin(WindowID window) const;
+    std::pair<int, int> size(WindowID window) const;
+    // Whether the window asks for the focus (WM_HINTS input) or offers WM_TAKE_FOCUS.
+    bool takesFocus(WindowID window) const;
+
+    void focus(WindowID window);
+    WindowID focusedWindow() const;
+    // Whether the focus is on no window of a client (the root or none).
+    bool focusIsOnNoClient() const;
+    // Moves the pointer there and presses and releases the first button.
+    void click(int x, int y);
+    void setShiftHeld(bool held);
+    void lockGroup(unsigned group);
+
+    // The text on the clipboard (the CLIPBOARD selection, as UTF-8), asked of its owner;
+    // none when no one owns it or the owner did not answer within a second.
+    std::optional<std::string> clipboardText();
+
+    // The keycodes that carry no keysym at all.
+    std::vector<unsigned> keycodesWithoutKeysyms() const;
+    // Gives the keycodes a keysym of their own (VoidSymbol), so that they are not spare.
+    void occupyKeycodes(const std::vector<unsigned>& keycodes);
+
+private:
+    struct _XDisplay* display_ = nullptr;
+};
