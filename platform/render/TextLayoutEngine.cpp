@@ -164,6 +164,53 @@ struct PangoObjects {
     }
 };
 
+namespace {
+
+// The one-line size of each text. Texts of one paragraph are laid out together, a paragraph
+// each, in one layout: a paragraph's line measures what the text measures alone, and one
+// layout costs a fraction of a layout per text.
+std::vector<std::pair<std::string, CGSize>> measureEachOnOneLine(
+    PangoObjects& objects, const std::vector<std::string>& texts, const FontDescription& font) {
+    std::vector<std::pair<std::string, CGSize>> sizes;
+    std::string paragraphs;
+    std::vector<const std::string*> together;
+    for (const std::string& text : texts) {
+        if (text.empty()) {
+            continue;
+        }
+        if (!isOneParagraph(text)) {
+            const PangoRectangle extents =
+                linesExtents(objects.measuringLayoutFor(text, font, std::nullopt), std::nullopt);
+            sizes.emplace_back(text, CGSize{pango_units_to_double(extents.width),
+                                            pango_units_to_double(extents.height)});
+            continue;
+        }
+        paragraphs += text;
+        paragraphs += '\n';
+        together.push_back(&text);
+    }
+    PangoLayoutIter* iter =
+        pango_layout_get_iter(objects.measuringLayoutFor(paragraphs, font, std::nullopt));
+    std::vector<CGSize> lines;
+    do {
+        PangoRectangle line;
+        pango_layout_iter_get_line_extents(iter, nullptr, &line);
+        lines.push_back({pango_units_to_double(line.width), pango_units_to_double(line.height)});
+    } while (pango_layout_iter_next_line(iter));
+    pango_layout_iter_free(iter);
+    // The text after the last line break makes one more, empty, line. Any other count means
+    // the paragraphs were not split as expected; the texts are then left to be measured
+    // alone when asked.
+    if (lines.size() == together.size() + 1) {
+        for (std::size_t i = 0; i < together.size(); ++i) {
+            sizes.emplace_back(*together[i], lines[i]);
+        }
+    }
+    return sizes;
+}
+
+}  // namespace
+
 struct TextLayoutEngine::Impl {
     // Pango's objects are not safe to share between threads, nor is the cache.
     mutable std::mutex mutex;
@@ -202,15 +249,7 @@ struct TextLayoutEngine::Impl {
             sigfillset(&all);
             pthread_sigmask(SIG_BLOCK, &all, nullptr);
             auto objects = std::make_unique<PangoObjects>();
-            for (const std::string& text : texts) {
-                if (text.empty()) {
-                    continue;
-                }
-                const PangoRectangle extents = linesExtents(
-                    objects->measuringLayoutFor(text, font, std::nullopt), std::nullopt);
-                preparedSizes_.emplace_back(text, CGSize{pango_units_to_double(extents.width),
-                                                         pango_units_to_double(extents.height)});
-            }
+            preparedSizes_ = measureEachOnOneLine(*objects, texts, font);
             prepared_ = std::move(objects);
         });
     }

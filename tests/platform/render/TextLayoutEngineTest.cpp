@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "keyboard/CharacterCatalogue.h"
 #include "uikit/UIFont.h"
@@ -100,4 +101,26 @@ TEST(TextLayoutEngine, ClearingTheCacheMeasuresTheSame) {
     engine.clearCache();
     EXPECT_EQ(engine.cachedMeasurementCount(), 0u);
     EXPECT_EQ(engine.measure("∑∫√", font->fontDescription(), std::nullopt), first);
+}
+
+// Texts measured ahead on the preparing thread, together in one layout, measure what each
+// measures alone, and a text that wraps is still wrapped when asked with a width.
+TEST(TextLayoutEngine, TextsPreparedAheadMeasureAsTheyDoAlone) {
+    const FontDescription font = UIFont::systemFontOfSize(22)->fontDescription();
+    std::vector<std::string> texts = {"\u00A9",    ".com",         "\u05E9\u05DC\u05D5\u05DD",
+                                      "e\u0301",   "\u2600\uFE0E", "\U0001F004",
+                                      "two words", "a\nb",         "\uFDFD",
+                                      ""};
+    for (const CharacterCatalogue::Section& section : CharacterCatalogue::fixedSections()) {
+        texts.insert(texts.end(), section.begin(), section.end());
+    }
+    TextLayoutEngine prepared;
+    prepared.prepareInBackground(font, texts);
+    TextLayoutEngine alone;
+    for (const std::string& text : texts) {
+        SCOPED_TRACE(text);
+        EXPECT_EQ(prepared.measure(text, font, std::nullopt),
+                  alone.measure(text, font, std::nullopt));
+        EXPECT_EQ(prepared.measure(text, font, 30.0), alone.measure(text, font, 30.0));
+    }
 }
