@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "foundation/ErrorText.h"
 #include "foundation/NSBundle.h"
 #include "foundation/NSRunLoop.h"
 #include "foundation/NSUserDefaults.h"
@@ -19,6 +20,7 @@
 #include "keyboard/MyKeyboardViewController.h"
 #include "program/HostSession.h"
 #include "program/ProgramOptions.h"
+#include "program/ScriptFile.h"
 #include "program/ScriptRunner.h"
 #include "render/DrawingBackEnd.h"
 #include "uikit/UIDevice.h"
@@ -68,7 +70,7 @@ bool keyboardLoaded(const HostSession& session) {
         return true;
     }
     std::cerr << "glyphboard: the keyboard could not be loaded from the resources in "
-              << NSBundle::mainBundle().resourcePath() << "\n";
+              << ErrorText::quoted(NSBundle::mainBundle().resourcePath()) << "\n";
     return false;
 }
 
@@ -77,9 +79,10 @@ int runHeadless(const ProgramOptions& options) {
     UIScreen::mainScreen().setScale(options.scale.value_or(2));
     std::ifstream file;
     if (options.script != "-") {
-        file.open(options.script);
-        if (!file) {
-            std::cerr << "glyphboard: cannot read the script " << options.script << "\n";
+        std::string error;
+        if (!ScriptFile::open(options.script, file, error)) {
+            std::cerr << "glyphboard: cannot read the script " << ErrorText::quoted(options.script)
+                      << ": " << error << "\n";
             return kCannotStart;
         }
     }
@@ -100,7 +103,8 @@ int runHeadless(const ProgramOptions& options) {
         if (!keyboardLoaded(*session)) {
             return kCannotStart;
         }
-        ScriptRunner runner(*session, std::cout, std::cerr);
+        ScriptRunner runner(*session, std::cout, std::cerr,
+                            options.script == "-" ? "standard input" : options.script);
         status = runner.run(script);
     }
     NSUserDefaults::standardUserDefaults().synchronize();

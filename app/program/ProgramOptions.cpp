@@ -3,6 +3,8 @@
 #include <charconv>
 #include <cmath>
 
+#include "foundation/ErrorText.h"
+
 namespace {
 
 bool parseNumber(const std::string& text, double& value) {
@@ -58,7 +60,7 @@ std::optional<ProgramOptions> ProgramOptions::parse(const std::vector<std::strin
                                 option == "--idiom" || option == "--size" ||
                                 option == "--appearance" || option == "--scale";
         if (!takesValue) {
-            error = "unknown option " + option;
+            error = "unknown option " + ErrorText::quoted(option);
             return std::nullopt;
         }
         if (i + 1 >= arguments.size()) {
@@ -81,13 +83,14 @@ std::optional<ProgramOptions> ProgramOptions::parse(const std::vector<std::strin
             } else if (value == "pad") {
                 options.idiom = UIUserInterfaceIdiomPad;
             } else {
-                error = "--idiom is phone or pad, not " + value;
+                error = "--idiom is phone or pad, not " + ErrorText::quoted(value);
                 return std::nullopt;
             }
         } else if (option == "--size") {
             options.size = parseSize(value);
             if (!options.size) {
-                error = "--size is WIDTHxHEIGHT in points (1 to 10000), not " + value;
+                error = "--size is WIDTHxHEIGHT in points (1 to 10000), not " +
+                        ErrorText::quoted(value);
                 return std::nullopt;
             }
         } else if (option == "--appearance") {
@@ -98,13 +101,13 @@ std::optional<ProgramOptions> ProgramOptions::parse(const std::vector<std::strin
             } else if (value == "dark") {
                 options.appearance = UIKeyboardAppearanceDark;
             } else {
-                error = "--appearance is default, light or dark, not " + value;
+                error = "--appearance is default, light or dark, not " + ErrorText::quoted(value);
                 return std::nullopt;
             }
         } else {
             double scale = 0;
             if (!parseNumber(value, scale) || scale < 1 || scale > 3) {
-                error = "--scale is a number from 1 to 3, not " + value;
+                error = "--scale is a number from 1 to 3, not " + ErrorText::quoted(value);
                 return std::nullopt;
             }
             options.scale = scale;
