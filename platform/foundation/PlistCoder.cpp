@@ -38,9 +38,12 @@ std::optional<PlistValue> fromNode(plist_t node, std::string* reason) {
     const plist_type type = plist_get_node_type(node);
     switch (type) {
         case PLIST_STRING: {
-            char* text = nullptr;
-            plist_get_string_val(node, &text);
-            return PlistValue(takeString(text));
+            // The string's own length: a damaged file may hold a NUL byte inside a string,
+            // which the copying getter refuses with an assertion that ends the program.
+            std::uint64_t length = 0;
+            const char* text = plist_get_string_ptr(node, &length);
+            return PlistValue(text ? std::string(text, static_cast<std::size_t>(length))
+                                   : std::string());
         }
         case PLIST_UINT: {
             // Integers are kept as 64-bit patterns; negative ones come back through the
