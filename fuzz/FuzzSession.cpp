@@ -2,6 +2,9 @@
 
 #include <stdlib.h>
 
+#include <cstdio>
+#include <cstdlib>
+
 #include <filesystem>
 #include <fstream>
 
@@ -32,6 +35,14 @@ std::string setUp() {
     if (!::mkdtemp(pattern.data())) {
         std::abort();
     }
+    // The fuzzer ends through exit() when its time is up; the folder goes with it. The path
+    // is kept in plain storage, which outlives every object destroyed at exit.
+    static char kept[4096];
+    std::snprintf(kept, sizeof kept, "%s", pattern.c_str());
+    std::atexit([] {
+        std::error_code error;
+        std::filesystem::remove_all(kept, error);
+    });
     return pattern;
 }
 
