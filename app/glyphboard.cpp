@@ -16,6 +16,7 @@
 #include <thread>
 #include <vector>
 
+#include "foundation/ErrorText.h"
 #include "foundation/NSBundle.h"
 #include "foundation/NSRunLoop.h"
 #include "foundation/NSUserDefaults.h"
@@ -27,6 +28,7 @@
 #include "program/HostSession.h"
 #include "program/KeyHoverTooltip.h"
 #include "program/ProgramOptions.h"
+#include "program/ScriptFile.h"
 #include "program/ScriptRunner.h"
 #include "program/TypingTextProxy.h"
 #include "render/DrawingBackEnd.h"
@@ -103,7 +105,7 @@ bool keyboardLoaded(const HostSession& session) {
         return true;
     }
     std::cerr << "glyphboard: the keyboard could not be loaded from the resources in "
-              << NSBundle::mainBundle().resourcePath() << "\n";
+              << ErrorText::quoted(NSBundle::mainBundle().resourcePath()) << "\n";
     return false;
 }
 
@@ -124,9 +126,10 @@ int runHeadless(const ProgramOptions& options) {
     UIScreen::mainScreen().setScale(options.scale.value_or(2));
     std::ifstream file;
     if (options.script != "-") {
-        file.open(options.script);
-        if (!file) {
-            std::cerr << "glyphboard: cannot read the script " << options.script << "\n";
+        std::string error;
+        if (!ScriptFile::open(options.script, file, error)) {
+            std::cerr << "glyphboard: cannot read the script " << ErrorText::quoted(options.script)
+                      << ": " << error << "\n";
             return kCannotStart;
         }
     }
@@ -150,7 +153,8 @@ int runHeadless(const ProgramOptions& options) {
         if (!keyboardLoaded(*session)) {
             return kCannotStart;
         }
-        ScriptRunner runner(*session, std::cout, std::cerr);
+        ScriptRunner runner(*session, std::cout, std::cerr,
+                            options.script == "-" ? "standard input" : options.script);
         status = runner.run(script);
     }
     if (!saveStore() && status == 0) {

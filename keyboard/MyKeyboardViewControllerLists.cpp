@@ -1,6 +1,7 @@
 // The recently used and favourite characters: loaded from the store on first read, kept in
 // memory, written at once after each change.
 #include <algorithm>
+#include <cstdio>
 
 #include "foundation/NSUserDefaults.h"
 #include "grid/QelCollectionViewCell.h"
@@ -95,7 +96,11 @@ void MyKeyboardViewController::deleteFavoriteAtIndexPath(const std::string& char
 void MyKeyboardViewController::addNewFavoriteWithCharacter(const std::string& character) {
     if (keyboardState_ == KeyboardMode::NORMAL || keyboardState_ == KeyboardMode::HISTORY ||
         customCharacterEntryActive_) {
-        favoritesList_.moveToBack(character);
+        if (!favoritesList_.moveToBack(character) && !character.empty()) {
+            // A pasted text can make any length; the next start would leave it out.
+            std::fprintf(stderr, "glyphboard: a favourite longer than %zu characters is not kept\n",
+                         StoredCharacterList::kLongestEntry);
+        }
     }
     favoritesList_.store();
 }
@@ -111,6 +116,10 @@ void MyKeyboardViewController::QelCollectionViewCellDelegateLongPressButtonPress
     }
     if (keyboardState_ == KeyboardMode::FAVORITES) {
         openEditorOnFavorite(text);
+        return;
+    }
+    if (text.empty()) {
+        // The recently used list's trash key shows no text: it is no character to keep.
         return;
     }
     addNewFavoriteWithCharacter(text);

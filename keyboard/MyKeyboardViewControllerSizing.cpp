@@ -61,13 +61,15 @@ CGSize MyKeyboardViewController::collectionViewLayoutSizeForItemAtIndexPath(
     const KeyMetrics metrics = currentMetrics();
     const std::string text = itemTextAtIndexPath(indexPath);
     const auto font = keyFont();
-    const CGFloat width = widthOfStringWithFont(text, font);
     const CGRect grid = characterCollectionView_ ? characterCollectionView_->frame() : CGRectZero;
     const CGFloat height =
         sizeOfStringWithFontWithMaxWidthWithMaxHeight(text, font, grid.size.width, grid.size.height)
             .height;
-    CGSize size = height > metrics.height ? CGSizeMake(grid.size.width, height)
-                                          : CGSizeMake(width + kKeyMargin, metrics.height);
+    // The width on one line counts only for a text that fits one row; measuring a long text
+    // unwrapped would lay all of it out for nothing.
+    CGSize size = height > metrics.height
+                      ? CGSizeMake(grid.size.width, height)
+                      : CGSizeMake(widthOfStringWithFont(text, font) + kKeyMargin, metrics.height);
     if (metrics.minimumWidth + static_cast<float>(kKeyMargin) > static_cast<float>(size.width)) {
         size.width = metrics.minimumWidth;
     }

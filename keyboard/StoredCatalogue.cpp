@@ -3,6 +3,7 @@
 #include "foundation/NSBundle.h"
 #include "foundation/NSDictionary.h"
 #include "foundation/NSUserDefaults.h"
+#include "keyboard/StoredCharacterList.h"
 
 namespace {
 
@@ -37,6 +38,10 @@ StoredCatalogue::Reading StoredCatalogue::read(const NSUserDefaults& store) {
         for (const std::string& character : *characters) {
             if (character.empty()) {
                 return unsound(std::string(kSectionsKey) + " holds an empty character");
+            }
+            if (StoredCharacterList::isTooLong(character)) {
+                return unsound(std::string(kSectionsKey) + " holds a key longer than " +
+                               std::to_string(StoredCharacterList::kLongestEntry) + " characters");
             }
         }
         contents.masterCharacterArray.push_back(std::move(*characters));

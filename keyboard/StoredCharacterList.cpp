@@ -1,7 +1,12 @@
 #include "keyboard/StoredCharacterList.h"
 
 #include <algorithm>
+#include <cstdio>
+#include <string_view>
+#include <unordered_set>
 
+#include "foundation/ErrorText.h"
+#include "foundation/NSString.h"
 #include "foundation/NSUserDefaults.h"
 
 StoredCharacterList::StoredCharacterList(std::string key, std::size_t limit)
@@ -9,7 +14,16 @@ StoredCharacterList::StoredCharacterList(std::string key, std::size_t limit)
 
 std::vector<std::string>& StoredCharacterList::characters() {
     if (!characters_) {
-        characters_ = sanitized(NSUserDefaults::standardUserDefaults().arrayForKey(key_), limit_);
+        NSUserDefaults& store = NSUserDefaults::standardUserDefaults();
+        std::size_t tooLong = 0;
+        characters_ = sanitized(store.arrayForKey(key_), limit_, &tooLong);
+        if (tooLong > 0) {
+            std::fprintf(stderr,
+                         "glyphboard: the store %s holds %zu entries of %s longer than %zu "
+                         "characters; they are left out\n",
+                         ErrorText::quoted(store.path()).c_str(), tooLong, key_.c_str(),
+                         kLongestEntry);
+        }
     }
     return *characters_;
 }
@@ -24,19 +38,33 @@ void StoredCharacterList::store() {
     store.synchronize();
 }
 
-void StoredCharacterList::moveToFront(const std::string& character) {
+bool StoredCharacterList::isTooLong(const std::string& character) {
+    // A string never has more UTF-16 units than UTF-8 bytes, so most entries are known to be
+    // short without counting.
+    return character.size() > kLongestEntry && NSString::length(character) > kLongestEntry;
+}
+
+bool StoredCharacterList::moveToFront(const std::string& character) {
+    if (character.empty() || isTooLong(character)) {
+        return false;
+    }
     std::vector<std::string>& list = characters();
     std::erase(list, character);
     list.insert(list.begin(), character);
     if (list.size() > limit_) {
         list.resize(limit_);
     }
+    return true;
 }
 
-void StoredCharacterList::moveToBack(const std::string& character) {
+bool StoredCharacterList::moveToBack(const std::string& character) {
+    if (character.empty() || isTooLong(character)) {
+        return false;
+    }
     std::vector<std::string>& list = characters();
     std::erase(list, character);
     list.push_back(character);
+    return true;
 }
 
 bool StoredCharacterList::move(long from, long to) {
@@ -52,17 +80,29 @@ bool StoredCharacterList::move(long from, long to) {
 }
 
 std::vector<std::string> StoredCharacterList::sanitized(
-    const std::optional<PlistValue::Array>& stored, std::size_t limit) {
+    const std::optional<PlistValue::Array>& stored, std::size_t limit, std::size_t* tooLong) {
     std::vector<std::string> list;
     if (!stored) {
         return list;
     }
+    // The duplicate check looks the stored strings up in a set, so that a list of many
+    // thousands loads in one pass; the views point into the stored array, which stays put.
+    std::unordered_set<std::string_view> seen;
     for (const PlistValue& value : *stored) {
         if (list.size() >= limit) {
             break;
         }
         const std::string* text = value.asString();
-        if (text && !text->empty() && std::find(list.begin(), list.end(), *text) == list.end()) {
+        if (!text || text->empty()) {
+            continue;
+        }
+        if (isTooLong(*text)) {
+            if (tooLong) {
+                ++*tooLong;
+            }
+            continue;
+        }
+        if (seen.insert(*text).second) {
             list.push_back(*text);
         }
     }

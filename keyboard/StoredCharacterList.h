@@ -13,6 +13,9 @@
 class StoredCharacterList {
 public:
     static constexpr std::size_t kNoLimit = static_cast<std::size_t>(-1);
+    // UTF-16 units an entry may take. No key shows more, and a longer one, which only a
+    // damaged or hand-edited store holds, would make every layout of its key slow.
+    static constexpr std::size_t kLongestEntry = 1000;
 
     StoredCharacterList(std::string key, std::size_t limit = kNoLimit);
 
@@ -21,19 +24,22 @@ public:
     void setCharacters(std::vector<std::string> characters);
     void store();
 
-    // Puts the character first, once, and drops what goes past the limit.
-    void moveToFront(const std::string& character);
-    // Puts the character last, once.
-    void moveToBack(const std::string& character);
+    // Puts the character first, once, and drops what goes past the limit. An empty entry or
+    // one longer than kLongestEntry is not taken (false): the next load would leave it out.
+    bool moveToFront(const std::string& character);
+    // Puts the character last, once; the same for an empty or long entry.
+    bool moveToBack(const std::string& character);
+    static bool isTooLong(const std::string& character);
     // Takes the entry at from out and puts it in at to (at the end when to is past it);
     // false, changing nothing, for a from the list does not hold or a negative to.
     bool move(long from, long to);
 
-    // What a stored value is trusted for: its non-empty strings, in order, without later
-    // duplicates, at most limit of them; anything else would show as empty or doubled
-    // keys. Not an array: an empty list.
+    // What a stored value is trusted for: its non-empty strings of at most kLongestEntry
+    // units, in order, without later duplicates, at most limit of them; anything else would
+    // show as empty, doubled or endless keys. Not an array: an empty list. The count of
+    // entries left out for their length goes to tooLong when given.
     static std::vector<std::string> sanitized(const std::optional<PlistValue::Array>& stored,
-                                              std::size_t limit);
+                                              std::size_t limit, std::size_t* tooLong = nullptr);
 
 private:
     std::string key_;

@@ -3,6 +3,7 @@
 #include <charconv>
 #include <cmath>
 
+#include "foundation/ErrorText.h"
 #include "foundation/Utf8Validation.h"
 
 namespace {
@@ -77,7 +78,7 @@ std::optional<ProgramOptions> ProgramOptions::parse(const std::vector<std::strin
                                 option == "--appearance" || option == "--scale" ||
                                 option == "--describe" || option == "--target";
         if (!takesValue) {
-            error = "unknown option " + option;
+            error = "unknown option " + ErrorText::quoted(option);
             return std::nullopt;
         }
         if (i + 1 >= arguments.size()) {
@@ -100,13 +101,14 @@ std::optional<ProgramOptions> ProgramOptions::parse(const std::vector<std::strin
             } else if (value == "pad") {
                 options.idiom = UIUserInterfaceIdiomPad;
             } else {
-                error = "--idiom is phone or pad, not " + value;
+                error = "--idiom is phone or pad, not " + ErrorText::quoted(value);
                 return std::nullopt;
             }
         } else if (option == "--size") {
             options.size = parseSize(value);
             if (!options.size) {
-                error = "--size is WIDTHxHEIGHT in points (1 to 10000), not " + value;
+                error = "--size is WIDTHxHEIGHT in points (1 to 10000), not " +
+                        ErrorText::quoted(value);
                 return std::nullopt;
             }
         } else if (option == "--target") {
@@ -124,7 +126,7 @@ std::optional<ProgramOptions> ProgramOptions::parse(const std::vector<std::strin
             } else if (value == "dark") {
                 options.appearance = UIKeyboardAppearanceDark;
             } else {
-                error = "--appearance is default, light or dark, not " + value;
+                error = "--appearance is default, light or dark, not " + ErrorText::quoted(value);
                 return std::nullopt;
             }
         } else if (option == "--describe") {
@@ -136,7 +138,7 @@ std::optional<ProgramOptions> ProgramOptions::parse(const std::vector<std::strin
         } else {
             double scale = 0;
             if (!parseNumber(value, scale) || scale < 1 || scale > 3) {
-                error = "--scale is a number from 1 to 3, not " + value;
+                error = "--scale is a number from 1 to 3, not " + ErrorText::quoted(value);
                 return std::nullopt;
             }
             options.scale = scale;

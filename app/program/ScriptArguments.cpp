@@ -3,14 +3,19 @@
 #include <charconv>
 #include <cmath>
 
+#include "foundation/ErrorText.h"
 #include "program/ScriptFailure.h"
 #include "uikit/UICollectionView.h"
 
 namespace {
 
+// A wait longer than a day is a mistake in the script rather than a test of the keyboard,
+// and frames run all the while: a year's wait would look like a hang.
+constexpr double kMostSeconds = 86'400;
+
 [[noreturn]] void fail(const std::string& text, const char* name, const char* what) {
-    throw ScriptFailure(ScriptFailure::kBadLine,
-                        std::string(name) + " must be " + what + ", not \"" + text + "\"");
+    throw ScriptFailure(ScriptFailure::kBadLine, std::string(name) + " must be " + what + ", not " +
+                                                     ErrorText::quoted(text));
 }
 
 template <class T>
@@ -32,8 +37,8 @@ double ScriptArguments::number(const std::string& text, const char* name) {
 
 double ScriptArguments::seconds(const std::string& text, const char* name) {
     double value = 0;
-    if (!parse(text, value) || !std::isfinite(value) || value < 0) {
-        fail(text, name, "a number of seconds, zero or more");
+    if (!parse(text, value) || !std::isfinite(value) || value < 0 || value > kMostSeconds) {
+        fail(text, name, "a number of seconds from 0 to 86400");
     }
     return value;
 }

@@ -9,7 +9,7 @@ class ScriptArguments {
 public:
     // A finite number, for points.
     static double number(const std::string& text, const char* name);
-    // A finite number of seconds, zero or more.
+    // A number of seconds from 0 to 86400 (one day).
     static double seconds(const std::string& text, const char* name);
     // A whole number, zero or more: a section or an item.
     static long index(const std::string& text, const char* name);

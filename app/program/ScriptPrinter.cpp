@@ -5,6 +5,7 @@
 #include <cstdio>
 
 #include "editor/CharacterEditor.h"
+#include "foundation/ErrorText.h"
 #include "foundation/NSRunLoop.h"
 #include "foundation/NSUserDefaults.h"
 #include "grid/QelCollectionViewCell.h"
@@ -40,9 +41,9 @@ std::string colourValue(const UIColorPtr& colour) {
 void expectArguments(const std::string& what, const std::vector<std::string>& arguments,
                      std::size_t count) {
     if (arguments.size() != count) {
-        throw ScriptFailure(ScriptFailure::kBadLine, "print " + what + " takes " +
-                                                         std::to_string(count) + " argument" +
-                                                         (count == 1 ? "" : "s"));
+        throw ScriptFailure(ScriptFailure::kBadLine, "print " + ErrorText::quoted(what) +
+                                                         " takes " + std::to_string(count) +
+                                                         " argument" + (count == 1 ? "" : "s"));
     }
 }
 
@@ -83,7 +84,7 @@ std::string ScriptPrinter::value(const std::string& what,
                        what == "offset" || what == "label" || what == "keys" ||
                        what == "appearance";
     if (!known) {
-        throw ScriptFailure(ScriptFailure::kBadLine, "print knows no " + what);
+        throw ScriptFailure(ScriptFailure::kBadLine, "print knows no " + ErrorText::quoted(what));
     }
     if (!keyboard) {
         throw ScriptFailure(ScriptFailure::kNotOnScreen, "the keyboard did not load");

@@ -6,6 +6,7 @@
 #include <map>
 #include <ostream>
 
+#include "foundation/ErrorText.h"
 #include "foundation/NSRunLoop.h"
 #include "keyboard/MyKeyboardViewController.h"
 #include "program/HostSession.h"
@@ -36,7 +37,17 @@ UIKeyboardAppearance appearanceNamed(const std::string& name) {
         return found->second;
     }
     throw ScriptFailure(ScriptFailure::kBadLine,
-                        "appearance is default, light or dark, not " + name);
+                        "appearance is default, light or dark, not " + ErrorText::quoted(name));
+}
+
+// Time on the virtual clock is bounded; a script must not run it past its end, where
+// waiting would stand still.
+void expectClockHolds(double seconds) {
+    const std::int64_t now = NSRunLoop::mainRunLoop().nowNanoseconds();
+    const std::int64_t span = NSTimeIntervalToNanoseconds(seconds + kTapSeconds);
+    if (NSAddNanoseconds(now, span) == kNSNanosecondsMax) {
+        throw ScriptFailure(ScriptFailure::kBadLine, "the virtual clock can hold no more time");
+    }
 }
 
 // How long a finger stays down for a verb whose seconds are not given.
@@ -64,7 +75,9 @@ const std::vector<ScriptRunner::Command>& ScriptRunner::commands() {
         {"screenshot", 1, 1, [](ScriptRunner& r, const Arguments& a) { r.screenshot(a[0]); }},
         {"wait", 1, 1,
          [](ScriptRunner& r, const Arguments& a) {
-             r.finger_.wait(ScriptArguments::seconds(a[0], "SECONDS"));
+             const double seconds = ScriptArguments::seconds(a[0], "SECONDS");
+             expectClockHolds(seconds);
+             r.finger_.wait(seconds);
          }},
         {"up", 0, 0, [](ScriptRunner& r, const Arguments&) { r.finger_.up(); }},
         {"cancel", 0, 0, [](ScriptRunner& r, const Arguments&) { r.finger_.cancel(); }},
@@ -145,8 +158,13 @@ ScriptRunner::Handler ScriptRunner::namedKeyCommand(TouchVerb verb) {
     };
 }
 
-ScriptRunner::ScriptRunner(HostSession& session, std::ostream& out, std::ostream& err)
-    : session_(session), out_(out), err_(err), finger_(*session.window()) {}
+ScriptRunner::ScriptRunner(HostSession& session, std::ostream& out, std::ostream& err,
+                           std::string scriptName)
+    : session_(session),
+      out_(out),
+      err_(err),
+      scriptName_(std::move(scriptName)),
+      finger_(*session.window()) {}
 
 int ScriptRunner::run(std::istream& script) {
     std::string line;
@@ -179,7 +197,8 @@ int ScriptRunner::runLine(std::string_view line, int lineNumber) {
         return 0;
     } catch (const ScriptFailure& failure) {
         out_.flush();
-        err_ << "script:" << lineNumber << ": " << failure.what() << "\n";
+        err_ << ErrorText::escaped(scriptName_) << ":" << lineNumber << ": " << failure.what()
+             << "\n";
         return failure.status();
     }
 }
@@ -189,7 +208,8 @@ void ScriptRunner::execute(const std::string& command, const Arguments& argument
     const auto row = std::find_if(table.begin(), table.end(),
                                   [&](const Command& c) { return command == c.name; });
     if (row == table.end()) {
-        throw ScriptFailure(ScriptFailure::kBadLine, "unknown command " + command);
+        throw ScriptFailure(ScriptFailure::kBadLine,
+                            "unknown command " + ErrorText::quoted(command));
     }
     if (arguments.size() < row->least || arguments.size() > row->most) {
         throw ScriptFailure(ScriptFailure::kBadLine, "wrong number of arguments for " + command);
@@ -220,6 +240,9 @@ void ScriptRunner::touchAt(TouchVerb verb, CGPoint keyboardPoint, double seconds
         finger_.move(point);
         return;
     }
+    if (verb == TouchVerb::Hold) {
+        expectClockHolds(seconds);
+    }
     // The finger is the mouse with its button pressed.
     session_.hoverTooltip().pointerPressed();
     finger_.down(point);
@@ -247,6 +270,7 @@ void ScriptRunner::screenshot(const std::string& path) {
     window.layer().renderInContext(canvas.context());
     std::string error;
     if (!canvas.writePNG(path, &error)) {
-        throw ScriptFailure(ScriptFailure::kBadLine, "cannot write " + path + ": " + error);
+        throw ScriptFailure(ScriptFailure::kBadLine,
+                            "cannot write " + ErrorText::quoted(path) + ": " + error);
     }
 }

@@ -17,10 +17,12 @@ class HostSession;
 // Nothing moves the virtual clock but wait and the commands that hold a finger down.
 class ScriptRunner {
 public:
-    ScriptRunner(HostSession& session, std::ostream& out, std::ostream& err);
+    // The script's name (its path, say) begins every error line.
+    ScriptRunner(HostSession& session, std::ostream& out, std::ostream& err,
+                 std::string scriptName = "script");
 
     // Runs every line, and answers the exit status: 0 at the end, 2 at a bad line, 3 at
-    // a key or title that is not on screen (with "script:LINE: reason" on err).
+    // a key or title that is not on screen (with "NAME:LINE: reason" on err).
     int run(std::istream& script);
     // Runs one line of the script; the same statuses.
     int runLine(std::string_view line, int lineNumber);
@@ -52,5 +54,6 @@ private:
     HostSession& session_;
     std::ostream& out_;
     std::ostream& err_;
+    std::string scriptName_;
     UITouchDriver finger_;
 };

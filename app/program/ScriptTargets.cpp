@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "editor/CharacterEditor.h"
+#include "foundation/ErrorText.h"
 #include "grid/QelCollectionViewCell.h"
 #include "indexstrip/KadoCollectionIndexView.h"
 #include "keyboard/MyKeyboardViewController.h"
@@ -33,7 +34,7 @@ CGPoint centreInKeyboard(const HostSession& session, const UIView& view) {
 }
 
 std::string quoted(const std::string& text) {
-    return "\"" + text + "\"";
+    return ErrorText::quoted(text);
 }
 
 }  // namespace
@@ -84,7 +85,7 @@ UIButton* ScriptTargets::namedKey(const MyKeyboardViewController& keyboard,
 CGPoint ScriptTargets::namedKeyCentre(const HostSession& session, const std::string& name) {
     const auto& names = keyNames();
     if (std::find(names.begin(), names.end(), name) == names.end()) {
-        throw ScriptFailure(ScriptFailure::kBadLine, "no key is named " + name);
+        throw ScriptFailure(ScriptFailure::kBadLine, "no key is named " + quoted(name));
     }
     UIButton* key = namedKey(keyboardOf(session), name);
     if (!key || !isShown(*key)) {

@@ -1,5 +1,6 @@
 #include "program/ScriptTokenizer.h"
 
+#include "foundation/ErrorText.h"
 #include "foundation/NSString.h"
 #include "foundation/Utf8Validation.h"
 
@@ -40,6 +41,10 @@ bool isLowSurrogate(char32_t value) {
     return value >= 0xDC00 && value < 0xE000;
 }
 
+// No command takes more than a few words; a line of millions of them would only be
+// stored to be refused.
+constexpr std::size_t kMostWords = ScriptTokenizer::kMostWords;
+
 // The length of a \uXXXX escape.
 constexpr std::size_t kEscapedUnitLength = 6;
 
@@ -79,6 +84,11 @@ ScriptTokenizer::Result ScriptTokenizer::tokenize(std::string_view line) {
             ++i;
         }
         if (i >= line.size()) {
+            return result;
+        }
+        if (result.tokens.size() == kMostWords) {
+            result.tokens.clear();
+            result.error = "a line holds at most " + std::to_string(kMostWords) + " words";
             return result;
         }
         Token token;
@@ -131,7 +141,14 @@ ScriptTokenizer::Result ScriptTokenizer::tokenize(std::string_view line) {
                 }
                 NSString::appendCodePoint(value, token.text);
             } else {
-                result.error = std::string("unknown escape \\") + escape;
+                // The escape's whole character, which may take more than one byte.
+                std::size_t end = i;
+                while (end < line.size() &&
+                       (static_cast<unsigned char>(line[end]) & 0xC0) == 0x80) {
+                    ++end;
+                }
+                result.error =
+                    "unknown escape " + ErrorText::quoted(line.substr(i - 2, end - i + 2));
                 return result;
             }
         }

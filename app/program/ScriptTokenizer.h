@@ -12,6 +12,9 @@
 // not well-formed UTF-8.
 class ScriptTokenizer {
 public:
+    // Words a line may hold; a line with more is an error.
+    static constexpr std::size_t kMostWords = 32;
+
     struct Token {
         std::string text;
         bool quoted = false;

@@ -54,8 +54,9 @@ NSRunLoop::WorkID NSRunLoop::scheduleAt(std::int64_t nanoseconds, Work work) {
 }
 
 NSRunLoop::WorkID NSRunLoop::scheduleAfter(NSTimeInterval delay, Work work) {
-    return scheduleAt(nowNanoseconds() + NSTimeIntervalToNanoseconds(std::max(0.0, delay)),
-                      std::move(work));
+    return scheduleAt(
+        NSAddNanoseconds(nowNanoseconds(), NSTimeIntervalToNanoseconds(std::max(0.0, delay))),
+        std::move(work));
 }
 
 void NSRunLoop::cancel(WorkID id) {
@@ -114,7 +115,8 @@ std::int64_t NSRunLoop::frameTime(std::int64_t index) const {
 }
 
 void NSRunLoop::advance(NSTimeInterval seconds) {
-    advanceTo(nowNanoseconds() + NSTimeIntervalToNanoseconds(std::max(0.0, seconds)));
+    advanceTo(
+        NSAddNanoseconds(nowNanoseconds(), NSTimeIntervalToNanoseconds(std::max(0.0, seconds))));
 }
 
 void NSRunLoop::advanceTo(std::int64_t target) {

@@ -48,7 +48,11 @@ void NSTimer::scheduleNext() {
     if (firings_ > 0) {
         next = std::max(next, (now - startNanoseconds_) / intervalNanoseconds_ + 1);
     }
-    nextFire_ = startNanoseconds_ + next * intervalNanoseconds_;
+    std::int64_t sinceStart = 0;
+    if (__builtin_mul_overflow(next, intervalNanoseconds_, &sinceStart)) {
+        sinceStart = kNSNanosecondsMax;
+    }
+    nextFire_ = NSAddNanoseconds(startNanoseconds_, sinceStart);
     // The run loop keeps a scheduled timer alive, as on the platform.
     auto strongTimer = std::static_pointer_cast<NSTimer>(shared_from_this());
     workID_ = runLoop.scheduleAt(nextFire_, [strongTimer, next] {

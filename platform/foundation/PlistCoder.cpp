@@ -115,9 +115,12 @@ std::optional<PlistValue> fromNode(plist_t node, int depth, const Decoding& deco
     const plist_type type = plist_get_node_type(node);
     switch (type) {
         case PLIST_STRING: {
-            char* text = nullptr;
-            plist_get_string_val(node, &text);
-            std::string string = takeString(text);
+            // The string's own length: a damaged file may hold a NUL byte inside a string,
+            // which the copying getter refuses with an assertion that ends the program.
+            std::uint64_t length = 0;
+            const char* text = plist_get_string_ptr(node, &length);
+            std::string string =
+                text ? std::string(text, static_cast<std::size_t>(length)) : std::string();
             // Text that is not UTF-8 is no string to the store; it stays as it was.
             if (decoding.keepOpaque && Utf8Validation::firstInvalidByte(string)) {
                 return opaque(node, type);

@@ -1,6 +1,8 @@
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
+#include <limits>
 
 // Seconds, as the platform counts time intervals.
 using NSTimeInterval = double;
@@ -17,8 +19,36 @@ public:
     virtual bool isVirtual() const = 0;
 };
 
+// The clock's whole range, about 292 years either way. Conversions and sums saturate at its
+// ends rather than wrap: a wait too long for the clock must not come out as no wait at all.
+inline constexpr std::int64_t kNSNanosecondsMax = std::numeric_limits<std::int64_t>::max();
+inline constexpr std::int64_t kNSNanosecondsMin = -kNSNanosecondsMax;
+
+// Seconds in nanoseconds, rounded; beyond the clock's range (or not a number) they are its
+// nearest end (or zero).
 inline std::int64_t NSTimeIntervalToNanoseconds(NSTimeInterval seconds) {
-    return static_cast<std::int64_t>(seconds * 1e9 + (seconds < 0 ? -0.5 : 0.5));
+    const double nanoseconds = seconds * 1e9 + (seconds < 0 ? -0.5 : 0.5);
+    // 2^63 is the first double past the range; anything at or above it saturates.
+    constexpr double kPastRange = 9223372036854775808.0;
+    if (!(nanoseconds == nanoseconds)) {
+        return 0;
+    }
+    if (nanoseconds >= kPastRange) {
+        return kNSNanosecondsMax;
+    }
+    if (nanoseconds <= -kPastRange) {
+        return kNSNanosecondsMin;
+    }
+    return static_cast<std::int64_t>(nanoseconds);
+}
+
+// A moment plus a span, saturating at the clock's ends.
+inline std::int64_t NSAddNanoseconds(std::int64_t moment, std::int64_t span) {
+    std::int64_t sum = 0;
+    if (__builtin_add_overflow(moment, span, &sum)) {
+        return span > 0 ? kNSNanosecondsMax : kNSNanosecondsMin;
+    }
+    return std::clamp(sum, kNSNanosecondsMin, kNSNanosecondsMax);
 }
 
 inline NSTimeInterval NanosecondsToNSTimeInterval(std::int64_t nanoseconds) {

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <mutex>
+#include <string_view>
 #include <thread>
 #include <utility>
 #include <vector>
@@ -84,10 +85,71 @@ void configureContext(PangoContext* context) {
     pango_context_set_language(context, pango_language_from_string("en"));
 }
 
-void setText(PangoLayout* layout, const std::string& text, const FontDescription& font) {
+void setText(PangoLayout* layout, std::string_view text, const FontDescription& font) {
     const FontDescriptionPtr description = makeFontDescription(font);
     pango_layout_set_font_description(layout, description.get());
-    pango_layout_set_text(layout, text.c_str(), static_cast<int>(text.size()));
+    pango_layout_set_text(layout, text.data(), static_cast<int>(text.size()));
+}
+
+// Texts up to this many bytes are laid out whole. Pango's cost grows faster than a text's
+// length (a word longer than a line is shaped again for each line it is broken into), so a
+// longer text in a box of limited height is laid out only as far as the box can show.
+constexpr std::size_t kWholeTextBytes = 4096;
+
+// The text cut after at most the given bytes, at a character boundary.
+std::string_view prefixOf(std::string_view text, std::size_t bytes) {
+    if (bytes >= text.size()) {
+        return text;
+    }
+    while (bytes > 0 && (static_cast<unsigned char>(text[bytes]) & 0xC0) == 0x80) {
+        --bytes;
+    }
+    return text.substr(0, bytes);
+}
+
+// Whether the laid-out text runs two lines or more past the height. The lines within it
+// then no longer depend on the text after the last line: the break at the end of each
+// was decided with a whole line of text following it.
+bool runsTwoLinesPast(PangoLayout* layout, double height) {
+    PangoLayoutIter* iter = pango_layout_get_iter(layout);
+    PangoRectangle first;
+    pango_layout_iter_get_line_extents(iter, nullptr, &first);
+    const int limit = first.y + pango_units_from_double(height);
+    int past = first.y + first.height > limit ? 1 : 0;
+    while (past < 2 && pango_layout_iter_next_line(iter)) {
+        PangoRectangle line;
+        pango_layout_iter_get_line_extents(iter, nullptr, &line);
+        if (line.y + line.height > limit) {
+            ++past;
+        }
+    }
+    pango_layout_iter_free(iter);
+    return past >= 2;
+}
+
+// Whether the laid-out text is at least twice as wide as the width: a single line cut with
+// an ellipsis then shows none of what follows.
+bool runsTwiceAsWide(PangoLayout* layout, double width) {
+    PangoRectangle logical;
+    pango_layout_get_extents(layout, nullptr, &logical);
+    return pango_units_to_double(logical.width) >= 2 * width;
+}
+
+// Sets as much of the text on the layout as a box can show, as decided by shows (given the
+// layout holding a part, whether that part already fills the box): parts of growing length,
+// and the whole text when none fills it. Answers the part set.
+template <class FillsBox>
+std::string_view setVisiblePart(PangoLayout* layout, std::string_view text,
+                                const FontDescription& font, FillsBox fillsBox) {
+    for (std::size_t bytes = kWholeTextBytes; bytes < text.size(); bytes *= 4) {
+        const std::string_view part = prefixOf(text, bytes);
+        setText(layout, part, font);
+        if (fillsBox(layout)) {
+            return part;
+        }
+    }
+    setText(layout, text, font);
+    return text;
 }
 
 // The union of the logical rectangles of the lines that fit in maxHeight (the first line
@@ -154,12 +216,20 @@ struct PangoObjects {
     }
 
     // The measuring layout, holding the text in the font, unwrapped or wrapped at wrapWidth.
+    // With a maximum height a long text is held only as far as the height shows it.
     PangoLayout* measuringLayoutFor(const std::string& text, const FontDescription& font,
-                                    std::optional<CGFloat> wrapWidth) {
+                                    std::optional<CGFloat> wrapWidth,
+                                    std::optional<CGFloat> maxHeight = std::nullopt) {
         PangoLayout* layout = measuringLayout.get();
-        setText(layout, text, font);
         pango_layout_set_width(layout, wrapWidth ? pango_units_from_double(*wrapWidth) : -1);
         pango_layout_set_wrap(layout, PANGO_WRAP_WORD_CHAR);
+        if (maxHeight) {
+            setVisiblePart(layout, text, font, [height = *maxHeight](PangoLayout* part) {
+                return runsTwoLinesPast(part, height);
+            });
+        } else {
+            setText(layout, text, font);
+        }
         return layout;
     }
 };
@@ -220,18 +290,24 @@ struct TextLayoutEngine::Impl {
     // a thread of its own to read the font configuration, and a process that forks (a test
     // of the store's locking, say) must not have it before it needs text.
     PangoObjects& pango() {
-        if (!pango_ && preparing_.joinable()) {
-            preparing_.join();
-            pango_ = std::move(prepared_);
-            for (const auto& [text, size] : preparedSizes_) {
-                cache.insert(text, preparedFont_, std::nullopt, std::nullopt, size);
-            }
-            preparedSizes_.clear();
-        }
+        finishPreparing();
         if (!pango_) {
             pango_ = std::make_unique<PangoObjects>();
         }
         return *pango_;
+    }
+
+    // Waits for a preparation that runs, takes its objects and keeps its measurements.
+    void finishPreparing() {
+        if (pango_ || !preparing_.joinable()) {
+            return;
+        }
+        preparing_.join();
+        pango_ = std::move(prepared_);
+        for (const auto& [text, size] : preparedSizes_) {
+            cache.insert(text, preparedFont_, std::nullopt, std::nullopt, size);
+        }
+        preparedSizes_.clear();
     }
 
     // Makes Pango's objects on a thread of its own and measures the texts in the font on one
@@ -260,7 +336,7 @@ struct TextLayoutEngine::Impl {
         if (const auto cached = cache.find(text, font, wrapWidth, maxHeight)) {
             return *cached;
         }
-        PangoLayout* layout = pango().measuringLayoutFor(text, font, wrapWidth);
+        PangoLayout* layout = pango().measuringLayoutFor(text, font, wrapWidth, maxHeight);
         const PangoRectangle extents = linesExtents(layout, maxHeight);
         const CGSize size{pango_units_to_double(extents.width),
                           pango_units_to_double(extents.height)};
@@ -307,17 +383,18 @@ CGSize TextLayoutEngine::measure(const std::string& text, const FontDescription&
     wrapWidth = effectiveLimit(wrapWidth);
     maxHeight = effectiveLimit(maxHeight);
     const std::lock_guard lock(impl_->mutex);
+    impl_->finishPreparing();
     if (const auto cached = impl_->cache.find(text, font, wrapWidth, maxHeight)) {
         return *cached;
     }
-    // A text of one paragraph that fits the wrap width on one line is not wrapped, and its
-    // first line always counts, so it measures as it does unwrapped: one layout serves both
-    // questions that the keys ask of every symbol.
+    // A text of one paragraph whose one-line size is known already (the texts prepared at
+    // start) and fits the wrap width is not wrapped, and its first line always counts, so it
+    // measures as it does unwrapped.
     if (wrapWidth && isOneParagraph(text)) {
-        const CGSize line = impl_->measureAndKeep(text, font, std::nullopt, std::nullopt);
-        if (pango_units_from_double(line.width) <= pango_units_from_double(*wrapWidth)) {
-            impl_->cache.insert(text, font, wrapWidth, maxHeight, line);
-            return line;
+        const auto line = impl_->cache.find(text, font, std::nullopt, std::nullopt);
+        if (line && pango_units_from_double(line->width) <= pango_units_from_double(*wrapWidth)) {
+            impl_->cache.insert(text, font, wrapWidth, maxHeight, *line);
+            return *line;
         }
     }
     return impl_->measureAndKeep(text, font, wrapWidth, maxHeight);
@@ -343,9 +420,24 @@ void TextLayoutEngine::draw(struct _cairo* cairo, const std::string& text,
     // the surface's, so the glyphs sit where measuring put them.
     pango_cairo_update_context(cairo, context);
     GObjectPtr<PangoLayout> layout(pango_layout_new(context));
-    setText(layout.get(), text, font);
-    pango_layout_set_width(layout.get(),
-                           pango_units_from_double(std::min(bounds.size.width, kUnlimited)));
+    const double width = std::min(bounds.size.width, kUnlimited);
+    // A long text is drawn only as far as the bounds show it: a part that already runs past
+    // them, wrapped (or on one line) as the drawing wraps it, without the ellipsis.
+    std::string_view shown = text;
+    if (numberOfLines == 1) {
+        GObjectPtr<PangoLayout> probe(pango_layout_new(context));
+        shown = setVisiblePart(probe.get(), text, font,
+                               [width](PangoLayout* part) { return runsTwiceAsWide(part, width); });
+    } else if (numberOfLines == 0 && bounds.size.height < kUnlimited) {
+        GObjectPtr<PangoLayout> probe(pango_layout_new(context));
+        pango_layout_set_width(probe.get(), pango_units_from_double(width));
+        pango_layout_set_wrap(probe.get(), PANGO_WRAP_WORD_CHAR);
+        shown = setVisiblePart(probe.get(), text, font, [&bounds](PangoLayout* part) {
+            return runsTwoLinesPast(part, bounds.size.height);
+        });
+    }
+    setText(layout.get(), shown, font);
+    pango_layout_set_width(layout.get(), pango_units_from_double(width));
     pango_layout_set_alignment(layout.get(), pangoAlignment(alignment));
     pango_layout_set_ellipsize(layout.get(), PANGO_ELLIPSIZE_END);
     pango_layout_set_wrap(layout.get(), PANGO_WRAP_WORD_CHAR);

@@ -79,7 +79,7 @@ void UIViewAnimationContext::commitBlock() {
     Transaction transaction = std::move(transactions_.back());
     transactions_.pop_back();
     const auto& group = transaction.group;
-    const std::int64_t begin = runLoop_.nowNanoseconds() + transaction.delay;
+    const std::int64_t begin = NSAddNanoseconds(runLoop_.nowNanoseconds(), transaction.delay);
     const unsigned options = transaction.options;
     for (Recorded& recorded : transaction.recorded) {
         if (recorded.alive.expired() || transaction.duration <= 0) {
@@ -110,9 +110,11 @@ void UIViewAnimationContext::start(UIView& view, UIViewAnimatableProperty proper
     }
     animation.group->pending += 1;
     if (!animation.repeats) {
-        const std::int64_t length = animation.duration * (animation.autoreverses ? 2 : 1);
+        const std::int64_t length = animation.autoreverses
+                                        ? NSAddNanoseconds(animation.duration, animation.duration)
+                                        : animation.duration;
         animation.endWork = runLoop_.scheduleAt(
-            animation.begin + length,
+            NSAddNanoseconds(animation.begin, length),
             [this, viewPointer = &view, property] { finish(viewPointer, property); });
     }
     animations.emplace(property, std::move(animation));

@@ -193,3 +193,17 @@ TEST_F(KeyboardListsTest, TheDeleteKeyDeletesAtOnceAndEveryThreeTenthsWhileHeld)
     wait(2.0);
     EXPECT_EQ(field_.text().size(), 8u);
 }
+
+TEST_F(KeyboardListsTest, HoldingTheTrashKeyKeepsNoEmptyFavourite) {
+    store().setObjectForKey(PlistValue::arrayOfStrings({"x", "y"}), "historyCharacterArray");
+    start();
+    showHistory();
+    ASSERT_TRUE(holdKey(""));
+    wait(1.0);
+    EXPECT_TRUE(keyboard()->favoritesCharacterArray().empty());
+    EXPECT_EQ(
+        store().stringArrayForKey("favoritesCharacterArray").value_or(std::vector<std::string>{}),
+        std::vector<std::string>{});
+    ASSERT_TRUE(holdKey("x"));
+    EXPECT_EQ(keyboard()->favoritesCharacterArray(), std::vector<std::string>{"x"});
+}

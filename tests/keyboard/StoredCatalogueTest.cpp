@@ -103,6 +103,10 @@ TEST_F(StoredCatalogueTest, AnUnsoundStoredCatalogueIsNotTrusted) {
          PlistValue(PlistValue::Array{PlistValue(0), PlistValue(-1)})},
         {"lookup not integers", sections, titles,
          PlistValue(PlistValue::Array{PlistValue(0), PlistValue("1")})},
+        {"a key longer than a thousand units",
+         PlistValue(PlistValue::Array{PlistValue::arrayOfStrings({"a", std::string(1001, 'x')}),
+                                      PlistValue::arrayOfStrings({"c"})}),
+         titles, lookup},
         {"lookup to an empty section",
          PlistValue(
              PlistValue::Array{PlistValue::arrayOfStrings({"a"}), PlistValue(PlistValue::Array{})}),

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
+#include <algorithm>
 #include <filesystem>
 
 #include "foundation/NSUserDefaults.h"
@@ -95,4 +96,55 @@ TEST_F(StoredCharacterListTest, MovesAnEntryWithinTheListOrNotAtAll) {
     favourites.moveToBack("a");
     favourites.moveToBack("c");
     EXPECT_EQ(favourites.characters(), (Strings{"b", "a", "c"}));
+}
+
+TEST_F(StoredCharacterListTest, LeavesOutEntriesLongerThanAThousandUnits) {
+    std::string tiles;  // 500 characters beyond the BMP: 1000 units, 2000 bytes
+    for (int i = 0; i < 500; ++i) {
+        tiles += "\U0001F004";
+    }
+    const std::string longest(StoredCharacterList::kLongestEntry, 'x');
+    const PlistValue::Array stored{PlistValue(longest + "x"), PlistValue(tiles),
+                                   PlistValue(tiles + "a"), PlistValue(longest), PlistValue("b")};
+    std::size_t tooLong = 0;
+    EXPECT_EQ(StoredCharacterList::sanitized(stored, 10, &tooLong), (Strings{tiles, longest, "b"}));
+    EXPECT_EQ(tooLong, 2u);
+
+    // Loading tells it in one line, naming the store and the list.
+    store().setObjectForKey(PlistValue(stored), "list");
+    StoredCharacterList list("list");
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(list.characters().size(), 3u);
+    const std::string error = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(std::count(error.begin(), error.end(), '\n'), 1) << error;
+    EXPECT_NE(error.find(store().path()), std::string::npos) << error;
+    EXPECT_NE(error.find("list"), std::string::npos) << error;
+}
+
+TEST_F(StoredCharacterListTest, LoadsAHundredThousandEntriesInOnePass) {
+    // Duplicates are checked against a set: a quadratic check would compare five billion
+    // pairs here and never finish in a test's time.
+    PlistValue::Array stored;
+    for (int i = 0; i < 100'000; ++i) {
+        stored.emplace_back(std::to_string(i % 60'000));
+    }
+    const Strings list = StoredCharacterList::sanitized(stored, StoredCharacterList::kNoLimit);
+    ASSERT_EQ(list.size(), 60'000u);
+    EXPECT_EQ(list.front(), "0");
+    EXPECT_EQ(list.back(), "59999");
+}
+
+TEST_F(StoredCharacterListTest, NeverTakesInAnEntryThatTheNextLoadWouldLeaveOut) {
+    StoredCharacterList list("list", 3);
+    const std::string tooLong(StoredCharacterList::kLongestEntry + 1, 'x');
+    EXPECT_TRUE(list.moveToBack("a"));
+    EXPECT_FALSE(list.moveToBack(tooLong));
+    EXPECT_FALSE(list.moveToFront(tooLong));
+    EXPECT_FALSE(list.moveToBack(""));
+    EXPECT_FALSE(list.moveToFront(""));
+    EXPECT_TRUE(list.moveToFront(std::string(StoredCharacterList::kLongestEntry, 'y')));
+    list.store();
+    StoredCharacterList reloaded("list", 3);
+    EXPECT_EQ(reloaded.characters(), list.characters());
+    EXPECT_EQ(list.characters().size(), 2u);
 }

@@ -18,11 +18,12 @@
 #include "foundation/NSBundle.h"
 #include "foundation/NSRunLoop.h"
 #include "foundation/NSUserDefaults.h"
+#include "foundation/Utf8Validation.h"
+#include "foundation/VirtualClock.h"
 #include "indexstrip/KadoCollectionIndexView.h"
 #include "keyboard/KeyboardClasses.h"
 #include "keyboard/MyKeyboardViewController.h"
 #include "program/HostSession.h"
-#include "foundation/Utf8Validation.h"
 #include "render/BitmapCanvas.h"
 #include "uikit/UICollectionView.h"
 #include "uikit/UIDevice.h"
@@ -220,3 +221,57 @@ TEST_F(ScriptRunnerTest, TheScriptsRunToTheirEndWithTheOutputBesideThem) {
 }
 
 }  // namespace
+
+TEST_F(ScriptRunnerTest, ErrorLinesNameTheScriptAndQuoteItsWordsBoundedAndEscaped) {
+    ScriptRunner named(*session, out, err, "tests/typing.gbs");
+    const std::string huge(10'000'000, 'x');
+    const struct Case {
+        const char* name;
+        std::string line;
+        std::string error;
+    } cases[] = {
+        {"a line break in a word", "tapkey \"a\\nb\"", "no key is named \"a\\nb\""},
+        {"a terminal escape", "appearance \x1B[2J", "not \"\\u001B[2J\""},
+        {"an unknown command", "jump\t\"\x7F\"", "unknown command \"jump\""},
+        {"ten megabytes of one word", "tapkey " + huge, "\"" + huge.substr(0, 200) + "\"\u2026"},
+        {"ten megabytes of words",
+         "tap" + std::string(5'000'000, ' ') +
+             "1 2 3 4 5 6 7 8 9 10 11 "
+             "12 13 14 15 16 17 18 19 20 21 22 23 24 25 26 27 28 29 30 31 32",
+         "at most 32 words"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        err.str("");
+        EXPECT_EQ(named.runLine(c.line, 7), 2);
+        const std::string error = err.str();
+        EXPECT_EQ(error.rfind("tests/typing.gbs:7: ", 0), 0u) << error;
+        EXPECT_NE(error.find(c.error), std::string::npos) << error;
+        EXPECT_EQ(std::count(error.begin(), error.end(), '\n'), 1);
+        EXPECT_LT(error.size(), 400u);
+        EXPECT_EQ(Utf8Validation::firstInvalidByte(error), std::nullopt);
+    }
+}
+
+TEST_F(ScriptRunnerTest, SecondsRunFromNoneToOneDay) {
+    const char* bad[] = {"wait 86400.5", "wait 1e10",      "wait -0.1",
+                         "wait nan",     "hold 10 10 3e6", "holdchar x 1e300"};
+    for (const char* line : bad) {
+        SCOPED_TRACE(line);
+        err.str("");
+        EXPECT_EQ(run(std::string(line) + "\n"), 2);
+        EXPECT_NE(err.str().find("from 0 to 86400"), std::string::npos) << err.str();
+    }
+    EXPECT_EQ(NSRunLoop::mainRunLoop().currentTime(), 0);
+    ASSERT_EQ(run("wait 0\nwait 600\nprint time\n"), 0) << err.str();
+    EXPECT_EQ(out.str(), "time: 600\n");
+}
+
+TEST_F(ScriptRunnerTest, AWaitPastTheClocksEndIsABadLineNotAWaitForNothing) {
+    auto clock = std::make_unique<VirtualClock>();
+    clock->setNowNanoseconds(kNSNanosecondsMax - 1'000'000'000);
+    NSRunLoop::resetMainRunLoop(std::move(clock));
+    EXPECT_EQ(runner->runLine("wait 2", 1), 2);
+    EXPECT_NE(err.str().find("clock"), std::string::npos) << err.str();
+    EXPECT_EQ(NSRunLoop::mainRunLoop().nowNanoseconds(), kNSNanosecondsMax - 1'000'000'000);
+}

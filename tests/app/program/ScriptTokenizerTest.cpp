@@ -80,3 +80,24 @@ TEST(ScriptTokenizer, SkipsBlankLinesAndComments) {
     EXPECT_TRUE(ScriptTokenizer::isBlankOrComment("  # note"));
     EXPECT_FALSE(ScriptTokenizer::isBlankOrComment("tapchar #"));
 }
+
+TEST(ScriptTokenizer, RefusesALineOfMoreWordsThanAnyCommandTakes) {
+    std::string line = "print";
+    for (std::size_t i = 1; i < ScriptTokenizer::kMostWords; ++i) {
+        line += " w";
+    }
+    EXPECT_EQ(ScriptTokenizer::tokenize(line).tokens.size(), ScriptTokenizer::kMostWords);
+    // Millions of words are refused without being kept.
+    std::string numbers;
+    for (int i = 0; i < 1'000'000; ++i) {
+        numbers += "1 ";
+    }
+    const auto result = ScriptTokenizer::tokenize(numbers);
+    EXPECT_NE(result.error, "");
+    EXPECT_TRUE(result.tokens.empty());
+}
+
+TEST(ScriptTokenizer, AnUnknownEscapeOfSeveralBytesIsQuotedWhole) {
+    const auto result = ScriptTokenizer::tokenize("tapchar \"\\\u2605\"");
+    EXPECT_EQ(result.error, "unknown escape \"\\\\\u2605\"");
+}

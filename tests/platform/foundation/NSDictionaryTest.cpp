@@ -115,3 +115,22 @@ TEST_F(NSDictionaryTest, GivesNoneForAnythingButADictionaryFile) {
         EXPECT_EQ(NSDictionary::initWithContentsOfFile(c.path), std::nullopt);
     }
 }
+
+TEST_F(NSDictionaryTest, AStringHoldingANulByteReadsInsteadOfEndingTheProgram) {
+    // A damaged file: a NUL byte inside a string, which the property-list library takes in.
+    const std::string bytes = std::string(
+                                  "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+                                  "<plist version=\"1.0\"><dict><key>Data</key>"
+                                  "<array><string>a") +
+                              std::string(1, '\0') + "b</string></array></dict></plist>\n";
+    const auto dictionary = NSDictionary::initWithContentsOfFile(write("nul.plist", bytes));
+    ASSERT_TRUE(dictionary);
+    const auto data = dictionary->find("Data");
+    ASSERT_NE(data, dictionary->end());
+    ASSERT_TRUE(data->second.asArray());
+    const std::string* text = data->second.asArray()->front().asString();
+    ASSERT_TRUE(text);
+    // The library keeps the string's length, though not every byte after the NUL.
+    EXPECT_EQ(text->size(), 3u);
+    EXPECT_EQ(text->front(), 'a');
+}

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -151,4 +152,39 @@ TEST_F(NSRunLoopTest, WantsFramesWhileAnObserverDemandsThem) {
     EXPECT_EQ(frames, 30);
     loop().removeObserver(id);
     EXPECT_FALSE(loop().wantsFrames());
+}
+
+TEST(RunLoopClock, ConversionsAndSumsSaturateAtTheClocksEnds) {
+    struct Case {
+        const char* name;
+        double seconds;
+        std::int64_t nanoseconds;
+    } conversions[] = {
+        {"a second", 1, 1'000'000'000},
+        {"rounded", 0.3, 300'000'000},
+        {"the largest day count", 86'400, 86'400'000'000'000},
+        {"past the range", 1e10, kNSNanosecondsMax},
+        {"far past the range", 1e300, kNSNanosecondsMax},
+        {"infinity", std::numeric_limits<double>::infinity(), kNSNanosecondsMax},
+        {"far below the range", -1e300, kNSNanosecondsMin},
+        {"not a number", std::numeric_limits<double>::quiet_NaN(), 0},
+    };
+    for (const Case& c : conversions) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(NSTimeIntervalToNanoseconds(c.seconds), c.nanoseconds);
+    }
+    EXPECT_EQ(NSAddNanoseconds(1, 2), 3);
+    EXPECT_EQ(NSAddNanoseconds(kNSNanosecondsMax - 1, 5), kNSNanosecondsMax);
+    EXPECT_EQ(NSAddNanoseconds(kNSNanosecondsMax, kNSNanosecondsMax), kNSNanosecondsMax);
+    EXPECT_EQ(NSAddNanoseconds(kNSNanosecondsMin, -5), kNSNanosecondsMin);
+}
+
+TEST_F(NSRunLoopTest, WorkTooFarAheadForTheClockWaitsAtItsEndNotAtTheStart) {
+    bool ran = false;
+    loop().advance(1);
+    const auto id = loop().scheduleAfter(1e12, [&] { ran = true; });
+    EXPECT_EQ(loop().nextWorkNanoseconds(), kNSNanosecondsMax);
+    loop().advance(1);
+    EXPECT_FALSE(ran);
+    EXPECT_TRUE(loop().isScheduled(id));
 }

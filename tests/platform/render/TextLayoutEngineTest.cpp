@@ -124,3 +124,26 @@ TEST(TextLayoutEngine, TextsPreparedAheadMeasureAsTheyDoAlone) {
         EXPECT_EQ(prepared.measure(text, font, 30.0), alone.measure(text, font, 30.0));
     }
 }
+
+// A key of a damaged store or a long paste may hold a hundred thousand characters; only
+// what its box shows is laid out, and what follows changes nothing of the size.
+TEST(TextLayoutEngine, ALongTextInABoxMeasuresAsTheStartThatFillsIt) {
+    const auto font = UIFont::systemFontOfSize(22)->fontDescription();
+    std::string word;
+    std::string words;
+    for (int i = 0; i < 50'000; ++i) {
+        word += "\u2605";
+        words += i % 7 == 6 ? " " : "x";
+    }
+    for (const std::string& text : {word, words}) {
+        SCOPED_TRACE(text.substr(0, 12));
+        const CGSize size = TextLayoutEngine::shared().measure(text, font, 375.0, 220.0);
+        EXPECT_LE(size.height, 220.0);
+        EXPECT_GT(size.height, 150.0);
+        EXPECT_LE(size.width, 375.0);
+        const std::string start = text.substr(0, 20'000);
+        const CGSize startSize = TextLayoutEngine::shared().measure(start, font, 375.0, 220.0);
+        EXPECT_EQ(size.width, startSize.width);
+        EXPECT_EQ(size.height, startSize.height);
+    }
+}

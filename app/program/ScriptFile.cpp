@@ -1,0 +1,29 @@
+#include "program/ScriptFile.h"
+
+#include <sys/stat.h>
+
+#include <cerrno>
+#include <cstring>
+
+bool ScriptFile::open(const std::string& path, std::ifstream& file, std::string& error) {
+    struct stat status {};
+    if (::stat(path.c_str(), &status) != 0) {
+        error = std::strerror(errno);
+        return false;
+    }
+    if (S_ISDIR(status.st_mode)) {
+        error = "it is a folder, not a file";
+        return false;
+    }
+    if (!S_ISREG(status.st_mode)) {
+        error = "it is not a regular file";
+        return false;
+    }
+    errno = 0;
+    file.open(path);
+    if (!file) {
+        error = errno != 0 ? std::strerror(errno) : "it cannot be opened";
+        return false;
+    }
+    return true;
+}

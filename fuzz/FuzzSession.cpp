@@ -1,0 +1,84 @@
+#include "FuzzSession.h"
+
+#include <stdlib.h>
+
+#include <cstdio>
+#include <cstdlib>
+
+#include <filesystem>
+#include <fstream>
+
+#include "foundation/NSBundle.h"
+#include "foundation/NSLog.h"
+#include "foundation/NSRunLoop.h"
+#include "foundation/NSUserDefaults.h"
+#include "keyboard/KeyboardClasses.h"
+#include "program/HostSession.h"
+#include "render/DrawingBackEnd.h"
+#include "uikit/UIDevice.h"
+#include "uikit/UIPasteboard.h"
+#include "uikit/UIScreen.h"
+#include "uikit/UIWindow.h"
+
+namespace {
+
+std::string setUp() {
+    installDrawingBackEnd();
+    NSBundle::setMainBundleResourcePath(GLYPHBOARD_SOURCE_RESOURCES);
+    registerKeyboardClasses();
+    UIScreen::mainScreen().setScale(1);
+    UIDevice::currentDevice().setUserInterfaceIdiom(UIUserInterfaceIdiomPhone);
+    // Problems with inputs are logged by design; millions of such lines would drown the
+    // fuzzer's own report.
+    NSLogSetSink([](const std::string&) {});
+    std::string pattern = std::filesystem::temp_directory_path() / "glyphboard-fuzz-XXXXXX";
+    if (!::mkdtemp(pattern.data())) {
+        std::abort();
+    }
+    // The fuzzer ends through exit() when its time is up; the folder goes with it. The path
+    // is kept in plain storage, which outlives every object destroyed at exit.
+    static char kept[4096];
+    std::snprintf(kept, sizeof kept, "%s", pattern.c_str());
+    std::atexit([] {
+        std::error_code error;
+        std::filesystem::remove_all(kept, error);
+    });
+    return pattern;
+}
+
+}  // namespace
+
+const std::string& FuzzSession::folder() {
+    static const std::string folder = setUp();
+    return folder;
+}
+
+void FuzzSession::clearFolder() {
+    std::error_code error;
+    for (const auto& entry : std::filesystem::directory_iterator(folder(), error)) {
+        std::filesystem::remove_all(entry.path(), error);
+    }
+}
+
+std::string FuzzSession::writeFile(const std::string& name, const std::uint8_t* data,
+                                   std::size_t size) {
+    const std::string path = folder() + "/" + name;
+    std::ofstream file(path, std::ios::binary | std::ios::trunc);
+    file.write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
+    return path;
+}
+
+std::shared_ptr<HostSession> FuzzSession::start(const std::string& storePath) {
+    NSRunLoop::resetMainRunLoop();
+    UIPasteboard::generalPasteboard().setString(std::nullopt);
+    NSUserDefaults::setStandardUserDefaultsPath(storePath);
+    auto session = std::make_shared<HostSession>(CGSizeMake(375, 260), UIKeyboardAppearanceDefault);
+    session->window()->makeKeyAndVisible();
+    session->start();
+    return session;
+}
+
+void FuzzSession::stop(std::shared_ptr<HostSession>& session) {
+    session.reset();
+    NSRunLoop::resetMainRunLoop();
+}
