@@ -2,6 +2,7 @@
 
 #include <cstdint>
 
+#include "foundation/CGAffineTransform.h"
 #include "foundation/CGGeometry.h"
 
 class CGContext;
@@ -31,6 +32,12 @@ public:
     // Draws the view and its subviews, as they are on screen now, with the view's bounds
     // at the context's origin.
     void renderInContext(CGContext& context) const;
+
+    // Whether a view is drawn at all: not hidden, and not so transparent that it takes no
+    // touches either.
+    static bool isDrawn(const UIView& view);
+    // Maps a view's own coordinates to its superview's as the view is on screen now.
+    static CGAffineTransform presentationTransformToSuperview(const UIView& view);
 
 private:
     UIView& view_;

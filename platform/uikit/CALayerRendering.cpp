@@ -7,24 +7,6 @@
 
 namespace {
 
-// Views this transparent are not drawn, as they take no touches either.
-constexpr CGFloat kInvisibleAlpha = 0.01;
-
-bool isVisible(const UIView& view) {
-    return !view.isHidden() && view.presentationAlpha() >= kInvisibleAlpha;
-}
-
-// Maps a view's own coordinates to its superview's: a point p lands at
-// center + T(p - middle of the bounds), so the transform turns the view about its centre.
-CGAffineTransform transformToSuperview(const UIView& view) {
-    const CGRect bounds = view.presentationBounds();
-    const CGPoint center = view.presentationCenter();
-    const CGAffineTransform toMiddle =
-        CGAffineTransformMakeTranslation(-CGRectGetMidX(bounds), -CGRectGetMidY(bounds));
-    return CGAffineTransformConcat(CGAffineTransformConcat(toMiddle, view.presentationTransform()),
-                                   CGAffineTransformMakeTranslation(center.x, center.y));
-}
-
 // Draws a visible view in its own coordinates: background, own content, then subviews in
 // order, all inside one transparency layer when the view is translucent.
 void drawView(const UIView& view, CGContext& context) {
@@ -44,11 +26,11 @@ void drawView(const UIView& view, CGContext& context) {
     }
     view.drawInContext(context);
     for (const std::shared_ptr<UIView>& subview : view.subviews()) {
-        if (!isVisible(*subview)) {
+        if (!CALayer::isDrawn(*subview)) {
             continue;
         }
         context.saveGState();
-        context.concatCTM(transformToSuperview(*subview));
+        context.concatCTM(CALayer::presentationTransformToSuperview(*subview));
         drawView(*subview, context);
         context.restoreGState();
     }
@@ -62,7 +44,7 @@ void drawView(const UIView& view, CGContext& context) {
 
 void CALayer::renderInContext(CGContext& context) const {
     const UIView& view = view_;
-    if (!isVisible(view)) {
+    if (!isDrawn(view)) {
         return;
     }
     const CGRect bounds = view.presentationBounds();
@@ -70,4 +52,21 @@ void CALayer::renderInContext(CGContext& context) const {
     context.concatCTM(CGAffineTransformMakeTranslation(-bounds.origin.x, -bounds.origin.y));
     drawView(view, context);
     context.restoreGState();
+}
+
+bool CALayer::isDrawn(const UIView& view) {
+    // Views this transparent are not drawn, as they take no touches either.
+    constexpr CGFloat kInvisibleAlpha = 0.01;
+    return !view.isHidden() && view.presentationAlpha() >= kInvisibleAlpha;
+}
+
+// A point p lands at center + T(p - middle of the bounds), so the transform turns the view
+// about its centre.
+CGAffineTransform CALayer::presentationTransformToSuperview(const UIView& view) {
+    const CGRect bounds = view.presentationBounds();
+    const CGPoint center = view.presentationCenter();
+    const CGAffineTransform toMiddle =
+        CGAffineTransformMakeTranslation(-CGRectGetMidX(bounds), -CGRectGetMidY(bounds));
+    return CGAffineTransformConcat(CGAffineTransformConcat(toMiddle, view.presentationTransform()),
+                                   CGAffineTransformMakeTranslation(center.x, center.y));
 }

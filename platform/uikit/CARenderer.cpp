@@ -8,28 +8,10 @@
 
 namespace {
 
-// Views this transparent are not drawn, as they take no touches either.
-constexpr CGFloat kInvisibleAlpha = 0.01;
-
 // Stands for "no clip": larger than any window.
 constexpr CGRect kUnclipped{{-1e9, -1e9}, {2e9, 2e9}};
 
 constexpr CGColor kCleared{0, 0, 0, 1};
-
-bool isVisible(const UIView& view) {
-    return !view.isHidden() && view.presentationAlpha() >= kInvisibleAlpha;
-}
-
-// Maps a view's own coordinates to its superview's: a point p lands at
-// center + T(p - middle of the bounds), so the transform turns the view about its centre.
-CGAffineTransform transformToSuperview(const UIView& view) {
-    const CGRect bounds = view.presentationBounds();
-    const CGPoint center = view.presentationCenter();
-    const CGAffineTransform toMiddle =
-        CGAffineTransformMakeTranslation(-CGRectGetMidX(bounds), -CGRectGetMidY(bounds));
-    return CGAffineTransformConcat(CGAffineTransformConcat(toMiddle, view.presentationTransform()),
-                                   CGAffineTransformMakeTranslation(center.x, center.y));
-}
 
 bool isTranslation(const CGAffineTransform& t) {
     return t.a == 1 && t.b == 0 && t.c == 0 && t.d == 1;
@@ -101,7 +83,7 @@ const DamageRegion& CARenderer::prepareFrame(const UIView& root, CGFloat scale) 
     invalidated_ = false;
     ++frame_;
 
-    if (isVisible(root)) {
+    if (CALayer::isDrawn(root)) {
         const Walk top{CGAffineTransformMakeTranslation(-bounds.origin.x, -bounds.origin.y),
                        kUnclipped, 1, 0};
         visit(root, top, 0);
@@ -132,7 +114,8 @@ void CARenderer::visit(const UIView& view, const Walk& parent, std::uint64_t bel
     // The root's own place is the renderer's origin, wherever its centre is.
     now.transform = &view == root_
                         ? parent.transform
-                        : CGAffineTransformConcat(transformToSuperview(view), parent.transform);
+                        : CGAffineTransformConcat(CALayer::presentationTransformToSuperview(view),
+                                                  parent.transform);
     now.clip = parent.clip;
     now.alpha = parent.alpha * std::fmin(view.presentationAlpha(), 1.0);
     now.order = mixOrder(parent.order, below);
@@ -173,7 +156,7 @@ void CARenderer::visit(const UIView& view, const Walk& parent, std::uint64_t bel
         // Hidden siblings count in the order too, so hiding one leaves the others' order as
         // it was.
         const std::uint64_t identity = subview->layer().identity();
-        if (isVisible(*subview)) {
+        if (CALayer::isDrawn(*subview)) {
             visit(*subview, down, belowChild);
             subtree = CGRectUnion(subtree, records_[identity].subtreeRect);
         }
@@ -192,7 +175,7 @@ void CARenderer::drawFrame(CGContext& context) {
         context.saveGState();
         context.clipToRect(area, 0);
         context.fillRect(area, 0, kCleared);
-        if (isVisible(*root_)) {
+        if (CALayer::isDrawn(*root_)) {
             context.concatCTM(CGAffineTransformMakeTranslation(-bounds.origin.x, -bounds.origin.y));
             drawView(*root_, context, area);
         }
@@ -227,11 +210,11 @@ void CARenderer::drawView(const UIView& view, CGContext& context, CGRect area) {
         view.drawInContext(context);
     }
     for (const std::shared_ptr<UIView>& subview : view.subviews()) {
-        if (!isVisible(*subview)) {
+        if (!CALayer::isDrawn(*subview)) {
             continue;
         }
         context.saveGState();
-        context.concatCTM(transformToSuperview(*subview));
+        context.concatCTM(CALayer::presentationTransformToSuperview(*subview));
         drawView(*subview, context, area);
         context.restoreGState();
     }
