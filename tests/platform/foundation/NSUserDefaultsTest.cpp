@@ -20,60 +20,22 @@
 #include <string>
 #include <vector>
 
+#include "StoreTestFolder.h"
+
 namespace {
 
 namespace fs = std::filesystem;
 
-class NSUserDefaultsTest : public ::testing::Test {
+class NSUserDefaultsTest : public StoreTestFolder {
 protected:
-    void SetUp() override {
-        std::string pattern = fs::temp_directory_path() / "NSUserDefaultsTest-XXXXXX";
-        ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
-        folder_ = pattern;
-        path_ = folder_ + "/defaults.plist";
-    }
-    void TearDown() override {
-        // A case may have taken the write permission away; give it back to clean up.
-        std::error_code ignored;
-        fs::permissions(folder_, fs::perms::owner_all, fs::perm_options::add, ignored);
-        fs::remove_all(folder_, ignored);
-    }
-
-    // Hands the changes to the writer and waits until they are saved.
-    static bool save(NSUserDefaults& store) {
-        store.synchronize();
-        return store.flush();
-    }
-    static void writeFile(const std::string& path, const std::string& bytes) {
-        std::ofstream(path, std::ios::binary) << bytes;
-    }
-    static std::string readFile(const std::string& path) {
-        std::ifstream stream(path, std::ios::binary);
-        std::ostringstream bytes;
-        bytes << stream.rdbuf();
-        return bytes.str();
-    }
-    // The files of the folder whose names start with the given prefix.
-    std::vector<std::string> filesStartingWith(const std::string& prefix) const {
-        std::vector<std::string> found;
-        for (const auto& entry : fs::directory_iterator(folder_)) {
-            if (entry.path().filename().string().rfind(prefix, 0) == 0) {
-                found.push_back(entry.path().string());
-            }
+    // The paths of the folder's files whose names start with the prefix.
+    std::vector<std::string> pathsStartingWith(const std::string& prefix) const {
+        std::vector<std::string> paths;
+        for (const std::string& name : filesStartingWith(prefix)) {
+            paths.push_back(folder_ + "/" + name);
         }
-        return found;
+        return paths;
     }
-    static std::vector<std::string> lines(const std::string& text) {
-        std::vector<std::string> result;
-        std::istringstream stream(text);
-        for (std::string line; std::getline(stream, line);) {
-            result.push_back(line);
-        }
-        return result;
-    }
-
-    std::string folder_;
-    std::string path_;
 };
 
 // A state that a writer can be recognised by: its number, a payload derived from it and
@@ -385,7 +347,7 @@ TEST_F(NSUserDefaultsTest, UnreadableFileIsMovedAsideAndTheStoreStartsEmpty) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        for (const std::string& old : filesStartingWith("defaults.plist.corrupt")) {
+        for (const std::string& old : pathsStartingWith("defaults.plist.corrupt")) {
             fs::remove(old);
         }
         writeFile(path_, c.bytes);
@@ -396,7 +358,7 @@ TEST_F(NSUserDefaultsTest, UnreadableFileIsMovedAsideAndTheStoreStartsEmpty) {
 
         EXPECT_TRUE(store.dictionaryRepresentation().empty());
         EXPECT_FALSE(fs::exists(path_));
-        const auto aside = filesStartingWith("defaults.plist.corrupt-");
+        const auto aside = pathsStartingWith("defaults.plist.corrupt-");
         ASSERT_EQ(aside.size(), 1u);
         EXPECT_EQ(readFile(aside[0]), c.bytes);
         const std::string stamp = aside[0].substr(path_.size() + std::strlen(".corrupt-"));
@@ -423,7 +385,7 @@ TEST_F(NSUserDefaultsTest, EveryBadFileIsKeptUnderItsOwnName) {
         testing::internal::GetCapturedStderr();
     }
     std::vector<std::string> kept;
-    for (const std::string& aside : filesStartingWith("defaults.plist.corrupt-")) {
+    for (const std::string& aside : pathsStartingWith("defaults.plist.corrupt-")) {
         kept.push_back(readFile(aside));
     }
     std::sort(kept.begin(), kept.end());
@@ -441,7 +403,7 @@ TEST_F(NSUserDefaultsTest, SynchronizeKeepsAFileThatWentBadAndSavesMemory) {
     ASSERT_TRUE(save(store));
     EXPECT_EQ(lines(testing::internal::GetCapturedStderr()).size(), 1u);
 
-    const auto aside = filesStartingWith("defaults.plist.corrupt-");
+    const auto aside = pathsStartingWith("defaults.plist.corrupt-");
     ASSERT_EQ(aside.size(), 1u);
     EXPECT_EQ(readFile(aside[0]), "scribbled over");
     const PlistValue::Dictionary expected = {{"lastKeyboardState", "FAVORITES"},
