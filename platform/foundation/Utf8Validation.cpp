@@ -85,3 +85,21 @@ std::string Utf8Validation::replacingInvalid(std::string_view text) {
     }
     return out;
 }
+
+std::vector<char32_t> Utf8Validation::codePoints(std::string_view text) {
+    const std::string mended = replacingInvalid(text);
+    std::vector<char32_t> result;
+    std::size_t index = 0;
+    while (index < mended.size()) {
+        const auto lead = static_cast<unsigned char>(mended[index]);
+        const std::size_t length = lead < 0x80 ? 1 : lead < 0xE0 ? 2 : lead < 0xF0 ? 3 : 4;
+        static constexpr unsigned char kLeadBits[] = {0, 0x7F, 0x1F, 0x0F, 0x07};
+        char32_t value = lead & kLeadBits[length];
+        for (std::size_t next = 1; next < length && index + next < mended.size(); ++next) {
+            value = (value << 6) | (static_cast<unsigned char>(mended[index + next]) & 0x3F);
+        }
+        result.push_back(value);
+        index += length;
+    }
+    return result;
+}

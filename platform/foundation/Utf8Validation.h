@@ -4,6 +4,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 // Checks and mends UTF-8 that comes from outside: a script's lines, a store's strings.
 // Well formed means what the Unicode standard calls so: no overlong forms, no surrogates
@@ -17,4 +18,6 @@ public:
     // one, any other bad sequence by one for each maximal part of it, as the Unicode
     // standard recommends. Well-formed text comes back unchanged.
     static std::string replacingInvalid(std::string_view text);
+    // The text's code points in order, each ill-formed part read as U+FFFD as above.
+    static std::vector<char32_t> codePoints(std::string_view text);
 };

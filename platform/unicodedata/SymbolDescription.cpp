@@ -5,31 +5,9 @@
 #include "foundation/Utf8Validation.h"
 #include "unicodedata/UnicodeCharacterNames.h"
 
-namespace {
-
-// The code points of well-formed UTF-8.
-std::vector<char32_t> decode(std::string_view utf8) {
-    std::vector<char32_t> codePoints;
-    std::size_t i = 0;
-    while (i < utf8.size()) {
-        const auto lead = static_cast<unsigned char>(utf8[i]);
-        const std::size_t length = lead < 0x80 ? 1 : lead < 0xE0 ? 2 : lead < 0xF0 ? 3 : 4;
-        static constexpr unsigned char kLeadBits[] = {0, 0x7F, 0x1F, 0x0F, 0x07};
-        char32_t value = lead & kLeadBits[length];
-        for (std::size_t k = 1; k < length && i + k < utf8.size(); ++k) {
-            value = (value << 6) | (static_cast<unsigned char>(utf8[i + k]) & 0x3F);
-        }
-        codePoints.push_back(value);
-        i += length;
-    }
-    return codePoints;
-}
-
-}  // namespace
-
 SymbolDescription::SymbolDescription(std::string_view text)
     : text_(Utf8Validation::replacingInvalid(text)) {
-    for (const char32_t value : decode(text_)) {
+    for (const char32_t value : Utf8Validation::codePoints(text_)) {
         codePoints_.push_back({value, labelOf(value), nameOf(value)});
     }
 }

@@ -4,30 +4,6 @@
 
 #include "foundation/Utf8Validation.h"
 
-namespace {
-
-// The code points of well-formed UTF-8.
-std::vector<char32_t> codePointsOf(std::string_view utf8) {
-    std::vector<char32_t> codePoints;
-    std::size_t index = 0;
-    while (index < utf8.size()) {
-        const auto lead = static_cast<unsigned char>(utf8[index]);
-        const std::size_t length = lead < 0x80 ? 1 : lead < 0xE0 ? 2 : lead < 0xF0 ? 3 : 4;
-        char32_t codePoint = length == 1   ? lead
-                             : length == 2 ? lead & 0x1F
-                             : length == 3 ? lead & 0x0F
-                                           : lead & 0x07;
-        for (std::size_t next = 1; next < length && index + next < utf8.size(); ++next) {
-            codePoint = (codePoint << 6) | (static_cast<unsigned char>(utf8[index + next]) & 0x3F);
-        }
-        codePoints.push_back(codePoint);
-        index += length;
-    }
-    return codePoints;
-}
-
-}  // namespace
-
 KeysymText::Keysym KeysymText::keysymOfCodePoint(char32_t codePoint) {
     if (codePoint == U'\n') {
         return kReturn;
@@ -47,9 +23,8 @@ KeysymText::Keysym KeysymText::keysymOfCodePoint(char32_t codePoint) {
 }
 
 std::vector<KeysymText::Keysym> KeysymText::keysymsOf(std::string_view utf8) {
-    const std::string mended = Utf8Validation::replacingInvalid(utf8);
     std::vector<Keysym> keysyms;
-    for (char32_t codePoint : codePointsOf(mended)) {
+    for (char32_t codePoint : Utf8Validation::codePoints(utf8)) {
         if (const Keysym keysym = keysymOfCodePoint(codePoint)) {
             keysyms.push_back(keysym);
         }

@@ -4,6 +4,7 @@
 
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -56,3 +57,19 @@ TEST(Utf8Validation, FindsAndReplacesWhatIsNotWellFormed) {
 }
 
 }  // namespace
+
+TEST(Utf8Validation, ReadsCodePointsWithIllFormedPartsAsReplacementCharacters) {
+    struct Case {
+        std::string text;
+        std::vector<char32_t> codePoints;
+    } cases[] = {
+        {"", {}},
+        {"a\u00AE\u2600\uFE0E\U0001F004", {U'a', 0xAE, 0x2600, 0xFE0E, 0x1F004}},
+        {"x\xFFy", {U'x', 0xFFFD, U'y'}},
+        {"\xE2\x98", {0xFFFD}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        EXPECT_EQ(Utf8Validation::codePoints(c.text), c.codePoints);
+    }
+}
