@@ -330,12 +330,9 @@ struct TextLayoutEngine::Impl {
         });
     }
 
-    // Measures through the cache's entry or a layout, and keeps what it measured.
+    // Measures through a layout, and keeps what it measured.
     CGSize measureAndKeep(const std::string& text, const FontDescription& font,
                           std::optional<CGFloat> wrapWidth, std::optional<CGFloat> maxHeight) {
-        if (const auto cached = cache.find(text, font, wrapWidth, maxHeight)) {
-            return *cached;
-        }
         PangoLayout* layout = pango().measuringLayoutFor(text, font, wrapWidth, maxHeight);
         const PangoRectangle extents = linesExtents(layout, maxHeight);
         const CGSize size{pango_units_to_double(extents.width),

@@ -28,9 +28,9 @@ std::uint64_t mixOrder(std::uint64_t order, std::uint64_t below) {
 
 }  // namespace
 
-// How a view was put on screen in the frame of `frame`.
-struct CARenderer::Record {
-    std::uint64_t frame = 0;
+// Everything that decides how a view looks on screen: two equal placements draw the same
+// pixels in the same place.
+struct CARenderer::Placement {
     // From the view's bounds coordinates to the root's.
     CGAffineTransform transform = CGAffineTransformIdentity;
     // What the ancestors that mask their subviews leave visible, in the root's coordinates.
@@ -40,15 +40,17 @@ struct CARenderer::Record {
     std::uint64_t order = 0;
     bool keepsPicture = false;
     CALayerContentsKey key;
+    bool operator==(const Placement&) const = default;
+};
+
+// How a view was put on screen in the frame of `frame`.
+struct CARenderer::Record {
+    std::uint64_t frame = 0;
+    Placement placement;
     // What the view's own drawing covers on screen, and what it and its subviews cover.
     CGRect screenRect = CGRectZero;
     CGRect subtreeRect = CGRectZero;
     CALayerContents contents;
-
-    bool looksLike(const Record& other) const {
-        return transform == other.transform && clip == other.clip && alpha == other.alpha &&
-               order == other.order && keepsPicture == other.keepsPicture && key == other.key;
-    }
 };
 
 // What a view hands down to its subviews while the tree is walked.
@@ -106,11 +108,10 @@ const DamageRegion& CARenderer::prepareFrame(const UIView& root, CGFloat scale) 
     return damage_;
 }
 
-void CARenderer::visit(const UIView& view, const Walk& parent, std::uint64_t below) {
+CGRect CARenderer::visit(const UIView& view, const Walk& parent, std::uint64_t below) {
     Record& record = records_[view.layer().identity()];
     const bool wasOnScreen = record.frame + 1 == frame_;
-    Record now;
-    now.frame = frame_;
+    Placement now;
     // The root's own place is the renderer's origin, wherever its centre is.
     now.transform = &view == root_
                         ? parent.transform
@@ -129,41 +130,35 @@ void CARenderer::visit(const UIView& view, const Walk& parent, std::uint64_t bel
     // A view without a kept picture draws in its bounds, if at all: those on screen or the
     // model's, which content may follow while an animation shows others.
     const CGRect ownRect = CGRectUnion(now.key.bounds, now.key.modelBounds);
-    now.screenRect =
+    const CGRect screenRect =
         now.keepsPicture
             ? CGRectIntersection(CGRectApplyAffineTransform(now.key.rect, now.transform), ownClip)
             : CGRectIntersection(CGRectApplyAffineTransform(ownRect, now.transform), parent.clip);
 
     if (!wasOnScreen) {
-        damage_.add(now.screenRect);
-    } else if (!now.looksLike(record)) {
+        damage_.add(screenRect);
+    } else if (!(now == record.placement)) {
         damage_.add(record.screenRect);
-        damage_.add(now.screenRect);
+        damage_.add(screenRect);
     }
-    record.frame = now.frame;
-    record.transform = now.transform;
-    record.clip = now.clip;
-    record.alpha = now.alpha;
-    record.order = now.order;
-    record.keepsPicture = now.keepsPicture;
-    record.key = now.key;
-    record.screenRect = now.screenRect;
+    record.frame = frame_;
+    record.placement = now;
+    record.screenRect = screenRect;
 
     const Walk down{now.transform, ownClip, now.alpha, now.order};
-    CGRect subtree = now.screenRect;
+    CGRect subtree = screenRect;
     std::uint64_t belowChild = 0;
     for (const std::shared_ptr<UIView>& subview : view.subviews()) {
         // Hidden siblings count in the order too, so hiding one leaves the others' order as
         // it was.
-        const std::uint64_t identity = subview->layer().identity();
         if (CALayer::isDrawn(*subview)) {
-            visit(*subview, down, belowChild);
-            subtree = CGRectUnion(subtree, records_[identity].subtreeRect);
+            subtree = CGRectUnion(subtree, visit(*subview, down, belowChild));
         }
-        belowChild = identity;
+        belowChild = subview->layer().identity();
     }
     // Records stay where they are while others are added, so the reference still holds.
     record.subtreeRect = subtree;
+    return subtree;
 }
 
 void CARenderer::drawFrame(CGContext& context) {
@@ -202,11 +197,11 @@ void CARenderer::drawView(const UIView& view, CGContext& context, CGRect area) {
     if (ownInArea) {
         drawOwnContent(view, record, context);
     }
-    if (record.key.masksToBounds) {
-        context.clipToRect(record.key.bounds, record.key.cornerRadius);
+    if (record.placement.key.masksToBounds) {
+        context.clipToRect(record.placement.key.bounds, record.placement.key.cornerRadius);
     }
     // Content that no picture is kept for is drawn every time, inside the view's clip.
-    if (ownInArea && !record.keepsPicture) {
+    if (ownInArea && !record.placement.keepsPicture) {
         view.drawInContext(context);
     }
     for (const std::shared_ptr<UIView>& subview : view.subviews()) {
@@ -225,8 +220,8 @@ void CARenderer::drawView(const UIView& view, CGContext& context, CGRect area) {
 }
 
 void CARenderer::drawOwnContent(const UIView& view, Record& record, CGContext& context) {
-    const CALayerContentsKey& key = record.key;
-    if (!record.keepsPicture) {
+    const CALayerContentsKey& key = record.placement.key;
+    if (!record.placement.keepsPicture) {
         if (key.background) {
             context.fillRect(key.bounds, key.cornerRadius, *key.background);
         }
@@ -242,9 +237,9 @@ void CARenderer::drawOwnContent(const UIView& view, Record& record, CGContext& c
     CGRect place = key.rect;
     // A view that is only moved puts its picture on whole pixels, as it was drawn; a turned
     // or scaled one is drawn through the transform.
-    if (isTranslation(record.transform)) {
-        const CGFloat x = (record.transform.tx + place.origin.x) * scale_;
-        const CGFloat y = (record.transform.ty + place.origin.y) * scale_;
+    if (isTranslation(record.placement.transform)) {
+        const CGFloat x = (record.placement.transform.tx + place.origin.x) * scale_;
+        const CGFloat y = (record.placement.transform.ty + place.origin.y) * scale_;
         place.origin.x += (std::round(x) - x) / scale_;
         place.origin.y += (std::round(y) - y) / scale_;
     }

@@ -47,11 +47,13 @@ public:
     std::size_t keptPictureCount() const;
 
 private:
+    struct Placement;
     struct Record;
     struct Walk;
 
-    void visit(const UIView& view, const Walk& parent, std::uint64_t below);
-    void note(Record& record, const Record& before, bool wasOnScreen);
+    // Records how the visible view and its subviews are put on screen now, marks what
+    // changed, and returns what the view and its subviews cover.
+    CGRect visit(const UIView& view, const Walk& parent, std::uint64_t below);
     void drawView(const UIView& view, CGContext& context, CGRect area);
     void drawOwnContent(const UIView& view, Record& record, CGContext& context);
 

@@ -75,7 +75,8 @@ CGFloat SDLFramePresenter::outputPixelsPerPoint() const {
     return static_cast<CGFloat>(pixels) / points;
 }
 
-bool SDLFramePresenter::copyIntoSurface(SDL_Surface* surface, const DamageRegion* damage) const {
+bool SDLFramePresenter::copyIntoSurface(SDL_Surface* surface,
+                                        const std::vector<SDL_Rect>& areas) const {
     const int width = canvas_->pixelWidth();
     const int height = canvas_->pixelHeight();
     const Uint32 format = surface->format->format;
@@ -94,15 +95,8 @@ bool SDLFramePresenter::copyIntoSurface(SDL_Surface* surface, const DamageRegion
         }
         // At the output's own scale the frame is a copy pixel for pixel, of the damaged
         // rectangles only when the surface holds the rest already.
-        std::vector<SDL_Rect> areas;
-        if (damage) {
-            for (const CGRect& rect : damage->rects()) {
-                areas.push_back(pixelRect(rect, canvas_->scale(), width, height));
-            }
-        } else {
-            areas.push_back({0, 0, width, height});
-        }
-        for (const SDL_Rect& area : areas) {
+        const std::vector<SDL_Rect> whole{{0, 0, width, height}};
+        for (const SDL_Rect& area : areas.empty() ? whole : areas) {
             const std::size_t rowBytes = static_cast<std::size_t>(area.w) * 4;
             for (int row = area.y; row < area.y + area.h; ++row) {
                 std::memcpy(static_cast<std::uint8_t*>(surface->pixels) + row * surface->pitch +
@@ -154,8 +148,17 @@ bool SDLFramePresenter::present(const UIWindow& window, CGFloat scale) {
         }
         return false;
     }
-    const DamageRegion* changed = showAll_ ? nullptr : &damage;
-    if (!copyIntoSurface(surface, changed) || !updateWindow(surface, changed)) {
+    // The damaged pixels, or none for the whole frame: after the surface lost what it showed,
+    // or when the frame is stretched to the surface and so changes everywhere.
+    std::vector<SDL_Rect> areas;
+    const bool stretched =
+        surface->w != canvas_->pixelWidth() || surface->h != canvas_->pixelHeight();
+    if (!showAll_ && !stretched) {
+        for (const CGRect& rect : damage.rects()) {
+            areas.push_back(pixelRect(rect, canvas_->scale(), surface->w, surface->h));
+        }
+    }
+    if (!copyIntoSurface(surface, areas) || !updateWindow(areas)) {
         return false;
     }
     showAll_ = false;
@@ -163,21 +166,10 @@ bool SDLFramePresenter::present(const UIWindow& window, CGFloat scale) {
     return true;
 }
 
-bool SDLFramePresenter::updateWindow(SDL_Surface* surface, const DamageRegion* damage) const {
-    // A stretched frame changes everywhere; otherwise only the damaged pixels go out.
-    const bool stretched =
-        surface->w != canvas_->pixelWidth() || surface->h != canvas_->pixelHeight();
-    int result = 0;
-    if (damage == nullptr || stretched) {
-        result = SDL_UpdateWindowSurface(window_);
-    } else {
-        std::vector<SDL_Rect> areas;
-        for (const CGRect& rect : damage->rects()) {
-            areas.push_back(pixelRect(rect, canvas_->scale(), surface->w, surface->h));
-        }
-        result =
-            SDL_UpdateWindowSurfaceRects(window_, areas.data(), static_cast<int>(areas.size()));
-    }
+bool SDLFramePresenter::updateWindow(const std::vector<SDL_Rect>& areas) const {
+    const int result = areas.empty() ? SDL_UpdateWindowSurface(window_)
+                                     : SDL_UpdateWindowSurfaceRects(window_, areas.data(),
+                                                                    static_cast<int>(areas.size()));
     if (result != 0) {
         logFailure("updating it");
         return false;

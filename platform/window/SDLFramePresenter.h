@@ -1,11 +1,13 @@
 #pragma once
 
 #include <memory>
+#include <vector>
 
 #include "foundation/CGGeometry.h"
 #include "render/BitmapCanvas.h"
 #include "uikit/CARenderer.h"
 
+struct SDL_Rect;
 struct SDL_Surface;
 struct SDL_Window;
 class UIWindow;
@@ -39,8 +41,9 @@ public:
     BitmapCanvas::Pixel presentedPixelAtPoint(CGPoint point) const;
 
 private:
-    bool copyIntoSurface(SDL_Surface* surface, const DamageRegion* damage) const;
-    bool updateWindow(SDL_Surface* surface, const DamageRegion* damage) const;
+    // Both take the pixel rectangles that changed, none meaning the whole frame.
+    bool copyIntoSurface(SDL_Surface* surface, const std::vector<SDL_Rect>& areas) const;
+    bool updateWindow(const std::vector<SDL_Rect>& areas) const;
 
     SDL_Window* window_;
     std::unique_ptr<BitmapCanvas> canvas_;
