@@ -120,11 +120,7 @@ TEST_F(NSUserDefaultsFaultTest, TwoProcessesWritingTheSameStoreKeepEachOthersKey
         }
         children.push_back(child);
     }
-    for (const pid_t child : children) {
-        int status = 0;
-        ASSERT_EQ(::waitpid(child, &status, 0), child);
-        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
-    }
+    expectChildrenSucceed(children);
     NSUserDefaults reloaded(path_);
     EXPECT_EQ(reloaded.stringForKey("lastKeyboardState"), "NORMAL");
     for (const char* key : {"historyCharacterArray", "favoritesCharacterArray"}) {

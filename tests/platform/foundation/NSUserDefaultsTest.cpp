@@ -279,11 +279,7 @@ TEST_F(NSUserDefaultsTest, TwoProcessesWritingDifferentKeysLoseNothing) {
         }
         children.push_back(child);
     }
-    for (const pid_t child : children) {
-        int status = 0;
-        ASSERT_EQ(::waitpid(child, &status, 0), child);
-        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
-    }
+    expectChildrenSucceed(children);
     NSUserDefaults reloaded(path_);
     EXPECT_EQ(reloaded.dictionaryRepresentation().size(), 2u * kKeysEach);
     for (int i = 0; i < kKeysEach; ++i) {

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 #include <stdlib.h>
+#include <sys/wait.h>
 
 #include <filesystem>
 #include <fstream>
@@ -27,6 +28,14 @@ protected:
         std::filesystem::remove_all(folder_, ignored);
     }
 
+    // Waits for each child process, which must end with status 0.
+    static void expectChildrenSucceed(const std::vector<pid_t>& children) {
+        for (const pid_t child : children) {
+            int status = 0;
+            ASSERT_EQ(::waitpid(child, &status, 0), child);
+            EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+        }
+    }
     // Hands the changes to the writer and waits until they are saved.
     static bool save(NSUserDefaults& store) {
         store.synchronize();
