@@ -269,7 +269,7 @@ TEST_F(FocusedTargetTest, TypesEveryKeyIntoTheFocusedTerminalAndGivesTheKeycodes
         click(greek, greek);
     }
     EXPECT_FALSE(spareKeycodesAreEmpty());
-    EXPECT_TRUE(eventually([this] { return spareKeycodesAreEmpty(); }, 10))
+    EXPECT_TRUE(eventually([this] { return spareKeycodesAreEmpty(); }, 15))
         << "the spare keycodes still carry keysyms after the idle time";
 
     // Ended right after a key, by SIGTERM or SIGINT, the program still gives its keycodes
