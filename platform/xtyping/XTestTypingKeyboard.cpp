@@ -144,7 +144,11 @@ struct XTestTypingKeyboard::Impl {
     void reclaimAbandonedKeycodes() {
         record->update([this](LentKeycodeRecord& entries) {
             const auto keycodes = entries.reclaim(
-                [this](LentKeycodeRecord::Owner owner) { return record->ownerExists(owner); },
+                // The server hands a gone connection's numbers to the next one, so an entry
+                // may name this panel's own new window: it is left from the panel before.
+                [this](LentKeycodeRecord::Owner owner) {
+                    return owner != record->owner() && record->ownerExists(owner);
+                },
                 [this](Keycode keycode) { return carriedKeysym(keycode); });
             std::vector<Remap> remaps;
             for (const Keycode keycode : keycodes) {
