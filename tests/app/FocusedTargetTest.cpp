@@ -445,32 +445,41 @@ TEST_F(FocusedTargetTest, TypesQuickClicksAndTheSameTextWhateverTheModifiersInto
             std::this_thread::sleep_for(std::chrono::milliseconds(1500));
         }
 
+        // What has arrived so far, where the receiver lets it be read while it runs (the
+        // terminal); elsewhere a short wait stands for it.
+        std::string sent;
+        const auto waitForKeys = [&](const std::string& adds) {
+            sent += adds;
+            if (std::string(receiver.program) != "xterm") {
+                std::this_thread::sleep_for(std::chrono::milliseconds(500));
+                return;
+            }
+            EXPECT_TRUE(eventually([&] { return readFile(folder_ + "/received") == sent; }, 10))
+                << readFile(folder_ + "/received");
+        };
+
         // The spare keycodes are lent for good while typing goes on: a click needs a keymap
-        // change only for a character not lent before.
+        // change only for a character not lent before ("\u00E4" of the address once).
         probe_->takeKeymapChanges();
         std::set<std::string> lent;
-        int allowed = 0;
+        int allowed = 1;
         for (const std::string& key : keys) {
             if (key != ".com" && lent.insert(key).second) {
                 ++allowed;
             }
         }
         clickQuickly(keys);
-        std::this_thread::sleep_for(std::chrono::milliseconds(300));
-        const int changes = probe_->takeKeymapChanges();
-        std::cout << "[   INFO   ] " << receiver.name << ": " << changes
-                  << " keymap changes for 30 clicks (at most " << allowed << ")\n";
-        EXPECT_LE(changes, allowed);
+        waitForKeys(stream);
 
         probe_->setCapsLock(true);
         clickQuickly({kAddress});
-        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        waitForKeys(kAddress);
         EXPECT_EQ(probe_->lockedModifiers() & TypingDisplayProbe::kLockMask,
                   TypingDisplayProbe::kLockMask);
         probe_->setCapsLock(false);
         x_->setShiftHeld(true);
         clickQuickly({kAddress});
-        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        waitForKeys(kAddress);
         EXPECT_EQ(probe_->heldModifiers() & TypingDisplayProbe::kShiftMask,
                   TypingDisplayProbe::kShiftMask);
         x_->setShiftHeld(false);
@@ -488,6 +497,10 @@ TEST_F(FocusedTargetTest, TypesQuickClicksAndTheSameTextWhateverTheModifiersInto
             text.pop_back();
         }
         EXPECT_EQ(text, expected);
+        const int changes = probe_->takeKeymapChanges();
+        std::cout << "[   INFO   ] " << receiver.name << ": " << changes
+                  << " keymap changes for 32 clicks (at most " << allowed << ")\n";
+        EXPECT_LE(changes, allowed);
         terminal_.reset();
         receiver_.reset();
     }
