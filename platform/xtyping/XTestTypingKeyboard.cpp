@@ -77,8 +77,43 @@ struct XTestTypingKeyboard::Impl {
     }
 
     // Gives the keycodes their new keysyms in one keymap change; false when the server
-    // refused.
+    // refused. Keycodes next to each other (always so for a key of one character) change by
+    // the core request, which every client hears of once; others by one XKB change, which
+    // the server tells its clients of twice but which leaves the user's keys in between as
+    // they are.
     bool changeKeys(const std::vector<Remap>& remaps) {
+        std::vector<Remap> sorted = remaps;
+        std::sort(sorted.begin(), sorted.end());
+        bool adjacent = true;
+        for (std::size_t index = 1; index < sorted.size(); ++index) {
+            adjacent = adjacent && sorted[index].first == sorted[index - 1].first + 1;
+        }
+        return adjacent ? changeAdjacentKeys(sorted) : changeScatteredKeys(remaps);
+    }
+
+    bool changeAdjacentKeys(const std::vector<Remap>& sorted) {
+        // The keysym goes in every column the server keeps, so that no level, and so no
+        // modifier, types another; a single column would make a letter's key alphabetic.
+        int perKeycode = 0;
+        KeySym* current = XGetKeyboardMapping(display, static_cast<KeyCode>(sorted.front().first),
+                                              1, &perKeycode);
+        if (current) {
+            XFree(current);
+        }
+        perKeycode = std::max(2, perKeycode);
+        std::vector<KeySym> keysyms;
+        for (const auto& [keycode, keysym] : sorted) {
+            keysyms.insert(keysyms.end(), static_cast<std::size_t>(perKeycode),
+                           static_cast<KeySym>(keysym));
+        }
+        XChangeKeyboardMapping(display, static_cast<int>(sorted.front().first), perKeycode,
+                               keysyms.data(), static_cast<int>(sorted.size()));
+        // The client's copy of the keymap is read again after a change made this way.
+        forgetKeymap();
+        return syncedWithoutError(display);
+    }
+
+    bool changeScatteredKeys(const std::vector<Remap>& remaps) {
         XkbDescPtr desc = keymap();
         if (!desc) {
             return false;
