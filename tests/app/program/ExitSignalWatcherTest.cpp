@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <cstring>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -48,7 +49,7 @@ int statusOfChild(Life life) {
 
 TEST(ExitSignalWatcher, EndingWaitsForTheStoresWritesAndKeepsTheSignalsStatus) {
     for (const int signal : {SIGTERM, SIGINT, SIGHUP}) {
-        SCOPED_TRACE(signal);
+        SCOPED_TRACE(strsignal(signal));
         std::string folder = std::filesystem::temp_directory_path() / "ExitSignalWatcher-XXXXXX";
         ASSERT_NE(::mkdtemp(folder.data()), nullptr);
         const std::string path = folder + "/defaults.plist";
