@@ -66,6 +66,13 @@ bool askedToQuit() {
     }
 }
 
+// A child process (one that a library starts, say) has no watcher: it takes the signals as
+// any program does, and so does whatever it runs.
+void unblockInChild() {
+    const sigset_t signals = exitSignals();
+    ::pthread_sigmask(SIG_UNBLOCK, &signals, nullptr);
+}
+
 }  // namespace
 
 bool ExitSignalWatcher::start(std::function<void()> beforeExit) {
@@ -78,6 +85,8 @@ bool ExitSignalWatcher::start(std::function<void()> beforeExit) {
         ::pthread_sigmask(SIG_SETMASK, &previous, nullptr);
         return false;
     }
+    static const bool unblocksInChildren = ::pthread_atfork(nullptr, nullptr, &unblockInChild) == 0;
+    (void)unblocksInChildren;
     return true;
 }
 

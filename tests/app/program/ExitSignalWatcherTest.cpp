@@ -97,4 +97,31 @@ TEST(ExitSignalWatcher, ARequestToQuitTakesTheFirstSignalAndASecondEndsTheProces
     }
 }
 
+// A process that the program starts has no watcher of its own: SIGTERM ends it as it ends
+// any program, though the program itself holds the signal for its watcher.
+TEST(ExitSignalWatcher, AChildProcessTakesTheSignalsAsAnyProgramDoes) {
+    const int status = statusOfChild([] {
+        ExitSignalWatcher::start([] {});
+        const pid_t grandchild = ::fork();
+        if (grandchild == 0) {
+            for (;;) {
+                ::pause();
+            }
+        }
+        ::kill(grandchild, SIGTERM);
+        int grandchildStatus = 0;
+        for (int tries = 0; tries < 500; ++tries) {
+            if (::waitpid(grandchild, &grandchildStatus, WNOHANG) == grandchild) {
+                ::_exit(WIFSIGNALED(grandchildStatus) && WTERMSIG(grandchildStatus) == SIGTERM ? 0
+                                                                                               : 2);
+            }
+            ::usleep(10'000);
+        }
+        // Still there: it held the signal back.
+        ::kill(grandchild, SIGKILL);
+        ::_exit(1);
+    });
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+}
+
 }  // namespace
