@@ -131,6 +131,19 @@ bool saveStore() {
     return store.flush();
 }
 
+// While it lives, SIGINT, SIGTERM and SIGHUP end the window's loop as closing the window
+// does, so that the program saves all it saves then and gives its keycodes back; a signal
+// that comes once the loop has ended leaves that work to finish. It goes before the host.
+class SignalsCloseWindow {
+public:
+    explicit SignalsCloseWindow(SDLWindowHost& host) {
+        ExitSignalWatcher::setQuitRequest([&host] { host.requestQuit(); });
+    }
+    ~SignalsCloseWindow() { ExitSignalWatcher::setQuitRequest(nullptr); }
+    SignalsCloseWindow(const SignalsCloseWindow&) = delete;
+    SignalsCloseWindow& operator=(const SignalsCloseWindow&) = delete;
+};
+
 // The keyboard's view hierarchy loaded, with its grid: without it there is nothing to show.
 bool keyboardLoaded(const HostSession& session) {
     const MyKeyboardViewController* keyboard = session.keyboard();
@@ -292,9 +305,7 @@ int runWindow(const ProgramOptions& options) {
         std::cerr << "glyphboard: cannot open a window: " << error.what() << "\n";
         return kCannotStart;
     }
-    // SIGINT, SIGTERM and SIGHUP end the loop as closing the window does, so that the
-    // program saves all it saves then and gives its keycodes back.
-    ExitSignalWatcher::setQuitRequest([raw = host.get()] { raw->requestQuit(); });
+    const SignalsCloseWindow signalsCloseWindow(*host);
     host->setConnectionLostHandler([&session] {
         // Nothing may reach for the display any more, the signals' way to quit included.
         ExitSignalWatcher::setQuitRequest(nullptr);
@@ -349,7 +360,6 @@ int runWindow(const ProgramOptions& options) {
         });
     }
     const int status = host->run();
-    ExitSignalWatcher::setQuitRequest(nullptr);
     if (session->showsKeyboard()) {
         session->disappear();
     }
