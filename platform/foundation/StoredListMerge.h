@@ -11,11 +11,13 @@
 // changed since: a three-way merge from the value this store started its change from.
 //
 // Entries this store deleted (held at the start, not at the end) go from the file's list
-// too; this store's entries keep exactly its order; entries only the file's list holds
-// (another process added them) stand after the nearest entry before them in that list that
-// this store also holds, or at the head, in their own order. Two processes that add to one
-// list at once therefore end with both additions, each in its own order, and clearing a
-// list removes only what this store had.
+// too, and entries it held at the start that the file's list no longer holds (another
+// process deleted them) stay deleted; this store's other entries keep exactly its order;
+// entries only the file's list holds (another process added them) stand after the nearest
+// entry before them in that list that this store also holds, or at the head, in their own
+// order. A store that changed nothing leaves the file's list as it is. Two processes that
+// add to one list at once therefore end with both additions, each in its own order, and
+// clearing a list removes only what this store had.
 class StoredListMerge {
 public:
     using List = std::vector<std::string>;

@@ -50,8 +50,11 @@ TEST_F(NSUserDefaultsListTest, TwoProcessesAddingToOneListKeepEachOthersEntries)
         const pid_t child = ::fork();
         ASSERT_GE(child, 0);
         if (child == 0) {
+            // Each starts from the list as it loads it, as a keyboard does, whatever the other
+            // has saved by then.
             NSUserDefaults store(path_);
-            std::vector<std::string> list;
+            std::vector<std::string> list =
+                store.stringArrayForKey(kKey).value_or(std::vector<std::string>{});
             for (const std::string& entry : entries(prefix, kEach)) {
                 list.push_back(entry);
                 store.setStringListForKey(list, kKey);
