@@ -96,6 +96,23 @@ TEST_F(NSUserDefaultsListTest, DeletionsAndClearingRemoveOnlyWhatThisStoreHad) {
     EXPECT_EQ(storedList(), (std::vector<std::string>{"f"}));
 }
 
+// A favourite that one keyboard deleted does not come back when another, which still shows
+// it, saves a change of its own.
+TEST_F(NSUserDefaultsListTest, AnotherStoresDeletionStaysWhenThisStoreSavesItsChange) {
+    {
+        NSUserDefaults store(path_);
+        store.setStringListForKey({"a", "b"}, kKey);
+        ASSERT_TRUE(save(store));
+    }
+    NSUserDefaults first(path_);
+    NSUserDefaults second(path_);
+    first.setStringListForKey({"a"}, kKey);
+    ASSERT_TRUE(save(first));
+    second.setStringListForKey({"a", "b", "c"}, kKey);
+    ASSERT_TRUE(save(second));
+    EXPECT_EQ(storedList(), (std::vector<std::string>{"a", "c"}));
+}
+
 // A store that loaded no list (a fresh store) has deleted nothing of what another one added.
 TEST_F(NSUserDefaultsListTest, AStoreThatLoadedNoListKeepsTheOthersEntries) {
     NSUserDefaults first(path_);
