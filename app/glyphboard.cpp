@@ -10,6 +10,7 @@
 #include <fstream>
 #include <iostream>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <stdexcept>
 #include <string>
@@ -21,6 +22,7 @@
 #include "foundation/NSRunLoop.h"
 #include "foundation/NSUserDefaults.h"
 #include "foundation/SteadyClock.h"
+#include "foundation/StoreWriter.h"
 #include "keyboard/CharacterCatalogue.h"
 #include "keyboard/KeyboardClasses.h"
 #include "keyboard/MyKeyboardViewController.h"
@@ -53,30 +55,61 @@ constexpr int kBadOption = 2;
 // A headless run whose store could not be saved; the reason was told on stderr.
 constexpr int kStoreNotSaved = 4;
 
-// A fresh store folder for one headless run, removed with everything in it at exit.
+// The folder of the temporary store while one exists, for the end by a signal, which
+// happens on the signal watcher's thread.
+struct TemporaryFolder {
+    std::mutex mutex;
+    std::string path;
+};
+
+TemporaryFolder& temporaryFolder() {
+    // Never destroyed: a signal may come while the process exits.
+    static auto* const folder = new TemporaryFolder();
+    return *folder;
+}
+
+void removeTemporaryFolder() {
+    TemporaryFolder& folder = temporaryFolder();
+    const std::lock_guard lock(folder.mutex);
+    if (!folder.path.empty()) {
+        std::error_code error;
+        std::filesystem::remove_all(folder.path, error);
+        folder.path.clear();
+    }
+}
+
+// The last work before SIGINT, SIGTERM or SIGHUP ends the program: what was handed to the
+// store is written, nothing after it, and a temporary store goes as at a normal exit (it
+// holds what was typed and favourited).
+void endBySignal() {
+    StoreWriter::shared().close();
+    removeTemporaryFolder();
+}
+
+// A fresh store folder for one headless run, removed with everything in it at exit, or
+// when a signal ends the run.
 class TemporaryStore {
 public:
     TemporaryStore() {
         const char* base = std::getenv("TMPDIR");
         std::string pattern = std::string(base && *base ? base : "/tmp") + "/glyphboard-XXXXXX";
         if (::mkdtemp(pattern.data())) {
-            folder_ = pattern;
+            valid_ = true;
+            storePath_ = pattern + "/defaults.plist";
+            const std::lock_guard lock(temporaryFolder().mutex);
+            temporaryFolder().path = pattern;
         }
     }
-    ~TemporaryStore() {
-        if (!folder_.empty()) {
-            std::error_code error;
-            std::filesystem::remove_all(folder_, error);
-        }
-    }
+    ~TemporaryStore() { removeTemporaryFolder(); }
     TemporaryStore(const TemporaryStore&) = delete;
     TemporaryStore& operator=(const TemporaryStore&) = delete;
 
-    bool isValid() const { return !folder_.empty(); }
-    std::string storePath() const { return folder_ + "/defaults.plist"; }
+    bool isValid() const { return valid_; }
+    const std::string& storePath() const { return storePath_; }
 
 private:
-    std::string folder_;
+    bool valid_ = false;
+    std::string storePath_;
 };
 
 // A store path that names a folder or a special file is a mistake; the store leaves such
@@ -97,6 +130,19 @@ bool saveStore() {
     store.synchronize();
     return store.flush();
 }
+
+// While it lives, SIGINT, SIGTERM and SIGHUP end the window's loop as closing the window
+// does, so that the program saves all it saves then and gives its keycodes back; a signal
+// that comes once the loop has ended leaves that work to finish. It goes before the host.
+class SignalsCloseWindow {
+public:
+    explicit SignalsCloseWindow(SDLWindowHost& host) {
+        ExitSignalWatcher::setQuitRequest([&host] { host.requestQuit(); });
+    }
+    ~SignalsCloseWindow() { ExitSignalWatcher::setQuitRequest(nullptr); }
+    SignalsCloseWindow(const SignalsCloseWindow&) = delete;
+    SignalsCloseWindow& operator=(const SignalsCloseWindow&) = delete;
+};
 
 // The keyboard's view hierarchy loaded, with its grid: without it there is nothing to show.
 bool keyboardLoaded(const HostSession& session) {
@@ -119,9 +165,6 @@ std::vector<std::string> catalogueSymbols() {
 }
 
 int runHeadless(const ProgramOptions& options) {
-    // Before any other thread: SIGINT and SIGTERM end the run once the store is saved. (In
-    // a window, SDL turns them into a quit event, which ends the run the same way.)
-    ExitSignalWatcher::start([] { NSUserDefaults::waitForPendingWrites(); });
     NSRunLoop::resetMainRunLoop();
     UIScreen::mainScreen().setScale(options.scale.value_or(2));
     std::ifstream file;
@@ -262,6 +305,19 @@ int runWindow(const ProgramOptions& options) {
         std::cerr << "glyphboard: cannot open a window: " << error.what() << "\n";
         return kCannotStart;
     }
+    const SignalsCloseWindow signalsCloseWindow(*host);
+    host->setConnectionLostHandler([&session] {
+        // Nothing may reach for the display any more, the signals' way to quit included.
+        ExitSignalWatcher::setQuitRequest(nullptr);
+        std::cerr << "glyphboard: the connection to the X server was lost; saving the store\n";
+        // What was handed to the store first, then what the keyboard keeps until it goes
+        // away (where the grid was scrolled to).
+        saveStore();
+        if (session->showsKeyboard()) {
+            session->disappear();
+        }
+        saveStore();
+    });
     if (!host->panelFailure().empty()) {
         std::cerr << "glyphboard: the panel may take the focus: " << host->panelFailure() << "\n";
     }
@@ -307,6 +363,8 @@ int runWindow(const ProgramOptions& options) {
     if (session->showsKeyboard()) {
         session->disappear();
     }
+    // Saved before the keycodes are given back, which waits and talks to the X server.
+    saveStore();
     if (typer) {
         // The application that got the last key reads its keysym when it comes to it; the
         // spare keycodes change only once that is safely done.
@@ -317,7 +375,6 @@ int runWindow(const ProgramOptions& options) {
         }
         typer->finish();
     }
-    saveStore();
     return status;
 }
 
@@ -349,6 +406,9 @@ int main(int argc, char** argv) {
         }
         return 0;
     }
+    // Before any other thread: SIGINT, SIGTERM and SIGHUP end the program only after its
+    // last work (see endBySignal), or, in a window, by ending the window's loop.
+    ExitSignalWatcher::start(&endBySignal);
     // The toolkit measures, decodes and draws offscreen through the drawing back end. Reading
     // the font configuration and measuring the catalogue's symbols are the longest steps of
     // the start, so they run beside the rest: the window, the store, the stored views and the

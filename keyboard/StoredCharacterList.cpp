@@ -34,7 +34,9 @@ void StoredCharacterList::setCharacters(std::vector<std::string> characters) {
 
 void StoredCharacterList::store() {
     NSUserDefaults& store = NSUserDefaults::standardUserDefaults();
-    store.setObjectForKey(PlistValue::arrayOfStrings(characters()), key_);
+    // Another keyboard on the same store may change the list meanwhile; the store merges
+    // this one's changes into it rather than writing this memory over it.
+    store.setStringListForKey(characters(), key_);
     store.synchronize();
 }
 

@@ -9,7 +9,9 @@
 
 // One of the keyboard's lists of the user's own characters (the recently used ones, the
 // favourites), kept in the standard store under its key: read on first use, then kept in
-// memory, and written whole, with a synchronize, by store().
+// memory, and written, with a synchronize, by store(). The store merges what this keyboard
+// added, deleted and moved into the list as the file holds it, so that another keyboard on
+// the same store (another panel, a script) keeps its own additions.
 class StoredCharacterList {
 public:
     static constexpr std::size_t kNoLimit = static_cast<std::size_t>(-1);

@@ -298,6 +298,12 @@ void NSUserDefaults::removeObjectForKey(const std::string& key) {
     setObjectForKey(std::nullopt, key);
 }
 
+void NSUserDefaults::setStringListForKey(const std::vector<std::string>& list,
+                                         const std::string& key) {
+    file_->mergeAsList(key);
+    setObjectForKey(PlistValue::arrayOfStrings(list), key);
+}
+
 bool NSUserDefaults::synchronize() {
     StoreWriter::shared().submit(file_, std::exchange(changes_, {}));
     return !file_->lastSaveFailed();

@@ -81,6 +81,11 @@ public:
     // stored file may have) is refused with one line on stderr, and nothing changes.
     void setObjectForKey(std::optional<PlistValue> value, const std::string& key);
     void removeObjectForKey(const std::string& key);
+    // Sets the key to a list of distinct strings that other processes may change at the
+    // same time (the favourites, say): its saves merge the additions, deletions and moves
+    // this store made into the list the file holds then, instead of replacing that list
+    // whole, so that another process's additions are kept.
+    void setStringListForKey(const std::vector<std::string>& list, const std::string& key);
 
     // Hands the changes made since the last call to the writer thread and returns at once.
     // Returns false when the store is known to be failing: the last save that finished

@@ -2,6 +2,7 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -12,6 +13,7 @@
 #include "foundation/FileLock.h"
 #include "foundation/PlistCoder.h"
 #include "foundation/PlistFile.h"
+#include "foundation/StoredListMerge.h"
 
 namespace {
 
@@ -19,11 +21,23 @@ void tell(const std::string& line) {
     std::fprintf(stderr, "NSUserDefaults: %s\n", line.c_str());
 }
 
+bool isStringList(const PlistValue& value) {
+    const PlistValue::Array* array = value.asArray();
+    return array && std::all_of(array->begin(), array->end(),
+                                [](const PlistValue& entry) { return entry.isString(); });
+}
+
 }  // namespace
 
 StoreFile::StoreFile(std::string path, std::shared_ptr<FileOperations> operations,
                      PlistValue::Dictionary loaded)
-    : path_(std::move(path)), operations_(std::move(operations)), known_(std::move(loaded)) {}
+    : path_(std::move(path)), operations_(std::move(operations)), known_(std::move(loaded)) {
+    for (const auto& [key, value] : known_) {
+        if (isStringList(value)) {
+            own_.emplace(key, value);
+        }
+    }
+}
 
 std::optional<std::string> StoreFile::unusablePath(const std::string& path) {
     struct stat status {};
@@ -38,6 +52,11 @@ void StoreFile::addChanges(StoreChanges changes) {
     for (auto& [key, value] : changes) {
         pending_.insert_or_assign(key, std::move(value));
     }
+}
+
+void StoreFile::mergeAsList(const std::string& key) {
+    const std::lock_guard lock(listKeysMutex_);
+    listKeys_.insert(key);
 }
 
 std::optional<PlistValue::Dictionary> StoreFile::takeWritten() {
@@ -102,7 +121,7 @@ bool StoreFile::saveUnderLock(std::string* error) {
     }
     for (const auto& [key, value] : pending_) {
         if (value) {
-            merged.insert_or_assign(key, *value);
+            merged.insert_or_assign(key, valueToWrite(key, *value, merged));
         } else {
             merged.erase(key);
         }
@@ -111,10 +130,36 @@ bool StoreFile::saveUnderLock(std::string* error) {
     if (!AtomicFileWriter::write(path_, bytes, 0600, error, *operations_)) {
         return false;
     }
+    for (const auto& [key, value] : pending_) {
+        if (value && isStringList(*value)) {
+            own_.insert_or_assign(key, *value);
+        } else {
+            own_.erase(key);
+        }
+    }
     known_ = merged;
     written_ = std::move(merged);
     pending_.clear();
     return true;
+}
+
+PlistValue StoreFile::valueToWrite(const std::string& key, const PlistValue& mine,
+                                   const PlistValue::Dictionary& file) const {
+    {
+        const std::lock_guard lock(listKeysMutex_);
+        if (!listKeys_.contains(key)) {
+            return mine;
+        }
+    }
+    const auto theirs = file.find(key);
+    if (theirs == file.end()) {
+        return mine;
+    }
+    const auto base = own_.find(key);
+    auto merged = StoredListMerge::merge(
+        base == own_.end() ? std::nullopt : std::optional<PlistValue>(base->second), mine,
+        theirs->second);
+    return merged ? std::move(*merged) : mine;
 }
 
 void StoreFile::reportFailure(const std::string& message) {

@@ -3,7 +3,9 @@
 #include <atomic>
 #include <map>
 #include <memory>
+#include <mutex>
 #include <optional>
+#include <set>
 #include <string>
 
 #include "foundation/FileOperations.h"
@@ -16,7 +18,9 @@ using StoreChanges = std::map<std::string, std::optional<PlistValue>>;
 // against other processes using the same file: under the file's lock it re-reads the
 // file, applies only the changes this store made, writes the result to a temporary file
 // and renames it into place. Changes that could not be saved stay pending, so that the
-// next save that succeeds carries all of them.
+// next save that succeeds carries all of them. A key marked as a list gets this store's
+// changes to the list merged into the list the file holds (StoredListMerge), so that a
+// list that two processes change at once keeps both processes' changes.
 //
 // A file that has become unreadable is never overwritten: it is moved aside and the last
 // contents this store knew, with its changes, are saved in its place. A path that names
@@ -35,6 +39,9 @@ public:
 
     // Adds later changes on top of the pending ones.
     void addChanges(StoreChanges changes);
+    // Saves of the key merge this store's changes to its list of distinct strings into the
+    // file's list instead of replacing it. Any thread.
+    void mergeAsList(const std::string& key);
     // Saves the pending changes; returns whether it succeeded.
     bool save();
 
@@ -49,12 +56,22 @@ public:
 
 private:
     bool saveUnderLock(std::string* error);
+    // What the file is to hold under the key that this store set to mine, given what it
+    // holds now.
+    PlistValue valueToWrite(const std::string& key, const PlistValue& mine,
+                            const PlistValue::Dictionary& file) const;
     void reportFailure(const std::string& message);
 
     const std::string path_;
     const std::shared_ptr<FileOperations> operations_;
     // The contents of the file as this store last read or wrote it.
     PlistValue::Dictionary known_;
+    // Each list's value as this store itself last loaded or saved it, without what other
+    // processes added: what this store's change to the list started from. Only arrays of
+    // strings, the only values a list is merged from, are kept.
+    PlistValue::Dictionary own_;
+    mutable std::mutex listKeysMutex_;
+    std::set<std::string> listKeys_;
     StoreChanges pending_;
     std::optional<PlistValue::Dictionary> written_;
     std::optional<std::string> reportedFailure_;

@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <stdexcept>
 #include <string>
+#include <utility>
 
 #include "foundation/NSNotificationCenter.h"
 #include "foundation/NSRunLoop.h"
@@ -20,6 +21,7 @@
 #include "window/SDLFramePresenter.h"
 #include "window/SDLShortcutTable.h"
 #include "window/WheelScrolling.h"
+#include "window/X11ConnectionLoss.h"
 #include "window/X11PanelHints.h"
 
 namespace {
@@ -125,6 +127,7 @@ struct SDLWindowHost::Impl {
     bool needsRedraw = true;
     bool running = true;
     int exitStatus = 0;
+    bool connectionLostHandled = false;
 };
 
 SDLWindowHost::Impl::Impl(std::shared_ptr<UIWindow> uiWindow, Options hostOptions)
@@ -174,6 +177,10 @@ SDL_Window* SDLWindowHost::Impl::createWindow() const {
 }
 
 SDLWindowHost::Impl::~Impl() {
+    // The work of a lost connection belongs to the program around this host.
+    if (connectionLostHandled) {
+        X11ConnectionLoss::install(nullptr);
+    }
     // Views must not keep touches that will never end, nor call back into a host that is gone.
     touches.cancelAll();
     window->setDisplayHandler(nullptr);
@@ -444,6 +451,18 @@ int SDLWindowHost::run() {
 void SDLWindowHost::quit(int status) {
     impl_->exitStatus = status;
     impl_->running = false;
+}
+
+void SDLWindowHost::requestQuit() {
+    // The video system's queue takes events from any thread and wakes the loop's wait.
+    SDL_Event event{};
+    event.type = SDL_QUIT;
+    SDL_PushEvent(&event);
+}
+
+void SDLWindowHost::setConnectionLostHandler(Action work) {
+    impl_->connectionLostHandled = static_cast<bool>(work);
+    X11ConnectionLoss::install(std::move(work));
 }
 
 bool SDLWindowHost::isRunning() const {

@@ -87,6 +87,13 @@ public:
     int run();
     // Ends the loop after the current frame with the status.
     void quit(int status = 0);
+    // Ends the loop as closing the window does. Any thread may call it (the watcher of the
+    // signals that end the program, say), while the host lives.
+    void requestQuit();
+    // Work to do when the connection to the X server is lost, after which the process ends
+    // at once (X11ConnectionLoss); none leaves the process to Xlib's own handling. The work
+    // must not use the window: it is gone with the server.
+    void setConnectionLostHandler(Action work);
     bool isRunning() const;
 
     // Runs a number of frames without waiting for the display; false once the loop was
