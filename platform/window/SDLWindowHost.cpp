@@ -5,6 +5,7 @@
 #include <stdlib.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
@@ -20,6 +21,7 @@
 #include "window/SDLFramePresenter.h"
 #include "window/SDLShortcutTable.h"
 #include "window/WheelScrolling.h"
+#include "window/X11DisplayConnection.h"
 #include "window/X11PanelHints.h"
 
 namespace {
@@ -85,6 +87,18 @@ struct WindowDeleter {
     void operator()(SDL_Window* window) const { SDL_DestroyWindow(window); }
 };
 
+// Where the window system gives no descriptor to wait on, the wait for input is cut into
+// slices of this many milliseconds, with the wait source served between them.
+constexpr int kSourceSliceMilliseconds = 10;
+
+// The shorter of two waits in milliseconds, -1 being no limit.
+int shorterWait(int first, int second) {
+    if (first < 0) {
+        return second;
+    }
+    return second < 0 ? first : std::min(first, second);
+}
+
 int pointsOf(CGFloat length) {
     return std::max(1, static_cast<int>(std::lround(length)));
 }
@@ -98,6 +112,8 @@ struct SDLWindowHost::Impl {
     SDL_Window* createWindow() const;
     bool step(bool pace);
     void waitForNextFrame(std::int64_t frameStart);
+    void waitForInputServingSource(int timeout);
+    bool serveSource(int timeout, int displayDescriptor);
     void handleEvent(const SDL_Event& event);
     void handleWindowEvent(const SDL_WindowEvent& event);
     void handleKey(const SDL_KeyboardEvent& event);
@@ -119,6 +135,8 @@ struct SDLWindowHost::Impl {
     PointerHandler pointerHandler;
     SDLTextInput textInput;
     std::string panelFailure;
+    WaitSource waitSource;
+    std::vector<pollfd> sourceDescriptors;
     CGFloat previousScreenScale;
     CGFloat scale = 1;
     std::int64_t frameNanoseconds = 16'666'667;
@@ -382,16 +400,82 @@ void SDLWindowHost::Impl::waitForNextFrame(std::int64_t frameStart) {
     const FrameLoopPacing::Plan plan = FrameLoopPacing::plan(
         {runLoop.nowNanoseconds(), frameStart, frameNanoseconds,
          needsRedraw || runLoop.wantsFrames(), runLoop.nextWorkNanoseconds()});
+    const bool serving = static_cast<bool>(waitSource.prepare);
+    bool served = false;
     if (plan.wakesForInput) {
-        // The event stays queued for the next frame; only the wait ends.
-        SDL_WaitEventTimeout(nullptr, plan.until ? FrameLoopPacing::millisecondsUntil(
-                                                       runLoop.nowNanoseconds(), *plan.until)
-                                                 : -1);
+        const int timeout =
+            plan.until ? FrameLoopPacing::millisecondsUntil(runLoop.nowNanoseconds(), *plan.until)
+                       : -1;
+        if (serving) {
+            waitForInputServingSource(timeout);
+            served = true;
+        } else {
+            // The event stays queued for the next frame; only the wait ends.
+            SDL_WaitEventTimeout(nullptr, timeout);
+        }
     }
-    const int rest = FrameLoopPacing::millisecondsBefore(runLoop.nowNanoseconds(), plan.notBefore);
-    if (rest > 0) {
-        SDL_Delay(static_cast<Uint32>(rest));
+    for (int rest = FrameLoopPacing::millisecondsBefore(runLoop.nowNanoseconds(), plan.notBefore);
+         rest > 0;
+         rest = FrameLoopPacing::millisecondsBefore(runLoop.nowNanoseconds(), plan.notBefore)) {
+        if (!serving) {
+            SDL_Delay(static_cast<Uint32>(rest));
+            break;
+        }
+        // Input waits for the frame; the source is served as it comes.
+        serveSource(rest, -1);
+        served = true;
     }
+    if (serving && !served) {
+        serveSource(0, -1);
+    }
+}
+
+void SDLWindowHost::Impl::waitForInputServingSource(int timeout) {
+    const X11DisplayConnection display(sdlWindow.get());
+    if (display.descriptor() < 0) {
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeout);
+        for (;;) {
+            // What the source did may want a frame (or end the loop).
+            if (serveSource(0, -1) || !running || needsRedraw) {
+                return;
+            }
+            int slice = kSourceSliceMilliseconds;
+            if (timeout >= 0) {
+                const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+                                      deadline - std::chrono::steady_clock::now())
+                                      .count();
+                slice = static_cast<int>(std::clamp<std::int64_t>(left, 0, slice));
+            }
+            if (SDL_WaitEventTimeout(nullptr, slice) || slice < kSourceSliceMilliseconds) {
+                return;
+            }
+        }
+    }
+    // Events that the connection already read are not seen by waiting on it; the window
+    // system's own queue neither.
+    if (display.hasQueuedEvents() ||
+        SDL_PeepEvents(nullptr, 0, SDL_PEEKEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) > 0) {
+        serveSource(0, -1);
+        return;
+    }
+    serveSource(timeout, display.descriptor());
+}
+
+// One round of the wait source: its descriptors (and the display connection's, when one
+// is given) waited on for at most timeout milliseconds, then dispatched. Answers whether
+// anything was ready: a descriptor, or work that the source had without waiting.
+bool SDLWindowHost::Impl::serveSource(int timeout, int displayDescriptor) {
+    sourceDescriptors.clear();
+    const int sourceTimeout = waitSource.prepare(sourceDescriptors);
+    const std::size_t count = sourceDescriptors.size();
+    if (displayDescriptor >= 0) {
+        sourceDescriptors.push_back({displayDescriptor, POLLIN, 0});
+    }
+    const int ready = ::poll(sourceDescriptors.data(), sourceDescriptors.size(),
+                             shorterWait(timeout, sourceTimeout));
+    sourceDescriptors.resize(count);
+    waitSource.dispatch(sourceDescriptors);
+    return ready > 0 || sourceTimeout == 0;
 }
 
 SDLWindowHost::SDLWindowHost(std::shared_ptr<UIWindow> window, Options options)
@@ -421,6 +505,10 @@ void SDLWindowHost::setTextInputHandler(TextInputHandler handler) {
 
 void SDLWindowHost::setEditingKeyHandler(EditingKeyHandler handler) {
     impl_->textInput.setEditingKeyHandler(std::move(handler));
+}
+
+void SDLWindowHost::setWaitSource(WaitSource source) {
+    impl_->waitSource = std::move(source);
 }
 
 const std::string& SDLWindowHost::panelFailure() const {
