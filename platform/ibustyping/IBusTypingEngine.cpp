@@ -21,6 +21,7 @@ constexpr int kRestoreMilliseconds = 3000;
 constexpr gulong kRestorePollMicroseconds = 10'000;
 
 const char* kNoFocus = "no application's text field has the focus";
+const char* kNotInUse = "the input method daemon is not using the glyphboard engine now";
 
 // GLib objects as owned references.
 struct ObjectUnref {
@@ -48,7 +49,7 @@ struct IBusTypingEngine::Impl {
     bool registerEngine(std::string& whyNot);
     void forgetEngines();
     void report(const std::string& reason);
-    IBusEngine* focusedEngine() const;
+    IBusEngine* focusedEngine();
 
     static IBusEngine* createEngine(IBusFactory* factory, const gchar* name, gpointer self);
     static void focusInId(IBusEngine* engine, const gchar* path, const gchar* client,
@@ -161,7 +162,12 @@ void IBusTypingEngine::Impl::report(const std::string& reason) {
     }
 }
 
-IBusEngine* IBusTypingEngine::Impl::focusedEngine() const {
+// The engine of the application's focused context; none, with why told once, when the
+// text would go nowhere.
+IBusEngine* IBusTypingEngine::Impl::focusedEngine() {
+    if (!focused) {
+        report(engines.empty() ? kNotInUse : kNoFocus);
+    }
     return focused;
 }
 
@@ -357,7 +363,6 @@ IBusTypingEngine::~IBusTypingEngine() {
 void IBusTypingEngine::commitText(const std::string& text) {
     IBusEngine* engine = impl_->focusedEngine();
     if (!engine) {
-        impl_->report(kNoFocus);
         return;
     }
     ibus_engine_commit_text(engine, ibus_text_new_from_string(text.c_str()));
@@ -366,7 +371,6 @@ void IBusTypingEngine::commitText(const std::string& text) {
 void IBusTypingEngine::deleteBackward() {
     IBusEngine* engine = impl_->focusedEngine();
     if (!engine) {
-        impl_->report(kNoFocus);
         return;
     }
     ibus_engine_forward_key_event(engine, IBUS_KEY_BackSpace, kBackSpaceKeycode, 0);

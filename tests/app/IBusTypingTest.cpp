@@ -296,14 +296,18 @@ protected:
         ASSERT_EQ(readFile(received_ + "/text"), expected_);
     }
 
+    void clickKey(const std::string& key) {
+        const Frame& frame = frames_.at(key);
+        x_->click(origin_.first + static_cast<int>(frame.x + frame.width / 2),
+                  origin_.second + static_cast<int>(frame.y + frame.height / 2));
+    }
+
     // Clicks the key and waits until the receiver holds the text.
     void click(const std::string& key, const std::string& text) {
         SCOPED_TRACE("key " + key);
         ASSERT_TRUE(frames_.count(key));
-        const Frame& frame = frames_[key];
         expected_ = text;
-        x_->click(origin_.first + static_cast<int>(frame.x + frame.width / 2),
-                  origin_.second + static_cast<int>(frame.y + frame.height / 2));
+        clickKey(key);
         const std::string path = received_ + "/text";
         EXPECT_TRUE(eventually([&] { return readFile(path) == expected_; }, 5));
         EXPECT_EQ(readFile(path), expected_);
@@ -345,6 +349,15 @@ TEST_F(IBusTypingTest, CommitsEachKeysWholeTextIntoGtkAndQtAndGivesTheEngineBack
         ASSERT_EQ(currentEngine(), kStartingEngine);
         startProgram();
         ASSERT_FALSE(HasFatalFailure());
+        // Before any application has the focus, the daemon's placeholder context has it:
+        // a key types nothing there, and the panel says so once.
+        const std::string log = folder_ + "/glyphboard.log";
+        const std::string nothing =
+            "glyphboard: a key typed nothing: no application's text field has the focus\n";
+        for (int click = 0; click < 2; ++click) {
+            clickKey("\u00AE");
+            EXPECT_TRUE(eventually([&] { return readFile(log) == nothing; }, 5));
+        }
         startReceiver(receiver);
         ASSERT_FALSE(HasFatalFailure());
         const std::string typed = expected_;
@@ -361,10 +374,30 @@ TEST_F(IBusTypingTest, CommitsEachKeysWholeTextIntoGtkAndQtAndGivesTheEngineBack
         EXPECT_EQ(program_->terminate(5, receiver.signal), 0);
         EXPECT_TRUE(eventually([&] { return currentEngine() == kStartingEngine; }, 5))
             << "the engine is " << currentEngine();
-        EXPECT_EQ(readFile(folder_ + "/glyphboard.log"), "");
+        EXPECT_EQ(readFile(log), nothing);
         program_.reset();
         receiver_.reset();
     }
+}
+
+// A daemon that starts again knows nothing of the engine: the panel registers it again and
+// makes it the global engine again, and still gives the starting engine back at exit.
+TEST_F(IBusTypingTest, RegistersAgainWhenTheDaemonStartsAgain) {
+    startProgram();
+    ASSERT_FALSE(HasFatalFailure());
+    daemon_->terminate();
+    daemon_.reset();
+    daemon_ = std::make_unique<ChildProcess>(
+        std::vector<std::string>{"ibus-daemon", "--panel=disable", "--emoji-extension=disable",
+                                 "--config=disable"},
+        environment_, folder_ + "/daemon-again.log");
+    ASSERT_TRUE(daemon_->isRunning()) << daemon_->failure();
+    EXPECT_TRUE(eventually([&] { return currentEngine() == "glyphboard"; }, 30))
+        << readFile(folder_ + "/glyphboard.log");
+    EXPECT_EQ(program_->terminate(), 0);
+    EXPECT_TRUE(eventually([&] { return currentEngine() == kStartingEngine; }, 5))
+        << "the engine is " << currentEngine();
+    EXPECT_EQ(readFile(folder_ + "/glyphboard.log"), "");
 }
 
 }  // namespace
