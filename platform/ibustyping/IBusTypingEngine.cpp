@@ -61,8 +61,9 @@ struct IBusTypingEngine::Impl {
     static void busConnected(IBusBus* bus, gpointer self);
     static void busDisconnected(IBusBus* bus, gpointer self);
     static void globalEngineSet(GObject* bus, GAsyncResult* result, gpointer self);
+    std::string globalEngine();
     void close();
-    void restorePreviousEngine(const std::string& leftConnection);
+    void restoreEngine(const std::string& engine, const std::string& leftConnection);
 
     std::string iconPath;
     Reporter reporter;
@@ -128,16 +129,9 @@ bool IBusTypingEngine::Impl::registerEngine(std::string& whyNot) {
     // The engine in use before ours, unless it is ours already (left by a run that ended
     // without setting it back).
     if (previousEngine.empty()) {
-        // A daemon with no engine yet answers with an error that the library would print.
-        const guint quiet = g_log_set_handler("IBUS", G_LOG_LEVEL_WARNING, ignoreLog, nullptr);
-        IBusEngineDesc* current = ibus_bus_get_global_engine(bus.get());
-        g_log_remove_handler("IBUS", quiet);
-        if (current) {
-            const gchar* name = ibus_engine_desc_get_name(current);
-            if (name && g_strcmp0(name, kEngineName) != 0) {
-                previousEngine = name;
-            }
-            g_object_unref(current);
+        const std::string current = globalEngine();
+        if (current != kEngineName) {
+            previousEngine = current;
         }
     }
     // Asynchronously: the daemon calls back into this process to make the engine, so a
@@ -275,6 +269,22 @@ void IBusTypingEngine::Impl::globalEngineSet(GObject* bus, GAsyncResult* result,
     }
 }
 
+// The name of the daemon's global engine; empty when it has none. Nothing calls back into
+// the program to answer this, so the call waits for its answer.
+std::string IBusTypingEngine::Impl::globalEngine() {
+    // A daemon with no engine yet answers with an error that the library would print.
+    const guint quiet = g_log_set_handler("IBUS", G_LOG_LEVEL_WARNING, ignoreLog, nullptr);
+    IBusEngineDesc* current = ibus_bus_get_global_engine(bus.get());
+    g_log_remove_handler("IBUS", quiet);
+    std::string name;
+    if (current) {
+        const gchar* text = ibus_engine_desc_get_name(current);
+        name = text ? text : "";
+        g_object_unref(current);
+    }
+    return name;
+}
+
 // Leaves the bus: the daemon destroys the engine and forgets the component.
 void IBusTypingEngine::Impl::close() {
     forgetEngines();
@@ -294,11 +304,11 @@ void IBusTypingEngine::Impl::close() {
 // the daemon has seen the program's own connection go, from a connection of its own that
 // registers nothing. Nothing calls back into the program now, so the calls may wait for
 // their answers, for a bounded time.
-void IBusTypingEngine::Impl::restorePreviousEngine(const std::string& leftConnection) {
+void IBusTypingEngine::Impl::restoreEngine(const std::string& engine,
+                                           const std::string& leftConnection) {
     const gchar* address = ibus_get_address();
     if (!address) {
-        report("the input method daemon is gone; the engine " + previousEngine +
-               " was not set back");
+        report("the input method daemon is gone; the engine " + engine + " was not set back");
         return;
     }
     GError* error = nullptr;
@@ -308,7 +318,7 @@ void IBusTypingEngine::Impl::restorePreviousEngine(const std::string& leftConnec
                                           G_DBUS_CONNECTION_FLAGS_MESSAGE_BUS_CONNECTION),
         nullptr, nullptr, &error));
     if (!connection) {
-        report("cannot set the engine " + previousEngine + " back: " + errorText(error));
+        report("cannot set the engine " + engine + " back: " + errorText(error));
         return;
     }
     const auto deadline = g_get_monotonic_time() + kRestoreMilliseconds * 1000;
@@ -330,10 +340,10 @@ void IBusTypingEngine::Impl::restorePreviousEngine(const std::string& leftConnec
     }
     GVariant* reply = g_dbus_connection_call_sync(
         connection.get(), "org.freedesktop.IBus", "/org/freedesktop/IBus", "org.freedesktop.IBus",
-        "SetGlobalEngine", g_variant_new("(s)", previousEngine.c_str()), nullptr,
-        G_DBUS_CALL_FLAGS_NONE, kRestoreMilliseconds, nullptr, &error);
+        "SetGlobalEngine", g_variant_new("(s)", engine.c_str()), nullptr, G_DBUS_CALL_FLAGS_NONE,
+        kRestoreMilliseconds, nullptr, &error);
     if (!reply) {
-        report("the input method daemon did not take back the engine " + previousEngine + ": " +
+        report("the input method daemon did not take back the engine " + engine + ": " +
                errorText(error));
         return;
     }
@@ -390,8 +400,13 @@ void IBusTypingEngine::finish() {
     const gchar* unique =
         g_dbus_connection_get_unique_name(ibus_bus_get_connection(impl.bus.get()));
     const std::string connectionName = unique ? unique : "";
+    // An engine that the person chose while the panel was open stays; otherwise the one
+    // from before the panel comes back.
+    const std::string current = impl.globalEngine();
+    const std::string engine =
+        current.empty() || current == kEngineName ? impl.previousEngine : current;
     impl.close();
-    if (!impl.previousEngine.empty()) {
-        impl.restorePreviousEngine(connectionName);
+    if (!engine.empty()) {
+        impl.restoreEngine(engine, connectionName);
     }
 }

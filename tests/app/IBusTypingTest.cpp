@@ -400,4 +400,24 @@ TEST_F(IBusTypingTest, RegistersAgainWhenTheDaemonStartsAgain) {
     EXPECT_EQ(readFile(folder_ + "/glyphboard.log"), "");
 }
 
+// An engine that the person chooses while the panel is open stays when the panel ends, and
+// a key clicked meanwhile says that the engine is not in use.
+TEST_F(IBusTypingTest, KeepsAnEngineChosenWhileThePanelIsOpen) {
+    const std::string chosen = "xkb:us:intl:eng";
+    startProgram();
+    ASSERT_FALSE(HasFatalFailure());
+    std::system(inSession("ibus engine " + chosen).c_str());
+    ASSERT_TRUE(eventually([&] { return currentEngine() == chosen; }, 10));
+    const std::string log = folder_ + "/glyphboard.log";
+    const std::string notInUse =
+        "glyphboard: a key typed nothing: the input method daemon is not using the glyphboard "
+        "engine now\n";
+    clickKey("\u00AE");
+    EXPECT_TRUE(eventually([&] { return readFile(log) == notInUse; }, 5)) << readFile(log);
+    EXPECT_EQ(program_->terminate(), 0);
+    EXPECT_TRUE(eventually([&] { return currentEngine() == chosen; }, 5))
+        << "the engine is " << currentEngine();
+    EXPECT_EQ(readFile(log), notInUse);
+}
+
 }  // namespace
