@@ -133,7 +133,7 @@ protected:
         receiver_.reset();
         program_.reset();
         daemon_.reset();
-        session_.reset();
+        endSession();
         x_.reset();
         server_.reset();
         if (!folder_.empty()) {
@@ -151,10 +151,10 @@ protected:
         ::chmod(runtime.c_str(), 0700);
         const std::string address = folder_ + "/bus";
         session_ = std::make_unique<ChildProcess>(
-            std::vector<std::string>{"dbus-run-session", "--", "sh", "-c",
-                                     "echo \"$DBUS_SESSION_BUS_ADDRESS\" > " + address +
-                                         ".tmp && mv " + address + ".tmp " + address +
-                                         " && exec sleep 600"},
+            std::vector<std::string>{
+                "dbus-run-session", "--", "sh", "-c",
+                "echo $$ > " + folder_ + "/session.pid && echo \"$DBUS_SESSION_BUS_ADDRESS\" > " +
+                    address + ".tmp && mv " + address + ".tmp " + address + " && exec sleep 600"},
             std::map<std::string, std::string>{}, folder_ + "/session.log");
         ASSERT_TRUE(session_->isRunning()) << session_->failure();
         ASSERT_TRUE(eventually([&] { return std::filesystem::exists(address); }, 10))
@@ -179,6 +179,21 @@ protected:
                         {"NO_AT_BRIDGE", "1"},
                         {"SDL_VIDEODRIVER", "x11"},
                         {"LC_ALL", "C.UTF-8"}};
+    }
+
+    // Ends the command that the session runs, the shell turned sleep; the session then
+    // ends its bus and itself.
+    void endSession() {
+        if (!session_) {
+            return;
+        }
+        const std::string pid = readFile(folder_ + "/session.pid");
+        if (!pid.empty()) {
+            ::kill(static_cast<pid_t>(std::stol(pid)), SIGTERM);
+        }
+        // No signal of its own: the session ends its bus before it exits.
+        session_->terminate(5, 0);
+        session_.reset();
     }
 
     // A command line run in the test's session.
