@@ -315,16 +315,12 @@ int runWindow(const ProgramOptions& options) {
     TypingTarget target = options.target.value_or(TypingTarget::Focused);
     FocusedTyping typing;
     if (target == TypingTarget::Focused) {
-        switch (chooseTypingMethod(options).value_or(TypingMethod::VirtualKeyboard)) {
-            case TypingMethod::XTest:
-                typing.keys = openFocusedTyper();
-                break;
-            case TypingMethod::IBus:
-                typing.pump.emplace();
-                typing.inputMethod = openInputMethodTyper();
-                break;
-            case TypingMethod::VirtualKeyboard:
-                break;
+        const std::optional<TypingMethod> method = chooseTypingMethod(options);
+        if (method == TypingMethod::XTest) {
+            typing.keys = openFocusedTyper();
+        } else if (method == TypingMethod::IBus) {
+            typing.pump.emplace();
+            typing.inputMethod = openInputMethodTyper();
         }
         target = typing.isOpen() ? TypingTarget::Focused : TypingTarget::Field;
     }
