@@ -57,7 +57,15 @@ void useComposeCache() {
 // The video system for as long as the host lives.
 class VideoSubsystem {
 public:
-    VideoSubsystem() {
+    explicit VideoSubsystem(bool panel) {
+        // A panel keeps the focus rules only as an X11 window; where the video system
+        // would otherwise choose Wayland, it is an X11 window of the compositor's X server.
+        if (panel) {
+            if (const char* driver = X11PanelHints::videoDriver(std::getenv("SDL_VIDEODRIVER"),
+                                                                std::getenv("DISPLAY"))) {
+                SDL_SetHint(SDL_HINT_VIDEODRIVER, driver);
+            }
+        }
         // Touches are touches and the mouse is the mouse: neither is to pose as the other,
         // or every tap would arrive twice. A click that focuses the window is a tap too.
         SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
@@ -69,12 +77,14 @@ public:
         SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
         useComposeCache();
         if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
-            throw std::runtime_error(std::string("cannot start the video system: ") +
-                                     SDL_GetError());
+            const std::string reason = SDL_GetError();
+            SDL_ResetHint(SDL_HINT_VIDEODRIVER);
+            throw std::runtime_error("cannot start the video system: " + reason);
         }
     }
     ~VideoSubsystem() {
         SDL_QuitSubSystem(SDL_INIT_VIDEO);
+        SDL_ResetHint(SDL_HINT_VIDEODRIVER);
         if (SDL_WasInit(SDL_INIT_EVERYTHING) == 0) {
             SDL_Quit();
         }
@@ -126,7 +136,7 @@ struct SDLWindowHost::Impl {
 
     std::shared_ptr<UIWindow> window;
     Options options;
-    VideoSubsystem video;
+    VideoSubsystem video{options.panel};
     std::unique_ptr<SDL_Window, WindowDeleter> sdlWindow;
     SDLFramePresenter presenter;
     PointerTouches touches;
