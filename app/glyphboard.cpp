@@ -219,10 +219,7 @@ std::unique_ptr<IBusTypingEngine> openInputMethodTyper() {
     const std::string icon =
         NSBundle::mainBundle().pathForResourceOfType("GlyphboardIcon", "svg").value_or("");
     auto engine = IBusTypingEngine::open(
-        icon,
-        [](const std::string& reason) {
-            std::cerr << "glyphboard: a key typed nothing: " << reason << "\n";
-        },
+        icon, [](const std::string& problem) { std::cerr << "glyphboard: " << problem << "\n"; },
         whyNot);
     if (!engine) {
         std::cerr << "glyphboard: typing into the field, not the focused window: " << whyNot

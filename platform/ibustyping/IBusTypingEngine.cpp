@@ -20,8 +20,9 @@ constexpr guint kBackSpaceKeycode = 14;
 constexpr int kRestoreMilliseconds = 3000;
 constexpr gulong kRestorePollMicroseconds = 10'000;
 
-const char* kNoFocus = "no application's text field has the focus";
-const char* kNotInUse = "the input method daemon is not using the glyphboard engine now";
+const char* kNoFocus = "a key typed nothing: no application's text field has the focus";
+const char* kNotInUse =
+    "a key typed nothing: the input method daemon is not using the glyphboard engine now";
 
 // GLib objects as owned references.
 struct ObjectUnref {

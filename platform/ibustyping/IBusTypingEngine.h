@@ -16,8 +16,9 @@
 // here waits for the daemon's answers except finish(), once the engine is gone.
 class IBusTypingEngine {
 public:
-    // Tells why a key did nothing; each reason is told once.
-    using Reporter = std::function<void(const std::string& reason)>;
+    // Tells what went wrong in a sentence of its own (a key that typed nothing, and why;
+    // an engine that could not be set); each is told once.
+    using Reporter = std::function<void(const std::string& problem)>;
 
     // Whether a daemon answers on the input method bus; why not in whyNot otherwise.
     static bool daemonReachable(std::string& whyNot);
