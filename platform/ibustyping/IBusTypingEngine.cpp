@@ -11,8 +11,11 @@ namespace {
 constexpr const char* kComponentName = "org.glyphboard.Glyphboard";
 constexpr const char* kEngineName = "glyphboard";
 // The daemon focuses a placeholder context of its own, with this client name, whenever
-// no application has the focus; text committed there is lost.
+// no application has the focus; text committed there is lost. It is the first context the
+// daemon makes, so it has the first path, until a focus with its client name says
+// otherwise.
 constexpr const char* kPlaceholderClient = "fake";
+constexpr const char* kPlaceholderPath = "/org/freedesktop/IBus/InputContext_1";
 // The input method keycode of BackSpace (the kernel's, eight below the X server's).
 constexpr guint kBackSpaceKeycode = 14;
 // How long the program waits at exit for the daemon to take the previous engine back, and
@@ -62,6 +65,8 @@ struct IBusTypingEngine::Impl {
     static void busConnected(IBusBus* bus, gpointer self);
     static void busDisconnected(IBusBus* bus, gpointer self);
     static void globalEngineSet(GObject* bus, GAsyncResult* result, gpointer self);
+    static void currentContextTold(GObject* bus, GAsyncResult* result, gpointer self);
+    void focus(IBusEngine* engine, const std::string& path);
     std::string globalEngine();
     void close();
     void restoreEngine(const std::string& engine, const std::string& leftConnection);
@@ -73,7 +78,9 @@ struct IBusTypingEngine::Impl {
     // The engines that the daemon asked the factory for; the factory owns them.
     std::vector<IBusEngine*> engines;
     IBusEngine* focused = nullptr;
+    // The focused context; empty while the daemon is still asked which one it is.
     std::string focusedPath;
+    std::string placeholderPath = kPlaceholderPath;
     // The global engine before ours, set back at exit.
     std::string previousEngine;
     std::set<std::string> reported;
@@ -160,10 +167,25 @@ void IBusTypingEngine::Impl::report(const std::string& reason) {
 // The engine of the application's focused context; none, with why told once, when the
 // text would go nowhere.
 IBusEngine* IBusTypingEngine::Impl::focusedEngine() {
-    if (!focused) {
+    if (!focused || focusedPath.empty()) {
         report(engines.empty() ? kNotInUse : kNoFocus);
+        return nullptr;
     }
     return focused;
+}
+
+// The engine has the focus of the context at the path: an application's, or the daemon's
+// placeholder, which counts as no focus.
+void IBusTypingEngine::Impl::focus(IBusEngine* engine, const std::string& path) {
+    if (path == placeholderPath) {
+        if (focused == engine) {
+            focused = nullptr;
+            focusedPath.clear();
+        }
+        return;
+    }
+    focused = engine;
+    focusedPath = path;
 }
 
 IBusEngine* IBusTypingEngine::Impl::createEngine(IBusFactory* /*factory*/, const gchar* name,
@@ -191,15 +213,11 @@ IBusEngine* IBusTypingEngine::Impl::createEngine(IBusFactory* /*factory*/, const
 void IBusTypingEngine::Impl::focusInId(IBusEngine* engine, const gchar* path, const gchar* client,
                                        gpointer data) {
     auto* self = static_cast<Impl*>(data);
+    const std::string context = path ? path : "";
     if (g_strcmp0(client, kPlaceholderClient) == 0) {
-        if (self->focused == engine) {
-            self->focused = nullptr;
-            self->focusedPath.clear();
-        }
-        return;
+        self->placeholderPath = context;
     }
-    self->focused = engine;
-    self->focusedPath = path ? path : "";
+    self->focus(engine, context);
 }
 
 void IBusTypingEngine::Impl::focusOutId(IBusEngine* engine, const gchar* path, gpointer data) {
@@ -210,15 +228,31 @@ void IBusTypingEngine::Impl::focusOutId(IBusEngine* engine, const gchar* path, g
     }
 }
 
-// Before the daemon has learnt that the engine tells contexts apart, it focuses it without
-// saying which context has the focus; the first such focus is the placeholder's. Text goes
-// only to a context known to be an application's, so such a focus counts as none.
+// Until the daemon has learnt that the engine tells contexts apart (its first focus of a
+// new engine comes before that), it focuses the engine without saying which context has the
+// focus; the daemon is asked which one it is, and until it answers the focus counts as none.
 void IBusTypingEngine::Impl::focusIn(IBusEngine* engine, gpointer data) {
     auto* self = static_cast<Impl*>(data);
-    if (self->focused == engine) {
-        self->focused = nullptr;
-        self->focusedPath.clear();
+    self->focused = engine;
+    self->focusedPath.clear();
+    ibus_bus_current_input_context_async(self->bus.get(), -1, nullptr, currentContextTold,
+                                         new std::weak_ptr<Impl*>(self->self));
+}
+
+void IBusTypingEngine::Impl::currentContextTold(GObject* bus, GAsyncResult* result, gpointer data) {
+    const std::unique_ptr<std::weak_ptr<Impl*>> owner(static_cast<std::weak_ptr<Impl*>*>(data));
+    GError* error = nullptr;
+    gchar* path = ibus_bus_current_input_context_async_finish(IBUS_BUS(bus), result, &error);
+    g_clear_error(&error);
+    const std::shared_ptr<Impl*> alive = owner->lock();
+    if (alive && path) {
+        Impl& self = **alive;
+        // Only a focus still waiting for its context takes the answer.
+        if (self.focused && self.focusedPath.empty()) {
+            self.focus(self.focused, path);
+        }
     }
+    g_free(path);
 }
 
 void IBusTypingEngine::Impl::focusOut(IBusEngine* engine, gpointer data) {

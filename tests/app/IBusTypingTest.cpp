@@ -396,9 +396,14 @@ TEST_F(IBusTypingTest, CommitsEachKeysWholeTextIntoGtkAndQtAndGivesTheEngineBack
 }
 
 // A daemon that starts again knows nothing of the engine: the panel registers it again and
-// makes it the global engine again, and still gives the starting engine back at exit.
+// makes it the global engine again, and still gives the starting engine back at exit. The
+// new engine's first focus does not say which context it is; the daemon is asked, and a
+// receiver that kept the focus gets the next key.
 TEST_F(IBusTypingTest, RegistersAgainWhenTheDaemonStartsAgain) {
+    const Receiver gtk = {"gtk", "gtk_entry.py", "", "", SIGTERM};
     startProgram();
+    ASSERT_FALSE(HasFatalFailure());
+    startReceiver(gtk);
     ASSERT_FALSE(HasFatalFailure());
     daemon_->terminate();
     daemon_.reset();
@@ -409,10 +414,20 @@ TEST_F(IBusTypingTest, RegistersAgainWhenTheDaemonStartsAgain) {
     ASSERT_TRUE(daemon_->isRunning()) << daemon_->failure();
     EXPECT_TRUE(eventually([&] { return currentEngine() == "glyphboard"; }, 30))
         << readFile(folder_ + "/glyphboard.log");
+    // The receiver's toolkit connects to the new daemon by itself; the key is clicked again
+    // until its new input context has the focus there.
+    const std::string typed = expected_ + "\u00AE";
+    EXPECT_TRUE(eventually(
+        [&] {
+            clickKey("\u00AE");
+            return eventually([&] { return readFile(received_ + "/text") == typed; }, 1);
+        },
+        10))
+        << readFile(received_ + "/text");
+    EXPECT_EQ(readFile(received_ + "/focus"), "in\n");
     EXPECT_EQ(program_->terminate(), 0);
     EXPECT_TRUE(eventually([&] { return currentEngine() == kStartingEngine; }, 5))
         << "the engine is " << currentEngine();
-    EXPECT_EQ(readFile(folder_ + "/glyphboard.log"), "");
 }
 
 // An engine that the person chooses while the panel is open stays when the panel ends, and
