@@ -101,6 +101,20 @@ struct Receiver {
     int signal;
 };
 
+// A GTK entry deletes the whole symbol with its variation selector; a Qt line edit only
+// the selector.
+const Receiver kGtkEntry = {
+    "gtk", "gtk_entry.py",
+    "import gi; gi.require_version('Gtk', '3.0'); from gi.repository import Gtk", "", SIGTERM};
+const Receiver kQtLineEdit = {"qt", "qt_line_edit.py", "import PyQt5.QtWidgets", "\u2600", SIGINT};
+
+// Whether the receiver's Python binding is there.
+bool canStart(const Receiver& receiver) {
+    const std::string check =
+        kPython + " -c " + quotedForShell(receiver.module) + " >/dev/null 2>&1";
+    return std::system(check.c_str()) == 0;
+}
+
 class IBusTypingTest : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -124,7 +138,9 @@ protected:
         startSession();
         ASSERT_FALSE(HasFatalFailure());
         startDaemon();
-        ASSERT_FALSE(HasFatalFailure());
+        if (IsSkipped() || HasFatalFailure()) {
+            return;
+        }
         writeStore();
         readKeyFrames();
     }
@@ -219,13 +235,16 @@ protected:
                                      "--config=disable"},
             environment_, folder_ + "/daemon.log");
         ASSERT_TRUE(daemon_->isRunning()) << daemon_->failure();
-        ASSERT_TRUE(eventually(
+        const bool answers = eventually(
             [&] {
                 const std::string address = output(inSession("ibus address"));
                 return !address.empty() && address != "(null)";
             },
-            30))
-            << readFile(folder_ + "/daemon.log");
+            30);
+        if (!answers) {
+            GTEST_SKIP() << "the IBus daemon did not start here: "
+                         << readFile(folder_ + "/daemon.log");
+        }
         // Without an X display "ibus engine NAME" fails although it switches, so the
         // engine is read back instead.
         std::system(inSession("ibus engine " + kStartingEngine).c_str());
@@ -344,23 +363,17 @@ protected:
 };
 
 TEST_F(IBusTypingTest, CommitsEachKeysWholeTextIntoGtkAndQtAndGivesTheEngineBack) {
-    const Receiver receivers[] = {
-        // A GTK entry deletes the whole symbol with its variation selector; a Qt line edit
-        // only the selector.
-        {"gtk", "gtk_entry.py",
-         "import gi; gi.require_version('Gtk', '3.0'); from gi.repository import Gtk", "", SIGTERM},
-        {"qt", "qt_line_edit.py", "import PyQt5.QtWidgets", "\u2600", SIGINT},
-    };
+    const Receiver receivers[] = {kGtkEntry, kQtLineEdit};
+    int ran = 0;
     for (const Receiver& receiver : receivers) {
         SCOPED_TRACE(receiver.name);
-        const std::string check =
-            kPython + " -c " + quotedForShell(receiver.module) + " >/dev/null 2>&1";
-        if (std::system(check.c_str()) != 0) {
+        if (!canStart(receiver)) {
             std::cout << "[  SKIPPED ] the " << receiver.name
                       << " receiver cannot start: its Python binding is missing (scripts/setup "
                          "installs it)\n";
             continue;
         }
+        ++ran;
         ASSERT_EQ(currentEngine(), kStartingEngine);
         startProgram();
         ASSERT_FALSE(HasFatalFailure());
@@ -393,6 +406,10 @@ TEST_F(IBusTypingTest, CommitsEachKeysWholeTextIntoGtkAndQtAndGivesTheEngineBack
         program_.reset();
         receiver_.reset();
     }
+    if (ran == 0) {
+        GTEST_SKIP() << "neither receiver can start: python3-gi with gir1.2-gtk-3.0, or "
+                        "python3-pyqt5, is missing (scripts/setup installs them)";
+    }
 }
 
 // A daemon that starts again knows nothing of the engine: the panel registers it again and
@@ -400,10 +417,13 @@ TEST_F(IBusTypingTest, CommitsEachKeysWholeTextIntoGtkAndQtAndGivesTheEngineBack
 // new engine's first focus does not say which context it is; the daemon is asked, and a
 // receiver that kept the focus gets the next key.
 TEST_F(IBusTypingTest, RegistersAgainWhenTheDaemonStartsAgain) {
-    const Receiver gtk = {"gtk", "gtk_entry.py", "", "", SIGTERM};
+    if (!canStart(kGtkEntry)) {
+        GTEST_SKIP() << "the GTK receiver cannot start: python3-gi or gir1.2-gtk-3.0 is missing "
+                        "(scripts/setup installs them)";
+    }
     startProgram();
     ASSERT_FALSE(HasFatalFailure());
-    startReceiver(gtk);
+    startReceiver(kGtkEntry);
     ASSERT_FALSE(HasFatalFailure());
     daemon_->terminate();
     daemon_.reset();
