@@ -299,6 +299,9 @@ TEST(FocusedTargetFallback, ShowsTheFieldAndSaysWhyOnce) {
         std::string line;
     };
     const std::string prefix = "glyphboard: typing into the field, not the focused window: ";
+    const std::string waylandWithoutIBus =
+        "in this Wayland session the virtual keyboard protocol is not supported yet, and no "
+        "input method daemon (ibus-daemon) answers on this session\n";
     const Case cases[] = {
         {"no display",
          {},
@@ -309,9 +312,7 @@ TEST(FocusedTargetFallback, ShowsTheFieldAndSaysWhyOnce) {
          {},
          {{"WAYLAND_DISPLAY", "wayland-test"}, {"SDL_VIDEODRIVER", "dummy"}},
          {"--target", "focused"},
-         prefix +
-             "in this Wayland session the virtual keyboard protocol is not supported yet, and "
-             "no input method daemon (ibus-daemon) answers on this session\n"},
+         prefix + waylandWithoutIBus},
         {"no XTEST",
          {"-extension", "XTEST"},
          {{"SDL_VIDEODRIVER", "x11"}},
