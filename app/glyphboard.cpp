@@ -23,6 +23,8 @@
 #include "foundation/NSUserDefaults.h"
 #include "foundation/SteadyClock.h"
 #include "foundation/StoreWriter.h"
+#include "ibustyping/GLibContextPump.h"
+#include "ibustyping/IBusTypingEngine.h"
 #include "keyboard/CharacterCatalogue.h"
 #include "keyboard/KeyboardClasses.h"
 #include "keyboard/MyKeyboardViewController.h"
@@ -32,6 +34,7 @@
 #include "program/ProgramOptions.h"
 #include "program/ScriptFile.h"
 #include "program/ScriptRunner.h"
+#include "program/TypingMethodChoice.h"
 #include "program/TypingTextProxy.h"
 #include "render/DrawingBackEnd.h"
 #include "uikit/UIDevice.h"
@@ -221,6 +224,78 @@ std::unique_ptr<KeyTyper> openFocusedTyper() {
     });
 }
 
+// Why a typing method cannot type here; none when it may. Opening the X server's keyboard
+// is its own test, and tells why itself.
+std::optional<std::string> typingMethodProblem(TypingMethod method) {
+    switch (method) {
+        case TypingMethod::XTest:
+            return std::nullopt;
+        case TypingMethod::IBus: {
+            std::string whyNot;
+            if (IBusTypingEngine::daemonReachable(whyNot)) {
+                return std::nullopt;
+            }
+            return whyNot;
+        }
+        case TypingMethod::VirtualKeyboard:
+            return "the virtual keyboard protocol is not supported yet";
+    }
+    return std::nullopt;
+}
+
+// How the focused target types: the method asked for, or the session's; none, with why on
+// stderr, for the field.
+std::optional<TypingMethod> chooseTypingMethod(const ProgramOptions& options) {
+    const SessionKind session = TypingMethodChoice::sessionKind(
+        std::getenv("XDG_SESSION_TYPE"), std::getenv("WAYLAND_DISPLAY"), std::getenv("DISPLAY"));
+    const TypingMethodChoice::Result choice =
+        TypingMethodChoice::choose(options.via, session, typingMethodProblem);
+    for (const std::string& note : choice.notes) {
+        std::cerr << "glyphboard: " << note << "\n";
+    }
+    return choice.method;
+}
+
+// The keyboard as the desktop's input method engine, or none with the reason on stderr.
+std::unique_ptr<IBusTypingEngine> openInputMethodTyper() {
+    std::string whyNot;
+    const std::string icon =
+        NSBundle::mainBundle().pathForResourceOfType("GlyphboardIcon", "svg").value_or("");
+    auto engine = IBusTypingEngine::open(
+        icon, [](const std::string& problem) { std::cerr << "glyphboard: " << problem << "\n"; },
+        whyNot);
+    if (!engine) {
+        std::cerr << "glyphboard: typing into the field, not the focused window: " << whyNot
+                  << "\n";
+    }
+    return engine;
+}
+
+// The focused target's typer, whichever way it reaches the application.
+struct FocusedTyping {
+    std::unique_ptr<KeyTyper> keys;
+    std::unique_ptr<IBusTypingEngine> inputMethod;
+    // The GLib main context that the input method bus delivers through, served by the
+    // window's frame loop.
+    std::optional<GLibContextPump> pump;
+
+    bool isOpen() const { return keys || inputMethod; }
+    void typeText(const std::string& text) {
+        if (keys) {
+            keys->typeText(text);
+        } else if (inputMethod) {
+            inputMethod->commitText(text);
+        }
+    }
+    void deleteBackward() {
+        if (keys) {
+            keys->deleteBackward();
+        } else if (inputMethod) {
+            inputMethod->deleteBackward();
+        }
+    }
+};
+
 // The appearance given, or else, where the keyboard stands for the desktop's own (typing
 // into other applications or onto the clipboard), the desktop's preference.
 UIKeyboardAppearance windowAppearance(const ProgramOptions& options, TypingTarget target) {
@@ -278,10 +353,16 @@ int runWindow(const ProgramOptions& options) {
     }
 
     TypingTarget target = options.target.value_or(TypingTarget::Focused);
-    std::unique_ptr<KeyTyper> typer;
+    FocusedTyping typing;
     if (target == TypingTarget::Focused) {
-        typer = openFocusedTyper();
-        target = typer ? TypingTarget::Focused : TypingTarget::Field;
+        const std::optional<TypingMethod> method = chooseTypingMethod(options);
+        if (method == TypingMethod::XTest) {
+            typing.keys = openFocusedTyper();
+        } else if (method == TypingMethod::IBus) {
+            typing.pump.emplace();
+            typing.inputMethod = openInputMethodTyper();
+        }
+        target = typing.isOpen() ? TypingTarget::Focused : TypingTarget::Field;
     }
     const bool focused = target == TypingTarget::Focused;
     // The proxy outlives the session, whose keyboard keeps a pointer to it.
@@ -290,8 +371,8 @@ int runWindow(const ProgramOptions& options) {
                                                  windowAppearance(options, target), !focused);
     if (focused) {
         focusedProxy.emplace(
-            session->field(), [&typer](const std::string& text) { typer->typeText(text); },
-            [&typer] { typer->deleteBackward(); });
+            session->field(), [&typing](const std::string& text) { typing.typeText(text); },
+            [&typing] { typing.deleteBackward(); });
         session->setTextDocumentProxy(&*focusedProxy);
     }
     std::unique_ptr<SDLWindowHost> host;
@@ -325,6 +406,12 @@ int runWindow(const ProgramOptions& options) {
     session->start();
     if (!keyboardLoaded(*session)) {
         return kCannotStart;
+    }
+    if (typing.inputMethod) {
+        GLibContextPump& pump = *typing.pump;
+        host->setWaitSource(
+            {[&pump](std::vector<pollfd>& descriptors) { return pump.prepare(descriptors); },
+             [&pump](const std::vector<pollfd>& descriptors) { pump.dispatch(descriptors); }});
     }
     host->setResizeHandler([&session](CGSize size) { session->windowDidResize(size); });
     host->setPointerHandler([&session](SDLWindowHost::PointerActivity activity, CGPoint point) {
@@ -365,15 +452,19 @@ int runWindow(const ProgramOptions& options) {
     }
     // Saved before the keycodes are given back, which waits and talks to the X server.
     saveStore();
-    if (typer) {
+    if (typing.keys) {
         // The application that got the last key reads its keysym when it comes to it; the
         // spare keycodes change only once that is safely done.
-        const std::int64_t settled = typer->settledTime();
+        const std::int64_t settled = typing.keys->settledTime();
         const std::int64_t now = NSRunLoop::mainRunLoop().nowNanoseconds();
         if (settled > now) {
             std::this_thread::sleep_for(std::chrono::nanoseconds(settled - now));
         }
-        typer->finish();
+        typing.keys->finish();
+    }
+    if (typing.inputMethod) {
+        // The person's own engine comes back.
+        typing.inputMethod->finish();
     }
     return status;
 }

@@ -1,9 +1,12 @@
 #pragma once
 
+#include <poll.h>
+
 #include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "foundation/CGGeometry.h"
 #include "render/BitmapCanvas.h"
@@ -69,6 +72,18 @@ public:
     // takes no text input.
     void setTextInputHandler(TextInputHandler handler);
     void setEditingKeyHandler(EditingKeyHandler handler);
+
+    // Something besides input that the frame loop waits on and serves on the main thread,
+    // such as another library's event loop. Before each wait, prepare names the
+    // descriptors to wait on and answers the longest wait in milliseconds (0: it has work
+    // now; -1: no limit); after the wait, dispatch gets them back with the events found.
+    // Every frame makes at least one such round, so the source is served while frames run
+    // too, and an idle window sleeps until input, the run loop's work or the source wakes it.
+    struct WaitSource {
+        std::function<int(std::vector<pollfd>& descriptors)> prepare;
+        std::function<void(const std::vector<pollfd>& descriptors)> dispatch;
+    };
+    void setWaitSource(WaitSource source);
 
     // Why the panel could not be kept from taking the focus; empty when it was (or when
     // the window is no panel).

@@ -558,17 +558,20 @@ TEST(FocusedTargetFallback, ShowsTheFieldAndSaysWhyOnce) {
         std::string line;
     };
     const std::string prefix = "glyphboard: typing into the field, not the focused window: ";
+    const std::string waylandWithoutIBus =
+        "in this Wayland session the virtual keyboard protocol is not supported yet, and no "
+        "input method daemon (ibus-daemon) answers on this session\n";
     const Case cases[] = {
         {"no display",
          {},
          {{"DISPLAY", ""}, {"SDL_VIDEODRIVER", "dummy"}},
          {},
-         prefix + "there is no X display ($DISPLAY is not set)\n"},
+         prefix + "no X11 or Wayland session (DISPLAY and WAYLAND_DISPLAY are not set)\n"},
         {"Wayland",
          {},
          {{"WAYLAND_DISPLAY", "wayland-test"}, {"SDL_VIDEODRIVER", "dummy"}},
          {"--target", "focused"},
-         prefix + "this is a Wayland session, where applications take no keys from XTEST\n"},
+         prefix + waylandWithoutIBus},
         {"no XTEST",
          {"-extension", "XTEST"},
          {{"SDL_VIDEODRIVER", "x11"}},
