@@ -17,11 +17,13 @@ public:
 
     // What decode() makes of a value that PlistValue does not represent (data, a date, an
     // identifier): a reason to refuse the whole input, or an opaque value to be written back
-    // as it was, as a string that is not UTF-8 is then too.
+    // as it was.
     enum class Unrepresented { Refuse, KeepOpaque };
 
     // None when the bytes are not a property list, nest deeper than kMaximumNesting, or
-    // hold a value refused; reason then says which.
+    // hold a value refused; reason then says which. A leading UTF-8 byte-order mark is
+    // skipped. Strings and keys come back as UTF-8, each ill-formed part of them replaced
+    // by U+FFFD.
     static std::optional<PlistValue> decode(std::string_view bytes, std::string* reason,
                                             Unrepresented unrepresented = Unrepresented::Refuse);
     static std::string encodeXML(const PlistValue& value);

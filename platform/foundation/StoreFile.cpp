@@ -9,21 +9,44 @@
 
 #include "foundation/AtomicFileWriter.h"
 #include "foundation/CorruptFileMover.h"
+#include "foundation/ErrorText.h"
 #include "foundation/FileLock.h"
 #include "foundation/PlistCoder.h"
 #include "foundation/PlistFile.h"
 
 namespace {
 
+// Characters a line shows at most; paths and stored text in it are quoted and bounded on
+// their own, and the line as a whole is escaped too, so that no part of it reaches the
+// terminal raw.
+constexpr std::size_t kLongestLine = 4096;
+
 void tell(const std::string& line) {
-    std::fprintf(stderr, "NSUserDefaults: %s\n", line.c_str());
+    std::fprintf(stderr, "NSUserDefaults: %s\n", ErrorText::escaped(line, kLongestLine).c_str());
+}
+
+// Why the file cannot be opened to be read (when it exists), or none. Such a file is not
+// known to be damaged, so it must be neither moved aside nor replaced.
+std::optional<std::string> unopenable(const std::string& path, FileOperations& operations) {
+    const int fd = operations.openForReading(path);
+    if (fd >= 0) {
+        operations.close(fd);
+        return std::nullopt;
+    }
+    if (errno == ENOENT || errno == ENOTDIR) {
+        return std::nullopt;
+    }
+    return std::string(std::strerror(errno));
 }
 
 }  // namespace
 
 StoreFile::StoreFile(std::string path, std::shared_ptr<FileOperations> operations,
                      PlistValue::Dictionary loaded)
-    : path_(std::move(path)), operations_(std::move(operations)), known_(std::move(loaded)) {}
+    : givenPath_(std::move(path)),
+      path_(AtomicFileWriter::resolvedTarget(givenPath_)),
+      operations_(std::move(operations)),
+      known_(std::move(loaded)) {}
 
 std::optional<std::string> StoreFile::unusablePath(const std::string& path) {
     struct stat status {};
@@ -49,10 +72,16 @@ std::optional<PlistValue::Dictionary> StoreFile::takeWritten() {
 }
 
 bool StoreFile::save() {
+    // Where a link leads may have changed since the last save.
+    path_ = AtomicFileWriter::resolvedTarget(givenPath_);
     std::string error;
-    if (!saveUnderLock(&error)) {
+    // Something other than a regular file is refused by saveUnderLock without being opened.
+    if (auto reason = unusablePath(path_) ? std::nullopt : unopenable(path_, *operations_)) {
+        error = ErrorText::quoted(path_) + " cannot be read (" + *reason + ") and is left as it is";
+    }
+    if (!error.empty() || !saveUnderLock(&error)) {
         lastSaveFailed_ = true;
-        reportFailure("could not save " + path_ + ": " + error);
+        reportFailure("could not save " + ErrorText::quoted(givenPath_) + ": " + error);
         return false;
     }
     lastSaveFailed_ = false;
