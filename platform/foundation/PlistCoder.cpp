@@ -9,6 +9,7 @@
 
 #include "foundation/BinaryPlistNesting.h"
 #include "foundation/PlistNesting.h"
+#include "foundation/PlistNodeWalk.h"
 #include "foundation/Utf8Validation.h"
 
 namespace {
@@ -243,6 +244,10 @@ std::optional<PlistValue> PlistCoder::decode(std::string_view bytes, std::string
     }
     plist_t root = nullptr;
     plist_from_memory(bytes.data(), static_cast<std::uint32_t>(bytes.size()), &root);
+    if (root && PlistNodeWalk::isDeeperThan(root, kMaximumNesting)) {
+        PlistNodeWalk::free(root);
+        return refuse("nested deeper than " + std::to_string(kMaximumNesting) + " levels");
+    }
     PlistNode owner(root);
     if (!root) {
         return refuse(bytes.empty() ? "empty file" : "not a property list");

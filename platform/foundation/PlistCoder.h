@@ -7,7 +7,8 @@
 #include "foundation/PlistValue.h"
 
 // Turns property-list bytes (XML or binary) into a PlistValue and a PlistValue into XML,
-// through libplist. Kept apart so that no other file of the platform touches libplist.
+// through libplist. Kept apart so that no other file of the platform touches libplist
+// (but PlistNodeWalk, its guard against trees too deep for libplist's recursion).
 class PlistCoder {
 public:
     // The deepest nesting of arrays and dictionaries that decode() takes, the outermost

@@ -1,12 +1,14 @@
 #include "foundation/PlistCoder.h"
 
 #include <gtest/gtest.h>
+#include <plist/plist.h>
 
 #include <string>
 #include <vector>
 
 #include "BinaryPlistBuilder.h"
 #include "SmallStack.h"
+#include "foundation/PlistNodeWalk.h"
 
 namespace {
 
@@ -180,4 +182,31 @@ TEST(PlistCoder, SkipsAByteOrderMark) {
                               &reason);
     ASSERT_TRUE(value.has_value()) << reason;
     EXPECT_EQ(*value, PlistValue(PlistValue::Dictionary{{"a", "b"}}));
+}
+
+TEST(PlistNodeWalk, MeasuresAndFreesATreeTooDeepForLibplistOnASmallStack) {
+    // Built through libplist itself, as a tree that slipped past the scans would be: a
+    // dictionary and an array on each of 100,000 steps, the root array on top, 200,001
+    // levels in all, with a short branch beside each step.
+    plist_t root = plist_new_array();
+    plist_t deepest = root;
+    for (int i = 0; i < 100'000; ++i) {
+        plist_t inner = plist_new_dict();
+        plist_t branch = plist_new_array();
+        plist_array_append_item(branch, plist_new_string("leaf"));
+        plist_dict_set_item(inner, "branch", branch);
+        plist_array_append_item(deepest, inner);
+        plist_t next = plist_new_array();
+        plist_dict_set_item(inner, "next", next);
+        deepest = next;
+    }
+    bool deeper = false;
+    bool shallow = true;
+    ASSERT_TRUE(runOnSmallStack([&] {
+        deeper = PlistNodeWalk::isDeeperThan(root, 64);
+        shallow = PlistNodeWalk::isDeeperThan(root, 200'001);
+        PlistNodeWalk::free(root);
+    }));
+    EXPECT_TRUE(deeper);
+    EXPECT_FALSE(shallow);
 }
