@@ -24,6 +24,12 @@ using PlistNode = std::unique_ptr<void, PlistFree>;
 // real store holds a few thousand values.
 constexpr std::size_t kMostBinaryValues = std::size_t{1} << 20;
 
+// The bytes libplist may move to replace character references in XML text, about a tenth
+// of a second's work: it moves the rest of a text for each reference, which no real store
+// makes much of (its texts are short), but a long text full of them would keep the parser
+// busy for minutes.
+constexpr std::uint64_t kMostReferenceWork = std::uint64_t{1} << 34;
+
 // Editors may put a UTF-8 byte-order mark before the XML declaration; libplist does not
 // expect one.
 constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
@@ -239,8 +245,14 @@ std::optional<PlistValue> PlistCoder::decode(std::string_view bytes, std::string
                 BinaryPlistNesting::problemWith(bytes, kMaximumNesting, kMostBinaryValues)) {
             return refuse(std::move(*problem));
         }
-    } else if (PlistNesting::deepestXML(bytes, kMaximumNesting) > kMaximumNesting) {
-        return refuse("nested deeper than " + std::to_string(kMaximumNesting) + " levels");
+    } else {
+        const PlistNesting::Measure measure = PlistNesting::measureXML(bytes, kMaximumNesting);
+        if (measure.deepest > kMaximumNesting) {
+            return refuse("nested deeper than " + std::to_string(kMaximumNesting) + " levels");
+        }
+        if (measure.referenceWork > kMostReferenceWork) {
+            return refuse("holds too many character references");
+        }
     }
     plist_t root = nullptr;
     plist_from_memory(bytes.data(), static_cast<std::uint32_t>(bytes.size()), &root);

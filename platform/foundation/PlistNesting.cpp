@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <cstdint>
 #include <vector>
 
 namespace {
@@ -30,6 +31,7 @@ public:
     explicit Scanner(std::string_view text) : text_(text) {}
 
     int deepest(int limit);
+    std::uint64_t referenceWork() const { return referenceWork_; }
 
 private:
     std::size_t end() const { return text_.size(); }
@@ -99,10 +101,22 @@ private:
     bool skipMarked(std::string_view close);
     bool skipDeclaration();
     bool skipText(std::string_view rawName);
+    // Adds what replacing the character references of one part of a text costs the parser.
+    void countReferences(std::size_t start, std::size_t end);
 
     std::string_view text_;
     std::size_t pos_ = 0;
+    std::uint64_t referenceWork_ = 0;
 };
+
+void Scanner::countReferences(std::size_t start, std::size_t end) {
+    const std::string_view part = text_.substr(start, end - start);
+    const auto references = static_cast<std::uint64_t>(std::count(part.begin(), part.end(), '&'));
+    // Bytes moved: each reference moves the rest of its part. The product of two sizes
+    // under 2^32 cannot overflow; the sum is kept from wrapping.
+    const std::uint64_t work = references * part.size();
+    referenceWork_ = work > UINT64_MAX - referenceWork_ ? UINT64_MAX : referenceWork_ + work;
+}
 
 // Skips to just past close; false when it never comes.
 bool Scanner::skipMarked(std::string_view close) {
@@ -153,10 +167,12 @@ bool Scanner::skipDeclaration() {
 // The text of an element, with its comments and CDATA sections, and its closing tag.
 bool Scanner::skipText(std::string_view rawName) {
     while (true) {
+        const std::size_t partStart = pos_;
         findChar('<');
         if (pos_ >= end()) {
             return false;
         }
+        countReferences(partStart, pos_);
         ++pos_;
         if (pos_ >= end()) {
             return false;
@@ -309,6 +325,14 @@ int Scanner::deepest(int limit) {
 
 }  // namespace
 
+PlistNesting::Measure PlistNesting::measureXML(std::string_view xml, int limit) {
+    Scanner scanner(xml);
+    Measure measure;
+    measure.deepest = scanner.deepest(limit);
+    measure.referenceWork = scanner.referenceWork();
+    return measure;
+}
+
 int PlistNesting::deepestXML(std::string_view xml, int limit) {
-    return Scanner(xml).deepest(limit);
+    return measureXML(xml, limit).deepest;
 }

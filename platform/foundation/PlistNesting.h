@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <string_view>
 
 // How deeply arrays and dictionaries nest in an XML property list, found without building
@@ -13,7 +14,15 @@
 // the part it builds before an error and then frees. The scan never recurses.
 class PlistNesting {
 public:
-    // The deepest level of <array> and <dict> elements (the outermost at level 1), or the
-    // first level found above limit, where the scan stops.
+    struct Measure {
+        // The deepest level of <array> and <dict> elements (the outermost at level 1), or
+        // the first level found above limit, where the scan stops.
+        int deepest = 0;
+        // The bytes the parser moves to replace character references ("&amp;"), up to
+        // where the scan stops: it moves the rest of a text's part for each reference, so
+        // that a long text full of them takes minutes, though the file is small.
+        std::uint64_t referenceWork = 0;
+    };
+    static Measure measureXML(std::string_view xml, int limit);
     static int deepestXML(std::string_view xml, int limit);
 };

@@ -137,6 +137,12 @@ bool StoreFile::saveUnderLock(std::string* error) {
         }
     }
     const std::string bytes = PlistCoder::encodeXML(merged);
+    // A file the next load would set aside unread must not replace one it reads.
+    if (bytes.size() > PlistFile::kLargestFile) {
+        *error = "the store would take " + std::to_string(bytes.size()) + " bytes, more than the " +
+                 std::to_string(PlistFile::kLargestFile) + " a store file may have";
+        return false;
+    }
     if (!AtomicFileWriter::write(path_, bytes, 0600, error, *operations_)) {
         return false;
     }

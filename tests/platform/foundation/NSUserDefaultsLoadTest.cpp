@@ -293,3 +293,24 @@ TEST_F(NSUserDefaultsLoadTest, PathsInMessagesAreEscapedAndBounded) {
         EXPECT_LT(line.size(), 1000u) << line;
     }
 }
+
+TEST_F(NSUserDefaultsLoadTest, AStoreThatWouldOutgrowTheSizeCapIsNotWritten) {
+    // The largest file read, written without the declaration, the document type and the
+    // indentation that libplist writes: written out again, it would be over the cap, and the
+    // next load would set it aside.
+    const std::string shell = "<plist><dict><key>pad</key><string></string></dict></plist>";
+    std::string bytes = shell;
+    bytes.insert(bytes.find("</string>"), std::string(PlistFile::kLargestFile - shell.size(), 'x'));
+    writeFile(path_, bytes);
+    NSUserDefaults store(path_);
+    ASSERT_TRUE(store.stringForKey("pad").has_value());
+    store.setObjectForKey("NORMAL", "lastKeyboardState");
+    testing::internal::CaptureStderr();
+    EXPECT_FALSE(save(store));
+    const auto told = lines(testing::internal::GetCapturedStderr());
+    ASSERT_EQ(told.size(), 1u);
+    EXPECT_NE(told[0].find("more than the 8388608 a store file may have"), std::string::npos)
+        << told[0];
+    EXPECT_EQ(readFile(path_), bytes);
+    EXPECT_TRUE(filesStartingWith("defaults.plist.corrupt").empty());
+}

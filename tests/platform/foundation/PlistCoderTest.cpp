@@ -210,3 +210,31 @@ TEST(PlistNodeWalk, MeasuresAndFreesATreeTooDeepForLibplistOnASmallStack) {
     EXPECT_TRUE(deeper);
     EXPECT_FALSE(shallow);
 }
+
+TEST(PlistCoder, RefusesATextSoFullOfCharacterReferencesThatParsingItWouldTakeMinutes) {
+    // libplist moves the rest of a text for each reference it replaces: 400,000 of them in
+    // one text of 2 MB would take minutes.
+    std::string many;
+    for (int i = 0; i < 400'000; ++i) {
+        many += "&amp;";
+    }
+    std::string reason;
+    EXPECT_FALSE(
+        decode(kHead + "<dict><key>a</key><string>" + many + "</string></dict></plist>", &reason)
+            .has_value());
+    EXPECT_EQ(reason, "holds too many character references");
+
+    // A hundred texts of a thousand references each are read as they are.
+    std::string thousand;
+    for (int i = 0; i < 1000; ++i) {
+        thousand += "&lt;";
+    }
+    std::string list = kHead + "<dict><key>a</key><array>";
+    for (int i = 0; i < 100; ++i) {
+        list += "<string>" + thousand + "</string>";
+    }
+    const auto value = decode(list + "</array></dict></plist>", &reason);
+    ASSERT_TRUE(value.has_value()) << reason;
+    EXPECT_EQ(value->asDictionary()->at("a").asArray()->front(),
+              PlistValue(std::string(1000, '<')));
+}

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -58,4 +59,24 @@ TEST(PlistNesting, StopsAtTheFirstLevelBeyondTheLimit) {
     }
     EXPECT_EQ(PlistNesting::deepestXML(deep, 64), 65);
     EXPECT_EQ(PlistNesting::deepestXML(deep, 2000), 1000);
+}
+
+TEST(PlistNesting, CountsTheBytesTheParserMovesForCharacterReferences) {
+    struct Case {
+        const char* name;
+        std::string xml;
+        std::uint64_t work;
+    };
+    const std::vector<Case> cases = {
+        {"none", "<array><string>abc</string></array>", 0},
+        {"two in a text of ten bytes", "<array><string>&lt;ab&gt;</string></array>", 2 * 10},
+        {"each part of a text apart", "<array><string>&lt;<!-- -->&lt;&lt;</string></array>",
+         1 * 4 + 2 * 8},
+        {"none in a CDATA section", "<array><string><![CDATA[&&&&]]></string></array>", 0},
+        {"keys too", "<dict><key>&amp;</key><true/></dict>", 1 * 5},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(PlistNesting::measureXML(c.xml, 64).referenceWork, c.work);
+    }
 }
