@@ -120,8 +120,8 @@ private:
 bool storeUsable() {
     const NSUserDefaults& store = NSUserDefaults::standardUserDefaults();
     if (const auto& reason = store.unusableReason()) {
-        std::cerr << "glyphboard: cannot keep the store in " << store.path() << ": " << *reason
-                  << "\n";
+        std::cerr << "glyphboard: cannot keep the store in " << ErrorText::quoted(store.path())
+                  << ": " << *reason << "\n";
         return false;
     }
     return true;

@@ -10,6 +10,7 @@
 
 #include "foundation/AtomicFileWriter.h"
 #include "foundation/CorruptFileMover.h"
+#include "foundation/ErrorText.h"
 #include "foundation/FileLock.h"
 #include "foundation/PlistCoder.h"
 #include "foundation/PlistFile.h"
@@ -17,8 +18,27 @@
 
 namespace {
 
+// Characters a line shows at most; paths and stored text in it are quoted and bounded on
+// their own, and the line as a whole is escaped too, so that no part of it reaches the
+// terminal raw.
+constexpr std::size_t kLongestLine = 4096;
+
 void tell(const std::string& line) {
-    std::fprintf(stderr, "NSUserDefaults: %s\n", line.c_str());
+    std::fprintf(stderr, "NSUserDefaults: %s\n", ErrorText::escaped(line, kLongestLine).c_str());
+}
+
+// Why the file cannot be opened to be read (when it exists), or none. Such a file is not
+// known to be damaged, so it must be neither moved aside nor replaced.
+std::optional<std::string> unopenable(const std::string& path, FileOperations& operations) {
+    const int fd = operations.openForReading(path);
+    if (fd >= 0) {
+        operations.close(fd);
+        return std::nullopt;
+    }
+    if (errno == ENOENT || errno == ENOTDIR) {
+        return std::nullopt;
+    }
+    return std::string(std::strerror(errno));
 }
 
 bool isStringList(const PlistValue& value) {
@@ -31,7 +51,10 @@ bool isStringList(const PlistValue& value) {
 
 StoreFile::StoreFile(std::string path, std::shared_ptr<FileOperations> operations,
                      PlistValue::Dictionary loaded)
-    : path_(std::move(path)), operations_(std::move(operations)), known_(std::move(loaded)) {
+    : givenPath_(std::move(path)),
+      path_(AtomicFileWriter::resolvedTarget(givenPath_)),
+      operations_(std::move(operations)),
+      known_(std::move(loaded)) {
     for (const auto& [key, value] : known_) {
         if (isStringList(value)) {
             own_.emplace(key, value);
@@ -68,10 +91,16 @@ std::optional<PlistValue::Dictionary> StoreFile::takeWritten() {
 }
 
 bool StoreFile::save() {
+    // Where a link leads may have changed since the last save.
+    path_ = AtomicFileWriter::resolvedTarget(givenPath_);
     std::string error;
-    if (!saveUnderLock(&error)) {
+    // Something other than a regular file is refused by saveUnderLock without being opened.
+    if (auto reason = unusablePath(path_) ? std::nullopt : unopenable(path_, *operations_)) {
+        error = ErrorText::quoted(path_) + " cannot be read (" + *reason + ") and is left as it is";
+    }
+    if (!error.empty() || !saveUnderLock(&error)) {
         lastSaveFailed_ = true;
-        reportFailure("could not save " + path_ + ": " + error);
+        reportFailure("could not save " + ErrorText::quoted(givenPath_) + ": " + error);
         return false;
     }
     lastSaveFailed_ = false;
@@ -127,6 +156,12 @@ bool StoreFile::saveUnderLock(std::string* error) {
         }
     }
     const std::string bytes = PlistCoder::encodeXML(merged);
+    // A file the next load would set aside unread must not replace one it reads.
+    if (bytes.size() > PlistFile::kLargestFile) {
+        *error = "the store would take " + std::to_string(bytes.size()) + " bytes, more than the " +
+                 std::to_string(PlistFile::kLargestFile) + " a store file may have";
+        return false;
+    }
     if (!AtomicFileWriter::write(path_, bytes, 0600, error, *operations_)) {
         return false;
     }

@@ -23,9 +23,14 @@ using StoreChanges = std::map<std::string, std::optional<PlistValue>>;
 // list that two processes change at once keeps both processes' changes.
 //
 // A file that has become unreadable is never overwritten: it is moved aside and the last
-// contents this store knew, with its changes, are saved in its place. A path that names
-// something other than a regular file (a folder, a device) is never written, renamed or
-// moved. A failure is told once on stderr, and not again until a save has succeeded.
+// contents this store knew, with its changes, are saved in its place. A file that cannot
+// be opened at all (no permission, an input/output error) may be sound and is left as it
+// is: the save fails. A path that names something other than a regular file (a folder, a
+// device) is never written, renamed or moved. A path that is a symbolic link is saved
+// through to the file it names (AtomicFileWriter::resolvedTarget), found again at every
+// save: the new version is written beside that file and renamed over it, and the lock is
+// the one beside it, which every store of that file takes, whichever link it came through.
+// A failure is told once on stderr, and not again until a save has succeeded.
 //
 // Everything but the accessors marked otherwise is for the writer thread alone.
 class StoreFile {
@@ -33,6 +38,7 @@ public:
     StoreFile(std::string path, std::shared_ptr<FileOperations> operations,
               PlistValue::Dictionary loaded);
 
+    // The file the last save wrote, the given path resolved.
     const std::string& path() const { return path_; }
     FileOperations& operations() const { return *operations_; }
     std::string lockPath() const { return path_ + ".lock"; }
@@ -62,7 +68,9 @@ private:
                             const PlistValue::Dictionary& file) const;
     void reportFailure(const std::string& message);
 
-    const std::string path_;
+    // The store's path as given, and the file it names (the same unless it is a link).
+    const std::string givenPath_;
+    std::string path_;
     const std::shared_ptr<FileOperations> operations_;
     // The contents of the file as this store last read or wrote it.
     PlistValue::Dictionary known_;
