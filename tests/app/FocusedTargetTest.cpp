@@ -23,6 +23,7 @@
 #include <vector>
 
 #include "app/ChildProcess.h"
+#include "app/ProcessWaiting.h"
 #include "app/TypingDisplayProbe.h"
 #include "platform/window/X11TestDisplay.h"
 #include "platform/window/XvfbServer.h"
@@ -41,27 +42,6 @@ const std::string kAddress = "http://a\u00E4";
 const std::vector<std::string> kFavorites = {"\u00AE", kSun,   "\U0001F004", ".com",
                                              "\u03C9", kGreek, kAddress};
 constexpr std::size_t kSpareKeycodes = 3;
-
-std::string readFile(const std::string& path) {
-    std::ifstream file(path, std::ios::binary);
-    std::ostringstream text;
-    text << file.rdbuf();
-    return text.str();
-}
-
-// Waits for something that another process does, checking every few milliseconds.
-template <typename Condition>
-bool eventually(Condition condition, double seconds) {
-    const auto deadline =
-        Clock::now() + std::chrono::milliseconds(static_cast<int>(seconds * 1000));
-    while (!condition()) {
-        if (Clock::now() > deadline) {
-            return false;
-        }
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    }
-    return true;
-}
 
 struct Frame {
     double x = 0;

@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "app/ChildProcess.h"
+#include "app/ProcessWaiting.h"
 #include "platform/window/X11TestDisplay.h"
 #include "platform/window/XvfbServer.h"
 
@@ -37,26 +38,6 @@ const std::string kStartingEngine = "xkb:us::eng";
 
 const std::string kSun = "\u2600\uFE0E";
 const std::vector<std::string> kFavorites = {"\u00AE", kSun, "\U0001F004", "http://"};
-
-std::string readFile(const std::string& path) {
-    std::ifstream file(path, std::ios::binary);
-    std::ostringstream text;
-    text << file.rdbuf();
-    return text.str();
-}
-
-template <typename Condition>
-bool eventually(Condition condition, double seconds) {
-    const auto deadline =
-        Clock::now() + std::chrono::milliseconds(static_cast<int>(seconds * 1000));
-    while (!condition()) {
-        if (Clock::now() > deadline) {
-            return false;
-        }
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    }
-    return true;
-}
 
 std::string quotedForShell(const std::string& text) {
     std::string quoted = "'";

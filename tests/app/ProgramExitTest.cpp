@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "app/ChildProcess.h"
+#include "app/ProcessWaiting.h"
 #include "foundation/NSUserDefaults.h"
 #include "platform/window/X11TestDisplay.h"
 #include "platform/window/XvfbServer.h"
@@ -29,27 +30,6 @@ namespace {
 using Clock = std::chrono::steady_clock;
 
 const std::string kProgram = GLYPHBOARD_PROGRAM;
-
-std::string readFile(const std::string& path) {
-    std::ifstream file(path, std::ios::binary);
-    std::ostringstream text;
-    text << file.rdbuf();
-    return text.str();
-}
-
-// Waits for something that another process does, checking every few milliseconds.
-template <typename Condition>
-bool eventually(Condition condition, double seconds) {
-    const auto deadline =
-        Clock::now() + std::chrono::milliseconds(static_cast<int>(seconds * 1000));
-    while (!condition()) {
-        if (Clock::now() > deadline) {
-            return false;
-        }
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    }
-    return true;
-}
 
 const char* signalName(int signal) {
     switch (signal) {
