@@ -225,6 +225,12 @@ TEST_F(ScriptRunnerTest, TheScriptsRunToTheirEndWithTheOutputBesideThem) {
 TEST_F(ScriptRunnerTest, ErrorLinesNameTheScriptAndQuoteItsWordsBoundedAndEscaped) {
     ScriptRunner named(*session, out, err, "tests/typing.gbs");
     const std::string huge(10'000'000, 'x');
+    // GCC 12 wrongly warns that putting a literal in front of a string may copy overlapping
+    // memory; later releases of the compiler no longer do.
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wrestrict"
+#endif
     const struct Case {
         const char* name;
         std::string line;
@@ -240,6 +246,9 @@ TEST_F(ScriptRunnerTest, ErrorLinesNameTheScriptAndQuoteItsWordsBoundedAndEscape
              "12 13 14 15 16 17 18 19 20 21 22 23 24 25 26 27 28 29 30 31 32",
          "at most 32 words"},
     };
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic pop
+#endif
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         err.str("");
