@@ -8,6 +8,7 @@
 #include "foundation/ErrorText.h"
 #include "foundation/NSString.h"
 #include "foundation/NSUserDefaults.h"
+#include "foundation/StoreValueCheck.h"
 
 StoredCharacterList::StoredCharacterList(std::string key, std::size_t limit)
     : key_(std::move(key)), limit_(limit) {}
@@ -38,6 +39,11 @@ void StoredCharacterList::store() {
     store.synchronize();
 }
 
+bool StoredCharacterList::isKept(const std::string& character) {
+    return !character.empty() && !isTooLong(character) &&
+           !StoreValueCheck::problemWithText(character);
+}
+
 bool StoredCharacterList::isTooLong(const std::string& character) {
     // A string never has more UTF-16 units than UTF-8 bytes, so most entries are known to be
     // short without counting.
@@ -45,7 +51,7 @@ bool StoredCharacterList::isTooLong(const std::string& character) {
 }
 
 bool StoredCharacterList::moveToFront(const std::string& character) {
-    if (character.empty() || isTooLong(character)) {
+    if (!isKept(character)) {
         return false;
     }
     std::vector<std::string>& list = characters();
@@ -58,7 +64,7 @@ bool StoredCharacterList::moveToFront(const std::string& character) {
 }
 
 bool StoredCharacterList::moveToBack(const std::string& character) {
-    if (character.empty() || isTooLong(character)) {
+    if (!isKept(character)) {
         return false;
     }
     std::vector<std::string>& list = characters();
@@ -100,6 +106,11 @@ std::vector<std::string> StoredCharacterList::sanitized(
             if (tooLong) {
                 ++*tooLong;
             }
+            continue;
+        }
+        // Text the store cannot write (a control character, say, from a damaged file) would
+        // have the store refuse every later save of the whole list.
+        if (StoreValueCheck::problemWithText(*text)) {
             continue;
         }
         if (seen.insert(*text).second) {

@@ -24,19 +24,23 @@ public:
     void setCharacters(std::vector<std::string> characters);
     void store();
 
-    // Puts the character first, once, and drops what goes past the limit. An empty entry or
-    // one longer than kLongestEntry is not taken (false): the next load would leave it out.
+    // Puts the character first, once, and drops what goes past the limit. An entry that is
+    // not kept (isKept) is not taken (false): the next load would leave it out.
     bool moveToFront(const std::string& character);
-    // Puts the character last, once; the same for an empty or long entry.
+    // Puts the character last, once; the same for an entry that is not kept.
     bool moveToBack(const std::string& character);
+    // Whether a load keeps the entry: not empty, not longer than kLongestEntry, and text
+    // that the store can write.
+    static bool isKept(const std::string& character);
     static bool isTooLong(const std::string& character);
     // Takes the entry at from out and puts it in at to (at the end when to is past it);
     // false, changing nothing, for a from the list does not hold or a negative to.
     bool move(long from, long to);
 
     // What a stored value is trusted for: its non-empty strings of at most kLongestEntry
-    // units, in order, without later duplicates, at most limit of them; anything else would
-    // show as empty, doubled or endless keys. Not an array: an empty list. The count of
+    // units that the store can write back, in order, without later duplicates, at most limit
+    // of them; anything else would show as empty, doubled or endless keys, or have the store
+    // refuse every later save of the list. Not an array: an empty list. The count of
     // entries left out for their length goes to tooLong when given.
     static std::vector<std::string> sanitized(const std::optional<PlistValue::Array>& stored,
                                               std::size_t limit, std::size_t* tooLong = nullptr);

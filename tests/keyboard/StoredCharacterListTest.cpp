@@ -42,6 +42,9 @@ TEST_F(StoredCharacterListTest, TrustsOnlyNonEmptyStringsOnceUpToTheLimit) {
         PlistValue("a"),
         PlistValue("c"),
         PlistValue(PlistValue::Opaque{"string", "<string>\xff</string>"}),
+        PlistValue(std::string("\0\xE2\x84\xA2", 4)),
+        PlistValue("\x01"),
+        PlistValue("e\xEF\xBF\xBF"),
         PlistValue("d")};
     struct Case {
         std::size_t limit;
@@ -142,6 +145,9 @@ TEST_F(StoredCharacterListTest, NeverTakesInAnEntryThatTheNextLoadWouldLeaveOut)
     EXPECT_FALSE(list.moveToFront(tooLong));
     EXPECT_FALSE(list.moveToBack(""));
     EXPECT_FALSE(list.moveToFront(""));
+    // Text that the store cannot write would have it refuse every later save of the list.
+    EXPECT_FALSE(list.moveToBack("\x01"));
+    EXPECT_FALSE(list.moveToFront(std::string("\0", 1)));
     EXPECT_TRUE(list.moveToFront(std::string(StoredCharacterList::kLongestEntry, 'y')));
     list.store();
     StoredCharacterList reloaded("list", 3);
