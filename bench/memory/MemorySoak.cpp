@@ -19,6 +19,7 @@
 
 #include "BenchHostSession.h"
 #include "app/program/KeyboardMonkey.h"
+#include "foundation/HeapPages.h"
 #include "foundation/NSNotificationCenter.h"
 #include "foundation/NSRunLoop.h"
 #include "render/BitmapCanvas.h"
@@ -113,6 +114,11 @@ int runEvents(long count, std::uint64_t seed) {
         } else {
             monkey.step();
         }
+        // As the window gives its free pages back each time it goes idle, which it does
+        // between one person's events.
+        if (!NSRunLoop::mainRunLoop().wantsFrames()) {
+            HeapPages::returnFreePages();
+        }
         if (event % kReportEvery == 0) {
             printLine(event, drawing.renderer());
         }
@@ -133,6 +139,7 @@ int runRestarts(long count) {
     for (long restart = 1; restart <= count; ++restart) {
         // As the script's restart: no time passes between two.
         host.session().restart();
+        HeapPages::returnFreePages();
         if (restart % every == 0) {
             printLine(restart, drawing.renderer());
         }

@@ -11,6 +11,7 @@
 #include <stdexcept>
 #include <string>
 
+#include "foundation/HeapPages.h"
 #include "foundation/NSNotificationCenter.h"
 #include "foundation/NSRunLoop.h"
 #include "uikit/UIScreen.h"
@@ -123,6 +124,8 @@ struct SDLWindowHost::Impl {
     CGFloat scale = 1;
     std::int64_t frameNanoseconds = 16'666'667;
     bool needsRedraw = true;
+    // Whether frames were drawn since the free heap pages were last given back.
+    bool drewSinceIdle = true;
     bool running = true;
     int exitStatus = 0;
 };
@@ -369,6 +372,7 @@ bool SDLWindowHost::Impl::step(bool pace) {
     NSRunLoop::mainRunLoop().runFrame();
     if (needsRedraw) {
         needsRedraw = false;
+        drewSinceIdle = true;
         presenter.present(*window, scale);
     }
     if (pace && running) {
@@ -383,6 +387,12 @@ void SDLWindowHost::Impl::waitForNextFrame(std::int64_t frameStart) {
         {runLoop.nowNanoseconds(), frameStart, frameNanoseconds,
          needsRedraw || runLoop.wantsFrames(), runLoop.nextWorkNanoseconds()});
     if (plan.wakesForInput) {
+        // Going idle: the pictures and bitmaps freed while drawing leave their pages to the
+        // system rather than to the heap's high-water mark.
+        if (drewSinceIdle && !(needsRedraw || runLoop.wantsFrames())) {
+            drewSinceIdle = false;
+            HeapPages::returnFreePages();
+        }
         // The event stays queued for the next frame; only the wait ends.
         SDL_WaitEventTimeout(nullptr, plan.until ? FrameLoopPacing::millisecondsUntil(
                                                        runLoop.nowNanoseconds(), *plan.until)
