@@ -10,6 +10,7 @@
 #include <fstream>
 #include <iostream>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <stdexcept>
 #include <string>
@@ -21,6 +22,9 @@
 #include "foundation/NSRunLoop.h"
 #include "foundation/NSUserDefaults.h"
 #include "foundation/SteadyClock.h"
+#include "foundation/StoreWriter.h"
+#include "ibustyping/GLibContextPump.h"
+#include "ibustyping/IBusTypingEngine.h"
 #include "keyboard/CharacterCatalogue.h"
 #include "keyboard/KeyboardClasses.h"
 #include "keyboard/MyKeyboardViewController.h"
@@ -30,6 +34,7 @@
 #include "program/ProgramOptions.h"
 #include "program/ScriptFile.h"
 #include "program/ScriptRunner.h"
+#include "program/TypingMethodChoice.h"
 #include "program/TypingTextProxy.h"
 #include "render/DrawingBackEnd.h"
 #include "uikit/UIDevice.h"
@@ -53,30 +58,61 @@ constexpr int kBadOption = 2;
 // A headless run whose store could not be saved; the reason was told on stderr.
 constexpr int kStoreNotSaved = 4;
 
-// A fresh store folder for one headless run, removed with everything in it at exit.
+// The folder of the temporary store while one exists, for the end by a signal, which
+// happens on the signal watcher's thread.
+struct TemporaryFolder {
+    std::mutex mutex;
+    std::string path;
+};
+
+TemporaryFolder& temporaryFolder() {
+    // Never destroyed: a signal may come while the process exits.
+    static auto* const folder = new TemporaryFolder();
+    return *folder;
+}
+
+void removeTemporaryFolder() {
+    TemporaryFolder& folder = temporaryFolder();
+    const std::lock_guard lock(folder.mutex);
+    if (!folder.path.empty()) {
+        std::error_code error;
+        std::filesystem::remove_all(folder.path, error);
+        folder.path.clear();
+    }
+}
+
+// The last work before SIGINT, SIGTERM or SIGHUP ends the program: what was handed to the
+// store is written, nothing after it, and a temporary store goes as at a normal exit (it
+// holds what was typed and favourited).
+void endBySignal() {
+    StoreWriter::shared().close();
+    removeTemporaryFolder();
+}
+
+// A fresh store folder for one headless run, removed with everything in it at exit, or
+// when a signal ends the run.
 class TemporaryStore {
 public:
     TemporaryStore() {
         const char* base = std::getenv("TMPDIR");
         std::string pattern = std::string(base && *base ? base : "/tmp") + "/glyphboard-XXXXXX";
         if (::mkdtemp(pattern.data())) {
-            folder_ = pattern;
+            valid_ = true;
+            storePath_ = pattern + "/defaults.plist";
+            const std::lock_guard lock(temporaryFolder().mutex);
+            temporaryFolder().path = pattern;
         }
     }
-    ~TemporaryStore() {
-        if (!folder_.empty()) {
-            std::error_code error;
-            std::filesystem::remove_all(folder_, error);
-        }
-    }
+    ~TemporaryStore() { removeTemporaryFolder(); }
     TemporaryStore(const TemporaryStore&) = delete;
     TemporaryStore& operator=(const TemporaryStore&) = delete;
 
-    bool isValid() const { return !folder_.empty(); }
-    std::string storePath() const { return folder_ + "/defaults.plist"; }
+    bool isValid() const { return valid_; }
+    const std::string& storePath() const { return storePath_; }
 
 private:
-    std::string folder_;
+    bool valid_ = false;
+    std::string storePath_;
 };
 
 // A store path that names a folder or a special file is a mistake; the store leaves such
@@ -84,8 +120,8 @@ private:
 bool storeUsable() {
     const NSUserDefaults& store = NSUserDefaults::standardUserDefaults();
     if (const auto& reason = store.unusableReason()) {
-        std::cerr << "glyphboard: cannot keep the store in " << store.path() << ": " << *reason
-                  << "\n";
+        std::cerr << "glyphboard: cannot keep the store in " << ErrorText::quoted(store.path())
+                  << ": " << *reason << "\n";
         return false;
     }
     return true;
@@ -97,6 +133,19 @@ bool saveStore() {
     store.synchronize();
     return store.flush();
 }
+
+// While it lives, SIGINT, SIGTERM and SIGHUP end the window's loop as closing the window
+// does, so that the program saves all it saves then and gives its keycodes back; a signal
+// that comes once the loop has ended leaves that work to finish. It goes before the host.
+class SignalsCloseWindow {
+public:
+    explicit SignalsCloseWindow(SDLWindowHost& host) {
+        ExitSignalWatcher::setQuitRequest([&host] { host.requestQuit(); });
+    }
+    ~SignalsCloseWindow() { ExitSignalWatcher::setQuitRequest(nullptr); }
+    SignalsCloseWindow(const SignalsCloseWindow&) = delete;
+    SignalsCloseWindow& operator=(const SignalsCloseWindow&) = delete;
+};
 
 // The keyboard's view hierarchy loaded, with its grid: without it there is nothing to show.
 bool keyboardLoaded(const HostSession& session) {
@@ -119,9 +168,6 @@ std::vector<std::string> catalogueSymbols() {
 }
 
 int runHeadless(const ProgramOptions& options) {
-    // Before any other thread: SIGINT and SIGTERM end the run once the store is saved. (In
-    // a window, SDL turns them into a quit event, which ends the run the same way.)
-    ExitSignalWatcher::start([] { NSUserDefaults::waitForPendingWrites(); });
     NSRunLoop::resetMainRunLoop();
     UIScreen::mainScreen().setScale(options.scale.value_or(2));
     std::ifstream file;
@@ -177,6 +223,78 @@ std::unique_ptr<KeyTyper> openFocusedTyper() {
         std::cerr << "glyphboard: a key typed nothing: " << reason << "\n";
     });
 }
+
+// Why a typing method cannot type here; none when it may. Opening the X server's keyboard
+// is its own test, and tells why itself.
+std::optional<std::string> typingMethodProblem(TypingMethod method) {
+    switch (method) {
+        case TypingMethod::XTest:
+            return std::nullopt;
+        case TypingMethod::IBus: {
+            std::string whyNot;
+            if (IBusTypingEngine::daemonReachable(whyNot)) {
+                return std::nullopt;
+            }
+            return whyNot;
+        }
+        case TypingMethod::VirtualKeyboard:
+            return "the virtual keyboard protocol is not supported yet";
+    }
+    return std::nullopt;
+}
+
+// How the focused target types: the method asked for, or the session's; none, with why on
+// stderr, for the field.
+std::optional<TypingMethod> chooseTypingMethod(const ProgramOptions& options) {
+    const SessionKind session = TypingMethodChoice::sessionKind(
+        std::getenv("XDG_SESSION_TYPE"), std::getenv("WAYLAND_DISPLAY"), std::getenv("DISPLAY"));
+    const TypingMethodChoice::Result choice =
+        TypingMethodChoice::choose(options.via, session, typingMethodProblem);
+    for (const std::string& note : choice.notes) {
+        std::cerr << "glyphboard: " << note << "\n";
+    }
+    return choice.method;
+}
+
+// The keyboard as the desktop's input method engine, or none with the reason on stderr.
+std::unique_ptr<IBusTypingEngine> openInputMethodTyper() {
+    std::string whyNot;
+    const std::string icon =
+        NSBundle::mainBundle().pathForResourceOfType("GlyphboardIcon", "svg").value_or("");
+    auto engine = IBusTypingEngine::open(
+        icon, [](const std::string& problem) { std::cerr << "glyphboard: " << problem << "\n"; },
+        whyNot);
+    if (!engine) {
+        std::cerr << "glyphboard: typing into the field, not the focused window: " << whyNot
+                  << "\n";
+    }
+    return engine;
+}
+
+// The focused target's typer, whichever way it reaches the application.
+struct FocusedTyping {
+    std::unique_ptr<KeyTyper> keys;
+    std::unique_ptr<IBusTypingEngine> inputMethod;
+    // The GLib main context that the input method bus delivers through, served by the
+    // window's frame loop.
+    std::optional<GLibContextPump> pump;
+
+    bool isOpen() const { return keys || inputMethod; }
+    void typeText(const std::string& text) {
+        if (keys) {
+            keys->typeText(text);
+        } else if (inputMethod) {
+            inputMethod->commitText(text);
+        }
+    }
+    void deleteBackward() {
+        if (keys) {
+            keys->deleteBackward();
+        } else if (inputMethod) {
+            inputMethod->deleteBackward();
+        }
+    }
+};
 
 // The appearance given, or else, where the keyboard stands for the desktop's own (typing
 // into other applications or onto the clipboard), the desktop's preference.
@@ -235,10 +353,16 @@ int runWindow(const ProgramOptions& options) {
     }
 
     TypingTarget target = options.target.value_or(TypingTarget::Focused);
-    std::unique_ptr<KeyTyper> typer;
+    FocusedTyping typing;
     if (target == TypingTarget::Focused) {
-        typer = openFocusedTyper();
-        target = typer ? TypingTarget::Focused : TypingTarget::Field;
+        const std::optional<TypingMethod> method = chooseTypingMethod(options);
+        if (method == TypingMethod::XTest) {
+            typing.keys = openFocusedTyper();
+        } else if (method == TypingMethod::IBus) {
+            typing.pump.emplace();
+            typing.inputMethod = openInputMethodTyper();
+        }
+        target = typing.isOpen() ? TypingTarget::Focused : TypingTarget::Field;
     }
     const bool focused = target == TypingTarget::Focused;
     // The proxy outlives the session, whose keyboard keeps a pointer to it.
@@ -247,8 +371,8 @@ int runWindow(const ProgramOptions& options) {
                                                  windowAppearance(options, target), !focused);
     if (focused) {
         focusedProxy.emplace(
-            session->field(), [&typer](const std::string& text) { typer->typeText(text); },
-            [&typer] { typer->deleteBackward(); });
+            session->field(), [&typing](const std::string& text) { typing.typeText(text); },
+            [&typing] { typing.deleteBackward(); });
         session->setTextDocumentProxy(&*focusedProxy);
     }
     std::unique_ptr<SDLWindowHost> host;
@@ -262,6 +386,19 @@ int runWindow(const ProgramOptions& options) {
         std::cerr << "glyphboard: cannot open a window: " << error.what() << "\n";
         return kCannotStart;
     }
+    const SignalsCloseWindow signalsCloseWindow(*host);
+    host->setConnectionLostHandler([&session] {
+        // Nothing may reach for the display any more, the signals' way to quit included.
+        ExitSignalWatcher::setQuitRequest(nullptr);
+        std::cerr << "glyphboard: the connection to the X server was lost; saving the store\n";
+        // What was handed to the store first, then what the keyboard keeps until it goes
+        // away (where the grid was scrolled to).
+        saveStore();
+        if (session->showsKeyboard()) {
+            session->disappear();
+        }
+        saveStore();
+    });
     if (!host->panelFailure().empty()) {
         std::cerr << "glyphboard: the panel may take the focus: " << host->panelFailure() << "\n";
     }
@@ -269,6 +406,12 @@ int runWindow(const ProgramOptions& options) {
     session->start();
     if (!keyboardLoaded(*session)) {
         return kCannotStart;
+    }
+    if (typing.inputMethod) {
+        GLibContextPump& pump = *typing.pump;
+        host->setWaitSource(
+            {[&pump](std::vector<pollfd>& descriptors) { return pump.prepare(descriptors); },
+             [&pump](const std::vector<pollfd>& descriptors) { pump.dispatch(descriptors); }});
     }
     host->setResizeHandler([&session](CGSize size) { session->windowDidResize(size); });
     host->setPointerHandler([&session](SDLWindowHost::PointerActivity activity, CGPoint point) {
@@ -307,17 +450,22 @@ int runWindow(const ProgramOptions& options) {
     if (session->showsKeyboard()) {
         session->disappear();
     }
-    if (typer) {
+    // Saved before the keycodes are given back, which waits and talks to the X server.
+    saveStore();
+    if (typing.keys) {
         // The application that got the last key reads its keysym when it comes to it; the
         // spare keycodes change only once that is safely done.
-        const std::int64_t settled = typer->settledTime();
+        const std::int64_t settled = typing.keys->settledTime();
         const std::int64_t now = NSRunLoop::mainRunLoop().nowNanoseconds();
         if (settled > now) {
             std::this_thread::sleep_for(std::chrono::nanoseconds(settled - now));
         }
-        typer->finish();
+        typing.keys->finish();
     }
-    saveStore();
+    if (typing.inputMethod) {
+        // The person's own engine comes back.
+        typing.inputMethod->finish();
+    }
     return status;
 }
 
@@ -349,6 +497,9 @@ int main(int argc, char** argv) {
         }
         return 0;
     }
+    // Before any other thread: SIGINT, SIGTERM and SIGHUP end the program only after its
+    // last work (see endBySignal), or, in a window, by ending the window's loop.
+    ExitSignalWatcher::start(&endBySignal);
     // The toolkit measures, decodes and draws offscreen through the drawing back end. Reading
     // the font configuration and measuring the catalogue's symbols are the longest steps of
     // the start, so they run beside the rest: the window, the store, the stored views and the

@@ -161,6 +161,10 @@ public:
     CGSize collectionViewLayoutSizeForItemAtIndexPath(UICollectionView* collectionView,
                                                       UICollectionViewLayout* layout,
                                                       const NSIndexPath& indexPath) override;
+    // The layout's own section inset, widened on the right in the favourites modes by the
+    // side keys' holder, which lies over the grid's right edge there.
+    std::optional<UIEdgeInsets> collectionViewLayoutInsetForSectionAtIndex(
+        UICollectionView* collectionView, UICollectionViewLayout* layout, long section) override;
 
     // The item text at an index path in the current mode: one rule for counts, cells,
     // sizes and taps. The trash key's text is empty.
@@ -218,6 +222,10 @@ public:
 
 private:
     void runKeyPressFeedback(UICollectionViewCell& cell);
+    // The width the side keys take from the grid's right edge in the current mode.
+    CGFloat sideKeysInset() const;
+    // The width of a key whose text wraps: the grid's, or beside the side keys the row's.
+    CGFloat wholeRowWidth() const;
 
     MyKeyboardViewControllerDelegate* delegate_ = nullptr;
 

@@ -2,6 +2,7 @@
 // in the store and read back at every load.
 #include <cstdio>
 
+#include "foundation/ErrorText.h"
 #include "foundation/NSBundle.h"
 #include "foundation/NSUserDefaults.h"
 #include "indexstrip/KadoCollectionIndexView.h"
@@ -11,6 +12,14 @@
 void MyKeyboardViewController::setupCharacters() {
     NSUserDefaults& store = NSUserDefaults::standardUserDefaults();
     StoredCatalogue::Reading reading = StoredCatalogue::read(store);
+    if (reading.state == StoredCatalogue::State::Sound && reading.leftOut > 0) {
+        // Written back without them, so that the line is told once.
+        std::fprintf(stderr,
+                     "glyphboard: the stored catalogue in %s holds %zu characters a stored file "
+                     "cannot hold; they are left out\n",
+                     ErrorText::quoted(store.path()).c_str(), reading.leftOut);
+        StoredCatalogue::write(reading.contents, store);
+    }
     if (reading.state == StoredCatalogue::State::Sound) {
         masterCharacterArray_ = std::move(reading.contents.masterCharacterArray);
         sectionTitlesArray_ = std::make_shared<const std::vector<std::string>>(
@@ -27,7 +36,7 @@ void MyKeyboardViewController::setupCharacters() {
         // nowhere; it is built afresh and written over the bad values.
         std::fprintf(stderr,
                      "glyphboard: the stored catalogue in %s is damaged (%s); building it again\n",
-                     store.path().c_str(), reading.problem.c_str());
+                     ErrorText::quoted(store.path()).c_str(), reading.problem.c_str());
     }
     CatalogueContents contents =
         StoredCatalogue::build(StoredCatalogue::punctuationSection(NSBundle::mainBundle()));

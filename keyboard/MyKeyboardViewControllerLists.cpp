@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "foundation/ErrorText.h"
 #include "foundation/NSUserDefaults.h"
 #include "grid/QelCollectionViewCell.h"
 #include "keyboard/KeyFeedback.h"
@@ -97,9 +98,18 @@ void MyKeyboardViewController::addNewFavoriteWithCharacter(const std::string& ch
     if (keyboardState_ == KeyboardMode::NORMAL || keyboardState_ == KeyboardMode::HISTORY ||
         customCharacterEntryActive_) {
         if (!favoritesList_.moveToBack(character) && !character.empty()) {
-            // A pasted text can make any length; the next start would leave it out.
-            std::fprintf(stderr, "glyphboard: a favourite longer than %zu characters is not kept\n",
-                         StoredCharacterList::kLongestEntry);
+            // A pasted text can make any length and hold any character; the next start would
+            // leave a long one out, and no save could keep a list with a control character.
+            if (StoredCharacterList::isTooLong(character)) {
+                std::fprintf(stderr,
+                             "glyphboard: a favourite longer than %zu characters is not kept\n",
+                             StoredCharacterList::kLongestEntry);
+            } else {
+                std::fprintf(stderr,
+                             "glyphboard: the favourite %s is not kept: it holds characters a "
+                             "stored file cannot hold\n",
+                             ErrorText::quoted(character).c_str());
+            }
         }
     }
     favoritesList_.store();

@@ -1,5 +1,6 @@
 // Every key is as wide as its text needs, with a minimum; a text that wraps takes a whole
 // row. Cells are configured for the mode and the appearance.
+#include <algorithm>
 #include <cmath>
 
 #include "grid/QelCollectionViewCell.h"
@@ -7,6 +8,7 @@
 #include "keyboard/MyKeyboardViewController.h"
 #include "uikit/NSAttributedString.h"
 #include "uikit/UICollectionView.h"
+#include "uikit/UICollectionViewFlowLayout.h"
 #include "uikit/UIDevice.h"
 #include "uikit/UIFont.h"
 #include "uikit/UIImage.h"
@@ -61,7 +63,8 @@ CGSize MyKeyboardViewController::collectionViewLayoutSizeForItemAtIndexPath(
     const KeyMetrics metrics = currentMetrics();
     const std::string text = itemTextAtIndexPath(indexPath);
     const auto font = keyFont();
-    const CGRect grid = characterCollectionView_ ? characterCollectionView_->frame() : CGRectZero;
+    CGRect grid = characterCollectionView_ ? characterCollectionView_->frame() : CGRectZero;
+    grid.size.width = wholeRowWidth();
     const CGFloat height =
         sizeOfStringWithFontWithMaxWidthWithMaxHeight(text, font, grid.size.width, grid.size.height)
             .height;
@@ -74,6 +77,44 @@ CGSize MyKeyboardViewController::collectionViewLayoutSizeForItemAtIndexPath(
         size.width = metrics.minimumWidth;
     }
     return size;
+}
+
+CGFloat MyKeyboardViewController::sideKeysInset() const {
+    const bool favorites =
+        keyboardState_ == KeyboardMode::FAVORITES || keyboardState_ == KeyboardMode::FAVORITES_EDIT;
+    const UIView* holder = rightButtonHolderView();
+    return favorites && holder ? holder->bounds().size.width : 0;
+}
+
+CGFloat MyKeyboardViewController::wholeRowWidth() const {
+    const CGFloat width =
+        characterCollectionView_ ? characterCollectionView_->frame().size.width : 0;
+    const auto* flow = characterCollectionView_
+                           ? dynamic_cast<const UICollectionViewFlowLayout*>(
+                                 characterCollectionView_->collectionViewLayout().get())
+                           : nullptr;
+    const CGFloat inset = sideKeysInset();
+    if (!flow || inset <= 0) {
+        return width;
+    }
+    // Beside the side keys, a key that takes a whole row takes the row between the insets,
+    // so that it is clear of them wherever the layout puts it.
+    const UIEdgeInsets insets = flow->sectionInset();
+    return std::max<CGFloat>(0, width - insets.left - insets.right - inset);
+}
+
+std::optional<UIEdgeInsets> MyKeyboardViewController::collectionViewLayoutInsetForSectionAtIndex(
+    UICollectionView* /*collectionView*/, UICollectionViewLayout* layout, long /*section*/) {
+    const auto* flow = dynamic_cast<const UICollectionViewFlowLayout*>(layout);
+    const CGFloat inset = sideKeysInset();
+    if (!flow || inset <= 0) {
+        return std::nullopt;
+    }
+    // In the favourites modes the holder of the side keys covers the grid's right edge; a
+    // key laid out under it could not be clicked.
+    UIEdgeInsets insets = flow->sectionInset();
+    insets.right += inset;
+    return insets;
 }
 
 std::shared_ptr<UICollectionViewCell>

@@ -26,6 +26,7 @@ StoredCatalogue::Reading StoredCatalogue::read(const NSUserDefaults& store) {
         return {};
     }
     CatalogueContents contents;
+    std::size_t leftOut = 0;
     const auto* sectionList = sections->asArray();
     if (!sectionList) {
         return unsound(std::string(kSectionsKey) + " is not an array");
@@ -44,6 +45,9 @@ StoredCatalogue::Reading StoredCatalogue::read(const NSUserDefaults& store) {
                                std::to_string(StoredCharacterList::kLongestEntry) + " characters");
             }
         }
+        leftOut += std::erase_if(*characters, [](const std::string& character) {
+            return !StoredCharacterList::isStorable(character);
+        });
         contents.masterCharacterArray.push_back(std::move(*characters));
     }
     auto titles = store.stringArrayForKey(kTitlesKey);
@@ -67,6 +71,7 @@ StoredCatalogue::Reading StoredCatalogue::read(const NSUserDefaults& store) {
     Reading reading;
     reading.state = State::Sound;
     reading.contents = std::move(contents);
+    reading.leftOut = leftOut;
     return reading;
 }
 

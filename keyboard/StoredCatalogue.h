@@ -25,12 +25,17 @@ public:
         State state = State::Absent;
         CatalogueContents contents;  // set when sound
         std::string problem;         // what is wrong, when unsound
+        // Characters left out of the sections, when sound, because a stored file cannot
+        // hold them (StoredCharacterList::isStorable): typed, they would make every save of
+        // the recently used list fail.
+        std::size_t leftOut = 0;
     };
 
     // Reads the three stored keys. A stored catalogue is trusted only when its shape is
     // sound: sections of non-empty strings, titles, and a lookup entry for every title
-    // that names an existing non-empty section. Anything else would make the first jump
-    // from the index strip land nowhere.
+    // that names an existing non-empty section, once characters a stored file cannot hold
+    // are left out. Anything else would make the first jump from the index strip land
+    // nowhere.
     static Reading read(const NSUserDefaults& store);
 
     // The punctuation section from the bundle's "Punctuation" property list: the first

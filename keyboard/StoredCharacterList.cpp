@@ -16,14 +16,26 @@ StoredCharacterList::StoredCharacterList(std::string key, std::size_t limit)
 std::vector<std::string>& StoredCharacterList::characters() {
     if (!characters_) {
         NSUserDefaults& store = NSUserDefaults::standardUserDefaults();
-        std::size_t tooLong = 0;
-        characters_ = sanitized(store.arrayForKey(key_), limit_, &tooLong);
-        if (tooLong > 0) {
+        LeftOut leftOut;
+        characters_ = sanitized(store.arrayForKey(key_), limit_, &leftOut);
+        std::vector<std::string> causes;
+        if (leftOut.tooLong > 0) {
+            causes.push_back(std::to_string(leftOut.tooLong) + " longer than " +
+                             std::to_string(kLongestEntry) + " characters");
+        }
+        if (leftOut.unstorable > 0) {
+            causes.push_back(std::to_string(leftOut.unstorable) +
+                             " with characters a stored file cannot hold");
+        }
+        if (!causes.empty()) {
+            std::string joined = causes.front();
+            for (std::size_t i = 1; i < causes.size(); ++i) {
+                joined += " and " + causes[i];
+            }
             std::fprintf(stderr,
-                         "glyphboard: the store %s holds %zu entries of %s longer than %zu "
-                         "characters; they are left out\n",
-                         ErrorText::quoted(store.path()).c_str(), tooLong, key_.c_str(),
-                         kLongestEntry);
+                         "glyphboard: the store %s holds entries of %s that are left out: %s\n",
+                         ErrorText::quoted(store.path()).c_str(), ErrorText::quoted(key_).c_str(),
+                         joined.c_str());
         }
     }
     return *characters_;
@@ -35,13 +47,10 @@ void StoredCharacterList::setCharacters(std::vector<std::string> characters) {
 
 void StoredCharacterList::store() {
     NSUserDefaults& store = NSUserDefaults::standardUserDefaults();
-    store.setObjectForKey(PlistValue::arrayOfStrings(characters()), key_);
+    // Another keyboard on the same store may change the list meanwhile; the store merges
+    // this one's changes into it rather than writing this memory over it.
+    store.setStringListForKey(characters(), key_);
     store.synchronize();
-}
-
-bool StoredCharacterList::isKept(const std::string& character) {
-    return !character.empty() && !isTooLong(character) &&
-           !StoreValueCheck::problemWithText(character);
 }
 
 bool StoredCharacterList::isTooLong(const std::string& character) {
@@ -50,8 +59,16 @@ bool StoredCharacterList::isTooLong(const std::string& character) {
     return character.size() > kLongestEntry && NSString::length(character) > kLongestEntry;
 }
 
+bool StoredCharacterList::isStorable(const std::string& character) {
+    return !StoreValueCheck::problemWithText(character);
+}
+
+bool StoredCharacterList::isAcceptable(const std::string& character) {
+    return !character.empty() && !isTooLong(character) && isStorable(character);
+}
+
 bool StoredCharacterList::moveToFront(const std::string& character) {
-    if (!isKept(character)) {
+    if (!isAcceptable(character)) {
         return false;
     }
     std::vector<std::string>& list = characters();
@@ -64,7 +81,7 @@ bool StoredCharacterList::moveToFront(const std::string& character) {
 }
 
 bool StoredCharacterList::moveToBack(const std::string& character) {
-    if (!isKept(character)) {
+    if (!isAcceptable(character)) {
         return false;
     }
     std::vector<std::string>& list = characters();
@@ -86,7 +103,7 @@ bool StoredCharacterList::move(long from, long to) {
 }
 
 std::vector<std::string> StoredCharacterList::sanitized(
-    const std::optional<PlistValue::Array>& stored, std::size_t limit, std::size_t* tooLong) {
+    const std::optional<PlistValue::Array>& stored, std::size_t limit, LeftOut* leftOut) {
     std::vector<std::string> list;
     if (!stored) {
         return list;
@@ -103,14 +120,15 @@ std::vector<std::string> StoredCharacterList::sanitized(
             continue;
         }
         if (isTooLong(*text)) {
-            if (tooLong) {
-                ++*tooLong;
+            if (leftOut) {
+                ++leftOut->tooLong;
             }
             continue;
         }
-        // Text the store cannot write (a control character, say, from a damaged file) would
-        // have the store refuse every later save of the whole list.
-        if (StoreValueCheck::problemWithText(*text)) {
+        if (!isStorable(*text)) {
+            if (leftOut) {
+                ++leftOut->unstorable;
+            }
             continue;
         }
         if (seen.insert(*text).second) {

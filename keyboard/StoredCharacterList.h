@@ -9,7 +9,9 @@
 
 // One of the keyboard's lists of the user's own characters (the recently used ones, the
 // favourites), kept in the standard store under its key: read on first use, then kept in
-// memory, and written whole, with a synchronize, by store().
+// memory, and written, with a synchronize, by store(). The store merges what this keyboard
+// added, deleted and moved into the list as the file holds it, so that another keyboard on
+// the same store (another panel, a script) keeps its own additions.
 class StoredCharacterList {
 public:
     static constexpr std::size_t kNoLimit = static_cast<std::size_t>(-1);
@@ -25,25 +27,33 @@ public:
     void store();
 
     // Puts the character first, once, and drops what goes past the limit. An entry that is
-    // not kept (isKept) is not taken (false): the next load would leave it out.
+    // not acceptable (isAcceptable) is not taken (false): the next load would leave it out,
+    // or the store could not save the list with it.
     bool moveToFront(const std::string& character);
-    // Puts the character last, once; the same for an entry that is not kept.
+    // Puts the character last, once; the same for an entry that is not acceptable.
     bool moveToBack(const std::string& character);
-    // Whether a load keeps the entry: not empty, not longer than kLongestEntry, and text
-    // that the store can write.
-    static bool isKept(const std::string& character);
     static bool isTooLong(const std::string& character);
+    // Whether a stored file can hold the text: UTF-8 with no character XML forbids (control
+    // characters other than tab, line feed and carriage return; U+FFFE, U+FFFF). A list
+    // holding any other would be refused whole by every save.
+    static bool isStorable(const std::string& character);
+    // Not empty, not too long, and storable.
+    static bool isAcceptable(const std::string& character);
     // Takes the entry at from out and puts it in at to (at the end when to is past it);
     // false, changing nothing, for a from the list does not hold or a negative to.
     bool move(long from, long to);
 
-    // What a stored value is trusted for: its non-empty strings of at most kLongestEntry
-    // units that the store can write back, in order, without later duplicates, at most limit
-    // of them; anything else would show as empty, doubled or endless keys, or have the store
-    // refuse every later save of the list. Not an array: an empty list. The count of
-    // entries left out for their length goes to tooLong when given.
+    // The strings sanitized() left out that a person would miss, by cause.
+    struct LeftOut {
+        std::size_t tooLong = 0;
+        std::size_t unstorable = 0;
+    };
+    // What a stored value is trusted for: its acceptable strings, in order, without later
+    // duplicates, at most limit of them; anything else would show as empty, doubled or
+    // endless keys, or make every save of the list fail. Not an array: an empty list. The
+    // counts of strings left out for their length or their text go to leftOut when given.
     static std::vector<std::string> sanitized(const std::optional<PlistValue::Array>& stored,
-                                              std::size_t limit, std::size_t* tooLong = nullptr);
+                                              std::size_t limit, LeftOut* leftOut = nullptr);
 
 private:
     std::string key_;

@@ -4,6 +4,7 @@
 #include <signal.h>
 #include <unistd.h>
 
+#include <mutex>
 #include <system_error>
 #include <thread>
 #include <utility>
@@ -13,15 +14,44 @@ namespace {
 sigset_t exitSignals() {
     sigset_t signals;
     sigemptyset(&signals);
-    sigaddset(&signals, SIGINT);
-    sigaddset(&signals, SIGTERM);
+    // A closed terminal (SIGHUP) ends the program as surely as SIGINT and SIGTERM.
+    for (const int signal : {SIGINT, SIGTERM, SIGHUP}) {
+        sigaddset(&signals, signal);
+    }
     return signals;
+}
+
+struct QuitRequest {
+    std::mutex mutex;
+    std::function<void()> request;
+    bool made = false;
+};
+
+QuitRequest& quitRequest() {
+    // Never destroyed: the watcher's thread may use it while the process exits.
+    static QuitRequest* const shared = new QuitRequest();
+    return *shared;
+}
+
+// Asks the program to quit when it wants to be asked and has not been yet.
+bool askedToQuit() {
+    QuitRequest& quit = quitRequest();
+    const std::lock_guard lock(quit.mutex);
+    if (!quit.request || quit.made) {
+        return false;
+    }
+    quit.made = true;
+    quit.request();
+    return true;
 }
 
 [[noreturn]] void watch(std::function<void()> beforeExit) {
     const sigset_t signals = exitSignals();
     int received = SIGTERM;
-    sigwait(&signals, &received);
+    do {
+        received = SIGTERM;
+        sigwait(&signals, &received);
+    } while (askedToQuit());
     beforeExit();
     // The default action ends the process with the signal's own status.
     ::signal(received, SIG_DFL);
@@ -36,6 +66,13 @@ sigset_t exitSignals() {
     }
 }
 
+// A child process (one that a library starts, say) has no watcher: it takes the signals as
+// any program does, and so does whatever it runs.
+void unblockInChild() {
+    const sigset_t signals = exitSignals();
+    ::pthread_sigmask(SIG_UNBLOCK, &signals, nullptr);
+}
+
 }  // namespace
 
 bool ExitSignalWatcher::start(std::function<void()> beforeExit) {
@@ -48,5 +85,13 @@ bool ExitSignalWatcher::start(std::function<void()> beforeExit) {
         ::pthread_sigmask(SIG_SETMASK, &previous, nullptr);
         return false;
     }
+    static const bool unblocksInChildren = ::pthread_atfork(nullptr, nullptr, &unblockInChild) == 0;
+    (void)unblocksInChildren;
     return true;
+}
+
+void ExitSignalWatcher::setQuitRequest(std::function<void()> request) {
+    QuitRequest& quit = quitRequest();
+    const std::lock_guard lock(quit.mutex);
+    quit.request = std::move(request);
 }

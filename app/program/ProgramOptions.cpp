@@ -76,7 +76,7 @@ std::optional<ProgramOptions> ProgramOptions::parse(const std::vector<std::strin
         const bool takesValue = option == "--script" || option == "--store" ||
                                 option == "--idiom" || option == "--size" ||
                                 option == "--appearance" || option == "--scale" ||
-                                option == "--describe" || option == "--target";
+                                option == "--describe" || option == "--target" || option == "--via";
         if (!takesValue) {
             error = "unknown option " + ErrorText::quoted(option);
             return std::nullopt;
@@ -114,7 +114,13 @@ std::optional<ProgramOptions> ProgramOptions::parse(const std::vector<std::strin
         } else if (option == "--target") {
             options.target = parseTarget(value);
             if (!options.target) {
-                error = "--target is focused, field or clipboard, not " + value;
+                error = "--target is focused, field or clipboard, not " + ErrorText::quoted(value);
+                return std::nullopt;
+            }
+        } else if (option == "--via") {
+            options.via = TypingMethodChoice::named(value);
+            if (!options.via) {
+                error = "--via is xtest, ibus or virtual-keyboard, not " + ErrorText::quoted(value);
                 return std::nullopt;
             }
         } else if (option == "--appearance") {
@@ -159,6 +165,11 @@ std::optional<ProgramOptions> ProgramOptions::parse(const std::vector<std::strin
         error = "--headless types only into its field (--target field)";
         return std::nullopt;
     }
+    if (options.via &&
+        (options.headless || (options.target && *options.target != TypingTarget::Focused))) {
+        error = "--via chooses how --target focused types";
+        return std::nullopt;
+    }
     return options;
 }
 
@@ -174,10 +185,18 @@ const char* ProgramOptions::usage() {
            "Options:\n"
            "  --target focused|field|clipboard\n"
            "                        where the keys type: into the window that has the focus\n"
-           "                        (a panel that never takes the focus; X11 with XTEST),\n"
+           "                        (a panel that never takes the focus; see --via),\n"
            "                        into the field above the keyboard, or into the field\n"
            "                        with its whole text kept on the clipboard (default:\n"
            "                        focused in a window where it works, else field)\n"
+           "  --via xtest|ibus|virtual-keyboard\n"
+           "                        how --target focused types: key events through the X\n"
+           "                        server (XTEST), or text committed as the IBus input\n"
+           "                        method engine \"glyphboard\" (X11 or Wayland; the\n"
+           "                        engine in use before comes back at exit); the virtual\n"
+           "                        keyboard protocol is not available yet (default: xtest\n"
+           "                        on X11, ibus on Wayland with an IBus daemon, else the\n"
+           "                        field, saying why)\n"
            "  --store PATH          the store file (default: the user's store in a window,\n"
            "                        a fresh temporary one headless)\n"
            "  --idiom phone|pad     the device to play (default phone)\n"

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "foundation/CGGeometry.h"
+#include "program/TypingMethodChoice.h"
 #include "uikit/UIDevice.h"
 #include "uikit/UITextDocumentProxy.h"
 
@@ -29,6 +30,8 @@ struct ProgramOptions {
     bool appearanceGiven = false;
     // Where the keys type; none means focused in a window where that works, else field.
     std::optional<TypingTarget> target;
+    // How the focused target types; none means the session's choice.
+    std::optional<TypingMethod> via;
     // Pixels per point for drawing; none means the mode's own choice.
     std::optional<CGFloat> scale;
     // A text whose code points and their names are to be printed, instead of running.

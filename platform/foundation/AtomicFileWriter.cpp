@@ -7,17 +7,28 @@
 #include <cstring>
 #include <filesystem>
 
+#include "foundation/ErrorText.h"
+
 namespace {
 
 constexpr std::string_view kTemporarySuffix = ".tmp-";
 // mkstemp replaces the pattern's six X with letters and digits.
 constexpr std::size_t kTemporaryLetters = 6;
 
-bool fail(std::string* error, const std::string& step, const std::string& path) {
+// where is the file or folder as the message shows it (quoted, or described).
+bool fail(std::string* error, const std::string& step, const std::string& where) {
     if (error) {
-        *error = step + " " + path + ": " + std::strerror(errno);
+        *error = step + " " + where + ": " + std::strerror(errno);
     }
     return false;
+}
+
+// The path quoted for a message; errno, which the message reports, is kept.
+std::string shown(const std::string& path) {
+    const int saved = errno;
+    std::string text = ErrorText::quoted(path);
+    errno = saved;
+    return text;
 }
 
 bool writeAll(FileOperations& operations, int fd, std::string_view bytes) {
@@ -50,6 +61,24 @@ std::string AtomicFileWriter::folderOf(const std::string& path) {
     return folder.empty() ? "." : folder;
 }
 
+std::string AtomicFileWriter::resolvedTarget(const std::string& path) {
+    // As many links in a row as the kernel follows before it gives up with ELOOP.
+    constexpr int kMostLinks = 40;
+    std::string current = path;
+    for (int followed = 0; followed <= kMostLinks; ++followed) {
+        std::error_code error;
+        if (!std::filesystem::is_symlink(std::filesystem::symlink_status(current, error))) {
+            return current;
+        }
+        const std::string target = std::filesystem::read_symlink(current, error).string();
+        if (error || target.empty()) {
+            return current;
+        }
+        current = target.front() == '/' ? target : folderOf(current) + "/" + target;
+    }
+    return path;
+}
+
 bool AtomicFileWriter::isTemporaryName(std::string_view name, std::string_view target) {
     if (name.size() != target.size() + kTemporarySuffix.size() + kTemporaryLetters ||
         name.substr(0, target.size()) != target ||
@@ -70,7 +99,7 @@ bool AtomicFileWriter::createFolder(const std::string& folder, std::string* erro
     }
     const std::string parent = folderOf(folder);
     if (errno != ENOENT || parent == folder) {
-        return fail(error, "creating folder", folder);
+        return fail(error, "creating folder", shown(folder));
     }
     if (!createFolder(parent, error)) {
         return false;
@@ -78,13 +107,13 @@ bool AtomicFileWriter::createFolder(const std::string& folder, std::string* erro
     if (::mkdir(folder.c_str(), 0700) == 0 || errno == EEXIST) {
         return true;
     }
-    return fail(error, "creating folder", folder);
+    return fail(error, "creating folder", shown(folder));
 }
 
 bool AtomicFileWriter::syncFolder(const std::string& folder, std::string* error,
                                   FileOperations& operations) {
     if (operations.syncFolder(folder) != 0) {
-        return fail(error, "flushing folder", folder);
+        return fail(error, "flushing folder", shown(folder));
     }
     return true;
 }
@@ -96,7 +125,7 @@ bool AtomicFileWriter::write(const std::string& path, std::string_view bytes, mo
         std::string(path).append(kTemporarySuffix).append(kTemporaryLetters, 'X');
     const int fd = operations.createTemporary(temporary);
     if (fd < 0) {
-        return fail(error, "creating a temporary file in", folder);
+        return fail(error, "creating a temporary file in", shown(folder));
     }
 
     auto abandon = [&](const std::string& step, const std::string& where) {
@@ -107,7 +136,7 @@ bool AtomicFileWriter::write(const std::string& path, std::string_view bytes, mo
     };
     // The temporary file's name changes with every attempt, so errors name the file it
     // stands for: the same failure then reads the same each time.
-    const std::string standIn = "the temporary file for " + path;
+    const std::string standIn = "the temporary file for " + shown(path);
     auto closeAndAbandon = [&](const std::string& step) {
         const int saved = errno;
         operations.close(fd);
@@ -124,7 +153,7 @@ bool AtomicFileWriter::write(const std::string& path, std::string_view bytes, mo
         return abandon("writing", standIn);
     }
     if (operations.rename(temporary, path) != 0) {
-        return abandon("replacing", path);
+        return abandon("replacing", shown(path));
     }
     return syncFolder(folder, error, operations);
 }

@@ -23,6 +23,11 @@ public:
     static bool createFolder(const std::string& folder, std::string* error);
     static bool syncFolder(const std::string& folder, std::string* error,
                            FileOperations& operations = *FileOperations::system());
+    // The file that path names: path itself, or, when path is a symbolic link, the file at
+    // the end of its links (a relative link read from the link's own folder), whether that
+    // file exists or not. A write through a link must replace that file, not the link. Links
+    // that go round in a loop give path itself, which cannot then be opened (ELOOP).
+    static std::string resolvedTarget(const std::string& path);
     // The folder that holds path ("." for a bare file name).
     static std::string folderOf(const std::string& path);
     // Whether name (a bare file name) is one of the temporary files that write() makes

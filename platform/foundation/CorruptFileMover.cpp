@@ -10,6 +10,7 @@
 #include <ctime>
 
 #include "foundation/AtomicFileWriter.h"
+#include "foundation/ErrorText.h"
 
 namespace {
 
@@ -54,14 +55,16 @@ std::optional<std::string> CorruptFileMover::moveAside(const std::string& path,
         }
         if (errno != EEXIST) {
             if (error) {
-                *error = "renaming " + path + " to " + target + ": " + std::strerror(errno);
+                const int failure = errno;
+                *error = "renaming " + ErrorText::quoted(path) + " to " +
+                         ErrorText::quoted(target) + ": " + std::strerror(failure);
             }
             return std::nullopt;
         }
     }
     if (error) {
-        *error = "renaming " + path + ": every name up to " + base + "-" +
-                 std::to_string(kMaximumAttempts) + " is taken";
+        *error = "renaming " + ErrorText::quoted(path) + ": every name up to " +
+                 ErrorText::quoted(base + "-" + std::to_string(kMaximumAttempts)) + " is taken";
     }
     return std::nullopt;
 }

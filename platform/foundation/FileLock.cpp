@@ -3,12 +3,16 @@
 #include <cerrno>
 #include <cstring>
 
+#include "foundation/ErrorText.h"
+
 std::optional<FileLock> FileLock::acquire(const std::string& lockPath, std::string* error,
                                           FileOperations& operations) {
     const int fd = operations.openLock(lockPath);
     if (fd < 0) {
         if (error) {
-            *error = "opening lock file " + lockPath + ": " + std::strerror(errno);
+            const int failure = errno;
+            *error =
+                "opening lock file " + ErrorText::quoted(lockPath) + ": " + std::strerror(failure);
         }
         return std::nullopt;
     }
@@ -17,7 +21,8 @@ std::optional<FileLock> FileLock::acquire(const std::string& lockPath, std::stri
             continue;
         }
         if (error) {
-            *error = "locking " + lockPath + ": " + std::strerror(errno);
+            const int failure = errno;
+            *error = "locking " + ErrorText::quoted(lockPath) + ": " + std::strerror(failure);
         }
         operations.close(fd);
         return std::nullopt;

@@ -7,6 +7,16 @@
 
 #include <cerrno>
 
+int FileOperations::openForReading(const std::string& path) {
+    // Not blocking: a FIFO put under the store's name must not stop the program on the
+    // open. A regular file reads the same either way.
+    return ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+}
+
+ssize_t FileOperations::read(int fd, void* bytes, std::size_t count) {
+    return ::read(fd, bytes, count);
+}
+
 int FileOperations::createTemporary(std::string& pattern) {
     return ::mkostemp(pattern.data(), O_CLOEXEC);
 }

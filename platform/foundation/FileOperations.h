@@ -5,14 +5,18 @@
 #include <memory>
 #include <string>
 
-// The file operations that the store's writes go through: creating the temporary file,
-// writing and flushing it, renaming it into place, flushing the folder, and locking.
-// Each returns what its system call returns (-1 with errno set on failure), so that a
-// test can stand in for the disk and make any step fail the way a full, broken, read-only
-// or forbidden disk fails (ENOSPC, EIO, EROFS, EACCES).
+// The file operations that the store goes through: opening and reading the file; creating
+// the temporary file, writing and flushing it, renaming it into place, flushing the folder,
+// and locking. Each returns what its system call returns (-1 with errno set on failure), so
+// that a test can stand in for the disk and make any step fail the way a full, broken,
+// read-only or forbidden disk fails (ENOSPC, EIO, EROFS, EACCES).
 class FileOperations {
 public:
     virtual ~FileOperations() = default;
+
+    // Opens an existing file for reading; gives the descriptor.
+    virtual int openForReading(const std::string& path);
+    virtual ssize_t read(int fd, void* bytes, std::size_t count);
 
     // Creates and opens a new file from a mkstemp pattern ("...XXXXXX"), which it
     // completes in place with the name it chose; gives the descriptor.

@@ -14,6 +14,7 @@
 
 #include "foundation/AtomicFileWriter.h"
 #include "foundation/CorruptFileMover.h"
+#include "foundation/ErrorText.h"
 #include "foundation/FileLock.h"
 #include "foundation/PlistCoder.h"
 #include "foundation/PlistFile.h"
@@ -37,23 +38,19 @@ std::string homeFolder() {
     return ".";
 }
 
+// Characters a line shows at most; paths and keys in it are quoted and bounded on their
+// own, and the line as a whole is escaped too, so that no part of it reaches the terminal
+// raw.
+constexpr std::size_t kLongestLine = 4096;
+// Characters of a key that a message shows.
+constexpr std::size_t kLongestKey = 80;
+
 void tell(const std::string& line) {
-    std::fprintf(stderr, "NSUserDefaults: %s\n", line.c_str());
+    std::fprintf(stderr, "NSUserDefaults: %s\n", ErrorText::escaped(line, kLongestLine).c_str());
 }
 
-// A key as a message shows it: quoted, escaped, and cut short when it is long.
-std::string quoted(const std::string& key) {
-    constexpr std::size_t kLongest = 80;
-    std::string shown = PlistValue(key).toJSON();
-    if (shown.size() <= kLongest) {
-        return shown;
-    }
-    std::size_t cut = kLongest;
-    // Back to the start of a character, so that the cut splits none.
-    while (cut > 0 && (static_cast<unsigned char>(shown[cut]) & 0xC0) == 0x80) {
-        --cut;
-    }
-    return shown.substr(0, cut) + "\u2026\"";
+std::string quoted(const std::string& text) {
+    return ErrorText::quoted(text);
 }
 
 }  // namespace
@@ -104,39 +101,55 @@ void NSUserDefaults::load() {
     if (unusableReason_) {
         return;
     }
+    // A store that is a symbolic link lives in the file the link names: that file is read,
+    // set aside when it is damaged, and locked and cleaned up beside.
+    const std::string file = AtomicFileWriter::resolvedTarget(path_);
     PlistFileContents contents =
-        PlistFile::readDictionary(path_, PlistCoder::Unrepresented::KeepOpaque);
+        PlistFile::readDictionary(file, PlistCoder::Unrepresented::KeepOpaque, *operations_);
     if (contents.status != PlistFileContents::Status::Unreadable) {
         values_ = std::move(contents.dictionary);
-        removeStaleTemporaries();
+        removeStaleTemporaries(file);
+        return;
+    }
+    if (contents.inaccessible) {
+        leaveAlone(contents.reason);
         return;
     }
     // A writer may have replaced the bad file since it was read; look again under the
     // writers' lock so that only a file that is still bad is moved aside.
     std::string error;
-    auto lock = FileLock::acquire(lockPath(), &error, *operations_);
+    auto lock = FileLock::acquire(file + ".lock", &error, *operations_);
     if (!lock) {
-        tell(path_ + " could not be read (" + contents.reason + ") and is left in place (" + error +
-             "); starting with an empty store");
+        tell(quoted(path_) + " could not be read (" + contents.reason + ") and is left in place (" +
+             error + "); starting with an empty store");
         return;
     }
     unusableReason_ = StoreFile::unusablePath(path_);
     if (unusableReason_) {
         return;
     }
-    contents = PlistFile::readDictionary(path_, PlistCoder::Unrepresented::KeepOpaque);
+    contents = PlistFile::readDictionary(file, PlistCoder::Unrepresented::KeepOpaque, *operations_);
     if (contents.status != PlistFileContents::Status::Unreadable) {
         values_ = std::move(contents.dictionary);
-    } else if (!setAside(contents.reason, &error)) {
+    } else if (contents.inaccessible) {
+        leaveAlone(contents.reason);
+        return;
+    } else if (!setAside(file, contents.reason, &error)) {
         tell(error + "; starting with an empty store");
     }
     lock.reset();
-    removeStaleTemporaries();
+    removeStaleTemporaries(file);
 }
 
-void NSUserDefaults::removeStaleTemporaries() {
-    const std::string folder = AtomicFileWriter::folderOf(path_);
-    const std::string name = path_.substr(path_.find_last_of('/') + 1);
+void NSUserDefaults::leaveAlone(const std::string& reason) {
+    unreadableReason_ = reason;
+    tell(quoted(path_) + " could not be read (" + reason +
+         ") and is left as it is; the store is kept in memory only and nothing is saved");
+}
+
+void NSUserDefaults::removeStaleTemporaries(const std::string& file) {
+    const std::string folder = AtomicFileWriter::folderOf(file);
+    const std::string name = file.substr(file.find_last_of('/') + 1);
     std::vector<std::string> found;
     if (DIR* directory = ::opendir(folder.c_str())) {
         while (const dirent* entry = ::readdir(directory)) {
@@ -153,7 +166,7 @@ void NSUserDefaults::removeStaleTemporaries() {
     // still there under the lock was left by a writer that died: it is a stale copy of
     // the store, which nothing will ever use, and a copy of the person's data besides.
     std::string error;
-    auto lock = FileLock::acquire(lockPath(), &error, *operations_);
+    auto lock = FileLock::acquire(file + ".lock", &error, *operations_);
     if (!lock) {
         return;
     }
@@ -165,15 +178,17 @@ void NSUserDefaults::removeStaleTemporaries() {
     }
 }
 
-bool NSUserDefaults::setAside(const std::string& reason, std::string* error) {
+bool NSUserDefaults::setAside(const std::string& file, const std::string& reason,
+                              std::string* error) {
     std::string moveError;
-    const auto aside = CorruptFileMover::moveAside(path_, &moveError);
+    const auto aside = CorruptFileMover::moveAside(file, &moveError);
     if (!aside) {
-        *error = path_ + " could not be read (" + reason + ") nor moved aside (" + moveError + ")";
+        *error = quoted(path_) + " could not be read (" + reason + ") nor moved aside (" +
+                 moveError + ")";
         return false;
     }
-    tell(path_ + " could not be read (" + reason + "); moved it aside to " + *aside +
-         "; starting with an empty store");
+    tell(quoted(path_) + " could not be read (" + reason + "); moved it aside to " +
+         quoted(*aside) + "; starting with an empty store");
     return true;
 }
 
@@ -277,9 +292,13 @@ void NSUserDefaults::setObjectForKey(std::optional<PlistValue> value, const std:
         problem = StoreValueCheck::problemWith(*value);
     }
     if (problem) {
-        tell(path_ + ": not storing the value for the key " + quoted(key) + ": it " + *problem);
+        tell(quoted(path_) + ": not storing the value for the key " +
+             ErrorText::quoted(key, kLongestKey) + ": it " + *problem);
+        // The value is lost when the program ends, so the store counts as not saved.
+        refusedKeys_.insert(key);
         return;
     }
+    refusedKeys_.erase(key);
     // The change is recorded even when memory already holds this value: another process
     // may have written something else under the key since, and this call must win.
     changes_.insert_or_assign(key, value);
@@ -298,12 +317,24 @@ void NSUserDefaults::removeObjectForKey(const std::string& key) {
     setObjectForKey(std::nullopt, key);
 }
 
+void NSUserDefaults::setStringListForKey(const std::vector<std::string>& list,
+                                         const std::string& key) {
+    file_->mergeAsList(key);
+    setObjectForKey(PlistValue::arrayOfStrings(list), key);
+}
+
 bool NSUserDefaults::synchronize() {
+    if (unreadableReason_) {
+        return false;
+    }
     StoreWriter::shared().submit(file_, std::exchange(changes_, {}));
-    return !file_->lastSaveFailed();
+    return !file_->lastSaveFailed() && refusedKeys_.empty();
 }
 
 bool NSUserDefaults::flush() {
+    if (unreadableReason_) {
+        return false;
+    }
     StoreWriter::shared().flush();
     if (auto written = file_->takeWritten()) {
         // What the file holds now, with this store's changes that were not synchronized.
@@ -316,5 +347,5 @@ bool NSUserDefaults::flush() {
             }
         }
     }
-    return !file_->lastSaveFailed();
+    return !file_->lastSaveFailed() && refusedKeys_.empty();
 }

@@ -7,7 +7,9 @@
 #include <limits>
 #include <memory>
 
+#include "foundation/BinaryPlistNesting.h"
 #include "foundation/PlistNesting.h"
+#include "foundation/PlistNodeWalk.h"
 #include "foundation/Utf8Validation.h"
 
 namespace {
@@ -17,9 +19,20 @@ struct PlistFree {
 };
 using PlistNode = std::unique_ptr<void, PlistFree>;
 
-// A binary property list this large could nest deeply enough to exhaust libplist's own
-// recursion; the store writes XML and a binary store of its size is far smaller.
-constexpr std::size_t kLargestBinary = 512 * 1024;
+// The values a binary property list may make. Its objects can be referred to many times
+// and libplist builds a copy for each reference, so a small file could make a huge tree; a
+// real store holds a few thousand values.
+constexpr std::size_t kMostBinaryValues = std::size_t{1} << 20;
+
+// The bytes libplist may move to replace character references in XML text, about a tenth
+// of a second's work: it moves the rest of a text for each reference, which no real store
+// makes much of (its texts are short), but a long text full of them would keep the parser
+// busy for minutes.
+constexpr std::uint64_t kMostReferenceWork = std::uint64_t{1} << 34;
+
+// Editors may put a UTF-8 byte-order mark before the XML declaration; libplist does not
+// expect one.
+constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
 
 // libplist hands out strings allocated with malloc.
 std::string takeString(char* text) {
@@ -36,8 +49,6 @@ const char* typeName(plist_type type) {
             return "data";
         case PLIST_UID:
             return "uid";
-        case PLIST_STRING:
-            return "string";
         default:
             return "unknown";
     }
@@ -56,6 +67,21 @@ std::string toXML(plist_t root) {
 PlistValue opaque(plist_t node, plist_type type) {
     PlistNode copy(plist_copy(node));
     return PlistValue(PlistValue::Opaque{typeName(type), toXML(copy.get())});
+}
+
+// A string node's text, read by its own length and no further: a damaged file may hold a
+// NUL byte inside a string, which the copying getter refuses with an assertion that ends
+// the program, and libplist's own copy of such a node (plist_copy) is shorter than its
+// length says. Bytes that are not UTF-8 become U+FFFD, so that the text is one that the
+// store can show and write.
+std::string stringOf(plist_t node) {
+    std::uint64_t length = 0;
+    const char* text = plist_get_string_ptr(node, &length);
+    if (!text) {
+        return {};
+    }
+    return Utf8Validation::replacingInvalid(
+        std::string_view(text, static_cast<std::size_t>(length)));
 }
 
 struct Decoding {
@@ -100,7 +126,7 @@ std::optional<PlistValue> fromContainer(plist_t node, plist_type type, int depth
             std::free(key);
             break;
         }
-        std::string keyString = takeString(key);
+        std::string keyString = Utf8Validation::replacingInvalid(takeString(key));
         auto element = fromNode(item, depth + 1, decoding);
         if (!element) {
             return std::nullopt;
@@ -121,19 +147,8 @@ std::optional<PlistValue> fromContainer(plist_t node, plist_type type, int depth
 std::optional<PlistValue> fromNode(plist_t node, int depth, const Decoding& decoding) {
     const plist_type type = plist_get_node_type(node);
     switch (type) {
-        case PLIST_STRING: {
-            // The string's own length: a damaged file may hold a NUL byte inside a string,
-            // which the copying getter refuses with an assertion that ends the program.
-            std::uint64_t length = 0;
-            const char* text = plist_get_string_ptr(node, &length);
-            std::string string =
-                text ? std::string(text, static_cast<std::size_t>(length)) : std::string();
-            // Text that is not UTF-8 is no string to the store; it stays as it was.
-            if (decoding.keepOpaque && Utf8Validation::firstInvalidByte(string)) {
-                return opaque(node, type);
-            }
-            return PlistValue(std::move(string));
-        }
+        case PLIST_STRING:
+            return PlistValue(stringOf(node));
         case PLIST_UINT: {
             // Integers are kept as 64-bit patterns; negative ones come back through the
             // two's-complement cast, which is how libplist writes them.
@@ -212,8 +227,9 @@ plist_t toNode(const PlistValue& value) {
     return toNode(*value.asDictionary());
 }
 
+// What libplist parses as a binary list; anything else it parses as XML.
 bool isBinary(std::string_view bytes) {
-    return bytes.substr(0, 6) == "bplist";
+    return bytes.starts_with("bplist00");
 }
 
 }  // namespace
@@ -226,15 +242,34 @@ std::optional<PlistValue> PlistCoder::decode(std::string_view bytes, std::string
         }
         return std::nullopt;
     };
-    if (bytes.size() > std::numeric_limits<std::uint32_t>::max() ||
-        (isBinary(bytes) && bytes.size() > kLargestBinary)) {
+    if (bytes.starts_with(kByteOrderMark)) {
+        bytes.remove_prefix(kByteOrderMark.size());
+    }
+    if (bytes.size() > std::numeric_limits<std::uint32_t>::max()) {
         return refuse("too large to be a property list");
     }
-    if (!isBinary(bytes) && PlistNesting::deepestXML(bytes, kMaximumNesting) > kMaximumNesting) {
-        return refuse("nested deeper than " + std::to_string(kMaximumNesting) + " levels");
+    // libplist recurses once per level when it parses a binary list and when it frees any
+    // tree, so a list too deep for the stack is refused before it is parsed at all.
+    if (isBinary(bytes)) {
+        if (auto problem =
+                BinaryPlistNesting::problemWith(bytes, kMaximumNesting, kMostBinaryValues)) {
+            return refuse(std::move(*problem));
+        }
+    } else {
+        const PlistNesting::Measure measure = PlistNesting::measureXML(bytes, kMaximumNesting);
+        if (measure.deepest > kMaximumNesting) {
+            return refuse("nested deeper than " + std::to_string(kMaximumNesting) + " levels");
+        }
+        if (measure.referenceWork > kMostReferenceWork) {
+            return refuse("holds too many character references");
+        }
     }
     plist_t root = nullptr;
     plist_from_memory(bytes.data(), static_cast<std::uint32_t>(bytes.size()), &root);
+    if (root && PlistNodeWalk::isDeeperThan(root, kMaximumNesting)) {
+        PlistNodeWalk::free(root);
+        return refuse("nested deeper than " + std::to_string(kMaximumNesting) + " levels");
+    }
     PlistNode owner(root);
     if (!root) {
         return refuse(bytes.empty() ? "empty file" : "not a property list");

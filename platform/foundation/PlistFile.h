@@ -1,7 +1,9 @@
 #pragma once
 
+#include <cstddef>
 #include <string>
 
+#include "foundation/FileOperations.h"
 #include "foundation/PlistCoder.h"
 #include "foundation/PlistValue.h"
 
@@ -15,12 +17,23 @@ struct PlistFileContents {
     Status status = Status::Missing;
     PlistValue::Dictionary dictionary;
     std::string reason;
+    // For an unreadable file: true when the file itself could not be opened or read (no
+    // permission, an input/output error), so that nothing is known of what it holds; false
+    // when its bytes were read and are no property list with a dictionary at the top, or
+    // are too many to be one.
+    bool inaccessible = false;
 };
 
 // Reads property-list files whose top level is a dictionary.
 class PlistFile {
 public:
+    // The largest file read. Anything larger is unreadable unread: a real store takes tens
+    // of kilobytes, and parsing a file of many megabytes would take seconds and hundreds of
+    // megabytes of memory.
+    static constexpr std::size_t kLargestFile = 8 * 1024 * 1024;
+
     static PlistFileContents readDictionary(
         const std::string& path,
-        PlistCoder::Unrepresented unrepresented = PlistCoder::Unrepresented::Refuse);
+        PlistCoder::Unrepresented unrepresented = PlistCoder::Unrepresented::Refuse,
+        FileOperations& operations = *FileOperations::system());
 };

@@ -2,6 +2,7 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -9,21 +10,57 @@
 
 #include "foundation/AtomicFileWriter.h"
 #include "foundation/CorruptFileMover.h"
+#include "foundation/ErrorText.h"
 #include "foundation/FileLock.h"
 #include "foundation/PlistCoder.h"
 #include "foundation/PlistFile.h"
+#include "foundation/StoredListMerge.h"
 
 namespace {
 
+// Characters a line shows at most; paths and stored text in it are quoted and bounded on
+// their own, and the line as a whole is escaped too, so that no part of it reaches the
+// terminal raw.
+constexpr std::size_t kLongestLine = 4096;
+
 void tell(const std::string& line) {
-    std::fprintf(stderr, "NSUserDefaults: %s\n", line.c_str());
+    std::fprintf(stderr, "NSUserDefaults: %s\n", ErrorText::escaped(line, kLongestLine).c_str());
+}
+
+// Why the file cannot be opened to be read (when it exists), or none. Such a file is not
+// known to be damaged, so it must be neither moved aside nor replaced.
+std::optional<std::string> unopenable(const std::string& path, FileOperations& operations) {
+    const int fd = operations.openForReading(path);
+    if (fd >= 0) {
+        operations.close(fd);
+        return std::nullopt;
+    }
+    if (errno == ENOENT || errno == ENOTDIR) {
+        return std::nullopt;
+    }
+    return std::string(std::strerror(errno));
+}
+
+bool isStringList(const PlistValue& value) {
+    const PlistValue::Array* array = value.asArray();
+    return array && std::all_of(array->begin(), array->end(),
+                                [](const PlistValue& entry) { return entry.isString(); });
 }
 
 }  // namespace
 
 StoreFile::StoreFile(std::string path, std::shared_ptr<FileOperations> operations,
                      PlistValue::Dictionary loaded)
-    : path_(std::move(path)), operations_(std::move(operations)), known_(std::move(loaded)) {}
+    : givenPath_(std::move(path)),
+      path_(AtomicFileWriter::resolvedTarget(givenPath_)),
+      operations_(std::move(operations)),
+      known_(std::move(loaded)) {
+    for (const auto& [key, value] : known_) {
+        if (isStringList(value)) {
+            own_.emplace(key, value);
+        }
+    }
+}
 
 std::optional<std::string> StoreFile::unusablePath(const std::string& path) {
     struct stat status {};
@@ -40,6 +77,11 @@ void StoreFile::addChanges(StoreChanges changes) {
     }
 }
 
+void StoreFile::mergeAsList(const std::string& key) {
+    const std::lock_guard lock(listKeysMutex_);
+    listKeys_.insert(key);
+}
+
 std::optional<PlistValue::Dictionary> StoreFile::takeWritten() {
     // After a failure the file lacks changes that memory holds; memory stays as it is.
     if (lastSaveFailed_) {
@@ -49,10 +91,16 @@ std::optional<PlistValue::Dictionary> StoreFile::takeWritten() {
 }
 
 bool StoreFile::save() {
+    // Where a link leads may have changed since the last save.
+    path_ = AtomicFileWriter::resolvedTarget(givenPath_);
     std::string error;
-    if (!saveUnderLock(&error)) {
+    // Something other than a regular file is refused by saveUnderLock without being opened.
+    if (auto reason = unusablePath(path_) ? std::nullopt : unopenable(path_, *operations_)) {
+        error = ErrorText::quoted(path_) + " cannot be read (" + *reason + ") and is left as it is";
+    }
+    if (!error.empty() || !saveUnderLock(&error)) {
         lastSaveFailed_ = true;
-        reportFailure("could not save " + path_ + ": " + error);
+        reportFailure("could not save " + ErrorText::quoted(givenPath_) + ": " + error);
         return false;
     }
     lastSaveFailed_ = false;
@@ -102,19 +150,51 @@ bool StoreFile::saveUnderLock(std::string* error) {
     }
     for (const auto& [key, value] : pending_) {
         if (value) {
-            merged.insert_or_assign(key, *value);
+            merged.insert_or_assign(key, valueToWrite(key, *value, merged));
         } else {
             merged.erase(key);
         }
     }
     const std::string bytes = PlistCoder::encodeXML(merged);
+    // A file the next load would set aside unread must not replace one it reads.
+    if (bytes.size() > PlistFile::kLargestFile) {
+        *error = "the store would take " + std::to_string(bytes.size()) + " bytes, more than the " +
+                 std::to_string(PlistFile::kLargestFile) + " a store file may have";
+        return false;
+    }
     if (!AtomicFileWriter::write(path_, bytes, 0600, error, *operations_)) {
         return false;
+    }
+    for (const auto& [key, value] : pending_) {
+        if (value && isStringList(*value)) {
+            own_.insert_or_assign(key, *value);
+        } else {
+            own_.erase(key);
+        }
     }
     known_ = merged;
     written_ = std::move(merged);
     pending_.clear();
     return true;
+}
+
+PlistValue StoreFile::valueToWrite(const std::string& key, const PlistValue& mine,
+                                   const PlistValue::Dictionary& file) const {
+    {
+        const std::lock_guard lock(listKeysMutex_);
+        if (!listKeys_.contains(key)) {
+            return mine;
+        }
+    }
+    const auto theirs = file.find(key);
+    if (theirs == file.end()) {
+        return mine;
+    }
+    const auto base = own_.find(key);
+    auto merged = StoredListMerge::merge(
+        base == own_.end() ? std::nullopt : std::optional<PlistValue>(base->second), mine,
+        theirs->second);
+    return merged ? std::move(*merged) : mine;
 }
 
 void StoreFile::reportFailure(const std::string& message) {

@@ -31,6 +31,9 @@ void StoreWriter::afterFork() {
 
 void StoreWriter::submit(std::shared_ptr<StoreFile> file, StoreChanges changes) {
     std::unique_lock lock(mutex_);
+    if (closed_) {
+        return;
+    }
     queue_.push_back({std::move(file), std::move(changes)});
     if (writing_) {
         return;
@@ -50,6 +53,13 @@ void StoreWriter::flush() {
     std::unique_lock lock(mutex_);
     idle_.wait(lock, [this] { return !writing_; });
     joinEndedThread();
+}
+
+void StoreWriter::close() {
+    std::unique_lock lock(mutex_);
+    idle_.wait(lock, [this] { return !writing_; });
+    joinEndedThread();
+    closed_ = true;
 }
 
 void StoreWriter::joinEndedThread() {

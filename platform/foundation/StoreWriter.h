@@ -25,6 +25,10 @@ public:
     // Waits until every snapshot handed over so far is written (or has failed) and the
     // thread has ended. Any thread may call it.
     void flush();
+    // Waits as flush() does and then drops every snapshot handed over later, for good: the
+    // process is ending, and nothing may be written after its last work (such as the
+    // removal of a temporary store's folder, which a later write would make again).
+    void close();
 
     StoreWriter(const StoreWriter&) = delete;
     StoreWriter& operator=(const StoreWriter&) = delete;
@@ -45,5 +49,6 @@ private:
     std::condition_variable idle_;
     std::deque<Snapshot> queue_;
     bool writing_ = false;
+    bool closed_ = false;
     std::thread thread_;
 };

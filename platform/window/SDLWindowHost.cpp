@@ -3,13 +3,17 @@
 #include <SDL.h>
 
 #include <stdlib.h>
+#include <sys/eventfd.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <stdexcept>
 #include <string>
+#include <utility>
 
 #include "foundation/HeapPages.h"
 #include "foundation/NSNotificationCenter.h"
@@ -21,6 +25,8 @@
 #include "window/SDLFramePresenter.h"
 #include "window/SDLShortcutTable.h"
 #include "window/WheelScrolling.h"
+#include "window/X11ConnectionLoss.h"
+#include "window/X11DisplayConnection.h"
 #include "window/X11PanelHints.h"
 
 namespace {
@@ -56,7 +62,15 @@ void useComposeCache() {
 // The video system for as long as the host lives.
 class VideoSubsystem {
 public:
-    VideoSubsystem() {
+    explicit VideoSubsystem(bool panel) {
+        // A panel keeps the focus rules only as an X11 window; where the video system
+        // would otherwise choose Wayland, it is an X11 window of the compositor's X server.
+        if (panel) {
+            if (const char* driver = X11PanelHints::videoDriver(std::getenv("SDL_VIDEODRIVER"),
+                                                                std::getenv("DISPLAY"))) {
+                SDL_SetHint(SDL_HINT_VIDEODRIVER, driver);
+            }
+        }
         // Touches are touches and the mouse is the mouse: neither is to pose as the other,
         // or every tap would arrive twice. A click that focuses the window is a tap too.
         SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
@@ -68,12 +82,14 @@ public:
         SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
         useComposeCache();
         if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
-            throw std::runtime_error(std::string("cannot start the video system: ") +
-                                     SDL_GetError());
+            const std::string reason = SDL_GetError();
+            SDL_ResetHint(SDL_HINT_VIDEODRIVER);
+            throw std::runtime_error("cannot start the video system: " + reason);
         }
     }
     ~VideoSubsystem() {
         SDL_QuitSubSystem(SDL_INIT_VIDEO);
+        SDL_ResetHint(SDL_HINT_VIDEODRIVER);
         if (SDL_WasInit(SDL_INIT_EVERYTHING) == 0) {
             SDL_Quit();
         }
@@ -85,6 +101,18 @@ public:
 struct WindowDeleter {
     void operator()(SDL_Window* window) const { SDL_DestroyWindow(window); }
 };
+
+// Where the window system gives no descriptor to wait on, the wait for input is cut into
+// slices of this many milliseconds, with the wait source served between them.
+constexpr int kSourceSliceMilliseconds = 10;
+
+// The shorter of two waits in milliseconds, -1 being no limit.
+int shorterWait(int first, int second) {
+    if (first < 0) {
+        return second;
+    }
+    return second < 0 ? first : std::min(first, second);
+}
 
 int pointsOf(CGFloat length) {
     return std::max(1, static_cast<int>(std::lround(length)));
@@ -99,6 +127,8 @@ struct SDLWindowHost::Impl {
     SDL_Window* createWindow() const;
     bool step(bool pace);
     void waitForNextFrame(std::int64_t frameStart);
+    void waitForInputServingSource(int timeout);
+    bool serveSource(int timeout, int displayDescriptor);
     void handleEvent(const SDL_Event& event);
     void handleWindowEvent(const SDL_WindowEvent& event);
     void handleKey(const SDL_KeyboardEvent& event);
@@ -111,7 +141,7 @@ struct SDLWindowHost::Impl {
 
     std::shared_ptr<UIWindow> window;
     Options options;
-    VideoSubsystem video;
+    VideoSubsystem video{options.panel};
     std::unique_ptr<SDL_Window, WindowDeleter> sdlWindow;
     SDLFramePresenter presenter;
     PointerTouches touches;
@@ -120,6 +150,11 @@ struct SDLWindowHost::Impl {
     PointerHandler pointerHandler;
     SDLTextInput textInput;
     std::string panelFailure;
+    WaitSource waitSource;
+    std::vector<pollfd> sourceDescriptors;
+    // Wakes a wait that serves the source, which the video system's own queue cannot
+    // reach: a quit asked for from another thread (a signal's) must not wait for input.
+    int wakeDescriptor = ::eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC);
     CGFloat previousScreenScale;
     CGFloat scale = 1;
     std::int64_t frameNanoseconds = 16'666'667;
@@ -128,6 +163,7 @@ struct SDLWindowHost::Impl {
     bool drewSinceIdle = true;
     bool running = true;
     int exitStatus = 0;
+    bool connectionLostHandled = false;
 };
 
 SDLWindowHost::Impl::Impl(std::shared_ptr<UIWindow> uiWindow, Options hostOptions)
@@ -177,6 +213,13 @@ SDL_Window* SDLWindowHost::Impl::createWindow() const {
 }
 
 SDLWindowHost::Impl::~Impl() {
+    if (wakeDescriptor >= 0) {
+        ::close(wakeDescriptor);
+    }
+    // The work of a lost connection belongs to the program around this host.
+    if (connectionLostHandled) {
+        X11ConnectionLoss::install(nullptr);
+    }
     // Views must not keep touches that will never end, nor call back into a host that is gone.
     touches.cancelAll();
     window->setDisplayHandler(nullptr);
@@ -386,6 +429,8 @@ void SDLWindowHost::Impl::waitForNextFrame(std::int64_t frameStart) {
     const FrameLoopPacing::Plan plan = FrameLoopPacing::plan(
         {runLoop.nowNanoseconds(), frameStart, frameNanoseconds,
          needsRedraw || runLoop.wantsFrames(), runLoop.nextWorkNanoseconds()});
+    const bool serving = static_cast<bool>(waitSource.prepare);
+    bool served = false;
     if (plan.wakesForInput) {
         // Going idle: the pictures and bitmaps freed while drawing leave their pages to the
         // system rather than to the heap's high-water mark.
@@ -393,15 +438,86 @@ void SDLWindowHost::Impl::waitForNextFrame(std::int64_t frameStart) {
             drewSinceIdle = false;
             HeapPages::returnFreePages();
         }
-        // The event stays queued for the next frame; only the wait ends.
-        SDL_WaitEventTimeout(nullptr, plan.until ? FrameLoopPacing::millisecondsUntil(
-                                                       runLoop.nowNanoseconds(), *plan.until)
-                                                 : -1);
+        const int timeout =
+            plan.until ? FrameLoopPacing::millisecondsUntil(runLoop.nowNanoseconds(), *plan.until)
+                       : -1;
+        if (serving) {
+            waitForInputServingSource(timeout);
+            served = true;
+        } else {
+            // The event stays queued for the next frame; only the wait ends.
+            SDL_WaitEventTimeout(nullptr, timeout);
+        }
     }
-    const int rest = FrameLoopPacing::millisecondsBefore(runLoop.nowNanoseconds(), plan.notBefore);
-    if (rest > 0) {
-        SDL_Delay(static_cast<Uint32>(rest));
+    for (int rest = FrameLoopPacing::millisecondsBefore(runLoop.nowNanoseconds(), plan.notBefore);
+         rest > 0;
+         rest = FrameLoopPacing::millisecondsBefore(runLoop.nowNanoseconds(), plan.notBefore)) {
+        if (!serving) {
+            SDL_Delay(static_cast<Uint32>(rest));
+            break;
+        }
+        // Input waits for the frame; the source is served as it comes.
+        serveSource(rest, -1);
+        served = true;
     }
+    if (serving && !served) {
+        serveSource(0, -1);
+    }
+}
+
+void SDLWindowHost::Impl::waitForInputServingSource(int timeout) {
+    const X11DisplayConnection display(sdlWindow.get());
+    if (display.descriptor() < 0) {
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeout);
+        for (;;) {
+            // What the source did may want a frame (or end the loop).
+            if (serveSource(0, -1) || !running || needsRedraw) {
+                return;
+            }
+            int slice = kSourceSliceMilliseconds;
+            if (timeout >= 0) {
+                const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+                                      deadline - std::chrono::steady_clock::now())
+                                      .count();
+                slice = static_cast<int>(std::clamp<std::int64_t>(left, 0, slice));
+            }
+            if (SDL_WaitEventTimeout(nullptr, slice) || slice < kSourceSliceMilliseconds) {
+                return;
+            }
+        }
+    }
+    // Events that the connection already read are not seen by waiting on it; the window
+    // system's own queue neither.
+    if (display.hasQueuedEvents() ||
+        SDL_PeepEvents(nullptr, 0, SDL_PEEKEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) > 0) {
+        serveSource(0, -1);
+        return;
+    }
+    serveSource(timeout, display.descriptor());
+}
+
+// One round of the wait source: its descriptors (and the display connection's, when one
+// is given) waited on for at most timeout milliseconds, then dispatched. Answers whether
+// anything was ready: a descriptor, or work that the source had without waiting.
+bool SDLWindowHost::Impl::serveSource(int timeout, int displayDescriptor) {
+    sourceDescriptors.clear();
+    const int sourceTimeout = waitSource.prepare(sourceDescriptors);
+    const std::size_t count = sourceDescriptors.size();
+    if (displayDescriptor >= 0) {
+        sourceDescriptors.push_back({displayDescriptor, POLLIN, 0});
+    }
+    if (wakeDescriptor >= 0) {
+        sourceDescriptors.push_back({wakeDescriptor, POLLIN, 0});
+    }
+    const int ready = ::poll(sourceDescriptors.data(), sourceDescriptors.size(),
+                             shorterWait(timeout, sourceTimeout));
+    if (wakeDescriptor >= 0 && (sourceDescriptors.back().revents & POLLIN) != 0) {
+        eventfd_t drained = 0;
+        ::eventfd_read(wakeDescriptor, &drained);
+    }
+    sourceDescriptors.resize(count);
+    waitSource.dispatch(sourceDescriptors);
+    return ready > 0 || sourceTimeout == 0;
 }
 
 SDLWindowHost::SDLWindowHost(std::shared_ptr<UIWindow> window, Options options)
@@ -433,6 +549,10 @@ void SDLWindowHost::setEditingKeyHandler(EditingKeyHandler handler) {
     impl_->textInput.setEditingKeyHandler(std::move(handler));
 }
 
+void SDLWindowHost::setWaitSource(WaitSource source) {
+    impl_->waitSource = std::move(source);
+}
+
 const std::string& SDLWindowHost::panelFailure() const {
     return impl_->panelFailure;
 }
@@ -454,6 +574,21 @@ int SDLWindowHost::run() {
 void SDLWindowHost::quit(int status) {
     impl_->exitStatus = status;
     impl_->running = false;
+}
+
+void SDLWindowHost::requestQuit() {
+    // The video system's queue takes events from any thread and wakes the loop's wait.
+    SDL_Event event{};
+    event.type = SDL_QUIT;
+    SDL_PushEvent(&event);
+    if (impl_->wakeDescriptor >= 0) {
+        ::eventfd_write(impl_->wakeDescriptor, 1);
+    }
+}
+
+void SDLWindowHost::setConnectionLostHandler(Action work) {
+    impl_->connectionLostHandled = static_cast<bool>(work);
+    X11ConnectionLoss::install(std::move(work));
 }
 
 bool SDLWindowHost::isRunning() const {

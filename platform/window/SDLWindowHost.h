@@ -1,9 +1,12 @@
 #pragma once
 
+#include <poll.h>
+
 #include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "foundation/CGGeometry.h"
 #include "render/BitmapCanvas.h"
@@ -70,6 +73,18 @@ public:
     void setTextInputHandler(TextInputHandler handler);
     void setEditingKeyHandler(EditingKeyHandler handler);
 
+    // Something besides input that the frame loop waits on and serves on the main thread,
+    // such as another library's event loop. Before each wait, prepare names the
+    // descriptors to wait on and answers the longest wait in milliseconds (0: it has work
+    // now; -1: no limit); after the wait, dispatch gets them back with the events found.
+    // Every frame makes at least one such round, so the source is served while frames run
+    // too, and an idle window sleeps until input, the run loop's work or the source wakes it.
+    struct WaitSource {
+        std::function<int(std::vector<pollfd>& descriptors)> prepare;
+        std::function<void(const std::vector<pollfd>& descriptors)> dispatch;
+    };
+    void setWaitSource(WaitSource source);
+
     // Why the panel could not be kept from taking the focus; empty when it was (or when
     // the window is no panel).
     const std::string& panelFailure() const;
@@ -87,6 +102,13 @@ public:
     int run();
     // Ends the loop after the current frame with the status.
     void quit(int status = 0);
+    // Ends the loop as closing the window does. Any thread may call it (the watcher of the
+    // signals that end the program, say), while the host lives.
+    void requestQuit();
+    // Work to do when the connection to the X server is lost, after which the process ends
+    // at once (X11ConnectionLoss); none leaves the process to Xlib's own handling. The work
+    // must not use the window: it is gone with the server.
+    void setConnectionLostHandler(Action work);
     bool isRunning() const;
 
     // Runs a number of frames without waiting for the display; false once the loop was

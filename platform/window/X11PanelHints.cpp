@@ -48,6 +48,12 @@ int ignoreError(Display* /*display*/, XErrorEvent* /*error*/) {
 
 }  // namespace
 
+const char* X11PanelHints::videoDriver(const char* chosenDriver, const char* display) {
+    const bool chosen = chosenDriver != nullptr && chosenDriver[0] != '\0';
+    const bool hasDisplay = display != nullptr && display[0] != '\0';
+    return !chosen && hasDisplay ? "x11" : nullptr;
+}
+
 void X11PanelHints::show(SDL_Window* window, std::string& whyNot) {
     apply(window, whyNot);
     SDL_SetHint(SDL_HINT_WINDOW_NO_ACTIVATION_WHEN_SHOWN, "1");

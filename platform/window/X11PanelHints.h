@@ -15,6 +15,11 @@ public:
     // shown the focus itself). Says why in whyNot when the hints could not be set; the
     // window is shown all the same.
     static void show(SDL_Window* window, std::string& whyNot);
+    // The video driver that a panel asks for, given SDL_VIDEODRIVER and DISPLAY (null when
+    // unset): the X11 one wherever there is an X display (under Wayland, the compositor's
+    // own X server), since only there can a window refuse the focus; none when the person
+    // chose a driver or there is no X display.
+    static const char* videoDriver(const char* chosenDriver, const char* display);
 
 private:
     static bool apply(SDL_Window* window, std::string& whyNot);

@@ -30,53 +30,76 @@ void KeyTyper::enqueue(const std::vector<Keysym>& keysyms) {
     }
 }
 
+KeyTyper::Batch KeyTyper::planBatch(std::int64_t now) {
+    Batch batch{{}, {}, 0, pool_};
+    SpareKeycodePool& pool = batch.pool;
+    for (; batch.taken < pending_.size(); ++batch.taken) {
+        const Keysym keysym = pending_[batch.taken];
+        std::optional<TypingKeyboard::KeyStroke> stroke = keyboard_->strokeFor(keysym);
+        // A spare keycode is ours to change; it never counts as the keymap's own key.
+        if (stroke && pool.contains(stroke->keycode)) {
+            stroke.reset();
+        }
+        if (!stroke) {
+            if (const auto carrying = pool.keycodeCarrying(keysym)) {
+                stroke = TypingKeyboard::KeyStroke{*carrying, false};
+            } else if (pool.empty()) {
+                report(
+                    "the keyboard has no spare keycode, so characters missing from the "
+                    "keymap cannot be typed");
+                continue;
+            } else if (const auto free = pool.keycodeToRemap(now)) {
+                batch.remaps.emplace_back(*free, keysym);
+                pool.didRemap(*free, keysym);
+                stroke = TypingKeyboard::KeyStroke{*free, false};
+            } else {
+                break;
+            }
+        }
+        pool.didSendKey(stroke->keycode, now);
+        batch.strokes.push_back(*stroke);
+    }
+    return batch;
+}
+
 void KeyTyper::typePending() {
     typingWork_ = 0;
     if (keyboard_->keymapChanged()) {
         pool_.setKeymap(keyboard_->uniformKeycodes());
     }
     const std::int64_t now = NSRunLoop::mainRunLoop().nowNanoseconds();
-    const SpareKeycodePool before = pool_;
-    std::vector<TypingKeyboard::Remap> remaps;
-    std::vector<TypingKeyboard::KeyStroke> strokes;
-    std::size_t taken = 0;
-    for (; taken < pending_.size(); ++taken) {
-        const Keysym keysym = pending_[taken];
-        std::optional<TypingKeyboard::KeyStroke> stroke = keyboard_->strokeFor(keysym);
-        // A spare keycode is ours to change; it never counts as the keymap's own key.
-        if (stroke && pool_.contains(stroke->keycode)) {
-            stroke.reset();
-        }
-        if (!stroke) {
-            if (const auto carrying = pool_.keycodeCarrying(keysym)) {
-                stroke = TypingKeyboard::KeyStroke{*carrying, false};
-            } else if (pool_.empty()) {
-                report(
-                    "the keyboard has no spare keycode, so characters missing from the "
-                    "keymap cannot be typed");
-                continue;
-            } else if (const auto free = pool_.keycodeToRemap(now)) {
-                remaps.emplace_back(*free, keysym);
-                pool_.didRemap(*free, keysym);
-                stroke = TypingKeyboard::KeyStroke{*free, false};
+    bool sent = true;
+    // A second plan is needed only when a modifier stays in effect that the first did not
+    // reckon with; then every character goes on a spare keycode.
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        Batch batch = planBatch(now);
+        // The keymap changes before the modifiers are cleared: an application that reads the
+        // modifiers anew with a new keymap learns of the clearing after that, before the keys.
+        if (!batch.remaps.empty()) {
+            if (!remap(batch.remaps)) {
+                report("the X server refused to remap a spare keycode");
+                batch.strokes.clear();
             } else {
-                break;
+                for (const auto& [keycode, keysym] : batch.remaps) {
+                    pool_.didRemap(keycode, keysym);
+                }
             }
         }
-        pool_.didSendKey(stroke->keycode, now);
-        strokes.push_back(*stroke);
-    }
-    pending_.erase(pending_.begin(), pending_.begin() + static_cast<std::ptrdiff_t>(taken));
-    // Every remap of the batch goes first, in as few requests as the keycodes allow, then
-    // the keys, so that each press and its release are sent back to back.
-    if (!remaps.empty() && !keyboard_->remap(remaps)) {
-        report("the X server refused to remap a spare keycode");
-        pool_ = before;
-        strokes.clear();
-    }
-    bool sent = true;
-    for (const TypingKeyboard::KeyStroke& stroke : strokes) {
-        sent = keyboard_->sendKey(stroke) && sent;
+        if (batch.strokes.empty()) {
+            dropTaken(batch.taken);
+            break;
+        }
+        if (!keyboard_->clearModifiers() && attempt == 0) {
+            keyboard_->restoreModifiers();
+            continue;
+        }
+        for (const TypingKeyboard::KeyStroke& stroke : batch.strokes) {
+            sent = keyboard_->sendKey(stroke) && sent;
+        }
+        keyboard_->restoreModifiers();
+        pool_ = std::move(batch.pool);
+        dropTaken(batch.taken);
+        break;
     }
     if (!keyboard_->flush() || !sent) {
         report("the X server refused a key event (XTEST)");
@@ -87,6 +110,10 @@ void KeyTyper::typePending() {
         }
     }
     scheduleIdleReset();
+}
+
+void KeyTyper::dropTaken(std::size_t taken) {
+    pending_.erase(pending_.begin(), pending_.begin() + static_cast<std::ptrdiff_t>(taken));
 }
 
 void KeyTyper::scheduleTyping(std::int64_t at) {
@@ -117,7 +144,7 @@ void KeyTyper::resetKeycodes() {
     if (remaps.empty()) {
         return;
     }
-    if (!keyboard_->remap(remaps)) {
+    if (!remap(remaps)) {
         report("the X server refused to remap a spare keycode");
         return;
     }
@@ -138,6 +165,11 @@ void KeyTyper::finish() {
     idleWork_ = 0;
     pending_.clear();
     resetKeycodes();
+}
+
+bool KeyTyper::remap(const std::vector<TypingKeyboard::Remap>& remaps) {
+    ++keymapChanges_;
+    return keyboard_->remap(remaps);
 }
 
 void KeyTyper::report(const std::string& reason) {

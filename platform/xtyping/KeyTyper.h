@@ -6,23 +6,29 @@
 #include <memory>
 #include <set>
 #include <string>
+#include <vector>
 
 #include "foundation/NSRunLoop.h"
 #include "xtyping/SpareKeycodePool.h"
 #include "xtyping/TypingKeyboard.h"
 
-// Types text as key events into whatever window has the keyboard focus. A character on
-// the keymap goes on its own key; any other on a spare keycode of the pool, remapped for
-// it. When the pool has no keycode old enough to remap, the rest of the text waits on the
-// main run loop, in order, until one is. After kIdleDelay without typing, and at finish(),
-// every spare keycode is set back to no keysym, so that the keymap is as it was.
+// Types text as key events into whatever window has the keyboard focus, the same whatever
+// modifiers and locks the person has on: they are taken away around the keys and put back. A
+// character on the keymap goes on its own key; any other on a spare keycode of the pool, remapped
+// for it. Every keymap change makes every client of the display read the keymap again (and a window
+// manager grab its shortcuts again), so there are few: the characters of one text go on their
+// keycodes in one change, a keycode keeps its character while typing goes on, so that the same
+// character again needs none, and a new character takes the keycode used longest ago. When the pool
+// has no keycode old enough to remap, the rest of the text waits on the main run loop, in order,
+// until one is. After kIdleDelay without typing, and at finish(), every spare keycode is set back
+// to no keysym, so that the keymap is as it was.
 class KeyTyper {
 public:
     using Keysym = SpareKeycodePool::Keysym;
     // Tells why a key did nothing; each reason is told once.
     using Reporter = std::function<void(const std::string& reason)>;
 
-    static constexpr std::int64_t kIdleDelay = 2'000'000'000;
+    static constexpr std::int64_t kIdleDelay = 10'000'000'000;
 
     KeyTyper(std::unique_ptr<TypingKeyboard> keyboard, Reporter reporter);
     ~KeyTyper();
@@ -42,14 +48,29 @@ public:
     void finish();
 
     const SpareKeycodePool& pool() const { return pool_; }
+    // How many keymap changes were asked of the server so far, those that set keycodes back
+    // included.
+    std::uint64_t keymapChangeCount() const { return keymapChanges_; }
 
 private:
+    // What one turn types: the remaps it needs, in one keymap change, and the keys, for the
+    // first `taken` keysyms that wait; `pool` is the pool once they are sent.
+    struct Batch {
+        std::vector<TypingKeyboard::Remap> remaps;
+        std::vector<TypingKeyboard::KeyStroke> strokes;
+        std::size_t taken = 0;
+        SpareKeycodePool pool;
+    };
+
     void enqueue(const std::vector<Keysym>& keysyms);
     void typePending();
+    Batch planBatch(std::int64_t now);
+    void dropTaken(std::size_t taken);
     void scheduleTyping(std::int64_t at);
     void scheduleIdleReset();
     void resetKeycodes();
     void report(const std::string& reason);
+    bool remap(const std::vector<TypingKeyboard::Remap>& remaps);
 
     std::unique_ptr<TypingKeyboard> keyboard_;
     Reporter reporter_;
@@ -59,4 +80,5 @@ private:
     NSRunLoop::WorkID typingWork_ = 0;
     NSRunLoop::WorkID idleWork_ = 0;
     std::uint64_t runLoop_ = 0;
+    std::uint64_t keymapChanges_ = 0;
 };

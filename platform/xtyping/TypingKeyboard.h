@@ -28,12 +28,24 @@ public:
     virtual bool keymapChanged() = 0;
     // Each keycode that carries no keysym (kNoSymbol) or one keysym only, in any columns.
     virtual std::vector<Remap> uniformKeycodes() = 0;
-    // The key that types the keysym in the active group and the modifiers held now, needing
-    // at most Shift; none when no key of the keymap does.
+    // The key that types the keysym in the active group once clearModifiers() has taken
+    // away what it can, needing at most Shift; none when no key of the keymap does, and none
+    // for every keysym while a modifier stays in effect that cannot be taken away (a key
+    // held on a physical keyboard): a spare keycode, which no modifier changes, types it
+    // then.
     virtual std::optional<KeyStroke> strokeFor(Keysym keysym) = 0;
-    // Gives keycodes new keysyms (kNoSymbol for none), in every column, in as few requests
-    // as the keycodes allow; false when the server refused.
+    // Gives keycodes new keysyms (kNoSymbol for none), each typed whatever the modifiers, in
+    // one keymap change however far apart the keycodes lie, so that every other client
+    // reads the keymap again once; false when the server refused.
     virtual bool remap(const std::vector<Remap>& remaps) = 0;
+    // Takes away the effect of the modifiers the person has on, for the keys sent until
+    // restoreModifiers(), so that a key types the same whatever they are: held modifier
+    // keys are released, locked and latched modifiers cleared. False when a modifier stays
+    // in effect that strokeFor() did not reckon with; it does from then on, so the strokes
+    // must be asked again.
+    virtual bool clearModifiers() = 0;
+    // Puts back what clearModifiers() took away: a key the person holds is held again.
+    virtual void restoreModifiers() = 0;
     // Sends a press and a release of the key, back to back; false when the server refused.
     virtual bool sendKey(const KeyStroke& stroke) = 0;
     // Sends what was queued and waits until the server has handled it; false when the

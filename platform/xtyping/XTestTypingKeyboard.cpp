@@ -7,8 +7,12 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <map>
 #include <string_view>
 #include <unordered_map>
+#include <vector>
+
+#include "xtyping/LentKeycodeProperty.h"
 
 namespace {
 
@@ -34,6 +38,10 @@ bool syncedWithoutError(Display* display) {
     return !watchedError;
 }
 
+bool isDown(const char (&keys)[32], int keycode) {
+    return (keys[keycode / 8] & (1 << (keycode % 8))) != 0;
+}
+
 bool isWaylandSession() {
     const char* wayland = std::getenv("WAYLAND_DISPLAY");
     const char* session = std::getenv("XDG_SESSION_TYPE");
@@ -44,6 +52,7 @@ bool isWaylandSession() {
 
 struct XTestTypingKeyboard::Impl {
     ~Impl() {
+        record.reset();
         if (xkb) {
             XkbFreeKeyboard(xkb, 0, True);
         }
@@ -58,22 +67,156 @@ struct XTestTypingKeyboard::Impl {
         indexValid = false;
     }
 
+    // The keymap as the server holds it, read once after each change: the client's part,
+    // and the keys' actions, which a change of a key's type moves along.
+    XkbDescPtr keymap() {
+        if (!xkb) {
+            xkb = XkbGetMap(display, XkbAllClientInfoMask | XkbKeyActionsMask, XkbUseCoreKbd);
+        }
+        return xkb;
+    }
+
+    // Gives the keycodes their new keysyms in one keymap change; false when the server
+    // refused. Keycodes next to each other (always so for a key of one character) change by
+    // the core request, which every client hears of once; others by one XKB change, which
+    // the server tells its clients of twice but which leaves the user's keys in between as
+    // they are.
+    bool changeKeys(const std::vector<Remap>& remaps) {
+        std::vector<Remap> sorted = remaps;
+        std::sort(sorted.begin(), sorted.end());
+        bool adjacent = true;
+        for (std::size_t index = 1; index < sorted.size(); ++index) {
+            adjacent = adjacent && sorted[index].first == sorted[index - 1].first + 1;
+        }
+        return adjacent ? changeAdjacentKeys(sorted) : changeScatteredKeys(remaps);
+    }
+
+    bool changeAdjacentKeys(const std::vector<Remap>& sorted) {
+        // The keysym goes in every column the server keeps, so that no level, and so no
+        // modifier, types another; a single column would make a letter's key alphabetic.
+        int perKeycode = 0;
+        KeySym* current = XGetKeyboardMapping(display, static_cast<KeyCode>(sorted.front().first),
+                                              1, &perKeycode);
+        if (current) {
+            XFree(current);
+        }
+        perKeycode = std::max(2, perKeycode);
+        std::vector<KeySym> keysyms;
+        for (const auto& [keycode, keysym] : sorted) {
+            keysyms.insert(keysyms.end(), static_cast<std::size_t>(perKeycode),
+                           static_cast<KeySym>(keysym));
+        }
+        XChangeKeyboardMapping(display, static_cast<int>(sorted.front().first), perKeycode,
+                               keysyms.data(), static_cast<int>(sorted.size()));
+        // The client's copy of the keymap is read again after a change made this way.
+        forgetKeymap();
+        return syncedWithoutError(display);
+    }
+
+    bool changeScatteredKeys(const std::vector<Remap>& remaps) {
+        XkbDescPtr desc = keymap();
+        if (!desc) {
+            return false;
+        }
+        // Only the spare keys change in the copy of the keymap: one group of one level, so that
+        // no modifier changes what they type. The change sends the keys from the lowest to the
+        // highest of them in one request; the user's keys in between go back as they are, with
+        // their own types, and the server works out the actions of the changed keys itself.
+        XkbMapChangesRec changes{};
+        int first = desc->max_key_code;
+        int last = desc->min_key_code;
+        for (const auto& [keycode, keysym] : remaps) {
+            const int key = static_cast<int>(keycode);
+            int oneLevel = XkbOneLevelIndex;
+            const int groups = keysym == SpareKeycodePool::kNoSymbol ? 0 : 1;
+            if (!XkbKeycodeInRange(desc, key) ||
+                XkbChangeTypesOfKey(desc, key, groups, XkbGroup1Mask, &oneLevel, nullptr) !=
+                    Success) {
+                forgetKeymap();
+                return false;
+            }
+            if (groups != 0) {
+                XkbKeySymsPtr(desc, key)[0] = static_cast<KeySym>(keysym);
+            }
+            first = std::min(first, key);
+            last = std::max(last, key);
+        }
+        changes.changed = XkbKeySymsMask;
+        changes.first_key_sym = static_cast<unsigned char>(first);
+        changes.num_key_syms = static_cast<unsigned char>(last - first + 1);
+        const bool sent = XkbChangeMap(display, desc, &changes);
+        const bool done = syncedWithoutError(display) && sent;
+        if (!done) {
+            // The copy no longer says what the server holds.
+            forgetKeymap();
+        }
+        return done;
+    }
+
+    // The keysym that the key carries in every level it has; none for a key without any,
+    // or with more than one.
+    Keysym carriedKeysym(Keycode keycode) {
+        XkbDescPtr desc = keymap();
+        const int key = static_cast<int>(keycode);
+        if (!desc || !XkbKeycodeInRange(desc, key)) {
+            return SpareKeycodePool::kNoSymbol;
+        }
+        const KeySym* syms = XkbKeySymsPtr(desc, key);
+        KeySym carried = NoSymbol;
+        for (int index = 0; index < XkbKeyNumSyms(desc, key); ++index) {
+            if (syms[index] != NoSymbol && carried != NoSymbol && syms[index] != carried) {
+                return SpareKeycodePool::kNoSymbol;
+            }
+            if (syms[index] != NoSymbol) {
+                carried = syms[index];
+            }
+        }
+        return static_cast<Keysym>(carried);
+    }
+
+    // Sets back to no keysym the keycodes that panels killed before they gave them back
+    // still lend, so that they are spare again.
+    void reclaimAbandonedKeycodes() {
+        record->update([this](LentKeycodeRecord& entries) {
+            const auto keycodes = entries.reclaim(
+                // The server hands a gone connection's numbers to the next one, so an entry
+                // may name this panel's own new window: it is left from the panel before.
+                [this](LentKeycodeRecord::Owner owner) {
+                    return owner != record->owner() && record->ownerExists(owner);
+                },
+                [this](Keycode keycode) { return carriedKeysym(keycode); });
+            std::vector<Remap> remaps;
+            for (const Keycode keycode : keycodes) {
+                remaps.emplace_back(keycode, SpareKeycodePool::kNoSymbol);
+            }
+            if (!remaps.empty()) {
+                changeKeys(remaps);
+            }
+        });
+    }
+
+    // Whether the key, held, sets or latches a modifier: its action in its first group and
+    // level, as the server worked it out, or else its place in the modifier map.
+    static bool holdsModifier(XkbDescPtr xkb, int keycode) {
+        if (xkb->server && xkb->server->key_acts && XkbKeyHasActions(xkb, keycode)) {
+            const XkbAction* action = XkbKeyActionEntry(xkb, keycode, 0, 0);
+            return action && (action->type == XkbSA_SetMods || action->type == XkbSA_LatchMods);
+        }
+        return xkb->map && xkb->map->modmap && xkb->map->modmap[keycode] != 0 &&
+               xkb->map->modmap[keycode] != LockMask;
+    }
+
     void buildIndex(unsigned mods, int group) {
         index.clear();
-        indexMods = mods;
         indexGroup = group;
         indexValid = true;
-        if (!xkb) {
-            xkb = XkbGetMap(display, XkbAllClientInfoMask, XkbUseCoreKbd);
-        }
         shiftKeycode = XKeysymToKeycode(display, XK_Shift_L);
-        if (!xkb) {
+        if (!keymap()) {
             return;
         }
         // Keys that type the keysym as things stand come first; those that need Shift
         // added only where no key types it without.
-        const bool shiftHeld = (mods & ShiftMask) != 0;
-        const int passes = shiftHeld || shiftKeycode == 0 ? 1 : 2;
+        const int passes = (mods & ShiftMask) != 0 || shiftKeycode == 0 ? 1 : 2;
         for (int pass = 0; pass < passes; ++pass) {
             const unsigned state = XkbBuildCoreState(mods | (pass ? ShiftMask : 0), group);
             for (int keycode = minKeycode; keycode <= maxKeycode; ++keycode) {
@@ -93,14 +236,24 @@ struct XTestTypingKeyboard::Impl {
     int xkbEventBase = 0;
     int minKeycode = 0;
     int maxKeycode = 0;
-    int keysymsPerKeycode = 0;
     XkbDescPtr xkb = nullptr;
     bool changed = true;
     std::unordered_map<Keysym, KeyStroke> index;
     bool indexValid = false;
-    unsigned indexMods = 0;
     int indexGroup = 0;
     KeyCode shiftKeycode = 0;
+    // The modifiers still in effect when the last keys were sent, which no XTEST release
+    // or XKB request could clear.
+    unsigned stuckMods = 0;
+    // The record of lent keycodes, and what this panel lends.
+    std::unique_ptr<LentKeycodeProperty> record;
+    std::map<Keycode, Keysym> lent;
+    // What clearModifiers() took away, to put back.
+    struct Cleared {
+        std::vector<KeyCode> released;
+        unsigned locked = 0;
+        unsigned latched = 0;
+    } cleared;
 };
 
 std::unique_ptr<XTestTypingKeyboard> XTestTypingKeyboard::open(std::string& whyNot) {
@@ -139,6 +292,8 @@ std::unique_ptr<XTestTypingKeyboard> XTestTypingKeyboard::open(std::string& whyN
     XkbSelectEvents(display, XkbUseCoreKbd, XkbMapNotifyMask | XkbNewKeyboardNotifyMask,
                     XkbMapNotifyMask | XkbNewKeyboardNotifyMask);
     XDisplayKeycodes(display, &impl->minKeycode, &impl->maxKeycode);
+    impl->record = std::make_unique<LentKeycodeProperty>(display);
+    impl->reclaimAbandonedKeycodes();
     return std::unique_ptr<XTestTypingKeyboard>(new XTestTypingKeyboard(std::move(impl)));
 }
 
@@ -177,7 +332,6 @@ std::vector<TypingKeyboard::Remap> XTestTypingKeyboard::uniformKeycodes() {
     if (!keysyms) {
         return uniform;
     }
-    impl_->keysymsPerKeycode = perKeycode;
     for (int index = 0; index < count; ++index) {
         const KeySym* row = keysyms + static_cast<std::ptrdiff_t>(index) * perKeycode;
         // The server keeps a keysym written in every column in the columns its own layout
@@ -200,8 +354,16 @@ std::optional<TypingKeyboard::KeyStroke> XTestTypingKeyboard::strokeFor(Keysym k
     if (XkbGetState(impl_->display, XkbUseCoreKbd, &state) != Success) {
         return std::nullopt;
     }
-    if (!impl_->indexValid || impl_->indexMods != state.mods || impl_->indexGroup != state.group) {
-        impl_->buildIndex(state.mods, state.group);
+    // A modifier that could not be cleared last time and is no longer in effect was let go.
+    if ((state.mods & impl_->stuckMods) == 0) {
+        impl_->stuckMods = 0;
+    }
+    if (impl_->stuckMods != 0) {
+        return std::nullopt;
+    }
+    // The keys go with every modifier cleared, in the group that is in effect.
+    if (!impl_->indexValid || impl_->indexGroup != state.group) {
+        impl_->buildIndex(0, state.group);
     }
     const auto found = impl_->index.find(keysym);
     if (found == impl_->index.end()) {
@@ -210,33 +372,85 @@ std::optional<TypingKeyboard::KeyStroke> XTestTypingKeyboard::strokeFor(Keysym k
     return found->second;
 }
 
+bool XTestTypingKeyboard::clearModifiers() {
+    Display* display = impl_->display;
+    Impl::Cleared& cleared = impl_->cleared;
+    cleared = {};
+    XkbStateRec state{};
+    XkbDescPtr xkb = impl_->keymap();
+    if (XkbGetState(display, XkbUseCoreKbd, &state) != Success || !xkb) {
+        return true;
+    }
+    // A key that sets or latches a modifier while it is held goes up; one that locks one is
+    // left alone, as its release would unlock it.
+    std::vector<KeyCode> held;
+    char keys[32] = {};
+    XQueryKeymap(display, keys);
+    for (int keycode = xkb->min_key_code; keycode <= xkb->max_key_code; ++keycode) {
+        if (isDown(keys, keycode) && Impl::holdsModifier(xkb, keycode)) {
+            held.push_back(static_cast<KeyCode>(keycode));
+            XTestFakeKeyEvent(display, static_cast<unsigned>(keycode), False, CurrentTime);
+        }
+    }
+    if (state.locked_mods != 0) {
+        cleared.locked = state.locked_mods;
+        XkbLockModifiers(display, XkbUseCoreKbd, state.locked_mods, 0);
+    }
+    if (state.latched_mods != 0) {
+        cleared.latched = state.latched_mods;
+        XkbLatchModifiers(display, XkbUseCoreKbd, state.latched_mods, 0);
+    }
+    // The server drops a release from XTEST of a key that XTEST did not press (one held on a
+    // physical keyboard): such a key is still down, and is not pressed again afterwards.
+    XQueryKeymap(display, keys);
+    for (KeyCode keycode : held) {
+        if (!isDown(keys, keycode)) {
+            cleared.released.push_back(keycode);
+        }
+    }
+    XkbStateRec after{};
+    const unsigned stuck =
+        XkbGetState(display, XkbUseCoreKbd, &after) == Success ? after.mods : state.mods;
+    const bool reckoned = stuck == impl_->stuckMods;
+    impl_->stuckMods = stuck;
+    return reckoned;
+}
+
+void XTestTypingKeyboard::restoreModifiers() {
+    Display* display = impl_->display;
+    Impl::Cleared& cleared = impl_->cleared;
+    for (KeyCode keycode : cleared.released) {
+        XTestFakeKeyEvent(display, keycode, True, CurrentTime);
+    }
+    if (cleared.locked != 0) {
+        XkbLockModifiers(display, XkbUseCoreKbd, cleared.locked, cleared.locked);
+    }
+    if (cleared.latched != 0) {
+        XkbLatchModifiers(display, XkbUseCoreKbd, cleared.latched, cleared.latched);
+    }
+    cleared = {};
+}
+
 bool XTestTypingKeyboard::remap(const std::vector<Remap>& remaps) {
     if (remaps.empty()) {
         return true;
     }
-    if (impl_->keysymsPerKeycode <= 0) {
-        uniformKeycodes();
-    }
-    const int perKeycode = std::max(1, impl_->keysymsPerKeycode);
-    std::vector<Remap> sorted = remaps;
-    std::sort(sorted.begin(), sorted.end());
-    // Keycodes next to each other change in one request.
-    std::size_t start = 0;
-    while (start < sorted.size()) {
-        std::size_t end = start + 1;
-        while (end < sorted.size() && sorted[end].first == sorted[end - 1].first + 1) {
-            ++end;
+    bool done = false;
+    // The record changes with the keymap, under one grab of the server.
+    impl_->record->update([this, &remaps, &done](LentKeycodeRecord& record) {
+        done = impl_->changeKeys(remaps);
+        if (done) {
+            for (const auto& [keycode, keysym] : remaps) {
+                if (keysym == SpareKeycodePool::kNoSymbol) {
+                    impl_->lent.erase(keycode);
+                } else {
+                    impl_->lent[keycode] = keysym;
+                }
+            }
         }
-        std::vector<KeySym> keysyms;
-        for (std::size_t index = start; index < end; ++index) {
-            keysyms.insert(keysyms.end(), static_cast<std::size_t>(perKeycode),
-                           static_cast<KeySym>(sorted[index].second));
-        }
-        XChangeKeyboardMapping(impl_->display, static_cast<int>(sorted[start].first), perKeycode,
-                               keysyms.data(), static_cast<int>(end - start));
-        start = end;
-    }
-    return syncedWithoutError(impl_->display);
+        record.setLent(impl_->record->owner(), impl_->lent);
+    });
+    return done;
 }
 
 bool XTestTypingKeyboard::sendKey(const KeyStroke& stroke) {

@@ -6,9 +6,9 @@
 #include "xtyping/TypingKeyboard.h"
 
 // The X server's keyboard, typed on through the XTEST extension on a connection of its
-// own: the keymap read with XKB in the active group, spare keycodes remapped with the core
-// keymap requests, and key events sent as if from the keyboard, so that they go to the
-// window that has the focus.
+// own: the keymap read with XKB in the active group, spare keycodes remapped with one XKB
+// keymap change at a time, and key events sent as if from the keyboard, so that they go to
+// the window that has the focus.
 class XTestTypingKeyboard : public TypingKeyboard {
 public:
     // Connects to the display in $DISPLAY; none, with why in whyNot ("no X display", "the
@@ -22,6 +22,8 @@ public:
     std::vector<Remap> uniformKeycodes() override;
     std::optional<KeyStroke> strokeFor(Keysym keysym) override;
     bool remap(const std::vector<Remap>& remaps) override;
+    bool clearModifiers() override;
+    void restoreModifiers() override;
     bool sendKey(const KeyStroke& stroke) override;
     bool flush() override;
 

@@ -16,7 +16,7 @@ extern char** environ;
 
 ChildProcess::ChildProcess(const std::vector<std::string>& arguments,
                            const std::map<std::string, std::string>& environment,
-                           const std::string& outputFile) {
+                           const std::string& outputFile, const std::string& inputFile) {
     std::map<std::string, std::string> variables;
     for (char** entry = environ; *entry; ++entry) {
         const std::string text = *entry;
@@ -50,7 +50,7 @@ ChildProcess::ChildProcess(const std::vector<std::string>& arguments,
 
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, inputFile.c_str(), O_RDONLY, 0);
     posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, outputFile.c_str(),
                                      O_WRONLY | O_CREAT | O_TRUNC, 0644);
     posix_spawn_file_actions_adddup2(&actions, STDOUT_FILENO, STDERR_FILENO);
@@ -73,6 +73,20 @@ std::optional<int> ChildProcess::terminate(double seconds, int signal) {
         return std::nullopt;
     }
     ::kill(pid_, signal);
+    const std::optional<int> status = waitForExit(seconds);
+    if (pid_ > 0) {
+        ::kill(pid_, SIGKILL);
+        int ignored = 0;
+        ::waitpid(pid_, &ignored, 0);
+        pid_ = -1;
+    }
+    return status;
+}
+
+std::optional<int> ChildProcess::waitForExit(double seconds) {
+    if (pid_ <= 0) {
+        return std::nullopt;
+    }
     const auto deadline = std::chrono::steady_clock::now() +
                           std::chrono::milliseconds(static_cast<int>(seconds * 1000));
     int status = 0;
@@ -83,9 +97,6 @@ std::optional<int> ChildProcess::terminate(double seconds, int signal) {
         }
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }
-    ::kill(pid_, SIGKILL);
-    ::waitpid(pid_, &status, 0);
-    pid_ = -1;
     return std::nullopt;
 }
 

@@ -13,10 +13,11 @@
 class ChildProcess {
 public:
     // Starts the program, found on $PATH or by its path, with the environment of the test
-    // changed by the given variables (an empty value unsets one).
+    // changed by the given variables (an empty value unsets one), reading its standard input
+    // from the input file (a named pipe the test writes to, say).
     ChildProcess(const std::vector<std::string>& arguments,
                  const std::map<std::string, std::string>& environment,
-                 const std::string& outputFile);
+                 const std::string& outputFile, const std::string& inputFile = "/dev/null");
     ~ChildProcess();
     ChildProcess(const ChildProcess&) = delete;
     ChildProcess& operator=(const ChildProcess&) = delete;
@@ -26,6 +27,9 @@ public:
     // Sends the signal (SIGTERM unless another is given) and waits at most the seconds for
     // the exit; the exit status, or none when it did not end by itself (it is killed then).
     std::optional<int> terminate(double seconds = 5, int signal = SIGTERM);
+    // Waits at most the seconds for the program to end by itself; its exit status, or none
+    // when it did not end so (it still runs then, or a signal ended it).
+    std::optional<int> waitForExit(double seconds);
 
     // Whether a program of that name is on $PATH.
     static bool onPath(const std::string& name);

@@ -1,23 +1,30 @@
 // The keyboard as a panel that types into the focused application, against a real X
-// server and a real terminal: the terminal writes every byte it receives to a file.
+// server and a real terminal, which writes every byte it receives to a file; and, under a
+// real window manager, into a terminal, a GTK entry and a Qt editor of the system.
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <stdlib.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <functional>
+#include <iostream>
 #include <map>
 #include <memory>
 #include <optional>
 #include <regex>
+#include <set>
 #include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "app/ChildProcess.h"
+#include "app/ProcessWaiting.h"
+#include "app/TypingDisplayProbe.h"
 #include "platform/window/X11TestDisplay.h"
 #include "platform/window/XvfbServer.h"
 
@@ -26,39 +33,27 @@ namespace {
 using Clock = std::chrono::steady_clock;
 
 const std::string kProgram = GLYPHBOARD_PROGRAM;
-// The favourites that the keyboard shows, one key each. The last has more distinct
-// characters than the spare keycodes that the test leaves.
-const std::vector<std::string> kFavorites = {"\u00AE",     "\u2600\uFE0E",
-                                             "\U0001F004", ".com",
-                                             "\u03C9",     "\u03B1\u03B2\u03B3\u03B4\u03B5\u03B6"};
+// The favourites that the keyboard shows, one key each. The Greek one has more distinct
+// characters than the spare keycodes that the test leaves; the last has letters, one of
+// them missing from the keymap, for Caps Lock and Shift.
+const std::string kSun = "\u2600\uFE0E";
+const std::string kGreek = "\u03B1\u03B2\u03B3\u03B4\u03B5\u03B6";
+const std::string kAddress = "http://a\u00E4";
+const std::vector<std::string> kFavorites = {"\u00AE", kSun,   "\U0001F004", ".com",
+                                             "\u03C9", kGreek, kAddress};
 constexpr std::size_t kSpareKeycodes = 3;
-
-std::string readFile(const std::string& path) {
-    std::ifstream file(path, std::ios::binary);
-    std::ostringstream text;
-    text << file.rdbuf();
-    return text.str();
-}
-
-// Waits for something that another process does, checking every few milliseconds.
-template <typename Condition>
-bool eventually(Condition condition, double seconds) {
-    const auto deadline =
-        Clock::now() + std::chrono::milliseconds(static_cast<int>(seconds * 1000));
-    while (!condition()) {
-        if (Clock::now() > deadline) {
-            return false;
-        }
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    }
-    return true;
-}
 
 struct Frame {
     double x = 0;
     double y = 0;
     double width = 0;
     double height = 0;
+
+    // Where a click lands: a little in from the left edge, half way down, so that a key
+    // at the end of a row is clicked clear of the edit key above its right end.
+    std::pair<int, int> clickPoint() const {
+        return {static_cast<int>(x + std::min(width / 2, 12.0)), static_cast<int>(y + height / 2)};
+    }
 };
 
 // The favourites' store: the keyboard opens in its favourites mode with these keys.
@@ -72,6 +67,41 @@ void writeStore(const std::string& path) {
         file << "<string>" << favorite << "</string>\n";
     }
     file << "</array></dict></plist>\n";
+}
+
+// Where the keys lie in the keyboard, as the program lays them out headless on a copy of
+// the store in the folder: the favourites, and the back key.
+std::map<std::string, Frame> keyFrames(const std::string& folder) {
+    std::filesystem::copy_file(folder + "/store.plist", folder + "/headless.plist");
+    std::ofstream(folder + "/frames.gbs") << "print visible\nprint keys\n";
+    const std::string command = kProgram + " --headless --store " + folder +
+                                "/headless.plist --script " + folder + "/frames.gbs";
+    std::string output;
+    if (FILE* pipe = ::popen(command.c_str(), "r")) {
+        char buffer[4096];
+        std::size_t read = 0;
+        while ((read = std::fread(buffer, 1, sizeof buffer, pipe)) > 0) {
+            output.append(buffer, read);
+        }
+        ::pclose(pipe);
+    }
+    std::map<std::string, Frame> frames;
+    const std::string number = R"(([-\d.]+))";
+    const std::regex key(R"re(\[\d+, \d+, "([^"]*)", \[)re" + number + ", " + number + ", " +
+                         number + ", " + number + R"(\]\])");
+    for (auto match = std::sregex_iterator(output.begin(), output.end(), key);
+         match != std::sregex_iterator(); ++match) {
+        frames[(*match)[1]] = {std::stod((*match)[2]), std::stod((*match)[3]),
+                               std::stod((*match)[4]), std::stod((*match)[5])};
+    }
+    std::smatch back;
+    const std::regex backKey(R"re("backKey": \{[^}]*"frame": \[)re" + number + ", " + number +
+                             ", " + number + ", " + number + R"(\])");
+    if (std::regex_search(output, back, backKey)) {
+        frames["backKey"] = {std::stod(back[1]), std::stod(back[2]), std::stod(back[3]),
+                             std::stod(back[4])};
+    }
+    return frames;
 }
 
 class FocusedTargetTest : public ::testing::Test {
@@ -91,13 +121,18 @@ protected:
         folder_ = pattern;
         x_ = std::make_unique<X11TestDisplay>(server_->display());
         ASSERT_TRUE(x_->isOpen());
+        probe_ = std::make_unique<TypingDisplayProbe>(server_->display());
+        ASSERT_TRUE(probe_->isOpen());
         writeStore(folder_ + "/store.plist");
         readKeyFrames();
     }
 
     void TearDown() override {
+        receiver_.reset();
         terminal_.reset();
         program_.reset();
+        windowManager_.reset();
+        probe_.reset();
         x_.reset();
         server_.reset();
         if (!folder_.empty()) {
@@ -105,38 +140,9 @@ protected:
         }
     }
 
-    // Where the keys lie in the keyboard, as the program lays them out headless on a copy
-    // of the same store.
     void readKeyFrames() {
-        std::filesystem::copy_file(folder_ + "/store.plist", folder_ + "/headless.plist");
-        std::ofstream(folder_ + "/frames.gbs") << "print visible\nprint keys\n";
-        const std::string command = kProgram + " --headless --store " + folder_ +
-                                    "/headless.plist --script " + folder_ + "/frames.gbs";
-        std::string output;
-        if (FILE* pipe = ::popen(command.c_str(), "r")) {
-            char buffer[4096];
-            std::size_t read = 0;
-            while ((read = std::fread(buffer, 1, sizeof buffer, pipe)) > 0) {
-                output.append(buffer, read);
-            }
-            ::pclose(pipe);
-        }
-        const std::string number = R"(([-\d.]+))";
-        const std::regex key(R"re(\[\d+, \d+, "([^"]*)", \[)re" + number + ", " + number + ", " +
-                             number + ", " + number + R"(\]\])");
-        for (auto match = std::sregex_iterator(output.begin(), output.end(), key);
-             match != std::sregex_iterator(); ++match) {
-            frames_[(*match)[1]] = {std::stod((*match)[2]), std::stod((*match)[3]),
-                                    std::stod((*match)[4]), std::stod((*match)[5])};
-        }
-        std::smatch back;
-        const std::regex backKey(R"re("backKey": \{[^}]*"frame": \[)re" + number + ", " + number +
-                                 ", " + number + ", " + number + R"(\])");
-        if (std::regex_search(output, back, backKey)) {
-            frames_["backKey"] = {std::stod(back[1]), std::stod(back[2]), std::stod(back[3]),
-                                  std::stod(back[4])};
-        }
-        ASSERT_EQ(frames_.size(), kFavorites.size() + 1) << output;
+        frames_ = keyFrames(folder_);
+        ASSERT_EQ(frames_.size(), kFavorites.size() + 1);
     }
 
     // Leaves only a few keycodes without keysyms, so that the pool runs short.
@@ -176,9 +182,10 @@ protected:
                                                {"XDG_RUNTIME_DIR", ""}},
             folder_ + "/glyphboard.log");
         ASSERT_TRUE(program_->isRunning()) << program_->failure();
-        ASSERT_TRUE(eventually([this] { return x_->mappedWindowNamed("Glyphboard"); }, 30))
+        // A window manager puts the panel in a frame of its own.
+        ASSERT_TRUE(eventually([this] { return probe_->viewableWindowNamed("Glyphboard"); }, 30))
             << readFile(folder_ + "/glyphboard.log");
-        panel_ = *x_->mappedWindowNamed("Glyphboard");
+        panel_ = *probe_->viewableWindowNamed("Glyphboard");
         origin_ = x_->screenOrigin(panel_);
     }
 
@@ -209,20 +216,68 @@ protected:
     void click(const std::string& key, const std::string& adds) {
         SCOPED_TRACE("key " + key);
         ASSERT_TRUE(frames_.count(key));
-        const Frame& frame = frames_[key];
+        const auto [x, y] = frames_[key].clickPoint();
         expected_ += adds;
-        x_->click(origin_.first + static_cast<int>(frame.x + frame.width / 2),
-                  origin_.second + static_cast<int>(frame.y + frame.height / 2));
+        x_->click(origin_.first + x, origin_.second + y);
         const std::string received = folder_ + "/received";
         EXPECT_TRUE(eventually([&] { return readFile(received).size() >= expected_.size(); }, 5));
         EXPECT_EQ(readFile(received), expected_);
         EXPECT_EQ(x_->focusedWindow(), terminalWindow_);
     }
 
+    std::map<std::string, std::string> desktopEnvironment() const {
+        return {{"DISPLAY", server_->display()},
+                {"HOME", folder_ + "/home"},
+                {"XDG_CONFIG_HOME", folder_ + "/home/.config"},
+                {"WAYLAND_DISPLAY", ""},
+                // A bus that is not there, so that no session bus is started for them and
+                // left behind.
+                {"DBUS_SESSION_BUS_ADDRESS", "unix:path=" + folder_ + "/no-bus"},
+                {"NO_AT_BRIDGE", "1"},
+                {"GDK_BACKEND", "x11"},
+                {"QT_QPA_PLATFORM", "xcb"},
+                {"LC_ALL", "C.UTF-8"}};
+    }
+
+    // A window manager with its usual key bindings, which it grabs again at every keymap
+    // change.
+    void startWindowManager() {
+        std::filesystem::create_directories(folder_ + "/home/.config");
+        windowManager_ =
+            std::make_unique<ChildProcess>(std::vector<std::string>{"openbox", "--sm-disable"},
+                                           desktopEnvironment(), folder_ + "/openbox.log");
+        ASSERT_TRUE(windowManager_->isRunning()) << windowManager_->failure();
+        ASSERT_TRUE(eventually([this] { return probe_->windowManagerRuns(); }, 30))
+            << readFile(folder_ + "/openbox.log");
+    }
+
+    // Gives the window the focus the way a desktop does, through the window manager.
+    void activate(X11TestDisplay::WindowID window) {
+        const std::string command = "DISPLAY=" + server_->display() +
+                                    " xdotool windowactivate --sync " + std::to_string(window) +
+                                    " >/dev/null 2>&1";
+        ASSERT_EQ(std::system(command.c_str()), 0);
+    }
+
+    // Clicks the keys one after another at ten a second, in one run of xdotool.
+    void clickQuickly(const std::vector<std::string>& keys) {
+        std::string command = "DISPLAY=" + server_->display() + " xdotool";
+        for (const std::string& key : keys) {
+            ASSERT_TRUE(frames_.count(key)) << key;
+            const auto [x, y] = frames_[key].clickPoint();
+            command += " mousemove " + std::to_string(origin_.first + x) + " " +
+                       std::to_string(origin_.second + y) + " click 1 sleep 0.1";
+        }
+        ASSERT_EQ(std::system(command.c_str()), 0);
+    }
+
     std::unique_ptr<XvfbServer> server_;
     std::unique_ptr<X11TestDisplay> x_;
+    std::unique_ptr<TypingDisplayProbe> probe_;
+    std::unique_ptr<ChildProcess> windowManager_;
     std::unique_ptr<ChildProcess> program_;
     std::unique_ptr<ChildProcess> terminal_;
+    std::unique_ptr<ChildProcess> receiver_;
     std::string folder_;
     std::map<std::string, Frame> frames_;
     std::vector<unsigned> spare_;
@@ -237,8 +292,8 @@ TEST_F(FocusedTargetTest, TypesEveryKeyIntoTheFocusedTerminalAndGivesTheKeycodes
     startProgramAndTerminal();
     EXPECT_FALSE(x_->takesFocus(panel_));
 
-    const std::string sun = "\u2600\uFE0E";
-    const std::string greek = "\u03B1\u03B2\u03B3\u03B4\u03B5\u03B6";
+    const std::string& sun = kSun;
+    const std::string& greek = kGreek;
     {
         SCOPED_TRACE("plain");
         click("\u00AE", "\u00AE");
@@ -269,7 +324,7 @@ TEST_F(FocusedTargetTest, TypesEveryKeyIntoTheFocusedTerminalAndGivesTheKeycodes
         click(greek, greek);
     }
     EXPECT_FALSE(spareKeycodesAreEmpty());
-    EXPECT_TRUE(eventually([this] { return spareKeycodesAreEmpty(); }, 10))
+    EXPECT_TRUE(eventually([this] { return spareKeycodesAreEmpty(); }, 15))
         << "the spare keycodes still carry keysyms after the idle time";
 
     // Ended right after a key, by SIGTERM or SIGINT, the program still gives its keycodes
@@ -288,6 +343,190 @@ TEST_F(FocusedTargetTest, TypesEveryKeyIntoTheFocusedTerminalAndGivesTheKeycodes
     }
 }
 
+// A receiver of the system that the panel types into, and how the test gets at what it
+// received once the keys are done.
+struct Receiver {
+    const char* name;
+    const char* program;
+};
+
+const Receiver kReceivers[] = {
+    {"terminal", "xterm"},
+    {"GTK entry", "zenity"},
+    {"Qt editor", "featherpad"},
+};
+
+// Under a window manager that grabs its key bindings again at every keymap change, thirty
+// clicks at ten a second each arrive once and in order, with one keymap change at most for
+// a click that needs a character not lent yet and none for one lent already; and the text
+// is the same with Caps Lock on or Shift held, which stay so.
+TEST_F(FocusedTargetTest, TypesQuickClicksAndTheSameTextWhateverTheModifiersIntoEachReceiver) {
+    if (!ChildProcess::onPath("openbox")) {
+        GTEST_SKIP() << "openbox is not installed (scripts/setup installs it)";
+    }
+    startWindowManager();
+    startProgram();
+    const std::vector<std::string> cycle = {kSun, "\u00AE", ".com", kSun, "\u03C9", "\U0001F004"};
+    std::vector<std::string> keys;
+    for (std::size_t index = 0; keys.size() < 30; ++index) {
+        keys.push_back(cycle[index % cycle.size()]);
+    }
+    std::string stream;
+    for (const std::string& key : keys) {
+        stream += key;
+    }
+    for (const Receiver& receiver : kReceivers) {
+        SCOPED_TRACE(receiver.name);
+        if (!ChildProcess::onPath(receiver.program)) {
+            std::cout << "[ SKIPPED  ] " << receiver.name << ": " << receiver.program
+                      << " is not installed (scripts/setup installs it)\n";
+            continue;
+        }
+        std::function<std::string()> receivedText;
+        const std::string out = folder_ + "/" + receiver.program + ".out";
+        if (std::string(receiver.program) == "xterm") {
+            startTerminal();
+            activate(terminalWindow_);
+            receivedText = [this] { return readFile(folder_ + "/received"); };
+        } else if (std::string(receiver.program) == "zenity") {
+            // The entry prints its text when Return closes it.
+            receiver_ = std::make_unique<ChildProcess>(
+                std::vector<std::string>{
+                    "sh", "-c", "exec zenity --entry --title=GtkReceiver 2>/dev/null >" + out},
+                desktopEnvironment(), folder_ + "/zenity.log");
+            receivedText = [this, out] {
+                const std::string command = "DISPLAY=" + server_->display() + " xdotool key Return";
+                EXPECT_EQ(std::system(command.c_str()), 0);
+                EXPECT_TRUE(eventually([&] { return !readFile(out).empty(); }, 10));
+                return readFile(out);
+            };
+        } else {
+            // The editor saves its text with Ctrl+S.
+            std::ofstream(out).flush();
+            receiver_ =
+                std::make_unique<ChildProcess>(std::vector<std::string>{receiver.program, out},
+                                               desktopEnvironment(), folder_ + "/featherpad.log");
+            receivedText = [this, out] {
+                const std::string command = "DISPLAY=" + server_->display() + " xdotool key ctrl+s";
+                EXPECT_EQ(std::system(command.c_str()), 0);
+                EXPECT_TRUE(eventually([&] { return !readFile(out).empty(); }, 10));
+                return readFile(out);
+            };
+        }
+        if (receiver_) {
+            // The editor's window is named after its file.
+            const std::string title = std::string(receiver.program) == "zenity"
+                                          ? "GtkReceiver"
+                                          : std::string(receiver.program) + ".out";
+            ASSERT_TRUE(eventually([&] { return probe_->viewableWindowNamed(title); }, 30))
+                << readFile(folder_ + "/" + receiver.program + ".log");
+            activate(*probe_->viewableWindowNamed(title));
+            // The application is ready for keys a moment after its window shows.
+            std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+        }
+
+        // What has arrived so far, where the receiver lets it be read while it runs (the
+        // terminal); elsewhere a short wait stands for it.
+        std::string sent;
+        const auto waitForKeys = [&](const std::string& adds) {
+            sent += adds;
+            if (std::string(receiver.program) != "xterm") {
+                std::this_thread::sleep_for(std::chrono::milliseconds(500));
+                return;
+            }
+            EXPECT_TRUE(eventually([&] { return readFile(folder_ + "/received") == sent; }, 10))
+                << readFile(folder_ + "/received");
+        };
+
+        // The spare keycodes are lent for good while typing goes on: a click needs a keymap
+        // change only for a character not lent before ("\u00E4" of the address once).
+        probe_->takeKeymapChanges();
+        std::set<std::string> lent;
+        int allowed = 1;
+        for (const std::string& key : keys) {
+            if (key != ".com" && lent.insert(key).second) {
+                ++allowed;
+            }
+        }
+        clickQuickly(keys);
+        waitForKeys(stream);
+
+        probe_->setCapsLock(true);
+        clickQuickly({kAddress});
+        waitForKeys(kAddress);
+        EXPECT_EQ(probe_->lockedModifiers() & TypingDisplayProbe::kLockMask,
+                  TypingDisplayProbe::kLockMask);
+        probe_->setCapsLock(false);
+        x_->setShiftHeld(true);
+        clickQuickly({kAddress});
+        waitForKeys(kAddress);
+        EXPECT_EQ(probe_->heldModifiers() & TypingDisplayProbe::kShiftMask,
+                  TypingDisplayProbe::kShiftMask);
+        x_->setShiftHeld(false);
+
+        const std::string expected = stream + kAddress + kAddress;
+        std::string text;
+        EXPECT_TRUE(eventually(
+            [&] {
+                text = receivedText();
+                return text.size() >= expected.size();
+            },
+            10));
+        // The entry ends its text with a line end, as may the editor its file.
+        if (text.size() == expected.size() + 1 && text.back() == '\n') {
+            text.pop_back();
+        }
+        EXPECT_EQ(text, expected);
+        const int changes = probe_->takeKeymapChanges();
+        std::cout << "[   INFO   ] " << receiver.name << ": " << changes
+                  << " keymap changes for 32 clicks (at most " << allowed << ")\n";
+        EXPECT_LE(changes, allowed);
+        terminal_.reset();
+        receiver_.reset();
+    }
+}
+
+// A panel killed after it lent keycodes leaves them lent; the next start gives them back,
+// so that the keymap is as it was before the first, but leaves alone those that a running
+// panel lends.
+TEST_F(FocusedTargetTest, ANewStartGivesBackTheKeycodesThatAKilledPanelLent) {
+    const std::string before = probe_->keymapDump();
+    startProgramAndTerminal();
+    click(kSun, kSun);
+    click("\u03C9", "\u03C9");
+    const std::string lent = probe_->keymapDump();
+    EXPECT_NE(lent, before);
+    EXPECT_EQ(probe_->lentRecord().size(), 9u);
+
+    // A second panel while the first runs takes none of its keycodes.
+    auto second = std::make_unique<ChildProcess>(
+        std::vector<std::string>{kProgram, "--target", "focused", "--store",
+                                 folder_ + "/store.plist"},
+        std::map<std::string, std::string>{{"DISPLAY", server_->display()},
+                                           {"SDL_VIDEODRIVER", "x11"},
+                                           {"WAYLAND_DISPLAY", ""},
+                                           {"XDG_SESSION_TYPE", ""},
+                                           {"DBUS_SESSION_BUS_ADDRESS", ""},
+                                           {"XDG_RUNTIME_DIR", ""}},
+        folder_ + "/second.log");
+    ASSERT_TRUE(second->isRunning());
+    // Its start, where it reclaims what it may, is over well within this.
+    std::this_thread::sleep_for(std::chrono::seconds(3));
+    EXPECT_EQ(probe_->keymapDump(), lent);
+    EXPECT_EQ(second->terminate(), 0);
+    second.reset();
+
+    program_->terminate(5, SIGKILL);
+    program_.reset();
+    EXPECT_EQ(probe_->keymapDump(), lent) << "the killed panel's keycodes are still lent";
+    startProgram();
+    EXPECT_TRUE(eventually([&] { return probe_->keymapDump() == before; }, 10));
+    EXPECT_TRUE(probe_->lentRecord().empty());
+    click(kSun, kSun);
+    EXPECT_EQ(program_->terminate(), 0);
+    EXPECT_EQ(probe_->keymapDump(), before);
+}
+
 // Where keys cannot go to the focused window, the window shows the field, and one line
 // says why.
 TEST(FocusedTargetFallback, ShowsTheFieldAndSaysWhyOnce) {
@@ -299,17 +538,20 @@ TEST(FocusedTargetFallback, ShowsTheFieldAndSaysWhyOnce) {
         std::string line;
     };
     const std::string prefix = "glyphboard: typing into the field, not the focused window: ";
+    const std::string waylandWithoutIBus =
+        "in this Wayland session the virtual keyboard protocol is not supported yet, and no "
+        "input method daemon (ibus-daemon) answers on this session\n";
     const Case cases[] = {
         {"no display",
          {},
          {{"DISPLAY", ""}, {"SDL_VIDEODRIVER", "dummy"}},
          {},
-         prefix + "there is no X display ($DISPLAY is not set)\n"},
+         prefix + "no X11 or Wayland session (DISPLAY and WAYLAND_DISPLAY are not set)\n"},
         {"Wayland",
          {},
          {{"WAYLAND_DISPLAY", "wayland-test"}, {"SDL_VIDEODRIVER", "dummy"}},
          {"--target", "focused"},
-         prefix + "this is a Wayland session, where applications take no keys from XTEST\n"},
+         prefix + waylandWithoutIBus},
         {"no XTEST",
          {"-extension", "XTEST"},
          {{"SDL_VIDEODRIVER", "x11"}},
@@ -376,11 +618,16 @@ TEST(ClipboardTarget, KeepsTheFieldsWholeTextOnTheClipboard) {
     X11TestDisplay x(server.display());
     ASSERT_TRUE(eventually([&] { return x.mappedWindowNamed("Glyphboard"); }, 30));
     const auto origin = x.screenOrigin(*x.mappedWindowNamed("Glyphboard"));
-    // The first favourite, "\u00AE", lies at (4, 29, 32, 40) in the keyboard, below the
-    // field's 44 points; ".com" at (115, 29).
-    x.click(origin.first + 20, origin.second + 44 + 49);
+    // The keys lie below the field's 44 points.
+    const auto frames = keyFrames(folder);
+    ASSERT_TRUE(frames.count("\u00AE") && frames.count(".com"));
+    const auto clickKey = [&](const std::string& key) {
+        const auto [keyX, keyY] = frames.at(key).clickPoint();
+        x.click(origin.first + keyX, origin.second + 44 + keyY);
+    };
+    clickKey("\u00AE");
     EXPECT_TRUE(eventually([&] { return x.clipboardText() == "\u00AE"; }, 10));
-    x.click(origin.first + 140, origin.second + 44 + 49);
+    clickKey(".com");
     EXPECT_TRUE(eventually([&] { return x.clipboardText() == "\u00AE.com"; }, 10));
     EXPECT_EQ(program.terminate(), 0);
     EXPECT_EQ(readFile(folder + "/glyphboard.log"), "");

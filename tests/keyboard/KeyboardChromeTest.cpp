@@ -69,7 +69,10 @@ TEST_F(KeyboardChromeTest, ASizeChangeMeasuresTheKeysAgainWithoutReloadingThem) 
     wait(0);
     EXPECT_EQ(grid().cellForItemAtIndexPath({0, 0}), cell);
     EXPECT_GT(cell->frame().size.height, 40);
-    EXPECT_EQ(cell->frame().size.width, grid().frame().size.width);
+    // The whole row that the side keys leave.
+    EXPECT_EQ(
+        cell->frame().size.width,
+        grid().frame().size.width - 8 - keyboard()->rightButtonHolderView()->bounds().size.width);
 
     // The notice alone asks for every size anew, even where the grid's own size stays:
     // the stars' key now measures as the short one, and no cell is configured again.

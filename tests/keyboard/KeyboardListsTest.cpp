@@ -216,3 +216,65 @@ TEST_F(KeyboardListsTest, HoldingTheTrashKeyKeepsNoEmptyFavourite) {
     ASSERT_TRUE(holdKey("x"));
     EXPECT_EQ(keyboard()->favoritesCharacterArray(), std::vector<std::string>{"x"});
 }
+
+TEST_F(KeyboardListsTest, EveryFavouriteOnTheScreenIsClearOfTheSideKeysAndTypesItsText) {
+    // Enough favourites of different widths to fill every row to the grid's right edge,
+    // and one long enough to take a whole row.
+    std::vector<std::string> favourites;
+    for (const char* text : {"★", "→", "€", "®", "ab", "∑", "≈", "♥", "☀︎", "—", "©", "¶",
+                             "±", "√", "∞", "§", "«»", "✓", "←", "↑", "↓",      "℃", "ω", "π"}) {
+        favourites.emplace_back(text);
+    }
+    favourites.emplace_back(
+        "a favourite long enough to take a whole row of the grid, and then some more");
+    store().setObjectForKey(PlistValue::arrayOfStrings(favourites), "favoritesCharacterArray");
+    start();
+    keyboard()->favoritesKeyPressed(nullptr);
+    wait(0.3);
+    ASSERT_EQ(keyboard()->keyboardState(), KeyboardMode::FAVORITES);
+    const UIView* holder = keyboard()->rightButtonHolderView();
+    ASSERT_NE(holder, nullptr);
+    const CGRect side = holder->convertRectToView(holder->bounds(), nullptr);
+    ASSERT_GT(side.size.width, 0);
+
+    for (const KeyboardMode mode : {KeyboardMode::FAVORITES_EDIT, KeyboardMode::FAVORITES}) {
+        if (mode == KeyboardMode::FAVORITES_EDIT || keyboard()->keyboardState() != mode) {
+            keyboard()->favoriteEditKeyPressed(nullptr);
+            wait(0.3);
+        }
+        ASSERT_EQ(keyboard()->keyboardState(), mode);
+        const auto keys = visibleKeys();
+        ASSERT_GE(keys.size(), 12u);
+        for (const auto& [path, text] : keys) {
+            SCOPED_TRACE(text);
+            const auto cell = grid().cellForItemAtIndexPath(path);
+            const CGRect frame = cell->convertRectToView(cell->bounds(), nullptr);
+            const CGRect visible = grid().convertRectToView(grid().bounds(), nullptr);
+            if (!CGRectIntersectsRect(frame, visible)) {
+                continue;
+            }
+            EXPECT_LE(CGRectGetMaxX(frame), CGRectGetMinX(side));
+            EXPECT_GE(CGRectGetMinX(frame), 0);
+        }
+    }
+
+    // Every favourite wholly on the first screen types its own text when clicked.
+    const CGRect visible = grid().convertRectToView(grid().bounds(), nullptr);
+    int clicked = 0;
+    for (const auto& [path, text] : visibleKeys()) {
+        SCOPED_TRACE(text);
+        const auto cell = grid().cellForItemAtIndexPath(path);
+        const CGRect frame = cell->convertRectToView(cell->bounds(), nullptr);
+        if (CGRectGetMinY(frame) < CGRectGetMinY(visible) ||
+            CGRectGetMaxY(frame) > CGRectGetMaxY(visible)) {
+            continue;
+        }
+        const std::string before = field_.text();
+        ASSERT_TRUE(tapKey(text));
+        wait(0.5);
+        EXPECT_EQ(field_.text(), before + text);
+        EXPECT_EQ(keyboard()->keyboardState(), KeyboardMode::FAVORITES);
+        ++clicked;
+    }
+    EXPECT_GE(clicked, 12);
+}

@@ -203,12 +203,23 @@ TEST_F(MyKeyboardViewControllerTest, SizesKeysByTheirTextWithAMinimumAndAMargin)
     }
 }
 
-TEST_F(MyKeyboardViewControllerTest, AWrappingTextSpansTheWholeGrid) {
+TEST_F(MyKeyboardViewControllerTest, AWrappingTextSpansTheWholeGridOrTheRowBesideTheSideKeys) {
     start();
     keyboard()->setFavoritesCharacterArray({"one\ntwo\nthree"});
-    keyboard()->setKeyboardState(KeyboardMode::FAVORITES);
-    const CGSize size =
-        keyboard()->collectionViewLayoutSizeForItemAtIndexPath(&grid(), nullptr, {0, 0});
+    keyboard()->setHistoryCharacterArray({"one\ntwo\nthree"});
+    keyboard()->setKeyboardState(KeyboardMode::HISTORY);
+    CGSize size = keyboard()->collectionViewLayoutSizeForItemAtIndexPath(&grid(), nullptr, {0, 0});
     EXPECT_EQ(size.width, grid().frame().size.width);
     EXPECT_GT(size.height, 40);
+
+    // The side keys' holder covers the grid's right edge in the favourites modes; the
+    // section's insets (4 points each side in the stored layout) and the holder are left out.
+    const CGFloat holder = keyboard()->rightButtonHolderView()->bounds().size.width;
+    ASSERT_GT(holder, 0);
+    for (const KeyboardMode mode : {KeyboardMode::FAVORITES, KeyboardMode::FAVORITES_EDIT}) {
+        keyboard()->setKeyboardState(mode);
+        size = keyboard()->collectionViewLayoutSizeForItemAtIndexPath(&grid(), nullptr, {0, 0});
+        EXPECT_EQ(size.width, grid().frame().size.width - 8 - holder);
+        EXPECT_GT(size.height, 40);
+    }
 }

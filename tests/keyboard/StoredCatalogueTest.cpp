@@ -158,3 +158,30 @@ TEST_F(StoredCatalogueTest, PunctuationComesFromTheDataArraysFirstString) {
     ASSERT_TRUE(shipped.has_value());
     EXPECT_GE(shipped->size(), 13u);
 }
+
+TEST_F(StoredCatalogueTest, LeavesOutCharactersAStoredFileCannotHold) {
+    // Written as a damaged file would hold them, past the store's own checks.
+    writeFile("defaults.plist",
+              "<?xml version=\"1.0\" encoding=\"UTF-8\"?><plist version=\"1.0\"><dict>"
+              "<key>masterCharacterArray</key><array><array><string>a</string>"
+              "<string>\x1b</string><string>&#1;</string></array><array><string>c</string>"
+              "</array></array><key>sectionTitlesArray</key><array><string>A</string>"
+              "<string>C</string></array><key>sectionIndexLookupArray</key><array>"
+              "<integer>0</integer><integer>1</integer></array></dict></plist>");
+    NSUserDefaults store(folder + "/defaults.plist");
+    const auto reading = StoredCatalogue::read(store);
+    ASSERT_EQ(reading.state, StoredCatalogue::State::Sound) << reading.problem;
+    EXPECT_EQ(reading.leftOut, 2u);
+    EXPECT_EQ(reading.contents.masterCharacterArray,
+              (std::vector<CharacterCatalogue::Section>{{"a"}, {"c"}}));
+
+    // A section left empty by them sends its title nowhere: the catalogue is unsound.
+    writeFile("other.plist",
+              "<?xml version=\"1.0\" encoding=\"UTF-8\"?><plist version=\"1.0\"><dict>"
+              "<key>masterCharacterArray</key><array><array><string>\x1b</string></array>"
+              "</array><key>sectionTitlesArray</key><array><string>A</string></array>"
+              "<key>sectionIndexLookupArray</key><array><integer>0</integer></array>"
+              "</dict></plist>");
+    EXPECT_EQ(StoredCatalogue::read(NSUserDefaults(folder + "/other.plist")).state,
+              StoredCatalogue::State::Unsound);
+}

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <fstream>
 
 #include "foundation/NSUserDefaults.h"
 
@@ -33,7 +34,7 @@ protected:
 }  // namespace
 
 TEST_F(StoredCharacterListTest, TrustsOnlyNonEmptyStringsOnceUpToTheLimit) {
-    // The opaque entry is what the store makes of text that is not UTF-8.
+    // The opaque entry is a value of a type the store does not represent (data, a date).
     const PlistValue::Array stored{
         PlistValue("a"),
         PlistValue(3),
@@ -42,9 +43,6 @@ TEST_F(StoredCharacterListTest, TrustsOnlyNonEmptyStringsOnceUpToTheLimit) {
         PlistValue("a"),
         PlistValue("c"),
         PlistValue(PlistValue::Opaque{"string", "<string>\xff</string>"}),
-        PlistValue(std::string("\0\xE2\x84\xA2", 4)),
-        PlistValue("\x01"),
-        PlistValue("e\xEF\xBF\xBF"),
         PlistValue("d")};
     struct Case {
         std::size_t limit;
@@ -109,9 +107,10 @@ TEST_F(StoredCharacterListTest, LeavesOutEntriesLongerThanAThousandUnits) {
     const std::string longest(StoredCharacterList::kLongestEntry, 'x');
     const PlistValue::Array stored{PlistValue(longest + "x"), PlistValue(tiles),
                                    PlistValue(tiles + "a"), PlistValue(longest), PlistValue("b")};
-    std::size_t tooLong = 0;
-    EXPECT_EQ(StoredCharacterList::sanitized(stored, 10, &tooLong), (Strings{tiles, longest, "b"}));
-    EXPECT_EQ(tooLong, 2u);
+    StoredCharacterList::LeftOut leftOut;
+    EXPECT_EQ(StoredCharacterList::sanitized(stored, 10, &leftOut), (Strings{tiles, longest, "b"}));
+    EXPECT_EQ(leftOut.tooLong, 2u);
+    EXPECT_EQ(leftOut.unstorable, 0u);
 
     // Loading tells it in one line, naming the store and the list.
     store().setObjectForKey(PlistValue(stored), "list");
@@ -145,12 +144,50 @@ TEST_F(StoredCharacterListTest, NeverTakesInAnEntryThatTheNextLoadWouldLeaveOut)
     EXPECT_FALSE(list.moveToFront(tooLong));
     EXPECT_FALSE(list.moveToBack(""));
     EXPECT_FALSE(list.moveToFront(""));
-    // Text that the store cannot write would have it refuse every later save of the list.
-    EXPECT_FALSE(list.moveToBack("\x01"));
-    EXPECT_FALSE(list.moveToFront(std::string("\0", 1)));
     EXPECT_TRUE(list.moveToFront(std::string(StoredCharacterList::kLongestEntry, 'y')));
     list.store();
     StoredCharacterList reloaded("list", 3);
     EXPECT_EQ(reloaded.characters(), list.characters());
     EXPECT_EQ(list.characters().size(), 2u);
+}
+
+TEST_F(StoredCharacterListTest, LeavesOutTextAStoredFileCannotHoldSoThatSavesKeepWorking) {
+    const PlistValue::Array stored{PlistValue("a"),        PlistValue("\x01"),
+                                   PlistValue("b\x1b[0m"), PlistValue("\uFFFE"),
+                                   PlistValue("\uFFFD"),   PlistValue("c")};
+    StoredCharacterList::LeftOut leftOut;
+    EXPECT_EQ(StoredCharacterList::sanitized(stored, 10, &leftOut), (Strings{"a", "\uFFFD", "c"}));
+    EXPECT_EQ(leftOut.unstorable, 3u);
+
+    // Loading tells it in one line, and the list saves again. The file is written as a
+    // damaged one would be, past the store's own checks.
+    const std::string path = folder_ + "/damaged.plist";
+    std::ofstream(path) << "<?xml version=\"1.0\" encoding=\"UTF-8\"?><plist version=\"1.0\">"
+                           "<dict><key>list</key><array><string>a</string>"
+                           "<string>&#1;</string><string>\x1b</string></array></dict></plist>";
+    NSUserDefaults::setStandardUserDefaultsPath(path);
+    StoredCharacterList list("list");
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(list.characters(), (Strings{"a"}));
+    const std::string error = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(std::count(error.begin(), error.end(), '\n'), 1) << error;
+    EXPECT_NE(error.find("2 with characters a stored file cannot hold"), std::string::npos)
+        << error;
+    testing::internal::CaptureStderr();
+    EXPECT_TRUE(list.moveToFront("z"));
+    list.store();
+    EXPECT_TRUE(store().flush());
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+    EXPECT_EQ(StoredCharacterList("list").characters(), (Strings{"z", "a"}));
+}
+
+TEST_F(StoredCharacterListTest, NeverTakesInTextAStoredFileCannotHold) {
+    StoredCharacterList list("list");
+    for (const std::string& text :
+         {std::string("\x1b"), std::string("a\x01"), std::string("\uFFFF"), std::string("\xff")}) {
+        SCOPED_TRACE(text);
+        EXPECT_FALSE(list.moveToFront(text));
+        EXPECT_FALSE(list.moveToBack(text));
+    }
+    EXPECT_TRUE(list.characters().empty());
 }

@@ -83,6 +83,12 @@ TEST(ProgramOptions, RefusesWhatItDoesNotUnderstandWithAReason) {
         {"--target"},
         {"--headless", "--script", "-", "--target", "focused"},
         {"--headless", "--script", "-", "--target", "clipboard"},
+        {"--via"},
+        {"--via", "wayland"},
+        {"--via", "IBUS"},
+        {"--via", "ibus", "--target", "field"},
+        {"--via", "xtest", "--target", "clipboard"},
+        {"--headless", "--script", "-", "--via", "ibus"},
     };
     for (const auto& arguments : cases) {
         SCOPED_TRACE(joined(arguments));
@@ -101,9 +107,10 @@ TEST(ProgramOptions, HelpAndVersionNeedNothingElse) {
         EXPECT_TRUE(options->help || options->version);
     }
     const std::string usage = ProgramOptions::usage();
-    for (const char* listed : {"--store", "--idiom", "--size", "--appearance", "--scale",
-                               "--headless", "--script", "--describe", "--target",
-                               "focused|field|clipboard", "ctrl+d", "ctrl+shift+c", "ctrl+l"}) {
+    for (const char* listed :
+         {"--store", "--idiom", "--size", "--appearance", "--scale", "--headless", "--script",
+          "--describe", "--target", "focused|field|clipboard", "--via",
+          "xtest|ibus|virtual-keyboard", "ctrl+d", "ctrl+shift+c", "ctrl+l"}) {
         EXPECT_NE(usage.find(listed), std::string::npos) << listed;
     }
 }
@@ -138,4 +145,29 @@ TEST(ProgramOptions, ReadsWhereTheKeysTypeAndWhetherTheAppearanceWasGiven) {
         EXPECT_EQ(options->target, c.target);
         EXPECT_EQ(options->appearanceGiven, c.appearanceGiven);
     }
+}
+
+TEST(ProgramOptions, ReadsHowTheFocusedTargetTypes) {
+    struct Case {
+        std::vector<std::string> arguments;
+        std::optional<TypingMethod> via;
+    } cases[] = {
+        {{}, std::nullopt},
+        {{"--via", "xtest"}, TypingMethod::XTest},
+        {{"--target", "focused", "--via", "ibus"}, TypingMethod::IBus},
+        {{"--via", "virtual-keyboard", "--target", "focused"}, TypingMethod::VirtualKeyboard},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(joined(c.arguments));
+        std::string error;
+        const auto options = ProgramOptions::parse(c.arguments, error);
+        ASSERT_TRUE(options) << error;
+        EXPECT_EQ(options->via, c.via);
+    }
+}
+
+TEST(ProgramOptions, QuotesAnUnknownTargetOnOneLine) {
+    std::string error;
+    EXPECT_FALSE(ProgramOptions::parse({"--target", "a\nb"}, error));
+    EXPECT_EQ(error.find('\n'), std::string::npos) << error;
 }

@@ -51,6 +51,20 @@ bool FaultyFileOperations::proceed(Step step) {
     return false;
 }
 
+int FaultyFileOperations::openForReading(const std::string& path) {
+    if (!proceed(Step::OpenForReading)) {
+        return -1;
+    }
+    return FileOperations::openForReading(path);
+}
+
+ssize_t FaultyFileOperations::read(int fd, void* bytes, std::size_t count) {
+    if (!proceed(Step::Read)) {
+        return -1;
+    }
+    return FileOperations::read(fd, bytes, count);
+}
+
 int FaultyFileOperations::createTemporary(std::string& pattern) {
     if (!proceed(Step::Open)) {
         return -1;

@@ -14,7 +14,8 @@
 // file that a rename put in place are kept, in order.
 class FaultyFileOperations : public FileOperations {
 public:
-    enum class Step { Open, Write, Sync, Rename, SyncFolder, Lock };
+    // Open is the temporary file's creation; OpenForReading and Read are the store's reads.
+    enum class Step { Open, Write, Sync, Rename, SyncFolder, Lock, OpenForReading, Read };
 
     // Every call of the step fails with the error until clear().
     void failAt(Step step, int error);
@@ -27,6 +28,8 @@ public:
     // The bytes of each file renamed into place, oldest first.
     std::vector<std::string> renamed() const;
 
+    int openForReading(const std::string& path) override;
+    ssize_t read(int fd, void* bytes, std::size_t count) override;
     int createTemporary(std::string& pattern) override;
     ssize_t write(int fd, const void* bytes, std::size_t count) override;
     int sync(int fd) override;

@@ -79,18 +79,16 @@ TEST_F(NSUserDefaultsFileTest, ValuesTheStoreCannotRepresentAreWrittenBackAsThey
         EXPECT_EQ(store.stringForKey(key), std::nullopt);
         EXPECT_EQ(store.objectForKey(key)->toJSON(), "null");
     }
-    // Text that is not UTF-8 is a value of another type: the list is no list of strings.
-    EXPECT_EQ(store.stringArrayForKey("history"), std::nullopt);
-    ASSERT_TRUE(store.arrayForKey("history").has_value());
-    EXPECT_EQ(store.arrayForKey("history")->at(0), PlistValue("\u2190"));
-    EXPECT_TRUE(store.arrayForKey("history")->at(1).isOpaque());
+    // Text that is not UTF-8 is mended: each bad part becomes U+FFFD.
+    EXPECT_EQ(store.stringArrayForKey("history"),
+              (std::vector<std::string>{"\u2190", "bad\uFFFD"}));
 
     store.setObjectForKey("NORMAL", "lastKeyboardState");
     ASSERT_TRUE(save(store));
     const std::string written = readFile(path_);
     EXPECT_NE(written.find("2024-02-29T12:34:56Z"), std::string::npos) << written;
     EXPECT_NE(written.find("AAEC/w=="), std::string::npos) << written;
-    EXPECT_NE(written.find("bad\xff"), std::string::npos) << written;
+    EXPECT_NE(written.find("bad\uFFFD"), std::string::npos) << written;
     NSUserDefaults reloaded(path_);
     EXPECT_EQ(reloaded.dictionaryRepresentation().at("when"),
               store.dictionaryRepresentation().at("when"));
@@ -126,17 +124,20 @@ TEST_F(NSUserDefaultsFileTest, AValueAFileCannotHoldIsRefusedWithOneLine) {
         ASSERT_EQ(told.size(), 1u);
         EXPECT_NE(told[0].find(path_), std::string::npos) << told[0];
     }
+    // The refused values are lost: the store counts as not saved.
+    EXPECT_FALSE(save(store));
     const std::vector<Case> accepted = {
         {"tab, line feed and carriage return", "text", "a\tb\nc\rd"},
         {"beyond the basic plane", "text", "\U0001F600\U0010FFFD"},
         {"the deepest nesting a file may have", "deep", nestedValue(63)},
     };
+    NSUserDefaults fresh(path_);
     for (const Case& c : accepted) {
         SCOPED_TRACE(c.name);
         testing::internal::CaptureStderr();
-        store.setObjectForKey(c.value, c.key);
+        fresh.setObjectForKey(c.value, c.key);
         EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
-        ASSERT_TRUE(save(store));
+        ASSERT_TRUE(save(fresh));
         EXPECT_EQ(NSUserDefaults(path_).objectForKey(c.key), c.value);
     }
 }

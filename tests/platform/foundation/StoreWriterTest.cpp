@@ -131,6 +131,29 @@ TEST_F(StoreWriterTest, ExitWaitsForThePendingWrite) {
               (std::vector<std::string>{"\u2605"}));
 }
 
+// Closed at the end by a signal, the writer finishes what it was handed and writes nothing
+// later, so that what the end removed (a temporary store) stays removed. In a child process:
+// the writer is the process's own, and closed for good.
+TEST_F(StoreWriterTest, ClosingFinishesTheWritesHandedOverAndDropsLaterOnes) {
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        NSUserDefaults store(path_);
+        store.setObjectForKey("FAVORITES", "lastKeyboardState");
+        store.synchronize();
+        StoreWriter::shared().close();
+        store.setObjectForKey("HISTORY", "lastKeyboardState");
+        store.setObjectForKey(3, "lastVisibleSection");
+        store.synchronize();
+        store.flush();
+        ::_exit(0);
+    }
+    expectChildrenSucceed({child});
+    const NSUserDefaults reloaded(path_);
+    EXPECT_EQ(reloaded.stringForKey("lastKeyboardState"), "FAVORITES");
+    EXPECT_EQ(reloaded.objectForKey("lastVisibleSection"), std::nullopt);
+}
+
 TEST_F(StoreWriterTest, AWriterKilledInTheMiddleLeavesAStoreThatLoads) {
     struct Case {
         const char* name;

@@ -12,6 +12,7 @@
 #include "foundation/NSTimer.h"
 #include "foundation/SteadyClock.h"
 #include "platform/render/PixelExpectations.h"
+#include "platform/window/PipeWaitSource.h"
 #include "platform/window/XvfbServer.h"
 #include "quartzcore/CADisplayLink.h"
 #include "uikit/UIColor.h"
@@ -219,6 +220,43 @@ TEST_F(SDLWindowHostDisplayTest, AnIdleLoopStillWakesForTimersDisplayLinksAndAni
         auto keep = c.start(*host_);
         EXPECT_EQ(runAtMostFiveSeconds(), 1);
         EXPECT_GE(host_->framesDrawn(), drawnBefore);
+        host_.reset();
+    }
+}
+
+// A source beside input, such as another library's event loop, is served by the loop on
+// its own thread while the window is idle: the loop wakes when its descriptors are ready or
+// its timeout passes, as it does for input.
+TEST_F(SDLWindowHostDisplayTest, AnIdleLoopServesItsWaitSource) {
+    struct Case {
+        const char* name;
+        bool byteBeforeTheLoop;
+        double byteAfterSeconds;
+        int timeout;
+        int roundsToQuit;
+    };
+    const Case cases[] = {
+        {"a descriptor ready before the loop", true, 0, -1, 0},
+        {"a descriptor made ready while the loop sleeps", false, 0.05, -1, 0},
+        {"the source's own timeout, three times", false, 0, 20, 3},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        open(1);
+        ASSERT_TRUE(host_->runFrames(2));
+        PipeWaitSource pipe;
+        ASSERT_TRUE(pipe.isOpen());
+        host_->setWaitSource(pipe.source(*host_, c.timeout, c.roundsToQuit));
+        if (c.byteBeforeTheLoop) {
+            pipe.writeByte();
+        }
+        if (c.byteAfterSeconds > 0) {
+            NSRunLoop::mainRunLoop().scheduleAfter(c.byteAfterSeconds,
+                                                   [&pipe] { pipe.writeByte(); });
+        }
+        EXPECT_EQ(runAtMostFiveSeconds(), 1);
+        EXPECT_EQ(pipe.bytesRead(), pipe.bytesWritten());
+        EXPECT_TRUE(pipe.pairedOnOneThread());
         host_.reset();
     }
 }

@@ -13,6 +13,7 @@
 #include "foundation/NSRunLoop.h"
 #include "foundation/SteadyClock.h"
 #include "platform/render/PixelExpectations.h"
+#include "platform/window/PipeWaitSource.h"
 #include "uikit/UIColor.h"
 #include "uikit/UIControl.h"
 #include "uikit/UIWindow.h"
@@ -259,6 +260,24 @@ TEST_F(SDLWindowHostTest, CopiesTextToTheClipboard) {
     ASSERT_NE(copied, nullptr);
     EXPECT_EQ(std::string(copied), "α → ☀︎");
     SDL_free(copied);
+}
+
+// Where the window system gives no descriptor to wait on, the loop still wakes for its
+// wait source while idle.
+TEST_F(SDLWindowHostTest, AnIdleLoopServesItsWaitSourceWithoutADisplayConnection) {
+    PipeWaitSource pipe;
+    ASSERT_TRUE(pipe.isOpen());
+    host_->setWaitSource(pipe.source(*host_));
+    ASSERT_TRUE(host_->runFrames(2));
+    NSRunLoop::mainRunLoop().scheduleAfter(0.05, [&pipe] { pipe.writeByte(); });
+    // The loop ends as soon as the source has its byte, long before the guard is due.
+    const std::int64_t guardTime = NSRunLoop::mainRunLoop().nowNanoseconds() + 5'000'000'000;
+    const auto guard = NSRunLoop::mainRunLoop().scheduleAfter(5, [this] { host_->quit(99); });
+    EXPECT_EQ(host_->run(), 1);
+    EXPECT_LT(NSRunLoop::mainRunLoop().nowNanoseconds(), guardTime - 4'000'000'000);
+    NSRunLoop::mainRunLoop().cancel(guard);
+    EXPECT_EQ(pipe.bytesRead(), 1);
+    EXPECT_TRUE(pipe.pairedOnOneThread());
 }
 
 }  // namespace

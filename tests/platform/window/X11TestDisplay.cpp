@@ -9,6 +9,7 @@
 #include <time.h>
 
 #include <algorithm>
+#include <cstdlib>
 
 namespace {
 
@@ -119,6 +120,17 @@ void X11TestDisplay::click(int x, int y) {
     XTestFakeMotionEvent(display_, -1, x, y, CurrentTime);
     XTestFakeButtonEvent(display_, 1, True, CurrentTime);
     XTestFakeButtonEvent(display_, 1, False, CurrentTime);
+    XSync(display_, False);
+}
+
+void X11TestDisplay::scroll(int x, int y, int steps) {
+    XTestFakeMotionEvent(display_, -1, x, y, CurrentTime);
+    // The wheel is buttons 4 (up) and 5 (down), a press and release for each step.
+    const unsigned button = steps > 0 ? 5 : 4;
+    for (int step = 0; step < std::abs(steps); ++step) {
+        XTestFakeButtonEvent(display_, button, True, CurrentTime);
+        XTestFakeButtonEvent(display_, button, False, CurrentTime);
+    }
     XSync(display_, False);
 }
 

@@ -35,6 +35,8 @@ public:
     bool focusIsOnNoClient() const;
     // Moves the pointer there and presses and releases the first button.
     void click(int x, int y);
+    // Moves the pointer there and turns the wheel by the steps: down for positive ones.
+    void scroll(int x, int y, int steps);
     void setShiftHeld(bool held);
     void lockGroup(unsigned group);
 

@@ -67,9 +67,9 @@ XvfbServer::~XvfbServer() {
     stop();
 }
 
-void XvfbServer::stop() {
+void XvfbServer::stop(int signal) {
     if (pid_ > 0) {
-        ::kill(pid_, SIGTERM);
+        ::kill(pid_, signal);
         int status = 0;
         ::waitpid(pid_, &status, 0);
         pid_ = -1;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <signal.h>
 #include <sys/types.h>
 
 #include <string>
@@ -21,10 +22,11 @@ public:
     const std::string& failure() const { return failure_; }
     // The display's name, such as ":3".
     const std::string& display() const { return display_; }
+    // Ends the server now by the signal and waits for it, as when the server is killed under
+    // its clients (SIGKILL) or shut down (SIGTERM).
+    void stop(int signal = SIGTERM);
 
 private:
-    void stop();
-
     pid_t pid_ = -1;
     std::string display_;
     std::string failure_;

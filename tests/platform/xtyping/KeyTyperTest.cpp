@@ -31,6 +31,12 @@ struct FakeServer {
     bool changed = true;
     bool refuseRemaps = false;
     bool refuseKeys = false;
+    // A modifier that the keyboard cannot take away (held on a physical keyboard); the
+    // strokes reckon with it once clearing found it.
+    bool stuckModifier = false;
+    bool stuckReckoned = false;
+    // What the keyboard was asked, in order: "remap", "clear", "key", "restore".
+    std::vector<std::string> calls;
 
     std::vector<std::vector<TypingKeyboard::Remap>> remapRequests;
     Keysyms typed;
@@ -58,6 +64,11 @@ public:
         return {server_->uniformKeycodes.begin(), server_->uniformKeycodes.end()};
     }
     std::optional<KeyStroke> strokeFor(Keysym keysym) override {
+        // Like the server's, the fake sees when the modifier is let go.
+        server_->stuckReckoned = server_->stuckReckoned && server_->stuckModifier;
+        if (server_->stuckReckoned) {
+            return std::nullopt;
+        }
         const auto found = server_->ownKeys.find(keysym);
         if (found == server_->ownKeys.end()) {
             return std::nullopt;
@@ -78,10 +89,19 @@ public:
             server_->uniformKeycodes[keycode] = keysym;
         }
         server_->remapRequests.push_back(remaps);
+        server_->calls.emplace_back("remap");
         server_->changed = true;
         return true;
     }
+    bool clearModifiers() override {
+        server_->calls.emplace_back("clear");
+        const bool reckoned = server_->stuckReckoned == server_->stuckModifier;
+        server_->stuckReckoned = server_->stuckModifier;
+        return reckoned;
+    }
+    void restoreModifiers() override { server_->calls.emplace_back("restore"); }
     bool sendKey(const KeyStroke& stroke) override {
+        server_->calls.emplace_back("key");
         server_->typed.push_back(server_->keysymOfStroke(stroke));
         server_->lastEvents[stroke.keycode] = NSRunLoop::mainRunLoop().nowNanoseconds();
         return true;
@@ -164,17 +184,74 @@ TEST_F(KeyTyperTest, MoreCharactersThanSpareKeycodesWaitUntilAKeycodeIsOldEnough
     EXPECT_TRUE(reports_.empty());
 }
 
-TEST_F(KeyTyperTest, SetsTheSpareKeycodesBackToNoKeysymAfterTwoIdleSeconds) {
+TEST_F(KeyTyperTest, SetsTheSpareKeycodesBackToNoKeysymAfterTenIdleSecondsInOneChange) {
     typer_->typeText("\u03B1\u03B2");
-    NSRunLoop::mainRunLoop().advance(1.5);
+    NSRunLoop::mainRunLoop().advance(9.5);
     typer_->typeText("c");
-    NSRunLoop::mainRunLoop().advance(1.999);
+    NSRunLoop::mainRunLoop().advance(9.999);
     EXPECT_EQ(server_->uniformKeycodes[200], kAlpha);
+    EXPECT_EQ(typer_->keymapChangeCount(), 1u);
 
     NSRunLoop::mainRunLoop().advance(0.001);
     EXPECT_EQ(server_->uniformKeycodes, (std::map<Keycode, Keysym>{{200, 0}, {201, 0}, {202, 0}}));
     ASSERT_EQ(server_->remapRequests.size(), 2u);
     EXPECT_EQ(server_->remapRequests[1], (std::vector<TypingKeyboard::Remap>{{200, 0}, {201, 0}}));
+    EXPECT_EQ(typer_->keymapChangeCount(), 2u);
+}
+
+TEST_F(KeyTyperTest, TypesTheCharactersOfOneKeyInOneKeymapChange) {
+    // A symbol with its variation selector needs two keycodes.
+    typer_->typeText("\u2600\uFE0E");
+    EXPECT_EQ(server_->typed, (Keysyms{0x1002600, 0x100FE0E}));
+    ASSERT_EQ(server_->remapRequests.size(), 1u);
+    EXPECT_EQ(server_->remapRequests[0],
+              (std::vector<TypingKeyboard::Remap>{{200, 0x1002600}, {201, 0x100FE0E}}));
+    EXPECT_EQ(typer_->keymapChangeCount(), 1u);
+}
+
+TEST_F(KeyTyperTest, KeepsLentCharactersWhileTypingGoesOnSoThatTheyNeedNoChange) {
+    // A click every few seconds for a minute keeps the characters lent.
+    typer_->typeText("\u2600\uFE0E");
+    for (int click = 0; click < 12; ++click) {
+        SCOPED_TRACE(click);
+        NSRunLoop::mainRunLoop().advance(5);
+        typer_->typeText(click % 2 ? "\u2600\uFE0E" : "\uFE0E.");
+        EXPECT_EQ(typer_->keymapChangeCount(), 1u);
+    }
+    EXPECT_EQ(server_->uniformKeycodes[200], 0x1002600u);
+    EXPECT_EQ(server_->uniformKeycodes[201], 0x100FE0Eu);
+}
+
+TEST_F(KeyTyperTest, LendsTheKeycodeUsedLongestAgoWhenEveryOneIsLent) {
+    typer_->typeText("\u03B1\u03B2\u03B3");
+    struct Step {
+        const char* text;
+        std::vector<TypingKeyboard::Remap> remaps;
+    };
+    // Alpha is typed again, so beta's keycode is the one used longest ago, then gamma's,
+    // then delta's.
+    const Step steps[] = {
+        {"\u03B1", {}},
+        {"\u03B4", {{201, kDelta}}},
+        {"\u03C9\u03B1", {{202, kOmega}}},
+        {"\u03B2", {{201, kBeta}}},
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.text);
+        const std::size_t before = server_->remapRequests.size();
+        NSRunLoop::mainRunLoop().advance(0.2);
+        typer_->typeText(step.text);
+        EXPECT_EQ(typer_->pendingCount(), 0u);
+        if (step.remaps.empty()) {
+            EXPECT_EQ(server_->remapRequests.size(), before);
+        } else {
+            ASSERT_EQ(server_->remapRequests.size(), before + 1);
+            EXPECT_EQ(server_->remapRequests.back(), step.remaps);
+        }
+    }
+    EXPECT_EQ(server_->typed,
+              (Keysyms{kAlpha, kBeta, kGamma, kAlpha, kDelta, kOmega, kAlpha, kBeta}));
+    EXPECT_TRUE(server_->remappedTooSoon.empty());
 }
 
 TEST_F(KeyTyperTest, FinishingSetsTheSpareKeycodesBackAndDropsWhatWaits) {
@@ -221,6 +298,38 @@ TEST_F(KeyTyperTest, ReadsTheKeymapAgainAfterItChanged) {
     ASSERT_EQ(server_->remapRequests.size(), 2u);
     EXPECT_EQ(server_->remapRequests[1], (std::vector<TypingKeyboard::Remap>{{202, kBeta}}));
     EXPECT_EQ(server_->uniformKeycodes[201], 0x61u);
+}
+
+TEST_F(KeyTyperTest, ClearsTheModifiersAroundTheKeysAfterTheKeymapChange) {
+    using Calls = std::vector<std::string>;
+    typer_->typeText("\u03B1.");
+    typer_->typeText("c");
+    // A carriage return types nothing, so the modifiers stay as they are.
+    typer_->typeText("\r");
+    EXPECT_EQ(server_->calls,
+              (Calls{"remap", "clear", "key", "key", "restore", "clear", "key", "restore"}));
+}
+
+TEST_F(KeyTyperTest, WhileAModifierStaysInEffectTypesEveryCharacterOnASpareKeycode) {
+    using Calls = std::vector<std::string>;
+    server_->stuckModifier = true;
+    typer_->typeText(".c\u03B1");
+    EXPECT_EQ(server_->typed, (Keysyms{'.', 'c', kAlpha}));
+    // The first plan put "." and "c" on their own keys and alpha on a spare keycode.
+    ASSERT_EQ(server_->remapRequests.size(), 2u);
+    EXPECT_EQ(server_->remapRequests[1],
+              (std::vector<TypingKeyboard::Remap>{{201, '.'}, {202, 'c'}}));
+    EXPECT_EQ(server_->calls, (Calls{"remap", "clear", "restore", "remap", "clear", "key", "key",
+                                     "key", "restore"}));
+
+    // Once the modifier is let go, the keymap's own keys type again.
+    server_->stuckModifier = false;
+    server_->calls.clear();
+    NSRunLoop::mainRunLoop().advance(0.2);
+    typer_->typeText("m");
+    EXPECT_EQ(server_->calls, (Calls{"clear", "key", "restore"}));
+    EXPECT_EQ(server_->typed.back(), static_cast<Keysym>('m'));
+    EXPECT_EQ(typer_->keymapChangeCount(), 2u);
 }
 
 TEST_F(KeyTyperTest, KeysTheServerRefusedAreToldOnce) {

@@ -1,0 +1,48 @@
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <string>
+
+// The keyboard as an input method engine of the desktop's input method bus, inside the
+// program's own process: it registers an engine named "glyphboard", makes it the global
+// engine, and commits each key's whole text into the input context that has the focus.
+// The keys of the computer's keyboard pass through it unchanged, so the person's layout
+// keeps working. The placeholder context that the daemon focuses when no application
+// has the focus never gets text.
+//
+// The bus delivers its calls through the default GLib main context, which the program's
+// loop serves (GLibContextPump). The daemon calls into the engine to make it, so nothing
+// here waits for the daemon's answers except finish(), once the engine is gone.
+class IBusTypingEngine {
+public:
+    // Tells what went wrong in a sentence of its own (a key that typed nothing, and why;
+    // an engine that could not be set); each is told once.
+    using Reporter = std::function<void(const std::string& problem)>;
+
+    // Whether a daemon answers on the input method bus; why not in whyNot otherwise.
+    static bool daemonReachable(std::string& whyNot);
+    // Connects, registers the engine (with the icon at iconPath) and asks the daemon to
+    // make it the global engine; none, with why in whyNot, when there is no daemon or it
+    // refuses the component. When it does not switch to the engine the reporter says so.
+    // The engine registers again whenever the daemon starts again.
+    static std::unique_ptr<IBusTypingEngine> open(const std::string& iconPath, Reporter reporter,
+                                                  std::string& whyNot);
+    // Finishes first when finish() was not called.
+    ~IBusTypingEngine();
+    IBusTypingEngine(const IBusTypingEngine&) = delete;
+    IBusTypingEngine& operator=(const IBusTypingEngine&) = delete;
+
+    // Commits the text, all at once, into the focused application's input context.
+    void commitText(const std::string& text);
+    // Sends BackSpace to the focused application.
+    void deleteBackward();
+    // Leaves the bus and sets the global engine that was in use before back, waiting a
+    // few seconds at most for the daemon.
+    void finish();
+
+private:
+    struct Impl;
+    explicit IBusTypingEngine(std::unique_ptr<Impl> impl);
+    std::unique_ptr<Impl> impl_;
+};
