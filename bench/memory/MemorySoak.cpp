@@ -1,8 +1,9 @@
 // How much memory the keyboard holds as it is used: the keyboard monkey's random taps,
 // holds and drags, with wheel turns between them, on the program's host session, each
 // frame drawn into the window's bitmap as the window back end draws it. After every
-// thousand events it prints the resident set, the heap in use and the counts of what the
-// toolkit keeps; "restarts" does the same for the script's restart of the keyboard.
+// thousand events, once the window is idle, it prints the resident set, the heap in use and
+// the counts of what the toolkit keeps; "restarts" does the same for the script's restart
+// of the keyboard, with no time passing between two.
 //
 //   glyphboard_memory events [COUNT [SEED]]   (10000 events from seed 1 by default)
 //   glyphboard_memory restarts [COUNT]        (5000 restarts by default)
@@ -34,6 +35,7 @@ namespace {
 
 constexpr CGFloat kScale = 2;
 constexpr long kReportEvery = 1000;
+constexpr double kSettleSeconds = 1;
 
 long residentKiB() {
     std::ifstream statm("/proc/self/statm");
@@ -120,6 +122,10 @@ int runEvents(long count, std::uint64_t seed) {
             HeapPages::returnFreePages();
         }
         if (event % kReportEvery == 0) {
+            // Measured as the window is once idle: its animations ended, its free pages given
+            // back, as the window does each time it goes idle.
+            NSRunLoop::mainRunLoop().advance(kSettleSeconds);
+            HeapPages::returnFreePages();
             printLine(event, drawing.renderer());
         }
     }
