@@ -1,6 +1,7 @@
 #include "FuzzSession.h"
 
 #include <stdlib.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -22,6 +23,9 @@
 
 namespace {
 
+// Long enough for every timer and animation of a keyboard's start to end.
+constexpr double kSettleSeconds = 2;
+
 std::string setUp() {
     installDrawingBackEnd();
     NSBundle::setMainBundleResourcePath(GLYPHBOARD_SOURCE_RESOURCES);
@@ -31,7 +35,15 @@ std::string setUp() {
     // Problems with inputs are logged by design; millions of such lines would drown the
     // fuzzer's own report.
     NSLogSetSink([](const std::string&) {});
-    std::string pattern = std::filesystem::temp_directory_path() / "glyphboard-fuzz-XXXXXX";
+    // The store flushes every save to the disk; in memory that costs nothing, so that
+    // thousands of inputs a second can each be saved.
+    std::error_code error;
+    const std::filesystem::path inMemory = "/dev/shm";
+    const std::filesystem::path base =
+        std::filesystem::is_directory(inMemory, error) && ::access(inMemory.c_str(), W_OK) == 0
+            ? inMemory
+            : std::filesystem::temp_directory_path();
+    std::string pattern = base / "glyphboard-fuzz-XXXXXX";
     if (!::mkdtemp(pattern.data())) {
         std::abort();
     }
@@ -78,7 +90,14 @@ std::shared_ptr<HostSession> FuzzSession::start(const std::string& storePath) {
     return session;
 }
 
-void FuzzSession::stop(std::shared_ptr<HostSession>& session) {
-    session.reset();
-    NSRunLoop::resetMainRunLoop();
+HostSession& FuzzSession::sharedSession() {
+    // Made once and never destroyed: the process ends through exit() while inputs run.
+    static const std::shared_ptr<HostSession>* const shared = [] {
+        std::filesystem::create_directories(folder() + "/shared");
+        auto* session =
+            new std::shared_ptr<HostSession>(start(folder() + "/shared/defaults.plist"));
+        NSRunLoop::mainRunLoop().advance(kSettleSeconds);
+        return session;
+    }();
+    return **shared;
 }

@@ -160,6 +160,10 @@ void KadoCollectionIndexView::layoutSubviews() {
 }
 
 void KadoCollectionIndexView::setNewIndexForPoint(CGPoint point) {
+    selectEntryAtPoint(point, Report::OnlyAChange);
+}
+
+void KadoCollectionIndexView::selectEntryAtPoint(CGPoint point, Report report) {
     for (const auto& label : indexLabels_) {
         const CGRect box = label->frame();
         // Minimum edges inclusive, maximum edges exclusive, so neighbours never share a point.
@@ -169,7 +173,7 @@ void KadoCollectionIndexView::setNewIndexForPoint(CGPoint point) {
             continue;
         }
         const auto index = static_cast<unsigned long>(label->tag());
-        if (index != currentIndex_) {
+        if (index != currentIndex_ || report == Report::Always) {
             currentIndex_ = index;
             sendActionsForControlEvents(UIControlEventValueChanged);
         }
@@ -186,7 +190,9 @@ void KadoCollectionIndexView::touchesBeganWithEvent(const UITouchSet& touches, U
     if (touches.empty()) {
         return;
     }
-    setNewIndexForPoint((*touches.begin())->locationInView(this));
+    // The grid may have scrolled away from the selected entry since it was chosen, so a new
+    // touch on that entry asks for it again; only a slide reports just the changes.
+    selectEntryAtPoint((*touches.begin())->locationInView(this), Report::Always);
     setBackgroundVisibility(true);
 }
 

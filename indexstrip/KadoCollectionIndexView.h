@@ -12,8 +12,9 @@ class UIPanGestureRecognizer;
 class UITapGestureRecognizer;
 
 // A thin strip beside the grid with one short title per entry, evenly spaced along its
-// length. A touch, a tap or a sliding finger selects the entry under it; each change of
-// the selected entry sends the value-changed event, and the receiver reads currentIndex.
+// length. A touch, a tap or a sliding finger selects the entry under it; a new touch and
+// each change of the selected entry during a slide send the value-changed event, and the
+// receiver reads currentIndex.
 // While a finger is on it a translucent panel behind the titles shows that it is touched.
 class KadoCollectionIndexView : public UIControl {
 public:
@@ -57,7 +58,8 @@ public:
     const std::shared_ptr<UITapGestureRecognizer>& tapper() const { return tapper_; }
 
     void buildIndexLabels();
-    // Selects the entry whose label holds the point (in the strip's coordinates).
+    // Selects the entry whose label holds the point (in the strip's coordinates), and
+    // reports it when it is another entry than the selected one.
     void setNewIndexForPoint(CGPoint point);
     void setBackgroundVisibility(bool visible);
 
@@ -68,6 +70,9 @@ public:
     void handlePan(UIGestureRecognizer* recognizer);
 
 private:
+    enum class Report { OnlyAChange, Always };
+
+    void selectEntryAtPoint(CGPoint point, Report report);
     void setUpRecognizersAndPanel();
     void rebuildLabels();
     void followRecognizer(UIGestureRecognizer* recognizer);

@@ -14,8 +14,12 @@ MyKeyboardViewController::MyKeyboardViewController(std::string nibName, NSBundle
     : UIViewController(std::move(nibName), bundle) {}
 
 MyKeyboardViewController::~MyKeyboardViewController() {
-    if (backKeyRepeatTimer_) {
-        backKeyRepeatTimer_->invalidate();
+    // Timers that outlived the keyboard would stay on the run loop until their time came;
+    // while the clock stands (a script restarting the keyboard again and again) they pile up.
+    for (const auto& timer : {backKeyRepeatTimer_, initialScrollTimer_}) {
+        if (timer) {
+            timer->invalidate();
+        }
     }
     if (characterCollectionView_) {
         characterCollectionView_->setDataSource(nullptr);

@@ -242,6 +242,9 @@ private:
     bool initialScrollDone_ = false;
     std::optional<NSIndexPath> lastIndexPath_;
     std::shared_ptr<NSTimer> backKeyRepeatTimer_;
+    // The scroll back to the stored position shortly after the first layout; a keyboard
+    // that goes before it fires takes it off the run loop.
+    std::shared_ptr<NSTimer> initialScrollTimer_;
 
     std::weak_ptr<UIButton> globeKey_, backKey_, historyKey_, favoritesKey_, allCharsKey_,
         favoriteEditKey_, customCharButton_;

@@ -45,9 +45,10 @@ void MyKeyboardViewController::viewDidLayoutSubviews() {
         const auto item = store.integerForKey(kItemKey);
         if (section && item) {
             lastIndexPath_ = NSIndexPath{static_cast<long>(*section), static_cast<long>(*item)};
-            NSTimer::scheduledTimerWithTimeIntervalTargetSelectorUserInfoRepeats(
-                kInitialScrollDelay, selfAs<MyKeyboardViewController>(),
-                &MyKeyboardViewController::scrollToLastLocation, {}, false);
+            initialScrollTimer_ =
+                NSTimer::scheduledTimerWithTimeIntervalTargetSelectorUserInfoRepeats(
+                    kInitialScrollDelay, selfAs<MyKeyboardViewController>(),
+                    &MyKeyboardViewController::scrollToLastLocation, {}, false);
         }
     }
     if (customCharacterEntryActive_) {

@@ -77,10 +77,22 @@ const std::vector<ScriptRunner::Command>& ScriptRunner::commands() {
          [](ScriptRunner& r, const Arguments& a) {
              const double seconds = ScriptArguments::seconds(a[0], "SECONDS");
              expectClockHolds(seconds);
-             r.finger_.wait(seconds);
+             if (r.acts()) {
+                 r.finger_.wait(seconds);
+             }
          }},
-        {"up", 0, 0, [](ScriptRunner& r, const Arguments&) { r.finger_.up(); }},
-        {"cancel", 0, 0, [](ScriptRunner& r, const Arguments&) { r.finger_.cancel(); }},
+        {"up", 0, 0,
+         [](ScriptRunner& r, const Arguments&) {
+             if (r.acts()) {
+                 r.finger_.up();
+             }
+         }},
+        {"cancel", 0, 0,
+         [](ScriptRunner& r, const Arguments&) {
+             if (r.acts()) {
+                 r.finger_.cancel();
+             }
+         }},
         // tap X Y, hold X Y SECONDS, down X Y, move X Y
         {"tap", 2, 2, pointCommand(V::Tap)},
         {"hold", 3, 3, pointCommand(V::Hold)},
@@ -114,22 +126,44 @@ const std::vector<ScriptRunner::Command>& ScriptRunner::commands() {
              r.hoverAt(ScriptTargets::characterKeyCentre(r.session_, a[0], n));
          }},
         {"scrollto", 2, 2, [](ScriptRunner& r, const Arguments& a) { r.scrollTo(a[0], a[1]); }},
-        {"appear", 0, 0, [](ScriptRunner& r, const Arguments&) { r.session_.appear(); }},
-        {"disappear", 0, 0, [](ScriptRunner& r, const Arguments&) { r.session_.disappear(); }},
+        {"appear", 0, 0,
+         [](ScriptRunner& r, const Arguments&) {
+             if (r.acts()) {
+                 r.session_.appear();
+             }
+         }},
+        {"disappear", 0, 0,
+         [](ScriptRunner& r, const Arguments&) {
+             if (r.acts()) {
+                 r.session_.disappear();
+             }
+         }},
         {"restart", 0, 0,
          [](ScriptRunner& r, const Arguments&) {
-             r.finger_.cancel();
-             r.session_.restart();
+             if (r.acts()) {
+                 r.finger_.cancel();
+                 r.session_.restart();
+             }
          }},
-        {"resign", 0, 0, [](ScriptRunner& r, const Arguments&) { r.session_.resignActive(); }},
+        {"resign", 0, 0,
+         [](ScriptRunner& r, const Arguments&) {
+             if (r.acts()) {
+                 r.session_.resignActive();
+             }
+         }},
         {"appearance", 1, 1,
          [](ScriptRunner& r, const Arguments& a) {
-             r.session_.setAppearance(appearanceNamed(a[0]));
+             const UIKeyboardAppearance appearance = appearanceNamed(a[0]);
+             if (r.acts()) {
+                 r.session_.setAppearance(appearance);
+             }
          }},
         {"resize", 2, 2, [](ScriptRunner& r, const Arguments& a) { r.resize(a[0], a[1]); }},
         {"pasteboard", 1, 1,
-         [](ScriptRunner&, const Arguments& a) {
-             UIPasteboard::generalPasteboard().setString(a[0]);
+         [](ScriptRunner& r, const Arguments& a) {
+             if (r.acts()) {
+                 UIPasteboard::generalPasteboard().setString(a[0]);
+             }
          }},
     };
     return kCommands;
@@ -179,6 +213,15 @@ int ScriptRunner::run(std::istream& script) {
     return 0;
 }
 
+int ScriptRunner::checkLine(std::string_view line, int lineNumber) {
+    checking_ = true;
+    struct Reset {
+        bool& flag;
+        ~Reset() { flag = false; }
+    } reset{checking_};
+    return runLine(line, lineNumber);
+}
+
 int ScriptRunner::runLine(std::string_view line, int lineNumber) {
     if (ScriptTokenizer::isBlankOrComment(line)) {
         return 0;
@@ -220,6 +263,9 @@ void ScriptRunner::execute(const std::string& command, const Arguments& argument
 void ScriptRunner::scrollTo(const std::string& section, const std::string& item) {
     NSIndexPath indexPath;
     UICollectionView& grid = ScriptTargets::gridItem(session_, section, item, indexPath);
+    if (!acts()) {
+        return;
+    }
     grid.scrollToItemAtIndexPathAtScrollPositionAnimated(indexPath,
                                                          UICollectionViewScrollPositionTop, false);
     NSRunLoop::mainRunLoop().runDueWork();
@@ -231,17 +277,22 @@ void ScriptRunner::resize(const std::string& widthText, const std::string& heigh
     if (width < 1 || height < 1 || width > 10000 || height > 10000) {
         throw ScriptFailure(ScriptFailure::kBadLine, "resize takes 1 to 10000 points");
     }
-    session_.resize(CGSizeMake(width, height));
+    if (acts()) {
+        session_.resize(CGSizeMake(width, height));
+    }
 }
 
 void ScriptRunner::touchAt(TouchVerb verb, CGPoint keyboardPoint, double seconds) {
+    if (verb == TouchVerb::Hold) {
+        expectClockHolds(seconds);
+    }
+    if (!acts()) {
+        return;
+    }
     const CGPoint point = windowPoint(keyboardPoint);
     if (verb == TouchVerb::Move) {
         finger_.move(point);
         return;
-    }
-    if (verb == TouchVerb::Hold) {
-        expectClockHolds(seconds);
     }
     // The finger is the mouse with its button pressed.
     session_.hoverTooltip().pointerPressed();
@@ -254,6 +305,9 @@ void ScriptRunner::touchAt(TouchVerb verb, CGPoint keyboardPoint, double seconds
 }
 
 void ScriptRunner::hoverAt(CGPoint keyboardPoint) {
+    if (!acts()) {
+        return;
+    }
     session_.hoverTooltip().pointerMoved(windowPoint(keyboardPoint));
     NSRunLoop::mainRunLoop().runDueWork();
 }
@@ -264,6 +318,9 @@ CGPoint ScriptRunner::windowPoint(CGPoint keyboardPoint) const {
 }
 
 void ScriptRunner::screenshot(const std::string& path) {
+    if (!acts()) {
+        return;
+    }
     UIWindow& window = *session_.window();
     window.layoutIfNeeded();
     BitmapCanvas canvas(window.bounds().size, UIScreen::mainScreen().scale(), true);

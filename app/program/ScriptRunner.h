@@ -26,6 +26,12 @@ public:
     int run(std::istream& script);
     // Runs one line of the script; the same statuses.
     int runLine(std::string_view line, int lineNumber);
+    // Reads one line as runLine does (its words, its numbers, and the key, title or item it
+    // names on the keyboard as it is now) and answers the same statuses, but does nothing:
+    // no finger moves, no time passes, and neither the session nor the pasteboard changes.
+    // print still prints, which changes nothing either. Many lines are thus read quickly
+    // against one keyboard, as the script fuzz target reads its inputs.
+    int checkLine(std::string_view line, int lineNumber);
 
 private:
     using Arguments = std::vector<std::string>;
@@ -50,10 +56,13 @@ private:
     void touchAt(TouchVerb verb, CGPoint keyboardPoint, double seconds);
     // The mouse pointer, with no button down, comes to rest at the point.
     void hoverAt(CGPoint keyboardPoint);
+    // Whether the line is run, and not only checked.
+    bool acts() const { return !checking_; }
 
     HostSession& session_;
     std::ostream& out_;
     std::ostream& err_;
     std::string scriptName_;
     UITouchDriver finger_;
+    bool checking_ = false;
 };

@@ -36,6 +36,9 @@ public:
 
     void postNotification(const NSNotification& notification);
     void postNotificationNameObject(const std::string& name, const void* object);
+    // How many registrations there are now: one for each name (or every name) and sender that
+    // an observer listens to. Observers that go must take theirs with them.
+    std::size_t observerCount() const { return registrations_.size(); }
 
 private:
     struct Registration {

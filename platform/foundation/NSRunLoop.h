@@ -68,6 +68,9 @@ public:
     // nothing when no work is scheduled. A frame loop may sleep until then when no frame
     // is wanted.
     std::optional<std::int64_t> nextWorkNanoseconds() const;
+    // How many pieces of work wait for their time, timers included. Work that belongs to
+    // objects that have gone must go with them, or the count grows while the clock stands.
+    std::size_t scheduledWorkCount() const { return queue_.size(); }
 
     // Frame stages. Observers of one stage are called in the order they were added. An
     // observer with a demand asks for frames while its demand answers true; one without
@@ -76,6 +79,8 @@ public:
     ObserverID addObserver(RunLoopStage stage, StageObserver observer,
                            FrameDemand demand = nullptr);
     void removeObserver(ObserverID id);
+    // How many stage observers there are now.
+    std::size_t stageObserverCount() const { return observers_.size(); }
     // Whether any observer wants the next frame. While none does, nothing changes on screen
     // until work comes due or input arrives, and a frame loop need not run frames.
     bool wantsFrames() const;

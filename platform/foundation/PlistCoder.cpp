@@ -136,6 +136,13 @@ std::optional<PlistValue> fromContainer(plist_t node, plist_type type, int depth
     return PlistValue(std::move(dictionary));
 }
 
+// GCC 12 inlines the destruction of each returned value's variant and then warns that the
+// string of its opaque alternative would be freed from the stack, on paths where that
+// alternative is never the one held: a false positive of the compiler, not of this code.
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wfree-nonheap-object"
+#endif
 // depth is the nesting level of the containers that node would open.
 std::optional<PlistValue> fromNode(plist_t node, int depth, const Decoding& decoding) {
     const plist_type type = plist_get_node_type(node);
@@ -173,6 +180,9 @@ std::optional<PlistValue> fromNode(plist_t node, int depth, const Decoding& deco
             return std::nullopt;
     }
 }
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic pop
+#endif
 
 plist_t toNode(const PlistValue& value);
 

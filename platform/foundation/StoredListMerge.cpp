@@ -80,5 +80,15 @@ std::optional<PlistValue> StoredListMerge::merge(const std::optional<PlistValue>
         }
     }
     const auto baseList = base ? base->asStringArray() : std::nullopt;
+    // GCC 12 inlines the destruction of the returned value's variant and then warns that the
+    // string of its opaque alternative would be freed from the stack, on a path where that
+    // alternative is never the one held: a false positive of the compiler.
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wfree-nonheap-object"
+#endif
     return PlistValue::arrayOfStrings(merge(baseList.value_or(List{}), *mineList, *theirList));
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic pop
+#endif
 }

@@ -2,6 +2,7 @@
 
 #include <memory>
 
+#include "foundation/HeapPages.h"
 #include "render/BitmapCanvas.h"
 #include "render/ImageLoader.h"
 #include "render/TextLayoutEngine.h"
@@ -22,6 +23,8 @@ void prepareTextInBackground(const FontDescription& font, std::vector<std::strin
 }
 
 void installDrawingBackEnd() {
+    // The pixels that the back end draws into are the program's largest buffers.
+    HeapPages::mapLargeBuffersApart();
     TextMeasurer::install(&TextLayoutEngine::shared());
     ImageDecoder::install(&ImageLoader::shared());
     OffscreenCanvas::installMaker(&makeBitmapCanvas);

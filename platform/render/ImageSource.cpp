@@ -10,6 +10,15 @@ namespace {
 // Enough for an image drawn at a few sizes and scales at once (keys of several widths,
 // snapshots while they animate) without letting a resizing window pile up pixels.
 constexpr std::size_t kMaxRasterizations = 16;
+// And no more pixels than this many bytes, however few the sizes: a background as large as
+// a window that is resized again and again would otherwise keep sixteen windows' worth. The
+// rasterisation just made is kept whatever its size.
+constexpr std::size_t kMaxRasterizationBytes = 4 * 1024 * 1024;
+
+std::size_t bytesOf(_cairo_surface* surface) {
+    return static_cast<std::size_t>(cairo_image_surface_get_stride(surface)) *
+           static_cast<std::size_t>(cairo_image_surface_get_height(surface));
+}
 
 // Two insets that together would cover more than the length shrink in proportion.
 void fitInsets(CGFloat& a, CGFloat& b, CGFloat length) {
@@ -56,6 +65,14 @@ ImageSource::Slicing ImageSource::slicingFor(int width, int height, CGSize point
     return slicing;
 }
 
+std::size_t ImageSource::cachedRasterizationBytes() const {
+    std::size_t bytes = 0;
+    for (const Rasterization& entry : rasterizations_) {
+        bytes += bytesOf(entry.surface.get());
+    }
+    return bytes;
+}
+
 CairoSurfacePtr ImageSource::rasterization(int width, int height, CGSize pointSize,
                                            UIEdgeInsets capInsets) const {
     const Slicing slicing =
@@ -68,7 +85,10 @@ CairoSurfacePtr ImageSource::rasterization(int width, int height, CGSize pointSi
         }
     }
     CairoSurfacePtr surface = rasterize(slicing);
-    if (rasterizations_.size() >= kMaxRasterizations) {
+    const std::size_t newBytes = bytesOf(surface.get());
+    while (!rasterizations_.empty() &&
+           (rasterizations_.size() >= kMaxRasterizations ||
+            cachedRasterizationBytes() + newBytes > kMaxRasterizationBytes)) {
         rasterizations_.erase(std::min_element(
             rasterizations_.begin(), rasterizations_.end(),
             [](const Rasterization& a, const Rasterization& b) { return a.lastUse < b.lastUse; }));

@@ -28,6 +28,8 @@ struct ImageSource : DecodedImage {
     CairoSurfacePtr rasterization(int width, int height, CGSize pointSize,
                                   UIEdgeInsets capInsets) const;
     std::size_t cachedRasterizationCount() const { return rasterizations_.size(); }
+    // The bytes of pixels that the kept rasterisations hold.
+    std::size_t cachedRasterizationBytes() const;
 
 private:
     // Where the image is cut, in its points, and where the cuts land on the target, in

@@ -45,6 +45,9 @@ std::optional<CGSize> TextMeasurementCache::find(const std::string& text,
 void TextMeasurementCache::insert(const std::string& text, const FontDescription& font,
                                   std::optional<CGFloat> wrapWidth,
                                   std::optional<CGFloat> maxHeight, CGSize size) {
+    if (text.size() > kLongestKeptText) {
+        return;
+    }
     if (sizes_.size() >= kCapacity) {
         sizes_.clear();
     }

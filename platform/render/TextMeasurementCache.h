@@ -15,6 +15,10 @@ public:
     // Past this many sizes the cache starts afresh, so that measuring an endless stream of
     // different texts cannot grow it without bound.
     static constexpr std::size_t kCapacity = 16384;
+    // Texts longer than this many bytes are not kept. A key's text is short; a long text is a
+    // field's whole line, measured again at every keystroke and never again in the same
+    // form, and keeping each would hold ever longer copies of it until the cache fills.
+    static constexpr std::size_t kLongestKeptText = 256;
 
     std::optional<CGSize> find(const std::string& text, const FontDescription& font,
                                std::optional<CGFloat> wrapWidth,

@@ -17,6 +17,35 @@ bool isTranslation(const CGAffineTransform& t) {
     return t.a == 1 && t.b == 0 && t.c == 0 && t.d == 1;
 }
 
+// Kept pictures are cut to what can show, widened by a margin and out to whole tiles of
+// this many points, so that moving a little keeps the same picture.
+constexpr CGFloat kPictureTile = 256;
+
+CGFloat tileBelow(CGFloat value) {
+    return std::floor(value / kPictureTile) * kPictureTile;
+}
+
+CGFloat tileAbove(CGFloat value) {
+    return std::ceil(value / kPictureTile) * kPictureTile;
+}
+
+// The part of a picture's rectangle (in its view's coordinates) worth drawing, when the view
+// is only moved by the transform and shows no more than the clip (in the root's): a label as
+// long as a whole typed text, inside a field that shows one line of it, keeps a picture of
+// about the field's size instead of one that grows with every character.
+CGRect pictureRectInSight(CGRect rect, CGRect clip, const CGAffineTransform& transform) {
+    const CGRect visible = CGRectOffset(clip, -transform.tx, -transform.ty);
+    const CGRect window = CGRectMake(tileBelow(CGRectGetMinX(visible) - kPictureTile),
+                                     tileBelow(CGRectGetMinY(visible) - kPictureTile), 0, 0);
+    const CGRect sight =
+        CGRectMake(window.origin.x, window.origin.y,
+                   tileAbove(CGRectGetMaxX(visible) + kPictureTile) - window.origin.x,
+                   tileAbove(CGRectGetMaxY(visible) + kPictureTile) - window.origin.y);
+    const CGRect cut = CGRectIntersection(rect, sight);
+    // A view wholly out of sight is never drawn; its rectangle may stay as it is.
+    return CGRectIsEmpty(cut) ? rect : cut;
+}
+
 // Folds the identity of the sibling drawn just below a view into its ancestors' order, so
 // that a change of order anywhere above a view changes its value too.
 std::uint64_t mixOrder(std::uint64_t order, std::uint64_t below) {
@@ -63,6 +92,18 @@ struct CARenderer::Walk {
 
 CARenderer::CARenderer() = default;
 CARenderer::~CARenderer() = default;
+
+std::size_t CARenderer::keptPicturePixels() const {
+    std::size_t pixels = 0;
+    for (const auto& entry : records_) {
+        if (const auto& picture = entry.second.contents.picture()) {
+            const CGSize size = picture->size();
+            pixels += static_cast<std::size_t>(std::ceil(size.width * picture->scale()) *
+                                               std::ceil(size.height * picture->scale()));
+        }
+    }
+    return pixels;
+}
 
 std::size_t CARenderer::keptPictureCount() const {
     return static_cast<std::size_t>(std::count_if(
@@ -127,6 +168,11 @@ CGRect CARenderer::visit(const UIView& view, const Walk& parent, std::uint64_t b
     const CGRect ownClip = view.layer().masksToBounds()
                                ? CGRectIntersection(parent.clip, boundsOnScreen)
                                : parent.clip;
+    if (now.keepsPicture && isTranslation(now.transform)) {
+        const CGRect root = CGRectMake(0, 0, size_.width, size_.height);
+        now.key.rect =
+            pictureRectInSight(now.key.rect, CGRectIntersection(ownClip, root), now.transform);
+    }
     // A view without a kept picture draws in its bounds, if at all: those on screen or the
     // model's, which content may follow while an animation shows others.
     const CGRect ownRect = CGRectUnion(now.key.bounds, now.key.modelBounds);

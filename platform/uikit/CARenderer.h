@@ -43,8 +43,10 @@ public:
     const DamageRegion& damage() const { return damage_; }
     // How many times a view's own content was drawn into its picture, since the start.
     std::uint64_t contentDrawCount() const { return contentDraws_; }
-    // How many views have a picture kept now.
+    // How many views have a picture kept now, and how many pixels those pictures hold.
+    // A picture holds no more of its view than can show, with a margin.
     std::size_t keptPictureCount() const;
+    std::size_t keptPicturePixels() const;
 
 private:
     struct Placement;

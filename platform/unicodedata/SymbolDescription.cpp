@@ -55,5 +55,14 @@ std::string SymbolDescription::nameOf(char32_t codePoint) {
     if (!name.empty()) {
         return name;
     }
+    // GCC 12 wrongly warns that putting a literal in front of a string may copy overlapping
+    // memory; later releases of the compiler no longer do.
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wrestrict"
+#endif
     return "<" + UnicodeCharacterNames::generalCategory(codePoint) + ">";
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic pop
+#endif
 }

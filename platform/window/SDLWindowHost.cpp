@@ -15,6 +15,7 @@
 #include <string>
 #include <utility>
 
+#include "foundation/HeapPages.h"
 #include "foundation/NSNotificationCenter.h"
 #include "foundation/NSRunLoop.h"
 #include "uikit/UIScreen.h"
@@ -158,6 +159,8 @@ struct SDLWindowHost::Impl {
     CGFloat scale = 1;
     std::int64_t frameNanoseconds = 16'666'667;
     bool needsRedraw = true;
+    // Whether frames were drawn since the free heap pages were last given back.
+    bool drewSinceIdle = true;
     bool running = true;
     int exitStatus = 0;
     bool connectionLostHandled = false;
@@ -412,6 +415,7 @@ bool SDLWindowHost::Impl::step(bool pace) {
     NSRunLoop::mainRunLoop().runFrame();
     if (needsRedraw) {
         needsRedraw = false;
+        drewSinceIdle = true;
         presenter.present(*window, scale);
     }
     if (pace && running) {
@@ -428,6 +432,12 @@ void SDLWindowHost::Impl::waitForNextFrame(std::int64_t frameStart) {
     const bool serving = static_cast<bool>(waitSource.prepare);
     bool served = false;
     if (plan.wakesForInput) {
+        // Going idle: the pictures and bitmaps freed while drawing leave their pages to the
+        // system rather than to the heap's high-water mark.
+        if (drewSinceIdle && !(needsRedraw || runLoop.wantsFrames())) {
+            drewSinceIdle = false;
+            HeapPages::returnFreePages();
+        }
         const int timeout =
             plan.until ? FrameLoopPacing::millisecondsUntil(runLoop.nowNanoseconds(), *plan.until)
                        : -1;

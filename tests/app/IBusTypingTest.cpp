@@ -202,13 +202,24 @@ protected:
             if (value.empty()) {
                 unset += " -u " + name;
             } else {
+                // GCC 12 wrongly warns that putting a literal in front of a string may copy
+                // overlapping memory; later releases of the compiler no longer do.
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wrestrict"
+#endif
                 set += " " + quotedForShell(name + "=" + value);
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic pop
+#endif
             }
         }
         return "env" + unset + set + " " + command + " 2>/dev/null";
     }
 
-    std::string currentEngine() const { return output(inSession("ibus engine")); }
+    std::string currentEngine() const {
+        return output(inSession("ibus engine"));
+    }
 
     void startDaemon() {
         daemon_ = std::make_unique<ChildProcess>(

@@ -178,6 +178,35 @@ TEST_F(KadoCollectionIndexViewTest, ATapOnTheStripSelectsAndHighlightsWhileDown)
     EXPECT_EQ(strip->touchStatusView()->backgroundColor()->alpha(), 0.0);
 }
 
+TEST_F(KadoCollectionIndexViewTest, EachNewTouchReportsItsEntryAlsoWhenItIsSelected) {
+    giveTitles(tenTitles());
+    auto window = std::make_shared<UIWindow>(CGRectMake(0, 0, 100, 200));
+    window->makeKeyAndVisible();
+    window->addSubview(strip);
+    UITouchDriver finger(*window);
+    struct Case {
+        const char* what;
+        double y;
+        unsigned long entry;
+    };
+    // The receiver may have moved away from the selected entry since, so every tap counts.
+    const Case cases[] = {
+        {"the first entry, selected from the start", 10, 0},
+        {"another entry", 60, 3},
+        {"that entry again", 62, 3},
+        {"the first entry again", 5, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        counter->events = 0;
+        finger.down(CGPointMake(12, c.y));
+        finger.up();
+        EXPECT_EQ(counter->events, 1);
+        EXPECT_EQ(counter->indexAtEvent, c.entry);
+        EXPECT_EQ(strip->currentIndex(), c.entry);
+    }
+}
+
 TEST_F(KadoCollectionIndexViewTest, WithoutTitlesNothingIsSelected) {
     strip->layoutIfNeeded();
     EXPECT_TRUE(strip->indexLabels().empty());

@@ -25,7 +25,16 @@ protected:
 TEST_F(KeyboardListsTest, TheRecentlyUsedListKeepsAtMostAHundredMostRecentFirst) {
     std::vector<std::string> hundred;
     for (int i = 0; i < 100; ++i) {
+        // GCC 12 wrongly warns that putting a literal in front of a string may copy overlapping
+        // memory; later releases of the compiler no longer do.
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wrestrict"
+#endif
         hundred.push_back("k" + std::to_string(i));
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic pop
+#endif
     }
     store().setObjectForKey(PlistValue::arrayOfStrings(hundred), "historyCharacterArray");
     start();

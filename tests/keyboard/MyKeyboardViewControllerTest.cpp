@@ -100,6 +100,22 @@ TEST_F(MyKeyboardViewControllerTest, TheIndexStripJumpsToTheSectionOfItsTitle) {
                 grid().layoutAttributesForItemAtIndexPath({10, 0})->frame().origin.y, 1.0);
 }
 
+TEST_F(MyKeyboardViewControllerTest, TheIndexStripsFirstTitleScrollsBackToTheTop) {
+    start();
+    grid().scrollToItemAtIndexPathAtScrollPositionAnimated(
+        {3, 200}, UICollectionViewScrollPositionTop, false);
+    wait(0);
+    ASSERT_GT(grid().contentOffset().y, 1000);
+    const auto& labels = keyboard()->indexView()->indexLabels();
+    ASSERT_FALSE(labels.empty());
+    tapAt(centreOf(*labels.front()));
+    const auto keys = visibleKeys();
+    ASSERT_FALSE(keys.empty());
+    EXPECT_EQ(keys.front().first, (NSIndexPath{0, 0}));
+    EXPECT_NEAR(grid().contentOffset().y,
+                grid().layoutAttributesForItemAtIndexPath({0, 0})->frame().origin.y, 1.0);
+}
+
 // On the slide back to the catalogue the strip is within reach while the grid still shows
 // the favourites; its titles name catalogue sections that the grid does not have then.
 TEST_F(MyKeyboardViewControllerTest, TheIndexStripDoesNothingWhileTheGridHasNoSuchItem) {

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "foundation/NSBundle.h"
+#include "foundation/NSNotificationCenter.h"
 #include "foundation/NSRunLoop.h"
 #include "foundation/NSUserDefaults.h"
 #include "host/KeyboardViewController.h"
@@ -21,6 +22,27 @@
 namespace {
 
 class HostSessionTest : public HostSessionFixture {};
+
+TEST_F(HostSessionTest, ARestartLeavesNothingBehindEvenWhileTheClockStands) {
+    // The first restart stores the scroll position, which each later start goes back to.
+    session->restart();
+    NSRunLoop::mainRunLoop().advance(1);
+    const NSRunLoop& runLoop = NSRunLoop::mainRunLoop();
+    const std::size_t settled = runLoop.scheduledWorkCount();
+    session->restart();
+    // What one start leaves waiting on the clock: its timers and animations.
+    const std::size_t work = runLoop.scheduledWorkCount();
+    const std::size_t stages = runLoop.stageObserverCount();
+    const std::size_t observers = NSNotificationCenter::defaultCenter().observerCount();
+    for (int i = 0; i < 20; ++i) {
+        session->restart();
+    }
+    EXPECT_EQ(runLoop.scheduledWorkCount(), work);
+    EXPECT_EQ(runLoop.stageObserverCount(), stages);
+    EXPECT_EQ(NSNotificationCenter::defaultCenter().observerCount(), observers);
+    NSRunLoop::mainRunLoop().advance(1);
+    EXPECT_EQ(runLoop.scheduledWorkCount(), settled);
+}
 
 TEST_F(HostSessionTest, CyclingTheAppearanceShowsTheKeyboardAgainInIt) {
     const struct {

@@ -22,6 +22,7 @@
 #include "foundation/VirtualClock.h"
 #include "indexstrip/KadoCollectionIndexView.h"
 #include "keyboard/KeyboardClasses.h"
+#include "keyboard/KeyboardMode.h"
 #include "keyboard/MyKeyboardViewController.h"
 #include "program/HostSession.h"
 #include "render/BitmapCanvas.h"
@@ -166,6 +167,68 @@ TEST_F(ScriptRunnerTest, HalfACharacterIsABadLineWithOneClearErrorLine) {
     UIPasteboard::generalPasteboard().setString(std::nullopt);
 }
 
+TEST_F(ScriptRunnerTest, ACheckedLineAnswersAsWhenRunButChangesNothing) {
+    const std::string shot = folder_ + "/checked.png";
+    struct Case {
+        std::string line;
+        int status;
+    };
+    const Case cases[] = {
+        {"tapchar \u00AE", 0},
+        {"holdchar \u00AE 2", 0},
+        {"tapkey favoritesKey", 0},
+        {"downkey backKey", 0},
+        {"tap 100 100", 0},
+        {"hold 100 100 3", 0},
+        {"move 10 10", 0},
+        {"up", 0},
+        {"cancel", 0},
+        {"wait 2", 0},
+        {"hover 100 100", 0},
+        {"hoverchar \u00AE", 0},
+        {"tapindex A", 0},
+        {"scrollto 3 200", 0},
+        {"appear", 0},
+        {"disappear", 0},
+        {"restart", 0},
+        {"resign", 0},
+        {"appearance dark", 0},
+        {"resize 500 300", 0},
+        {"pasteboard changed", 0},
+        {"screenshot \"" + shot + "\"", 0},
+        {"print mode", 0},
+        {"wait -1", 2},
+        {"appearance purple", 2},
+        {"resize 0 300", 2},
+        {"scrollto 99 0", 2},
+        {"tapchar \"\\u0001\"", 3},
+        {"tapindex Z", 3},
+        {"jump", 2},
+    };
+    UIPasteboard::generalPasteboard().setString("kept");
+    const CGPoint offset = session->keyboard()->characterCollectionView()->contentOffset();
+    const CGSize size = session->keyboardSize();
+    const double now = NSRunLoop::mainRunLoop().currentTime();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.line);
+        EXPECT_EQ(runner->checkLine(c.line, 1), c.status);
+    }
+    EXPECT_EQ(session->field().text(), "");
+    EXPECT_EQ(session->keyboard()->keyboardState(), KeyboardMode::NORMAL);
+    EXPECT_EQ(session->keyboard()->characterCollectionView()->contentOffset(), offset);
+    EXPECT_EQ(session->keyboardSize(), size);
+    EXPECT_TRUE(session->showsKeyboard());
+    EXPECT_EQ(NSRunLoop::mainRunLoop().currentTime(), now);
+    EXPECT_EQ(UIPasteboard::generalPasteboard().string(), "kept");
+    EXPECT_FALSE(std::filesystem::exists(shot));
+    EXPECT_EQ(out.str(), "mode: \"NORMAL\"\n");
+    UIPasteboard::generalPasteboard().setString(std::nullopt);
+
+    // Run, the first line does what it says.
+    EXPECT_EQ(runner->runLine("tapchar \u00AE", 1), 0);
+    EXPECT_EQ(session->field().text(), "\u00AE");
+}
+
 TEST_F(ScriptRunnerTest, WhatIsNotOnScreenStopsTheScriptWithStatusThree) {
     const char* cases[] = {"tapchar \"\\u0001\"", "tapchar \u00AE 2", "tapindex Z",
                            "tapkey okButton"};
@@ -225,6 +288,12 @@ TEST_F(ScriptRunnerTest, TheScriptsRunToTheirEndWithTheOutputBesideThem) {
 TEST_F(ScriptRunnerTest, ErrorLinesNameTheScriptAndQuoteItsWordsBoundedAndEscaped) {
     ScriptRunner named(*session, out, err, "tests/typing.gbs");
     const std::string huge(10'000'000, 'x');
+    // GCC 12 wrongly warns that putting a literal in front of a string may copy overlapping
+    // memory; later releases of the compiler no longer do.
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wrestrict"
+#endif
     const struct Case {
         const char* name;
         std::string line;
@@ -240,6 +309,9 @@ TEST_F(ScriptRunnerTest, ErrorLinesNameTheScriptAndQuoteItsWordsBoundedAndEscape
              "12 13 14 15 16 17 18 19 20 21 22 23 24 25 26 27 28 29 30 31 32",
          "at most 32 words"},
     };
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic pop
+#endif
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         err.str("");

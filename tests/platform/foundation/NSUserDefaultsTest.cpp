@@ -283,8 +283,17 @@ TEST_F(NSUserDefaultsTest, TwoProcessesWritingDifferentKeysLoseNothing) {
     NSUserDefaults reloaded(path_);
     EXPECT_EQ(reloaded.dictionaryRepresentation().size(), 2u * kKeysEach);
     for (int i = 0; i < kKeysEach; ++i) {
+        // GCC 12 wrongly warns that putting a literal in front of a string may copy overlapping
+        // memory; later releases of the compiler no longer do.
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wrestrict"
+#endif
         EXPECT_EQ(reloaded.integerForKey("a" + std::to_string(i)), i);
         EXPECT_EQ(reloaded.integerForKey("b" + std::to_string(i)), i);
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic pop
+#endif
     }
 }
 

@@ -53,4 +53,25 @@ TEST(ImageSource, ForgetsTheLeastRecentlyUsedRasterizations) {
     EXPECT_LE(source->cachedRasterizationCount(), 16u);
 }
 
+TEST(ImageSource, KeepsNoMoreThanFourMebibytesOfLargeRasterizations) {
+    const auto source = loadSquare();
+    ASSERT_TRUE(source);
+    constexpr std::size_t kBudget = 4 * 1024 * 1024;
+    // A background as large as a window, drawn at each size the window is resized to.
+    for (int height = 300; height < 320; ++height) {
+        SCOPED_TRACE(height);
+        const CairoSurfacePtr drawn =
+            source->rasterization(1000, height, CGSizeMake(500, height / 2.0), {});
+        EXPECT_LE(source->cachedRasterizationBytes(), kBudget);
+        // The one just made is the one in use, and stays.
+        EXPECT_EQ(source->rasterization(1000, height, CGSizeMake(500, height / 2.0), {}).get(),
+                  drawn.get());
+    }
+    EXPECT_LE(source->cachedRasterizationCount(), 3u);
+    // One larger than the whole budget is still kept, alone.
+    const CairoSurfacePtr huge = source->rasterization(1200, 1000, CGSizeMake(600, 500), {});
+    EXPECT_EQ(source->cachedRasterizationCount(), 1u);
+    EXPECT_EQ(source->rasterization(1200, 1000, CGSizeMake(600, 500), {}).get(), huge.get());
+}
+
 }  // namespace

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "keyboard/CharacterCatalogue.h"
+#include "render/TextMeasurementCache.h"
 #include "uikit/UIFont.h"
 
 namespace {
@@ -92,6 +93,23 @@ TEST(TextLayoutEngine, CachedSizesKeepFontsAndLimitsApart) {
     EXPECT_EQ(engine.measure(string, UIFont::systemFontOfSize(22)->fontDescription(), std::nullopt),
               regular);
     EXPECT_EQ(engine.cachedMeasurementCount(), 4u);
+}
+
+TEST(TextLayoutEngine, KeepsNoMeasurementOfALongText) {
+    TextLayoutEngine engine;
+    const FontDescription font = UIFont::systemFontOfSize(17)->fontDescription();
+    // A field's line as it grows, one keystroke after another.
+    std::string line;
+    CGFloat width = 0;
+    for (int i = 0; i < 300; ++i) {
+        line += "\u2605";
+        const CGSize size = engine.measure(line, font, std::nullopt);
+        EXPECT_GT(size.width, width);
+        width = size.width;
+    }
+    // Only the texts of at most kLongestKeptText bytes are kept.
+    EXPECT_EQ(engine.cachedMeasurementCount(), TextMeasurementCache::kLongestKeptText / 3);
+    EXPECT_EQ(engine.measure(line, font, std::nullopt).width, width);
 }
 
 TEST(TextLayoutEngine, ClearingTheCacheMeasuresTheSame) {

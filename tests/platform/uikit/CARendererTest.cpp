@@ -234,6 +234,28 @@ TEST_F(CARendererTest, ScrollingCopiesTheKeptPicturesAndDrawsNoText) {
     EXPECT_EQ(renderer.contentDrawCount(), drawn + 1);
 }
 
+TEST_F(CARendererTest, APictureHoldsOnlyWhatCanShowOfALongView) {
+    frame(renderer, canvas);
+    const std::size_t before = renderer.keptPicturePixels();
+    // A field that shows one line of a text some twelve thousand points long.
+    auto field = box(CGRectMake(10, 125, 120, 30), UIColor::colorWithRedGreenBlueAlpha(1, 1, 0, 1));
+    field->layer().setMasksToBounds(true);
+    auto line = label(CGRectMake(0, 0, 12000, 30), std::string(1800, 'x'));
+    field->addSubview(line);
+    root->addSubview(field);
+    // The field's width with a margin of whole tiles on either side, and the ink of the text
+    // above and below the line: never the whole line.
+    const std::size_t most = static_cast<std::size_t>(1280 * 50 * kScale * kScale);
+    for (CGFloat x : {0.0, -6000.0, -11900.0, -3000.0}) {
+        SCOPED_TRACE(x);
+        line->setFrame(CGRectMake(x, 0, 12000, 30));
+        frame(renderer, canvas);
+        EXPECT_GT(renderer.keptPicturePixels(), before);
+        EXPECT_LE(renderer.keptPicturePixels() - before, most);
+        EXPECT_TRUE(drawsAsFromScratch());
+    }
+}
+
 TEST_F(CARendererTest, AnyMixOfChangesDrawsWhatADrawingFromNothingDraws) {
     frame(renderer, canvas);
     const std::vector<std::function<void()>> steps = {

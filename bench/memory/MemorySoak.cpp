@@ -1,0 +1,174 @@
+// How much memory the keyboard holds as it is used: the keyboard monkey's random taps,
+// holds and drags, with wheel turns between them, on the program's host session, each
+// frame drawn into the window's bitmap as the window back end draws it. After every
+// thousand events, once the window is idle, it prints the resident set, the heap in use and
+// the counts of what the toolkit keeps; "restarts" does the same for the script's restart
+// of the keyboard, with no time passing between two.
+//
+//   glyphboard_memory events [COUNT [SEED]]   (10000 events from seed 1 by default)
+//   glyphboard_memory restarts [COUNT]        (5000 restarts by default)
+#include <malloc.h>
+
+#include <unistd.h>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <memory>
+#include <random>
+#include <string>
+
+#include "BenchHostSession.h"
+#include "app/program/KeyboardMonkey.h"
+#include "foundation/HeapPages.h"
+#include "foundation/NSNotificationCenter.h"
+#include "foundation/NSRunLoop.h"
+#include "render/BitmapCanvas.h"
+#include "render/DrawingBackEnd.h"
+#include "render/ImageLoader.h"
+#include "render/TextLayoutEngine.h"
+#include "uikit/CARenderer.h"
+#include "uikit/UIWindow.h"
+#include "window/WheelScrolling.h"
+
+namespace {
+
+constexpr CGFloat kScale = 2;
+constexpr long kReportEvery = 1000;
+constexpr double kSettleSeconds = 1;
+
+long residentKiB() {
+    std::ifstream statm("/proc/self/statm");
+    long pages = 0;
+    long resident = 0;
+    statm >> pages >> resident;
+    return resident * (::sysconf(_SC_PAGESIZE) / 1024);
+}
+
+long heapKiB() {
+    return static_cast<long>(::mallinfo2().uordblks / 1024);
+}
+
+// The window's bitmap and renderer, drawn whenever the window asks for a frame, as the
+// window back end draws.
+class WindowDrawing {
+public:
+    explicit WindowDrawing(UIWindow& window) : window_(window) {
+        window_.setDisplayHandler([this](UIWindow& w) {
+            if (w.bounds().size != canvas_->size()) {
+                canvas_ = std::make_unique<BitmapCanvas>(w.bounds().size, kScale, true);
+                renderer_.invalidate();
+            }
+            renderer_.prepareFrame(w, kScale);
+            renderer_.drawFrame(canvas_->context());
+        });
+    }
+    ~WindowDrawing() { window_.setDisplayHandler(nullptr); }
+    WindowDrawing(const WindowDrawing&) = delete;
+    WindowDrawing& operator=(const WindowDrawing&) = delete;
+
+    const CARenderer& renderer() const { return renderer_; }
+
+private:
+    UIWindow& window_;
+    std::unique_ptr<BitmapCanvas> canvas_ =
+        std::make_unique<BitmapCanvas>(window_.bounds().size, kScale, true);
+    CARenderer renderer_;
+};
+
+void printHeader() {
+    std::printf("%10s %10s %10s %10s %12s %10s %10s %10s %10s\n", "count", "rss_kib", "heap_kib",
+                "pictures", "measures", "images", "observers", "work", "stages");
+}
+
+void printLine(long count, const CARenderer& renderer) {
+    std::printf("%10ld %10ld %10ld %10zu %12zu %10zu %10zu %10zu %10zu\n", count, residentKiB(),
+                heapKiB(), renderer.keptPictureCount(),
+                TextLayoutEngine::shared().cachedMeasurementCount(),
+                ImageLoader::shared().cachedSourceCount(),
+                NSNotificationCenter::defaultCenter().observerCount(),
+                NSRunLoop::mainRunLoop().scheduledWorkCount(),
+                NSRunLoop::mainRunLoop().stageObserverCount());
+    std::fflush(stdout);
+}
+
+int runEvents(long count, std::uint64_t seed) {
+    BenchHostSession host(kScale);
+    if (!host.ready()) {
+        std::fprintf(stderr, "glyphboard_memory: %s\n", host.reason().c_str());
+        return 1;
+    }
+    WindowDrawing drawing(host.window());
+    KeyboardMonkey monkey(host.session(), seed);
+    std::mt19937_64 wheel(seed);
+    printHeader();
+    printLine(0, drawing.renderer());
+    for (long event = 1; event <= count; ++event) {
+        // One event in four is a turn of the wheel somewhere in the window.
+        if (std::uniform_int_distribution<int>(0, 3)(wheel) == 0) {
+            const CGRect bounds = host.window().bounds();
+            const CGPoint point{
+                std::uniform_real_distribution<double>(0, bounds.size.width)(wheel),
+                std::uniform_real_distribution<double>(0, bounds.size.height)(wheel)};
+            WheelScrolling::scroll(host.window(), point, 0,
+                                   std::uniform_real_distribution<double>(-6, 6)(wheel));
+            NSRunLoop::mainRunLoop().advance(1.0 / 60);
+        } else {
+            monkey.step();
+        }
+        // As the window gives its free pages back each time it goes idle, which it does
+        // between one person's events.
+        if (!NSRunLoop::mainRunLoop().wantsFrames()) {
+            HeapPages::returnFreePages();
+        }
+        if (event % kReportEvery == 0) {
+            // Measured as the window is once idle: its animations ended, its free pages given
+            // back, as the window does each time it goes idle.
+            NSRunLoop::mainRunLoop().advance(kSettleSeconds);
+            HeapPages::returnFreePages();
+            printLine(event, drawing.renderer());
+        }
+    }
+    return 0;
+}
+
+int runRestarts(long count) {
+    BenchHostSession host(kScale);
+    if (!host.ready()) {
+        std::fprintf(stderr, "glyphboard_memory: %s\n", host.reason().c_str());
+        return 1;
+    }
+    WindowDrawing drawing(host.window());
+    printHeader();
+    printLine(0, drawing.renderer());
+    const long every = count >= 10 * kReportEvery ? kReportEvery : std::max(1L, count / 10);
+    for (long restart = 1; restart <= count; ++restart) {
+        // As the script's restart: no time passes between two.
+        host.session().restart();
+        HeapPages::returnFreePages();
+        if (restart % every == 0) {
+            printLine(restart, drawing.renderer());
+        }
+    }
+    return 0;
+}
+
+long argumentOr(int argc, char** argv, int index, long fallback) {
+    return index < argc ? std::strtol(argv[index], nullptr, 10) : fallback;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    installDrawingBackEnd();
+    const std::string what = argc > 1 ? argv[1] : "events";
+    if (what == "events") {
+        return runEvents(argumentOr(argc, argv, 2, 10'000),
+                         static_cast<std::uint64_t>(argumentOr(argc, argv, 3, 1)));
+    }
+    if (what == "restarts") {
+        return runRestarts(argumentOr(argc, argv, 2, 5'000));
+    }
+    std::fprintf(stderr, "usage: glyphboard_memory events [COUNT [SEED]] | restarts [COUNT]\n");
+    return 2;
+}
