@@ -8,31 +8,11 @@
 #include <vector>
 
 #include "keyboard/KeyboardTestFixture.h"
+#include "platform/foundation/ListOrder.h"
 
 namespace {
 
-class KeyboardStoreMergeTest : public KeyboardTestFixture {
-protected:
-    static std::vector<std::string> favourites(const std::string& prefix, int count) {
-        std::vector<std::string> list;
-        for (int i = 0; i < count; ++i) {
-            list.push_back(prefix + std::to_string(i));
-        }
-        return list;
-    }
-    static bool holdsInOrder(const std::vector<std::string>& list,
-                             const std::vector<std::string>& part) {
-        auto next = list.begin();
-        for (const std::string& entry : part) {
-            next = std::find(next, list.end(), entry);
-            if (next == list.end()) {
-                return false;
-            }
-            ++next;
-        }
-        return true;
-    }
-};
+class KeyboardStoreMergeTest : public KeyboardTestFixture {};
 
 // Two keyboards on one store (two panels, or a panel and a script) add favourites at the
 // same time, each waiting for its save after every one so that the saves interleave: the
@@ -45,7 +25,7 @@ TEST_F(KeyboardStoreMergeTest, TwoKeyboardsAddingFavouritesAtOnceKeepBothKeyboar
         const pid_t child = ::fork();
         ASSERT_GE(child, 0);
         if (child == 0) {
-            for (const std::string& favourite : favourites(prefix, kEach)) {
+            for (const std::string& favourite : numberedEntries(prefix, kEach)) {
                 keyboard()->addNewFavoriteWithCharacter(favourite);
                 if (!store().flush()) {
                     ::_exit(1);
@@ -64,8 +44,8 @@ TEST_F(KeyboardStoreMergeTest, TwoKeyboardsAddingFavouritesAtOnceKeepBothKeyboar
     const std::vector<std::string> kept = keyboard()->favoritesCharacterArray();
     std::printf("each of two keyboards added %d favourites; %zu kept\n", kEach, kept.size());
     EXPECT_EQ(kept.size(), 2u * kEach);
-    EXPECT_TRUE(holdsInOrder(kept, favourites("\u2190", kEach)));
-    EXPECT_TRUE(holdsInOrder(kept, favourites("\u2192", kEach)));
+    EXPECT_TRUE(holdsInOrder(kept, numberedEntries("\u2190", kEach)));
+    EXPECT_TRUE(holdsInOrder(kept, numberedEntries("\u2192", kEach)));
 }
 
 }  // namespace

@@ -8,31 +8,12 @@
 
 #include "StoreTestFolder.h"
 #include "foundation/NSUserDefaults.h"
+#include "platform/foundation/ListOrder.h"
 
 namespace {
 
 class NSUserDefaultsListTest : public StoreTestFolder {
 protected:
-    static std::vector<std::string> entries(const std::string& prefix, int count) {
-        std::vector<std::string> list;
-        for (int i = 0; i < count; ++i) {
-            list.push_back(prefix + std::to_string(i));
-        }
-        return list;
-    }
-    // Whether the list holds the part's entries in the part's order, whatever stands between.
-    static bool holdsInOrder(const std::vector<std::string>& list,
-                             const std::vector<std::string>& part) {
-        auto next = list.begin();
-        for (const std::string& entry : part) {
-            next = std::find(next, list.end(), entry);
-            if (next == list.end()) {
-                return false;
-            }
-            ++next;
-        }
-        return true;
-    }
     std::vector<std::string> storedList() const {
         return NSUserDefaults(path_).stringArrayForKey(kKey).value_or(std::vector<std::string>{});
     }
@@ -55,7 +36,7 @@ TEST_F(NSUserDefaultsListTest, TwoProcessesAddingToOneListKeepEachOthersEntries)
             NSUserDefaults store(path_);
             std::vector<std::string> list =
                 store.stringArrayForKey(kKey).value_or(std::vector<std::string>{});
-            for (const std::string& entry : entries(prefix, kEach)) {
+            for (const std::string& entry : numberedEntries(prefix, kEach)) {
                 list.push_back(entry);
                 store.setStringListForKey(list, kKey);
                 store.synchronize();
@@ -71,8 +52,8 @@ TEST_F(NSUserDefaultsListTest, TwoProcessesAddingToOneListKeepEachOthersEntries)
     const std::vector<std::string> stored = storedList();
     std::printf("each of two processes added %d entries; %zu kept\n", kEach, stored.size());
     EXPECT_EQ(stored.size(), 2u * kEach);
-    EXPECT_TRUE(holdsInOrder(stored, entries("a", kEach)));
-    EXPECT_TRUE(holdsInOrder(stored, entries("b", kEach)));
+    EXPECT_TRUE(holdsInOrder(stored, numberedEntries("a", kEach)));
+    EXPECT_TRUE(holdsInOrder(stored, numberedEntries("b", kEach)));
 }
 
 TEST_F(NSUserDefaultsListTest, DeletionsAndClearingRemoveOnlyWhatThisStoreHad) {
