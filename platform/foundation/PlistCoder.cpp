@@ -10,6 +10,7 @@
 #include "foundation/BinaryPlistNesting.h"
 #include "foundation/PlistNesting.h"
 #include "foundation/PlistNodeWalk.h"
+#include "foundation/StoreValueCheck.h"
 #include "foundation/Utf8Validation.h"
 
 namespace {
@@ -189,7 +190,7 @@ plist_t toNode(const PlistValue& value);
 plist_t toNode(const PlistValue::Dictionary& dictionary) {
     plist_t node = plist_new_dict();
     for (const auto& [key, element] : dictionary) {
-        plist_dict_set_item(node, key.c_str(), toNode(element));
+        plist_dict_set_item(node, StoreValueCheck::writableText(key).c_str(), toNode(element));
     }
     return node;
 }
@@ -203,7 +204,9 @@ plist_t fromOpaque(const PlistValue::Opaque& value) {
 
 plist_t toNode(const PlistValue& value) {
     if (const std::string* string = value.asString()) {
-        return plist_new_string(string->c_str());
+        // Text that the store carries through as it read it may hold what a file cannot (a
+        // NUL would end it there); such characters are written as U+FFFD, never cut off.
+        return plist_new_string(StoreValueCheck::writableText(*string).c_str());
     }
     if (value.isInteger()) {
         return plist_new_uint(static_cast<std::uint64_t>(*value.asInteger()));

@@ -47,6 +47,24 @@ std::optional<std::string> StoreValueCheck::problemWithText(const std::string& t
     return std::nullopt;
 }
 
+std::string StoreValueCheck::writableText(const std::string& text) {
+    if (!problemWithText(text)) {
+        return text;
+    }
+    const std::string wellFormed = Utf8Validation::replacingInvalid(text);
+    std::string writable;
+    writable.reserve(wellFormed.size());
+    for (std::size_t i = 0; i < wellFormed.size();) {
+        const std::size_t start = i;
+        if (isXMLCharacter(decodeAt(wellFormed, i))) {
+            writable.append(wellFormed, start, i - start);
+        } else {
+            writable += "\uFFFD";
+        }
+    }
+    return writable;
+}
+
 std::optional<std::string> StoreValueCheck::problemWith(const PlistValue& value) {
     // The store's own dictionary is the first level, so a value under one of its keys
     // starts at the second. The walk keeps a stack of its own instead of recursing.

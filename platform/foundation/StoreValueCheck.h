@@ -16,4 +16,7 @@ public:
     static std::optional<std::string> problemWith(const PlistValue& value);
     // The same for text alone (a string or a key).
     static std::optional<std::string> problemWithText(const std::string& text);
+    // The text as a stored file can hold it: each ill-formed part and each character that
+    // XML forbids (a NUL among them) replaced by U+FFFD. Text that passes comes back as it is.
+    static std::string writableText(const std::string& text);
 };

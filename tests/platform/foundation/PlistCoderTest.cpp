@@ -169,9 +169,16 @@ TEST(PlistCoder, NeverReadsPastAStringWithANulByte) {
     ASSERT_TRUE(value.has_value()) << reason;
     ASSERT_EQ(value->asArray()->size(), 1u);
     EXPECT_EQ(value->asArray()->front(), PlistValue(std::string("ab\0\0\0", 5) + "\uFFFD\uFFFD"));
-    // Written out, the text ends at its NUL byte, as libplist takes text.
+    // Written out, what a file cannot hold becomes U+FFFD: nothing after a NUL is cut off,
+    // so that the text reads back as long as it was (a catalogue's key stays a key).
     const std::string written = PlistCoder::encodeXML(*value);
-    EXPECT_NE(written.find("<string>ab</string>"), std::string::npos) << written;
+    EXPECT_NE(written.find("<string>ab\uFFFD\uFFFD\uFFFD\uFFFD\uFFFD</string>"), std::string::npos)
+        << written;
+    const std::string key = std::string("k\0", 2) + "\x1B";
+    const std::string dictionary =
+        PlistCoder::encodeXML(PlistValue::Dictionary{{key, std::string("\0\u2117", 4)}});
+    EXPECT_NE(dictionary.find("<key>k\uFFFD\uFFFD</key>"), std::string::npos) << dictionary;
+    EXPECT_NE(dictionary.find("<string>\uFFFD\u2117</string>"), std::string::npos) << dictionary;
 }
 
 TEST(PlistCoder, SkipsAByteOrderMark) {
