@@ -3,8 +3,6 @@
 #include <SDL.h>
 
 #include <stdlib.h>
-#include <sys/eventfd.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
@@ -106,14 +104,6 @@ struct WindowDeleter {
 // slices of this many milliseconds, with the wait source served between them.
 constexpr int kSourceSliceMilliseconds = 10;
 
-// The shorter of two waits in milliseconds, -1 being no limit.
-int shorterWait(int first, int second) {
-    if (first < 0) {
-        return second;
-    }
-    return second < 0 ? first : std::min(first, second);
-}
-
 int pointsOf(CGFloat length) {
     return std::max(1, static_cast<int>(std::lround(length)));
 }
@@ -128,7 +118,6 @@ struct SDLWindowHost::Impl {
     bool step(bool pace);
     void waitForNextFrame(std::int64_t frameStart);
     void waitForInputServingSource(int timeout);
-    bool serveSource(int timeout, int displayDescriptor);
     void handleEvent(const SDL_Event& event);
     void handleWindowEvent(const SDL_WindowEvent& event);
     void handleKey(const SDL_KeyboardEvent& event);
@@ -150,11 +139,7 @@ struct SDLWindowHost::Impl {
     PointerHandler pointerHandler;
     SDLTextInput textInput;
     std::string panelFailure;
-    WaitSource waitSource;
-    std::vector<pollfd> sourceDescriptors;
-    // Wakes a wait that serves the source, which the video system's own queue cannot
-    // reach: a quit asked for from another thread (a signal's) must not wait for input.
-    int wakeDescriptor = ::eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC);
+    WaitSourceServer source;
     CGFloat previousScreenScale;
     CGFloat scale = 1;
     std::int64_t frameNanoseconds = 16'666'667;
@@ -213,9 +198,6 @@ SDL_Window* SDLWindowHost::Impl::createWindow() const {
 }
 
 SDLWindowHost::Impl::~Impl() {
-    if (wakeDescriptor >= 0) {
-        ::close(wakeDescriptor);
-    }
     // The work of a lost connection belongs to the program around this host.
     if (connectionLostHandled) {
         X11ConnectionLoss::install(nullptr);
@@ -429,7 +411,7 @@ void SDLWindowHost::Impl::waitForNextFrame(std::int64_t frameStart) {
     const FrameLoopPacing::Plan plan = FrameLoopPacing::plan(
         {runLoop.nowNanoseconds(), frameStart, frameNanoseconds,
          needsRedraw || runLoop.wantsFrames(), runLoop.nextWorkNanoseconds()});
-    const bool serving = static_cast<bool>(waitSource.prepare);
+    const bool serving = source.serving();
     bool served = false;
     if (plan.wakesForInput) {
         // Going idle: the pictures and bitmaps freed while drawing leave their pages to the
@@ -457,11 +439,11 @@ void SDLWindowHost::Impl::waitForNextFrame(std::int64_t frameStart) {
             break;
         }
         // Input waits for the frame; the source is served as it comes.
-        serveSource(rest, -1);
+        source.serve(rest);
         served = true;
     }
     if (serving && !served) {
-        serveSource(0, -1);
+        source.serve(0);
     }
 }
 
@@ -471,7 +453,7 @@ void SDLWindowHost::Impl::waitForInputServingSource(int timeout) {
         const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeout);
         for (;;) {
             // What the source did may want a frame (or end the loop).
-            if (serveSource(0, -1) || !running || needsRedraw) {
+            if (source.serve(0) || !running || needsRedraw) {
                 return;
             }
             int slice = kSourceSliceMilliseconds;
@@ -490,34 +472,10 @@ void SDLWindowHost::Impl::waitForInputServingSource(int timeout) {
     // system's own queue neither.
     if (display.hasQueuedEvents() ||
         SDL_PeepEvents(nullptr, 0, SDL_PEEKEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) > 0) {
-        serveSource(0, -1);
+        source.serve(0);
         return;
     }
-    serveSource(timeout, display.descriptor());
-}
-
-// One round of the wait source: its descriptors (and the display connection's, when one
-// is given) waited on for at most timeout milliseconds, then dispatched. Answers whether
-// anything was ready: a descriptor, or work that the source had without waiting.
-bool SDLWindowHost::Impl::serveSource(int timeout, int displayDescriptor) {
-    sourceDescriptors.clear();
-    const int sourceTimeout = waitSource.prepare(sourceDescriptors);
-    const std::size_t count = sourceDescriptors.size();
-    if (displayDescriptor >= 0) {
-        sourceDescriptors.push_back({displayDescriptor, POLLIN, 0});
-    }
-    if (wakeDescriptor >= 0) {
-        sourceDescriptors.push_back({wakeDescriptor, POLLIN, 0});
-    }
-    const int ready = ::poll(sourceDescriptors.data(), sourceDescriptors.size(),
-                             shorterWait(timeout, sourceTimeout));
-    if (wakeDescriptor >= 0 && (sourceDescriptors.back().revents & POLLIN) != 0) {
-        eventfd_t drained = 0;
-        ::eventfd_read(wakeDescriptor, &drained);
-    }
-    sourceDescriptors.resize(count);
-    waitSource.dispatch(sourceDescriptors);
-    return ready > 0 || sourceTimeout == 0;
+    source.serve(timeout, display.descriptor());
 }
 
 SDLWindowHost::SDLWindowHost(std::shared_ptr<UIWindow> window, Options options)
@@ -550,7 +508,7 @@ void SDLWindowHost::setEditingKeyHandler(EditingKeyHandler handler) {
 }
 
 void SDLWindowHost::setWaitSource(WaitSource source) {
-    impl_->waitSource = std::move(source);
+    impl_->source.setSource(std::move(source));
 }
 
 const std::string& SDLWindowHost::panelFailure() const {
@@ -581,9 +539,7 @@ void SDLWindowHost::requestQuit() {
     SDL_Event event{};
     event.type = SDL_QUIT;
     SDL_PushEvent(&event);
-    if (impl_->wakeDescriptor >= 0) {
-        ::eventfd_write(impl_->wakeDescriptor, 1);
-    }
+    impl_->source.wake();
 }
 
 void SDLWindowHost::setConnectionLostHandler(Action work) {

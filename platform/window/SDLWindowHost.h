@@ -1,7 +1,5 @@
 #pragma once
 
-#include <poll.h>
-
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -11,6 +9,7 @@
 #include "foundation/CGGeometry.h"
 #include "render/BitmapCanvas.h"
 #include "window/SDLTextInput.h"
+#include "window/WaitSourceServer.h"
 
 class UIWindow;
 
@@ -79,10 +78,7 @@ public:
     // now; -1: no limit); after the wait, dispatch gets them back with the events found.
     // Every frame makes at least one such round, so the source is served while frames run
     // too, and an idle window sleeps until input, the run loop's work or the source wakes it.
-    struct WaitSource {
-        std::function<int(std::vector<pollfd>& descriptors)> prepare;
-        std::function<void(const std::vector<pollfd>& descriptors)> dispatch;
-    };
+    using WaitSource = WaitSourceServer::Source;
     void setWaitSource(WaitSource source);
 
     // Why the panel could not be kept from taking the focus; empty when it was (or when

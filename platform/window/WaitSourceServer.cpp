@@ -1,0 +1,53 @@
+#include "window/WaitSourceServer.h"
+
+#include <sys/eventfd.h>
+#include <unistd.h>
+
+#include <algorithm>
+
+namespace {
+
+// The shorter of two waits in milliseconds, -1 being no limit.
+int shorterWait(int first, int second) {
+    if (first < 0) {
+        return second;
+    }
+    return second < 0 ? first : std::min(first, second);
+}
+
+}  // namespace
+
+WaitSourceServer::WaitSourceServer() : wakeDescriptor_(::eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC)) {}
+
+WaitSourceServer::~WaitSourceServer() {
+    if (wakeDescriptor_ >= 0) {
+        ::close(wakeDescriptor_);
+    }
+}
+
+bool WaitSourceServer::serve(int timeout, int displayDescriptor) {
+    descriptors_.clear();
+    const int sourceTimeout = source_.prepare(descriptors_);
+    const std::size_t count = descriptors_.size();
+    if (displayDescriptor >= 0) {
+        descriptors_.push_back({displayDescriptor, POLLIN, 0});
+    }
+    if (wakeDescriptor_ >= 0) {
+        descriptors_.push_back({wakeDescriptor_, POLLIN, 0});
+    }
+    const int ready =
+        ::poll(descriptors_.data(), descriptors_.size(), shorterWait(timeout, sourceTimeout));
+    if (wakeDescriptor_ >= 0 && (descriptors_.back().revents & POLLIN) != 0) {
+        eventfd_t drained = 0;
+        ::eventfd_read(wakeDescriptor_, &drained);
+    }
+    descriptors_.resize(count);
+    source_.dispatch(descriptors_);
+    return ready > 0 || sourceTimeout == 0;
+}
+
+void WaitSourceServer::wake() {
+    if (wakeDescriptor_ >= 0) {
+        ::eventfd_write(wakeDescriptor_, 1);
+    }
+}
