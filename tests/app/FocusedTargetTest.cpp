@@ -25,6 +25,7 @@
 #include "app/ChildProcess.h"
 #include "app/ProcessWaiting.h"
 #include "app/TypingDisplayProbe.h"
+#include "app/X11OnlyEnvironment.h"
 #include "platform/window/X11TestDisplay.h"
 #include "platform/window/XvfbServer.h"
 
@@ -174,13 +175,7 @@ protected:
         program_ = std::make_unique<ChildProcess>(
             std::vector<std::string>{kProgram, "--target", "focused", "--store",
                                      folder_ + "/store.plist"},
-            std::map<std::string, std::string>{{"DISPLAY", server_->display()},
-                                               {"SDL_VIDEODRIVER", "x11"},
-                                               {"WAYLAND_DISPLAY", ""},
-                                               {"XDG_SESSION_TYPE", ""},
-                                               {"DBUS_SESSION_BUS_ADDRESS", ""},
-                                               {"XDG_RUNTIME_DIR", ""}},
-            folder_ + "/glyphboard.log");
+            x11OnlyEnvironment(server_->display()), folder_ + "/glyphboard.log");
         ASSERT_TRUE(program_->isRunning()) << program_->failure();
         // A window manager puts the panel in a frame of its own.
         ASSERT_TRUE(eventually([this] { return probe_->viewableWindowNamed("Glyphboard"); }, 30))
@@ -502,13 +497,7 @@ TEST_F(FocusedTargetTest, ANewStartGivesBackTheKeycodesThatAKilledPanelLent) {
     auto second = std::make_unique<ChildProcess>(
         std::vector<std::string>{kProgram, "--target", "focused", "--store",
                                  folder_ + "/store.plist"},
-        std::map<std::string, std::string>{{"DISPLAY", server_->display()},
-                                           {"SDL_VIDEODRIVER", "x11"},
-                                           {"WAYLAND_DISPLAY", ""},
-                                           {"XDG_SESSION_TYPE", ""},
-                                           {"DBUS_SESSION_BUS_ADDRESS", ""},
-                                           {"XDG_RUNTIME_DIR", ""}},
-        folder_ + "/second.log");
+        x11OnlyEnvironment(server_->display()), folder_ + "/second.log");
     ASSERT_TRUE(second->isRunning());
     // Its start, where it reclaims what it may, is over well within this.
     std::this_thread::sleep_for(std::chrono::seconds(3));

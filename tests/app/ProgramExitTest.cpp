@@ -21,6 +21,7 @@
 
 #include "app/ChildProcess.h"
 #include "app/ProcessWaiting.h"
+#include "app/X11OnlyEnvironment.h"
 #include "foundation/NSUserDefaults.h"
 #include "platform/window/X11TestDisplay.h"
 #include "platform/window/XvfbServer.h"
@@ -135,13 +136,7 @@ protected:
         std::filesystem::remove(storePath());
         program_ = std::make_unique<ChildProcess>(
             std::vector<std::string>{kProgram, "--target", "field", "--store", storePath()},
-            std::map<std::string, std::string>{{"DISPLAY", server_->display()},
-                                               {"SDL_VIDEODRIVER", "x11"},
-                                               {"WAYLAND_DISPLAY", ""},
-                                               {"XDG_SESSION_TYPE", ""},
-                                               {"DBUS_SESSION_BUS_ADDRESS", ""},
-                                               {"XDG_RUNTIME_DIR", ""}},
-            logPath());
+            x11OnlyEnvironment(server_->display()), logPath());
         ASSERT_TRUE(program_->isRunning()) << program_->failure();
         ASSERT_TRUE(eventually([this] { return x_->mappedWindowNamed("Glyphboard"); }, 30))
             << readFile(logPath());
