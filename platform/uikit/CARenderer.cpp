@@ -35,12 +35,11 @@ CGFloat tileAbove(CGFloat value) {
 // about the field's size instead of one that grows with every character.
 CGRect pictureRectInSight(CGRect rect, CGRect clip, const CGAffineTransform& transform) {
     const CGRect visible = CGRectOffset(clip, -transform.tx, -transform.ty);
-    const CGRect window = CGRectMake(tileBelow(CGRectGetMinX(visible) - kPictureTile),
-                                     tileBelow(CGRectGetMinY(visible) - kPictureTile), 0, 0);
+    const CGFloat left = tileBelow(CGRectGetMinX(visible) - kPictureTile);
+    const CGFloat top = tileBelow(CGRectGetMinY(visible) - kPictureTile);
     const CGRect sight =
-        CGRectMake(window.origin.x, window.origin.y,
-                   tileAbove(CGRectGetMaxX(visible) + kPictureTile) - window.origin.x,
-                   tileAbove(CGRectGetMaxY(visible) + kPictureTile) - window.origin.y);
+        CGRectMake(left, top, tileAbove(CGRectGetMaxX(visible) + kPictureTile) - left,
+                   tileAbove(CGRectGetMaxY(visible) + kPictureTile) - top);
     const CGRect cut = CGRectIntersection(rect, sight);
     // A view wholly out of sight is never drawn; its rectangle may stay as it is.
     return CGRectIsEmpty(cut) ? rect : cut;
