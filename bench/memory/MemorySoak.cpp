@@ -13,10 +13,12 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <fstream>
 #include <memory>
 #include <random>
 #include <string>
+#include <utility>
 
 #include "BenchHostSession.h"
 #include "app/program/KeyboardMonkey.h"
@@ -37,16 +39,42 @@ constexpr CGFloat kScale = 2;
 constexpr long kReportEvery = 1000;
 constexpr double kSettleSeconds = 1;
 
-long residentKiB() {
-    std::ifstream statm("/proc/self/statm");
-    long pages = 0;
-    long resident = 0;
-    statm >> pages >> resident;
-    return resident * (::sysconf(_SC_PAGESIZE) / 1024);
+// The resident set in KiB, and the parts of it that are anonymous (the heap, the pictures,
+// the libraries' caches) and file-backed (the pages of font files and libraries read so
+// far, which the kernel can drop and read again).
+struct Resident {
+    long total = 0;
+    long anonymous = 0;
+    long fileBacked = 0;
+};
+
+Resident residentKiB() {
+    std::ifstream status("/proc/self/status");
+    Resident resident;
+    const std::pair<const char*, long Resident::*> fields[] = {
+        {"VmRSS:", &Resident::total},
+        {"RssAnon:", &Resident::anonymous},
+        {"RssFile:", &Resident::fileBacked},
+    };
+    std::string line;
+    while (std::getline(status, line)) {
+        for (const auto& [field, member] : fields) {
+            if (line.starts_with(field)) {
+                resident.*member = std::strtol(line.c_str() + std::strlen(field), nullptr, 10);
+            }
+        }
+    }
+    return resident;
 }
 
+// The heap in use, mapped blocks included, and what it holds free but not given back.
 long heapKiB() {
-    return static_cast<long>(::mallinfo2().uordblks / 1024);
+    const struct mallinfo2 info = ::mallinfo2();
+    return static_cast<long>((info.uordblks + info.hblkhd) / 1024);
+}
+
+long heapFreeKiB() {
+    return static_cast<long>(::mallinfo2().fordblks / 1024);
 }
 
 // The window's bitmap and renderer, drawn whenever the window asks for a frame, as the
@@ -77,14 +105,16 @@ private:
 };
 
 void printHeader() {
-    std::printf("%10s %10s %10s %10s %12s %10s %10s %10s %10s\n", "count", "rss_kib", "heap_kib",
-                "pictures", "measures", "images", "observers", "work", "stages");
+    std::printf("%10s %10s %10s %10s %10s %10s %10s %12s %10s %10s %10s %10s\n", "count", "rss_kib",
+                "anon_kib", "file_kib", "heap_kib", "free_kib", "pictures", "measures", "images",
+                "observers", "work", "stages");
 }
 
 void printLine(long count, const CARenderer& renderer) {
-    std::printf("%10ld %10ld %10ld %10zu %12zu %10zu %10zu %10zu %10zu\n", count, residentKiB(),
-                heapKiB(), renderer.keptPictureCount(),
-                TextLayoutEngine::shared().cachedMeasurementCount(),
+    const Resident resident = residentKiB();
+    std::printf("%10ld %10ld %10ld %10ld %10ld %10ld %10zu %12zu %10zu %10zu %10zu %10zu\n", count,
+                resident.total, resident.anonymous, resident.fileBacked, heapKiB(), heapFreeKiB(),
+                renderer.keptPictureCount(), TextLayoutEngine::shared().cachedMeasurementCount(),
                 ImageLoader::shared().cachedSourceCount(),
                 NSNotificationCenter::defaultCenter().observerCount(),
                 NSRunLoop::mainRunLoop().scheduledWorkCount(),

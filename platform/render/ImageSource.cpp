@@ -4,16 +4,27 @@
 
 #include <algorithm>
 #include <cmath>
+#include <mutex>
 
 namespace {
 
 // Enough for an image drawn at a few sizes and scales at once (keys of several widths,
 // snapshots while they animate) without letting a resizing window pile up pixels.
 constexpr std::size_t kMaxRasterizations = 16;
-// And no more pixels than this many bytes, however few the sizes: a background as large as
-// a window that is resized again and again would otherwise keep sixteen windows' worth. The
-// rasterisation just made is kept whatever its size.
-constexpr std::size_t kMaxRasterizationBytes = 4 * 1024 * 1024;
+
+// Every image alive, for the bound over all of them, and the stamp of the last use of any
+// rasterisation. Images are drawn on the main thread, but they may be made and dropped on
+// others (a nib loaded off the main thread, say), hence the lock.
+struct LiveImages {
+    std::mutex mutex;
+    std::vector<const ImageSource*> sources;
+    std::uint64_t useCounter = 0;
+};
+
+LiveImages& liveImages() {
+    static LiveImages* images = new LiveImages;  // never destroyed: images outlive statics
+    return *images;
+}
 
 std::size_t bytesOf(_cairo_surface* surface) {
     return static_cast<std::size_t>(cairo_image_surface_get_stride(surface)) *
@@ -42,7 +53,17 @@ void fitPixelInsets(CGFloat a, CGFloat b, CGFloat pixelsPerPoint, int length, in
 
 }  // namespace
 
-ImageSource::~ImageSource() = default;
+ImageSource::ImageSource() {
+    LiveImages& images = liveImages();
+    const std::lock_guard lock(images.mutex);
+    images.sources.push_back(this);
+}
+
+ImageSource::~ImageSource() {
+    LiveImages& images = liveImages();
+    const std::lock_guard lock(images.mutex);
+    std::erase(images.sources, this);
+}
 
 ImageSource::Slicing ImageSource::slicingFor(int width, int height, CGSize pointSize,
                                              UIEdgeInsets capInsets) const {
@@ -73,27 +94,83 @@ std::size_t ImageSource::cachedRasterizationBytes() const {
     return bytes;
 }
 
+std::size_t ImageSource::allCachedRasterizationBytes() {
+    LiveImages& images = liveImages();
+    const std::lock_guard lock(images.mutex);
+    std::size_t bytes = 0;
+    for (const ImageSource* source : images.sources) {
+        bytes += source->cachedRasterizationBytes();
+    }
+    return bytes;
+}
+
+std::vector<ImageSource::Rasterization>::iterator ImageSource::oldestSpare(bool allSpare) const {
+    if (rasterizations_.size() < (allSpare ? 1u : 2u)) {
+        return rasterizations_.end();
+    }
+    const auto byUse = [](const Rasterization& a, const Rasterization& b) {
+        return a.lastUse < b.lastUse;
+    };
+    // The newest is the last one drawn, which stays.
+    const auto newest =
+        allSpare ? rasterizations_.end()
+                 : std::max_element(rasterizations_.begin(), rasterizations_.end(), byUse);
+    auto oldest = rasterizations_.end();
+    for (auto entry = rasterizations_.begin(); entry != rasterizations_.end(); ++entry) {
+        if (entry != newest && (oldest == rasterizations_.end() || byUse(*entry, *oldest))) {
+            oldest = entry;
+        }
+    }
+    return oldest;
+}
+
+void ImageSource::makeRoomFor(std::size_t newBytes, const ImageSource& maker) {
+    LiveImages& images = liveImages();
+    const std::lock_guard lock(images.mutex);
+    std::size_t kept = 0;
+    for (const ImageSource* source : images.sources) {
+        kept += source->cachedRasterizationBytes();
+    }
+    while (kept + newBytes > kKeptBytes) {
+        const ImageSource* owner = nullptr;
+        auto oldest = std::vector<Rasterization>::iterator{};
+        for (const ImageSource* source : images.sources) {
+            const auto spare = source->oldestSpare(source == &maker);
+            if (spare != source->rasterizations_.end() &&
+                (owner == nullptr || spare->lastUse < oldest->lastUse)) {
+                owner = source;
+                oldest = spare;
+            }
+        }
+        if (owner == nullptr) {
+            return;
+        }
+        kept -= bytesOf(oldest->surface.get());
+        owner->rasterizations_.erase(oldest);
+    }
+}
+
 CairoSurfacePtr ImageSource::rasterization(int width, int height, CGSize pointSize,
                                            UIEdgeInsets capInsets) const {
     const Slicing slicing =
         slicingFor(std::max(width, 0), std::max(height, 0), pointSize, capInsets);
-    ++useCounter_;
+    const std::uint64_t use = [] {
+        LiveImages& images = liveImages();
+        const std::lock_guard lock(images.mutex);
+        return ++images.useCounter;
+    }();
     for (Rasterization& entry : rasterizations_) {
         if (entry.slicing == slicing) {
-            entry.lastUse = useCounter_;
+            entry.lastUse = use;
             return CairoSurfaceRetain(entry.surface.get());
         }
     }
     CairoSurfacePtr surface = rasterize(slicing);
-    const std::size_t newBytes = bytesOf(surface.get());
-    while (!rasterizations_.empty() &&
-           (rasterizations_.size() >= kMaxRasterizations ||
-            cachedRasterizationBytes() + newBytes > kMaxRasterizationBytes)) {
-        rasterizations_.erase(std::min_element(
-            rasterizations_.begin(), rasterizations_.end(),
-            [](const Rasterization& a, const Rasterization& b) { return a.lastUse < b.lastUse; }));
+    if (rasterizations_.size() >= kMaxRasterizations) {
+        rasterizations_.erase(oldestSpare(true));
     }
-    rasterizations_.push_back({slicing, CairoSurfaceRetain(surface.get()), useCounter_});
+    makeRoomFor(bytesOf(surface.get()), *this);
+    rasterizations_.push_back({slicing, CairoSurfaceRetain(surface.get()), use});
     return surface;
 }
 

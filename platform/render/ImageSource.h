@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
@@ -12,8 +13,20 @@
 // rasterisations at the pixel size that they cover on the target, made once and kept, so
 // that a keyboard full of keys redraws without parsing or rendering its artwork again.
 // It is the decoded image that the toolkit's images hold.
+//
+// The rasterisations kept are bounded for all images together (kKeptBytes), since a
+// keyboard draws dozens of images, each at a few sizes (keys of several widths, the
+// snapshots of a dragged key as it is lifted), and a bound for each image alone lets them
+// all together grow with every size ever drawn. The one each image drew last is always
+// kept: it is the one the next frame most likely draws again.
 struct ImageSource : DecodedImage {
+    // The bytes of pixels kept by all images together, besides the last one each drew.
+    static constexpr std::size_t kKeptBytes = 6 * 1024 * 1024;
+
+    ImageSource();
     ~ImageSource() override;
+    ImageSource(const ImageSource&) = delete;
+    ImageSource& operator=(const ImageSource&) = delete;
 
     // Draws the whole image at its size in points with its top left corner at the origin
     // of the context's user space.
@@ -30,6 +43,8 @@ struct ImageSource : DecodedImage {
     std::size_t cachedRasterizationCount() const { return rasterizations_.size(); }
     // The bytes of pixels that the kept rasterisations hold.
     std::size_t cachedRasterizationBytes() const;
+    // The same, over all images.
+    static std::size_t allCachedRasterizationBytes();
 
 private:
     // Where the image is cut, in its points, and where the cuts land on the target, in
@@ -49,7 +64,13 @@ private:
 
     Slicing slicingFor(int width, int height, CGSize pointSize, UIEdgeInsets capInsets) const;
     CairoSurfacePtr rasterize(const Slicing& slicing) const;
+    // Drops rasterisations used longest ago, of any image, until newBytes more fit in
+    // kKeptBytes or only the last one each image drew is left; the maker is about to keep
+    // a new last one, so all it has are spare.
+    static void makeRoomFor(std::size_t newBytes, const ImageSource& maker);
+    // This image's rasterisation used longest ago, when it has one besides its last (or
+    // any, when all are spare).
+    std::vector<Rasterization>::iterator oldestSpare(bool allSpare = false) const;
 
     mutable std::vector<Rasterization> rasterizations_;
-    mutable std::uint64_t useCounter_ = 0;
 };

@@ -381,18 +381,23 @@ CGSize TextLayoutEngine::measure(const std::string& text, const FontDescription&
     maxHeight = effectiveLimit(maxHeight);
     const std::lock_guard lock(impl_->mutex);
     impl_->finishPreparing();
-    if (const auto cached = impl_->cache.find(text, font, wrapWidth, maxHeight)) {
-        return *cached;
-    }
-    // A text of one paragraph whose one-line size is known already (the texts prepared at
-    // start) and fits the wrap width is not wrapped, and its first line always counts, so it
-    // measures as it does unwrapped.
-    if (wrapWidth && isOneParagraph(text)) {
-        const auto line = impl_->cache.find(text, font, std::nullopt, std::nullopt);
-        if (line && pango_units_from_double(line->width) <= pango_units_from_double(*wrapWidth)) {
-            impl_->cache.insert(text, font, wrapWidth, maxHeight, *line);
+    // A text of one paragraph whose one-line size fits the wrap width is not wrapped, and its
+    // first line always counts, so it measures as it does unwrapped. Only that one size is
+    // kept, not a copy for each wrap width and height: the keyboard measures every key at
+    // each width the window takes, and a copy for each would fill the cache with the same
+    // sizes again and again.
+    if (wrapWidth && isOneParagraph(text) &&
+        text.size() <= TextMeasurementCache::kLongestKeptText) {
+        std::optional<CGSize> line = impl_->cache.find(text, font, std::nullopt, std::nullopt);
+        if (!line) {
+            line = impl_->measureAndKeep(text, font, std::nullopt, std::nullopt);
+        }
+        if (pango_units_from_double(line->width) <= pango_units_from_double(*wrapWidth)) {
             return *line;
         }
+    }
+    if (const auto cached = impl_->cache.find(text, font, wrapWidth, maxHeight)) {
+        return *cached;
     }
     return impl_->measureAndKeep(text, font, wrapWidth, maxHeight);
 }

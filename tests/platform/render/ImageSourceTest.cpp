@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <vector>
 
 #include "render/SvgImageSource.h"
 
@@ -53,25 +54,51 @@ TEST(ImageSource, ForgetsTheLeastRecentlyUsedRasterizations) {
     EXPECT_LE(source->cachedRasterizationCount(), 16u);
 }
 
-TEST(ImageSource, KeepsNoMoreThanFourMebibytesOfLargeRasterizations) {
+TEST(ImageSource, KeepsABoundedAmountOfLargeRasterizations) {
     const auto source = loadSquare();
     ASSERT_TRUE(source);
-    constexpr std::size_t kBudget = 4 * 1024 * 1024;
     // A background as large as a window, drawn at each size the window is resized to.
     for (int height = 300; height < 320; ++height) {
         SCOPED_TRACE(height);
         const CairoSurfacePtr drawn =
             source->rasterization(1000, height, CGSizeMake(500, height / 2.0), {});
-        EXPECT_LE(source->cachedRasterizationBytes(), kBudget);
+        EXPECT_LE(ImageSource::allCachedRasterizationBytes(),
+                  ImageSource::kKeptBytes + 1000u * 4 * height);
         // The one just made is the one in use, and stays.
         EXPECT_EQ(source->rasterization(1000, height, CGSizeMake(500, height / 2.0), {}).get(),
                   drawn.get());
     }
-    EXPECT_LE(source->cachedRasterizationCount(), 3u);
-    // One larger than the whole budget is still kept, alone.
-    const CairoSurfacePtr huge = source->rasterization(1200, 1000, CGSizeMake(600, 500), {});
+    EXPECT_LE(source->cachedRasterizationCount(), 6u);
+    // One larger than the whole budget is still kept, and the others go.
+    const CairoSurfacePtr huge = source->rasterization(1600, 1000, CGSizeMake(800, 500), {});
     EXPECT_EQ(source->cachedRasterizationCount(), 1u);
-    EXPECT_EQ(source->rasterization(1200, 1000, CGSizeMake(600, 500), {}).get(), huge.get());
+    EXPECT_EQ(source->rasterization(1600, 1000, CGSizeMake(800, 500), {}).get(), huge.get());
+}
+
+// The bound holds for all images together: many images, each drawn at many sizes (a
+// dragged key's snapshot as it grows), keep no more than the budget besides the last
+// rasterisation each drew, and that one stays however old the others' are.
+TEST(ImageSource, BoundsTheRasterizationsOfAllImagesTogether) {
+    std::vector<std::shared_ptr<SvgImageSource>> sources;
+    for (int i = 0; i < 8; ++i) {
+        sources.push_back(loadSquare());
+        ASSERT_TRUE(sources.back());
+    }
+    std::vector<CairoSurfacePtr> lastDrawn(sources.size());
+    std::size_t lastBytes = 0;
+    for (int side = 200; side < 260; side += 4) {
+        lastBytes = 0;
+        for (std::size_t i = 0; i < sources.size(); ++i) {
+            lastDrawn[i] = sources[i]->rasterization(side, side, CGSizeMake(side, side), {});
+            lastBytes += static_cast<std::size_t>(side) * side * 4;
+        }
+    }
+    EXPECT_LE(ImageSource::allCachedRasterizationBytes(), ImageSource::kKeptBytes + lastBytes);
+    for (std::size_t i = 0; i < sources.size(); ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(sources[i]->rasterization(256, 256, CGSizeMake(256, 256), {}).get(),
+                  lastDrawn[i].get());
+    }
 }
 
 }  // namespace

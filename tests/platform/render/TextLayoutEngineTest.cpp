@@ -95,6 +95,19 @@ TEST(TextLayoutEngine, CachedSizesKeepFontsAndLimitsApart) {
     EXPECT_EQ(engine.cachedMeasurementCount(), 4u);
 }
 
+// The keyboard measures each key at every width the window takes; a text that fits on one
+// line measures as it does unwrapped and is kept once, not once for each width and height.
+TEST(TextLayoutEngine, KeepsOneSizeOfATextThatFitsWhateverTheLimits) {
+    TextLayoutEngine engine;
+    const FontDescription font = UIFont::systemFontOfSize(22)->fontDescription();
+    const CGSize alone = engine.measure("\u2211", font, std::nullopt);
+    for (CGFloat width = 40; width < 400; width += 7.25) {
+        SCOPED_TRACE(width);
+        EXPECT_EQ(engine.measure("\u2211", font, width, width / 2), alone);
+    }
+    EXPECT_EQ(engine.cachedMeasurementCount(), 1u);
+}
+
 TEST(TextLayoutEngine, KeepsNoMeasurementOfALongText) {
     TextLayoutEngine engine;
     const FontDescription font = UIFont::systemFontOfSize(17)->fontDescription();
