@@ -197,6 +197,8 @@ const char* ProgramOptions::usage() {
            "                        keyboard protocol is not available yet (default: xtest\n"
            "                        on X11, ibus on Wayland with an IBus daemon, else the\n"
            "                        field, saying why)\n"
+           "  --headless            run without a window, from a script (needs --script)\n"
+           "  --script FILE         the script to run headless (- is standard input)\n"
            "  --store PATH          the store file (default: the user's store in a window,\n"
            "                        a fresh temporary one headless)\n"
            "  --idiom phone|pad     the device to play (default phone)\n"

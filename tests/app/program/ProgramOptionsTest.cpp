@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <set>
+#include <sstream>
+
 namespace {
 
 std::string joined(const std::vector<std::string>& words) {
@@ -112,6 +115,32 @@ TEST(ProgramOptions, HelpAndVersionNeedNothingElse) {
           "--describe", "--target", "focused|field|clipboard", "--via",
           "xtest|ibus|virtual-keyboard", "ctrl+d", "ctrl+shift+c", "ctrl+l"}) {
         EXPECT_NE(usage.find(listed), std::string::npos) << listed;
+    }
+}
+
+TEST(ProgramOptions, ListsEveryOptionItTakesInTheTableOfTheUsage) {
+    // The manual page and the shell completion are checked against this table, so an
+    // option that only the usage lines name would be missing from both.
+    const std::string usage = ProgramOptions::usage();
+    const auto tableStart = usage.find("\nOptions:\n");
+    ASSERT_NE(tableStart, std::string::npos);
+    const auto tableEnd = usage.find("\n\n", tableStart + 1);
+    std::istringstream table(usage.substr(tableStart, tableEnd - tableStart));
+    std::set<std::string> listed;
+    for (std::string line; std::getline(table, line);) {
+        if (line.rfind("  --", 0) == 0) {
+            listed.insert(line.substr(2, line.find(' ', 2) - 2));
+        }
+    }
+    const std::set<std::string> taken = {"--target", "--via",      "--headless", "--script",
+                                         "--store",  "--idiom",    "--size",     "--appearance",
+                                         "--scale",  "--describe", "--help",     "--version"};
+    EXPECT_EQ(listed, taken);
+    for (const std::string& option : taken) {
+        SCOPED_TRACE(option);
+        std::string error;
+        ProgramOptions::parse({option}, error);
+        EXPECT_EQ(error.find("unknown option"), std::string::npos) << error;
     }
 }
 
