@@ -368,11 +368,13 @@ struct TextLayoutEngine::Impl {
             sigfillset(&all);
             pthread_sigmask(SIG_BLOCK, &all, nullptr);
             auto objects = std::make_unique<PangoObjects>(config);
+            preparedSizes_ = measureEachOnOneLine(*objects, texts, font);
+            // After the measuring, which waited for Pango to read the font configuration:
+            // asked earlier, fontconfig could read it a second time beside Pango.
             Drawability drawability(font.familyName, config);
             for (const std::string& text : texts) {
                 drawability.answers.emplace(text, drawability.answer(text));
             }
-            preparedSizes_ = measureEachOnOneLine(*objects, texts, font);
             preparedDrawability_.emplace(std::move(drawability));
             prepared_ = std::move(objects);
         });
