@@ -199,6 +199,16 @@ bool isOneParagraph(const std::string& text) {
            text.find("\xE2\x80\xA9") == std::string::npos;
 }
 
+// A font map that finds its fonts through the configuration, or through fontconfig's
+// current one when none is given.
+PangoFontMap* makeFontMap(FcConfig* config) {
+    PangoFontMap* fontMap = pango_cairo_font_map_new();
+    if (config != nullptr && PANGO_IS_FC_FONT_MAP(fontMap)) {
+        pango_fc_font_map_set_config(PANGO_FC_FONT_MAP(fontMap), config);
+    }
+    return fontMap;
+}
+
 PangoAlignment pangoAlignment(NSTextAlignment alignment) {
     switch (alignment) {
         case NSTextAlignmentCenter:
@@ -211,16 +221,6 @@ PangoAlignment pangoAlignment(NSTextAlignment alignment) {
 }
 
 }  // namespace
-
-// A font map that finds its fonts through the configuration, or through fontconfig's
-// current one when none is given.
-PangoFontMap* makeFontMap(FcConfig* config) {
-    PangoFontMap* fontMap = pango_cairo_font_map_new();
-    if (config != nullptr && PANGO_IS_FC_FONT_MAP(fontMap)) {
-        pango_fc_font_map_set_config(PANGO_FC_FONT_MAP(fontMap), config);
-    }
-    return fontMap;
-}
 
 // Pango's font map, its contexts and the layout that measures.
 struct PangoObjects {
