@@ -6,7 +6,7 @@
 #include "keyboard/CharacterCatalogue.h"
 #include "keyboard/KeyboardTestFixture.h"
 #include "keyboard/StoredCatalogue.h"
-#include "render/OwnFontConfiguration.h"
+#include "platform/render/OwnFontConfiguration.h"
 #include "render/TextLayoutEngine.h"
 #include "uikit/TextMeasurer.h"
 #include "uikit/UIFont.h"

@@ -5,7 +5,7 @@
 
 #include <memory>
 
-#include "render/OwnFontConfiguration.h"
+#include "platform/render/OwnFontConfiguration.h"
 #include "uikit/UIFont.h"
 
 namespace {

@@ -9,8 +9,8 @@
 
 #include "foundation/Utf8Validation.h"
 #include "keyboard/CharacterCatalogue.h"
+#include "platform/render/OwnFontConfiguration.h"
 #include "render/BitmapCanvas.h"
-#include "render/OwnFontConfiguration.h"
 #include "render/TextMeasurementCache.h"
 #include "uikit/UIFont.h"
 #include "unicodedata/GlyphCoverageRule.h"
