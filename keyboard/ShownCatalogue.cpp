@@ -14,19 +14,19 @@ ShownCatalogue::ShownCatalogue(const std::vector<Section>& sections,
     }
     auto shownTitles = std::make_shared<std::vector<std::string>>();
     for (std::size_t i = 0; i < titles.size(); ++i) {
-        const std::optional<long> section = i < sectionIndexLookup.size()
-                                                ? std::optional<long>(sectionIndexLookup[i])
-                                                : std::nullopt;
+        // A title without an entry of the lookup leads nowhere; -1 stands for that.
+        const bool leads = i < sectionIndexLookup.size();
+        const long section = leads ? sectionIndexLookup[i] : -1;
         if (canDraw(titles[i])) {
             shownTitles->push_back(titles[i]);
-        } else if (section && *section >= 0 && *section < static_cast<long>(sections_.size()) &&
-                   !sections_[static_cast<std::size_t>(*section)].empty()) {
-            shownTitles->push_back(sections_[static_cast<std::size_t>(*section)].front());
+        } else if (section >= 0 && section < static_cast<long>(sections_.size()) &&
+                   !sections_[static_cast<std::size_t>(section)].empty()) {
+            shownTitles->push_back(sections_[static_cast<std::size_t>(section)].front());
         } else {
             continue;
         }
-        if (section) {
-            sectionIndexLookup_.push_back(*section);
+        if (leads) {
+            sectionIndexLookup_.push_back(section);
         }
     }
     titles_ = std::move(shownTitles);
