@@ -160,12 +160,15 @@ bool keyboardLoaded(const HostSession& session) {
     return false;
 }
 
-// Every symbol of the catalogue's fixed sections, whose sizes the keyboard asks first.
+// Every symbol of the catalogue's fixed sections, whose sizes the keyboard asks first, and
+// the index strip's titles: whether each can be drawn is found with them.
 std::vector<std::string> catalogueSymbols() {
     std::vector<std::string> symbols;
     for (const CharacterCatalogue::Section& section : CharacterCatalogue::fixedSections()) {
         symbols.insert(symbols.end(), section.begin(), section.end());
     }
+    const auto& titles = CharacterCatalogue::sectionTitles();
+    symbols.insert(symbols.end(), titles.begin(), titles.end());
     return symbols;
 }
 

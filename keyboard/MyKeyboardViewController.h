@@ -14,6 +14,7 @@
 #include "grid/VornReorderableCollectionViewDelegateFlowLayout.h"
 #include "keyboard/KeyboardMode.h"
 #include "keyboard/MyKeyboardViewControllerDelegate.h"
+#include "keyboard/ShownCatalogue.h"
 #include "keyboard/StoredCharacterList.h"
 #include "uikit/UIViewController.h"
 
@@ -52,6 +53,7 @@ public:
     void viewWillAppear(bool animated) override;
     void viewDidAppear(bool animated) override;
     void viewWillDisappear(bool animated) override;
+    void viewWillLayoutSubviews() override;
     void viewDidLayoutSubviews() override;
     void viewWillTransitionToSizeWithTransitionCoordinator(
         CGSize size, UIViewControllerTransitionCoordinator* coordinator) override;
@@ -68,6 +70,10 @@ public:
     void setSectionTitlesArray(TitlesList titles);
     const std::vector<long>& sectionIndexLookupArray() const { return sectionIndexLookupArray_; }
     void setSectionIndexLookupArray(std::vector<long> lookup);
+    // What the grid and the index strip show of the catalogue: the keys and titles that the
+    // fonts can draw. Found at the first layout, when the fonts are ready, and kept until
+    // the catalogue changes; finding it gives the index strip its titles.
+    const ShownCatalogue& shownCatalogue();
 
     // The mode.
     KeyboardMode keyboardState() const { return keyboardState_; }
@@ -221,6 +227,9 @@ public:
     void placeEditor(bool shown);
 
 private:
+    // Forgets what was shown of the old catalogue and takes the strip's titles away until
+    // the new one is shown.
+    void catalogueChanged();
     void runKeyPressFeedback(UICollectionViewCell& cell);
     // The width the side keys take from the grid's right edge in the current mode.
     CGFloat sideKeysInset() const;
@@ -232,6 +241,7 @@ private:
     std::vector<std::vector<std::string>> masterCharacterArray_;
     TitlesList sectionTitlesArray_;
     std::vector<long> sectionIndexLookupArray_;
+    std::optional<ShownCatalogue> shownCatalogue_;
 
     KeyboardMode keyboardState_ = KeyboardMode::NORMAL;
     StoredCharacterList historyList_{"historyCharacterArray", 100};

@@ -8,6 +8,8 @@
 #include "indexstrip/KadoCollectionIndexView.h"
 #include "keyboard/MyKeyboardViewController.h"
 #include "keyboard/StoredCatalogue.h"
+#include "uikit/TextMeasurer.h"
+#include "uikit/UIFont.h"
 
 void MyKeyboardViewController::setupCharacters() {
     NSUserDefaults& store = NSUserDefaults::standardUserDefaults();
@@ -25,10 +27,7 @@ void MyKeyboardViewController::setupCharacters() {
         sectionTitlesArray_ = std::make_shared<const std::vector<std::string>>(
             std::move(reading.contents.sectionTitlesArray));
         sectionIndexLookupArray_ = std::move(reading.contents.sectionIndexLookupArray);
-        if (indexView_) {
-            indexView_->setupControl();
-            indexView_->setIndexTitles(sectionTitlesArray_);
-        }
+        catalogueChanged();
         return;
     }
     if (reading.state == StoredCatalogue::State::Unsound) {
@@ -44,21 +43,49 @@ void MyKeyboardViewController::setupCharacters() {
     sectionTitlesArray_ =
         std::make_shared<const std::vector<std::string>>(contents.sectionTitlesArray);
     sectionIndexLookupArray_ = contents.sectionIndexLookupArray;
-    if (indexView_) {
-        indexView_->setupControl();
-        indexView_->setIndexTitles(sectionTitlesArray_);
-    }
+    catalogueChanged();
     StoredCatalogue::write(contents, store);
+}
+
+void MyKeyboardViewController::catalogueChanged() {
+    shownCatalogue_.reset();
+    if (indexView_) {
+        // The strip gets its titles when what is shown is found, at the first layout.
+        indexView_->setupControl();
+        indexView_->setIndexTitles(nullptr);
+    }
+}
+
+const ShownCatalogue& MyKeyboardViewController::shownCatalogue() {
+    if (!shownCatalogue_) {
+        // The index strip's titles are drawn in another size and weight of the keys' family
+        // list, and fontconfig falls back along the same fonts for every size and weight, so
+        // one answer serves keys and titles.
+        const FontDescription font = keyFont()->fontDescription();
+        const TextMeasurer& measurer = TextMeasurer::installed();
+        shownCatalogue_.emplace(
+            masterCharacterArray_,
+            sectionTitlesArray_ ? *sectionTitlesArray_ : TitlesList::element_type{},
+            sectionIndexLookupArray_,
+            [&](const std::string& text) { return measurer.canDraw(text, font); });
+        if (indexView_) {
+            indexView_->setIndexTitles(shownCatalogue_->titles());
+        }
+    }
+    return *shownCatalogue_;
 }
 
 void MyKeyboardViewController::setMasterCharacterArray(std::vector<std::vector<std::string>> s) {
     masterCharacterArray_ = std::move(s);
+    shownCatalogue_.reset();
 }
 
 void MyKeyboardViewController::setSectionTitlesArray(TitlesList t) {
     sectionTitlesArray_ = std::move(t);
+    shownCatalogue_.reset();
 }
 
 void MyKeyboardViewController::setSectionIndexLookupArray(std::vector<long> lookup) {
     sectionIndexLookupArray_ = std::move(lookup);
+    shownCatalogue_.reset();
 }

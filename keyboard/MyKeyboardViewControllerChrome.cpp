@@ -155,11 +155,11 @@ void MyKeyboardViewController::setDarkModeEnable(bool flag) {
     themeFunctionKeys(*this, kKeysBeforeIndexStrip, theme);
     if (indexView_) {
         indexView_->setLabelColor(foreground);
-        if (sectionTitlesArray_) {
+        if (shownCatalogue_) {
             // Taking the titles away and giving them back makes the strip build its labels
-            // again in the new colour.
+            // again in the new colour. Titles not shown yet come in it when they are.
             indexView_->setIndexTitles(nullptr);
-            indexView_->setIndexTitles(sectionTitlesArray_);
+            indexView_->setIndexTitles(shownCatalogue_->titles());
         }
     }
     themeFunctionKeys(*this, kKeysAfterIndexStrip, theme);

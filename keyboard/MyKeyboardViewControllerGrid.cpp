@@ -57,7 +57,7 @@ void MyKeyboardViewController::viewWillDisappear(bool animated) {
 
 long MyKeyboardViewController::numberOfSectionsInCollectionView(UICollectionView*) {
     if (keyboardState_ == KeyboardMode::NORMAL) {
-        return static_cast<long>(masterCharacterArray_.size());
+        return static_cast<long>(shownCatalogue().sections().size());
     }
     return 1;
 }
@@ -65,12 +65,13 @@ long MyKeyboardViewController::numberOfSectionsInCollectionView(UICollectionView
 long MyKeyboardViewController::collectionViewNumberOfItemsInSection(UICollectionView*,
                                                                     long section) {
     switch (keyboardState_) {
-        case KeyboardMode::NORMAL:
-            if (section < 0 || section >= static_cast<long>(masterCharacterArray_.size())) {
+        case KeyboardMode::NORMAL: {
+            const auto& sections = shownCatalogue().sections();
+            if (section < 0 || section >= static_cast<long>(sections.size())) {
                 return 0;
             }
-            return static_cast<long>(
-                masterCharacterArray_[static_cast<std::size_t>(section)].size());
+            return static_cast<long>(sections[static_cast<std::size_t>(section)].size());
+        }
         case KeyboardMode::HISTORY: {
             const auto count = static_cast<long>(historyCharacterArray().size());
             return count > 0 ? count + 1 : 0;
@@ -91,7 +92,10 @@ std::string MyKeyboardViewController::itemTextAtIndexPath(const NSIndexPath& ind
     const auto item = static_cast<std::size_t>(indexPath.item);
     switch (keyboardState_) {
         case KeyboardMode::NORMAL:
-            return masterCharacterArray_.at(static_cast<std::size_t>(indexPath.section)).at(item);
+            return shownCatalogue()
+                .sections()
+                .at(static_cast<std::size_t>(indexPath.section))
+                .at(item);
         case KeyboardMode::HISTORY:
             return isTrashKey(indexPath) ? std::string() : historyCharacterArray().at(item);
         case KeyboardMode::FAVORITES:
@@ -204,10 +208,11 @@ void MyKeyboardViewController::indexViewValueChanged(NSObject* /*sender*/) {
         return;
     }
     const auto position = static_cast<std::size_t>(indexView_->currentIndex());
-    if (position >= sectionIndexLookupArray_.size()) {
+    const std::vector<long>& lookup = shownCatalogue().sectionIndexLookup();
+    if (position >= lookup.size()) {
         return;
     }
-    const NSIndexPath target{sectionIndexLookupArray_[position], 0};
+    const NSIndexPath target{lookup[position], 0};
     // The strip comes within reach at the start of the slide back to the catalogue, while
     // the grid still shows another mode's list, where a title's section means nothing.
     UICollectionView* grid = characterCollectionView_.get();

@@ -36,6 +36,13 @@ void MyKeyboardViewController::storeLastScollPosition() {
     store.synchronize();
 }
 
+void MyKeyboardViewController::viewWillLayoutSubviews() {
+    UIViewController::viewWillLayoutSubviews();
+    // The first layout measures the keys, for which the fonts must be ready anyway; what
+    // can be drawn is found with them, and the strip gets its titles before it is laid out.
+    shownCatalogue();
+}
+
 void MyKeyboardViewController::viewDidLayoutSubviews() {
     UIViewController::viewDidLayoutSubviews();
     if (!initialScrollDone_) {
@@ -61,13 +68,18 @@ void MyKeyboardViewController::scrollToLastLocation() {
         return;
     }
     UICollectionView& grid = *characterCollectionView_;
-    if (lastIndexPath_->section < 0 || lastIndexPath_->section >= grid.numberOfSections()) {
+    std::optional<NSIndexPath> target = lastIndexPath_;
+    if (keyboardState_ == KeyboardMode::NORMAL) {
+        // A position kept while more keys were shown (other fonts, an older catalogue) is
+        // brought within the keys shown now.
+        target = shownCatalogue().clamped(*lastIndexPath_);
+    }
+    if (!target || target->section < 0 || target->section >= grid.numberOfSections()) {
         return;
     }
-    if (lastIndexPath_->item < 0 ||
-        lastIndexPath_->item >= grid.numberOfItemsInSection(lastIndexPath_->section)) {
+    if (target->item < 0 || target->item >= grid.numberOfItemsInSection(target->section)) {
         return;
     }
-    grid.scrollToItemAtIndexPathAtScrollPositionAnimated(*lastIndexPath_,
-                                                         UICollectionViewScrollPositionTop, false);
+    grid.scrollToItemAtIndexPathAtScrollPositionAnimated(*target, UICollectionViewScrollPositionTop,
+                                                         false);
 }

@@ -1,17 +1,24 @@
 #include "render/TextLayoutEngine.h"
 
+#include <fontconfig/fontconfig.h>
 #include <pango/pangocairo.h>
+#include <pango/pangofc-fontmap.h>
 #include <pthread.h>
 #include <signal.h>
 
 #include <algorithm>
+#include <map>
 #include <mutex>
 #include <string_view>
 #include <thread>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
+#include "render/FontSetCoverage.h"
 #include "render/TextMeasurementCache.h"
+#include "unicodedata/GlyphCoverageRule.h"
+#include "unicodedata/TextPresentation.h"
 
 #if defined(__has_feature)
 #if __has_feature(address_sanitizer)
@@ -85,10 +92,13 @@ void configureContext(PangoContext* context) {
     pango_context_set_language(context, pango_language_from_string("en"));
 }
 
+// Sets the text in text style: the keyboard's symbols are text, and an emoji font draws only
+// what asks for emoji or what no other font has (see TextPresentation).
 void setText(PangoLayout* layout, std::string_view text, const FontDescription& font) {
     const FontDescriptionPtr description = makeFontDescription(font);
     pango_layout_set_font_description(layout, description.get());
-    pango_layout_set_text(layout, text.data(), static_cast<int>(text.size()));
+    const std::string styled = TextPresentation::textStyle(text);
+    pango_layout_set_text(layout, styled.data(), static_cast<int>(styled.size()));
 }
 
 // Texts up to this many bytes are laid out whole. Pango's cost grows faster than a text's
@@ -189,6 +199,16 @@ bool isOneParagraph(const std::string& text) {
            text.find("\xE2\x80\xA9") == std::string::npos;
 }
 
+// A font map that finds its fonts through the configuration, or through fontconfig's
+// current one when none is given.
+PangoFontMap* makeFontMap(FcConfig* config) {
+    PangoFontMap* fontMap = pango_cairo_font_map_new();
+    if (config != nullptr && PANGO_IS_FC_FONT_MAP(fontMap)) {
+        pango_fc_font_map_set_config(PANGO_FC_FONT_MAP(fontMap), config);
+    }
+    return fontMap;
+}
+
 PangoAlignment pangoAlignment(NSTextAlignment alignment) {
     switch (alignment) {
         case NSTextAlignmentCenter:
@@ -204,12 +224,15 @@ PangoAlignment pangoAlignment(NSTextAlignment alignment) {
 
 // Pango's font map, its contexts and the layout that measures.
 struct PangoObjects {
-    GObjectPtr<PangoFontMap> fontMap{pango_cairo_font_map_new()};
-    GObjectPtr<PangoContext> measuringContext{pango_font_map_create_context(fontMap.get())};
+    GObjectPtr<PangoFontMap> fontMap;
+    GObjectPtr<PangoContext> measuringContext;
     GObjectPtr<PangoLayout> measuringLayout;
-    GObjectPtr<PangoContext> drawingContext{pango_font_map_create_context(fontMap.get())};
+    GObjectPtr<PangoContext> drawingContext;
 
-    PangoObjects() {
+    explicit PangoObjects(FcConfig* config)
+        : fontMap(makeFontMap(config)),
+          measuringContext(pango_font_map_create_context(fontMap.get())),
+          drawingContext(pango_font_map_create_context(fontMap.get())) {
         configureContext(measuringContext.get());
         configureContext(drawingContext.get());
         measuringLayout.reset(pango_layout_new(measuringContext.get()));
@@ -285,6 +308,21 @@ struct TextLayoutEngine::Impl {
     // Pango's objects are not safe to share between threads, nor is the cache.
     mutable std::mutex mutex;
     TextMeasurementCache cache;
+    // The engine's own font configuration, or none for fontconfig's current one.
+    FcConfig* config = nullptr;
+
+    // Whether the text can be drawn in the font's family list, from what was found before.
+    bool canDraw(const std::string& text, const FontDescription& font) {
+        finishPreparing();
+        Drawability& drawability = drawabilityOf(font.familyName);
+        const auto known = drawability.answers.find(text);
+        if (known != drawability.answers.end()) {
+            return known->second;
+        }
+        const bool answer = drawability.answer(text);
+        drawability.answers.emplace(text, answer);
+        return answer;
+    }
 
     // Made at the first text laid out, not when the engine is made: a new font map starts
     // a thread of its own to read the font configuration, and a process that forks (a test
@@ -292,7 +330,7 @@ struct TextLayoutEngine::Impl {
     PangoObjects& pango() {
         finishPreparing();
         if (!pango_) {
-            pango_ = std::make_unique<PangoObjects>();
+            pango_ = std::make_unique<PangoObjects>(config);
         }
         return *pango_;
     }
@@ -308,12 +346,17 @@ struct TextLayoutEngine::Impl {
             cache.insert(text, preparedFont_, std::nullopt, std::nullopt, size);
         }
         preparedSizes_.clear();
+        if (preparedDrawability_) {
+            drawabilities_.emplace(preparedFont_.familyName, std::move(*preparedDrawability_));
+            preparedDrawability_.reset();
+        }
     }
 
     // Makes Pango's objects on a thread of its own and measures the texts in the font on one
     // line, so that the font configuration is read, the font's faces and fallbacks are found
-    // and the measurements are ready while the caller goes on; the first text laid out waits
-    // for them. Nothing happens once text was laid out or while a preparation runs.
+    // and the measurements are ready while the caller goes on; whether each text can be drawn
+    // is found there too. The first text laid out or checked waits for them. Nothing happens
+    // once text was laid out or while a preparation runs.
     void prepareInBackground(const FontDescription& font, std::vector<std::string> texts) {
         if (pango_ || preparing_.joinable()) {
             return;
@@ -324,8 +367,15 @@ struct TextLayoutEngine::Impl {
             sigset_t all;
             sigfillset(&all);
             pthread_sigmask(SIG_BLOCK, &all, nullptr);
-            auto objects = std::make_unique<PangoObjects>();
+            auto objects = std::make_unique<PangoObjects>(config);
             preparedSizes_ = measureEachOnOneLine(*objects, texts, font);
+            // After the measuring, which waited for Pango to read the font configuration:
+            // asked earlier, fontconfig could read it a second time beside Pango.
+            Drawability drawability(font.familyName, config);
+            for (const std::string& text : texts) {
+                drawability.answers.emplace(text, drawability.answer(text));
+            }
+            preparedDrawability_.emplace(std::move(drawability));
             prepared_ = std::move(objects);
         });
     }
@@ -345,18 +395,57 @@ struct TextLayoutEngine::Impl {
         if (preparing_.joinable()) {
             preparing_.join();
         }
+        // Pango's objects hold the configuration's fonts, so they go first.
+        pango_.reset();
+        drawabilities_.clear();
+        if (config != nullptr) {
+            FcConfigDestroy(config);
+        }
     }
 
 private:
+    // What a family list can draw, and the answers given for texts so far.
+    struct Drawability {
+        std::shared_ptr<const FontSetCoverage> coverage;
+        std::unordered_map<std::string, bool> answers;
+
+        Drawability(const std::string& familyList, FcConfig* config)
+            : coverage(std::make_shared<FontSetCoverage>(familyList, config)) {}
+        bool answer(const std::string& text) const {
+            return GlyphCoverageRule::canDraw(
+                text, [this](char32_t codePoint) { return coverage->covers(codePoint); });
+        }
+    };
+
+    Drawability& drawabilityOf(const std::string& familyList) {
+        auto found = drawabilities_.find(familyList);
+        if (found == drawabilities_.end()) {
+            found = drawabilities_.emplace(familyList, Drawability(familyList, config)).first;
+        }
+        return found->second;
+    }
+
+    std::map<std::string, Drawability> drawabilities_;
     std::unique_ptr<PangoObjects> pango_;
     // Written by the preparing thread only, and read only after it was joined.
     std::unique_ptr<PangoObjects> prepared_;
     std::vector<std::pair<std::string, CGSize>> preparedSizes_;
+    std::optional<Drawability> preparedDrawability_;
     FontDescription preparedFont_;
     std::thread preparing_;
 };
 
 TextLayoutEngine::TextLayoutEngine() : impl_(std::make_unique<Impl>()) {}
+
+TextLayoutEngine::TextLayoutEngine(const std::string& fontConfigFile)
+    : impl_(std::make_unique<Impl>()) {
+    // A configuration that cannot be read leaves the engine with no fonts at all, which a
+    // caller sees at once as text that cannot be drawn.
+    impl_->config = FcConfigCreate();
+    FcConfigParseAndLoad(impl_->config, reinterpret_cast<const FcChar8*>(fontConfigFile.c_str()),
+                         FcTrue);
+    FcConfigBuildFonts(impl_->config);
+}
 
 TextLayoutEngine::~TextLayoutEngine() = default;
 
@@ -400,6 +489,11 @@ CGSize TextLayoutEngine::measure(const std::string& text, const FontDescription&
         return *cached;
     }
     return impl_->measureAndKeep(text, font, wrapWidth, maxHeight);
+}
+
+bool TextLayoutEngine::canDraw(const std::string& text, const FontDescription& font) const {
+    const std::lock_guard lock(impl_->mutex);
+    return impl_->canDraw(text, font);
 }
 
 int TextLayoutEngine::unknownGlyphCount(const std::string& text,

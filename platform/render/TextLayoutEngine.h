@@ -20,6 +20,9 @@ struct _cairo;
 class TextLayoutEngine : public TextMeasurer {
 public:
     TextLayoutEngine();
+    // An engine that finds its fonts only through the fontconfig configuration file given,
+    // rather than the system's: for seeing what the program does with another set of fonts.
+    explicit TextLayoutEngine(const std::string& fontConfigFile);
     ~TextLayoutEngine() override;
     TextLayoutEngine(const TextLayoutEngine&) = delete;
     TextLayoutEngine& operator=(const TextLayoutEngine&) = delete;
@@ -31,7 +34,7 @@ public:
     // texts in the font on one line, on a thread of its own, so that a program's start goes
     // on meanwhile; the first text measured or drawn waits for it, and finds the texts'
     // measurements kept. A process that forks must not call it: the thread may hold locks
-    // the child would need.
+    // the child would need. Whether each text can be drawn (see canDraw) is found there too.
     void prepareInBackground(const FontDescription& font, std::vector<std::string> texts);
 
     // The logical size of the laid-out text in points. Without a wrap width the text stays on
@@ -41,6 +44,11 @@ public:
     CGSize measure(const std::string& text, const FontDescription& font,
                    std::optional<CGFloat> wrapWidth,
                    std::optional<CGFloat> maxHeight = std::nullopt) const override;
+
+    // Whether every code point of the text that needs a glyph has one in a font that the
+    // family list falls back to, and none is private use (see GlyphCoverageRule). The
+    // answers for the texts prepared at start are found beside their measurements.
+    bool canDraw(const std::string& text, const FontDescription& font) const override;
 
     // How many characters of the text no font of the family list has a glyph for.
     int unknownGlyphCount(const std::string& text, const FontDescription& font) const;

@@ -22,6 +22,10 @@ public:
                            std::optional<CGFloat> wrapWidth,
                            std::optional<CGFloat> maxHeight = std::nullopt) const = 0;
 
+    // Whether the fonts that the back end draws with have a glyph for every character of
+    // the text that needs one: a text that cannot be drawn would show boxes in their place.
+    virtual bool canDraw(const std::string& text, const FontDescription& font) const = 0;
+
     // The measurer must outlive every use. The slot is kept in this header, so that a back
     // end can install itself without linking the toolkit.
     static void install(const TextMeasurer* measurer) { installed_ = measurer; }

@@ -110,21 +110,27 @@ TEST_F(KeyboardScrollMemoryTest, AnEmptyGridRemovesTheStoredPositionButNotTheRem
     EXPECT_EQ(topVisibleKey(), (NSIndexPath{7, 0}));
 }
 
-TEST_F(KeyboardScrollMemoryTest, TheReturnHappensOnlyWithinTheGridShown) {
+// A position in the catalogue that it no longer shows (a shorter section, fewer sections)
+// is brought within the keys shown; in the lists, where a position means nothing after the
+// list changed, the grid stays at the top.
+TEST_F(KeyboardScrollMemoryTest, TheReturnStaysWithinTheGridShown) {
     struct Case {
         const char* name;
         const char* mode;
         std::optional<long> section, item;
-        std::optional<NSIndexPath> top;  // none: no scroll
+        std::optional<NSIndexPath> top;      // the key at the top after the return
+        std::optional<NSIndexPath> visible;  // or a key shown, at the end of the grid
     } cases[] = {
-        {"within the catalogue", "NORMAL", 6, 0, NSIndexPath{6, 0}},
-        {"beyond the sections", "NORMAL", 12, 0, std::nullopt},
-        {"beyond the section's keys", "NORMAL", 11, 13, std::nullopt},
-        {"a negative section", "NORMAL", -1, 0, std::nullopt},
-        {"a negative item", "NORMAL", 6, -1, std::nullopt},
-        {"the catalogue's section in the recently used list", "HISTORY", 9, 0, std::nullopt},
-        {"an item beyond the recently used list and its trash key", "HISTORY", 0, 4, std::nullopt},
-        {"only one of the two", "NORMAL", 6, std::nullopt, std::nullopt},
+        {"within the catalogue", "NORMAL", 6, 0, NSIndexPath{6, 0}, std::nullopt},
+        {"beyond the sections", "NORMAL", 12, 0, std::nullopt, NSIndexPath{11, 12}},
+        {"beyond the section's keys", "NORMAL", 11, 13, std::nullopt, NSIndexPath{11, 12}},
+        {"a negative section", "NORMAL", -1, 0, NSIndexPath{0, 0}, std::nullopt},
+        {"a negative item", "NORMAL", 6, -1, NSIndexPath{6, 0}, std::nullopt},
+        {"the catalogue's section in the recently used list", "HISTORY", 9, 0, std::nullopt,
+         std::nullopt},
+        {"an item beyond the recently used list and its trash key", "HISTORY", 0, 4, std::nullopt,
+         std::nullopt},
+        {"only one of the two", "NORMAL", 6, std::nullopt, std::nullopt, std::nullopt},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -136,6 +142,10 @@ TEST_F(KeyboardScrollMemoryTest, TheReturnHappensOnlyWithinTheGridShown) {
         wait(0.2);
         if (c.top) {
             EXPECT_EQ(topVisibleKey(), *c.top);
+        } else if (c.visible) {
+            EXPECT_GT(grid().contentOffset().y, 0);
+            const auto shown = grid().indexPathsForVisibleItems();
+            EXPECT_NE(std::find(shown.begin(), shown.end(), *c.visible), shown.end());
         } else {
             EXPECT_EQ(grid().contentOffset().y, 0);
         }

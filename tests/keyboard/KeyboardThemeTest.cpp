@@ -107,7 +107,7 @@ TEST_F(KeyboardThemeTest, ColoursOfTheChromeTheGridAndTheEditorFollowTheAppearan
         // The strip built its labels again, in the new colour, for the same titles.
         const KadoCollectionIndexView& strip = *keyboard()->indexView();
         EXPECT_EQ(*strip.labelColor(), a->foreground);
-        EXPECT_EQ(strip.indexTitles(), keyboard()->sectionTitlesArray());
+        EXPECT_EQ(strip.indexTitles(), keyboard()->shownCatalogue().titles());
         EXPECT_NE(strip.subviews(), stripLabelsBefore);
         int labels = 0;
         for (const auto& view : strip.subviews()) {

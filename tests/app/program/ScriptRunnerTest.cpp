@@ -99,9 +99,9 @@ TEST_F(ScriptRunnerTest, FragmentsAndVariationSelectorsAreTypedWhole) {
     }
 }
 
-TEST_F(ScriptRunnerTest, SectionsInTheNormalModeFollowTheCatalogue) {
+TEST_F(ScriptRunnerTest, SectionsInTheNormalModeFollowTheCatalogueAsShown) {
     ASSERT_EQ(run("print mode\nprint sections\n"), 0) << err.str();
-    const auto& catalogue = keyboard().masterCharacterArray();
+    const auto& catalogue = keyboard().shownCatalogue().sections();
     ASSERT_EQ(catalogue.size(), 12u);
     std::string counts;
     for (const auto& section : catalogue) {
@@ -111,10 +111,10 @@ TEST_F(ScriptRunnerTest, SectionsInTheNormalModeFollowTheCatalogue) {
 }
 
 TEST_F(ScriptRunnerTest, TheIndexStripJumpsToTheLettersSection) {
-    const auto& titles = *keyboard().sectionTitlesArray();
+    const auto& titles = *keyboard().shownCatalogue().titles();
     const auto title = std::find(titles.begin(), titles.end(), "A");
     ASSERT_NE(title, titles.end());
-    const long section = keyboard().sectionIndexLookupArray()[title - titles.begin()];
+    const long section = keyboard().shownCatalogue().sectionIndexLookup()[title - titles.begin()];
     ASSERT_EQ(run("tapindex A\nwait 0.5\n"), 0) << err.str();
 
     UICollectionView& grid = *keyboard().characterCollectionView();

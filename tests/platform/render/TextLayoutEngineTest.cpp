@@ -1,19 +1,74 @@
 #include "render/TextLayoutEngine.h"
 
+#include <fontconfig/fontconfig.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
+#include "foundation/Utf8Validation.h"
 #include "keyboard/CharacterCatalogue.h"
+#include "platform/render/OwnFontConfiguration.h"
+#include "render/BitmapCanvas.h"
 #include "render/TextMeasurementCache.h"
 #include "uikit/UIFont.h"
+#include "unicodedata/GlyphCoverageRule.h"
 
 namespace {
 
-// The private-use code point that opens the miscellaneous symbols has no standard glyph in
-// any font we install; its key shows the missing-glyph box on purpose.
-const std::string kPrivateUseKey = "\uF8FF";
+// The families that the set-up script installs for the catalogue, with their packages.
+const struct InstalledFamily {
+    const char* family;
+    const char* package;
+} kSetUpFamilies[] = {
+    {"DejaVu Sans", "fonts-dejavu-core"},
+    {"Symbola", "fonts-symbola"},
+    {"Noto Sans Symbols2", "fonts-noto-core"},
+    {"Droid Sans Fallback", "fonts-droid-fallback"},
+};
+
+bool familyInstalled(const char* family) {
+    FcPattern* pattern = FcPatternCreate();
+    FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8*>(family));
+    FcObjectSet* objects = FcObjectSetBuild(FC_FAMILY, nullptr);
+    FcFontSet* fonts = FcFontList(nullptr, pattern, objects);
+    const bool found = fonts != nullptr && fonts->nfont > 0;
+    if (fonts != nullptr) {
+        FcFontSetDestroy(fonts);
+    }
+    FcObjectSetDestroy(objects);
+    FcPatternDestroy(pattern);
+    return found;
+}
+
+// The packages of the set-up script's families that are missing, or empty.
+std::string missingSetUpPackages() {
+    std::string missing;
+    for (const InstalledFamily& entry : kSetUpFamilies) {
+        if (!familyInstalled(entry.family)) {
+            missing += std::string(missing.empty() ? "" : " ") + entry.package;
+        }
+    }
+    return missing;
+}
+
+bool hasPrivateUse(const std::string& text) {
+    for (const char32_t codePoint : Utf8Validation::codePoints(text)) {
+        if (GlyphCoverageRule::isPrivateUse(codePoint)) {
+            return true;
+        }
+    }
+    return false;
+}
+
+// Whether a drawn pixel has colour in it, rather than a grey of black text's antialiasing.
+bool coloured(const BitmapCanvas::Pixel& pixel) {
+    constexpr int kTolerance = 24;
+    return std::max({pixel.red, pixel.green, pixel.blue}) -
+               std::min({pixel.red, pixel.green, pixel.blue}) >
+           kTolerance;
+}
 
 }  // namespace
 
@@ -26,25 +81,101 @@ TEST(TextLayoutEngine, UnknownGlyphsAreCounted) {
     EXPECT_EQ(TextLayoutEngine::shared().unknownGlyphCount("ab", font->fontDescription()), 0);
 }
 
-// A missing font package shows as keys without glyphs, so this fails loudly when one of the
-// packages that the set-up script installs is gone.
+// A missing font package shows as keys left out of the grid, so this fails loudly when one of
+// the packages that the set-up script installs is gone. Only private use is never drawn.
 TEST(TextLayoutEngine, InstalledFontsCoverEveryCatalogueKey) {
+    if (const std::string missing = missingSetUpPackages(); !missing.empty()) {
+        GTEST_SKIP() << "the fonts of the set-up script are not all installed: " << missing;
+    }
     const auto font = UIFont::systemFontOfSize(22);
     const auto& sections = CharacterCatalogue::fixedSections();
     ASSERT_EQ(sections.size(), 11u);
     std::size_t keys = 0;
     std::string uncovered;
+    std::string privateUse;
     for (std::size_t section = 0; section < sections.size(); ++section) {
         for (const std::string& key : sections[section]) {
             ++keys;
-            if (key != kPrivateUseKey &&
-                TextLayoutEngine::shared().unknownGlyphCount(key, font->fontDescription()) != 0) {
+            const bool drawable = TextLayoutEngine::shared().canDraw(key, font->fontDescription());
+            if (hasPrivateUse(key)) {
+                privateUse += drawable ? " " + key : "";
+            } else if (!drawable || TextLayoutEngine::shared().unknownGlyphCount(
+                                        key, font->fontDescription()) != 0) {
                 uncovered += " " + key + " (section " + std::to_string(section) + ")";
             }
         }
     }
     EXPECT_EQ(keys, 958u);
     EXPECT_EQ(uncovered, "") << "keys without a glyph in the system font";
+    EXPECT_EQ(privateUse, "") << "private-use keys taken for drawable";
+}
+
+// The answer that leaves a key out is the layout's own: with a configuration that has one
+// family of fonts, exactly the keys that would show missing glyphs are not drawable.
+TEST(TextLayoutEngine, KeysThatCannotBeDrawnAreThoseThatWouldShowMissingGlyphs) {
+    if (!dejaVuInstalled()) {
+        GTEST_SKIP() << "DejaVu Sans is not installed (Debian package " << kDejaVuPackage << ")";
+    }
+    const OwnFontConfiguration dejaVuOnly({kDejaVuFolder});
+    const TextLayoutEngine engine(dejaVuOnly.path());
+    const FontDescription font = UIFont::systemFontOfSize(22)->fontDescription();
+    std::size_t hidden = 0;
+    std::string disagreeing;
+    for (const auto& section : CharacterCatalogue::fixedSections()) {
+        for (const std::string& key : section) {
+            const bool drawable = engine.canDraw(key, font);
+            const bool missingGlyphs = engine.unknownGlyphCount(key, font) > 0;
+            hidden += drawable ? 0 : 1;
+            if (drawable == (missingGlyphs || hasPrivateUse(key))) {
+                disagreeing += " " + key;
+            }
+        }
+    }
+    EXPECT_EQ(disagreeing, "");
+    // DejaVu Sans lacks the mahjong tile and the white medium star, among others.
+    EXPECT_GT(hidden, 2u);
+    EXPECT_FALSE(engine.canDraw("\U0001F004\uFE0E", font));
+    EXPECT_FALSE(engine.canDraw("\u2B50\uFE0E", font));
+    EXPECT_TRUE(engine.canDraw("\u2600\uFE0E", font));
+    EXPECT_TRUE(engine.canDraw("\u270D", font));
+}
+
+// The catalogue's symbols are text: where an emoji font is installed, it must draw none of
+// them, not even those that text shaping would show as emoji without being asked.
+TEST(TextLayoutEngine, NoCatalogueKeyIsDrawnInColour) {
+    if (!familyInstalled("Noto Color Emoji")) {
+        GTEST_SKIP() << "no emoji font is installed (Debian package fonts-noto-color-emoji)";
+    }
+    const FontDescription font = UIFont::systemFontOfSize(22)->fontDescription();
+    const CGColor white{1, 1, 1, 1};
+    BitmapCanvas canvas({44, 44}, 1, true);
+    std::string inColour;
+    for (const auto& section : CharacterCatalogue::fixedSections()) {
+        for (const std::string& key : section) {
+            canvas.clear(&white);
+            canvas.context().drawText(key, font, CGColor{0, 0, 0, 1}, CGRectMake(0, 0, 44, 44),
+                                      NSTextAlignmentCenter, 1);
+            bool found = false;
+            for (int y = 0; y < canvas.pixelHeight() && !found; ++y) {
+                for (int x = 0; x < canvas.pixelWidth() && !found; ++x) {
+                    found = coloured(canvas.pixelAt(x, y));
+                }
+            }
+            inColour += found ? " " + key : "";
+        }
+    }
+    EXPECT_EQ(inColour, "");
+    // An emoji that asks for emoji presentation still gets it.
+    canvas.clear(&white);
+    canvas.context().drawText("\u270D\uFE0F", font, CGColor{0, 0, 0, 1}, CGRectMake(0, 0, 44, 44),
+                              NSTextAlignmentCenter, 1);
+    bool emojiInColour = false;
+    for (int y = 0; y < canvas.pixelHeight(); ++y) {
+        for (int x = 0; x < canvas.pixelWidth(); ++x) {
+            emojiInColour = emojiInColour || coloured(canvas.pixelAt(x, y));
+        }
+    }
+    EXPECT_TRUE(emojiInColour);
 }
 
 // A key whose text is taller than the key counts as wrapped and takes a whole row, so no
