@@ -1,0 +1,286 @@
+#include "app/HeadlessSway.h"
+
+#include <fcntl.h>
+#include <poll.h>
+#include <pwd.h>
+#include <spawn.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <chrono>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <thread>
+
+#include "app/ChildProcess.h"
+#include "app/ProcessWaiting.h"
+
+namespace {
+
+const char* const kTestUser = "glyphboard-test";
+
+std::vector<char*> pointers(std::vector<std::string>& texts) {
+    std::vector<char*> result;
+    for (std::string& text : texts) {
+        result.push_back(text.data());
+    }
+    result.push_back(nullptr);
+    return result;
+}
+
+// Runs a program to its end with the environment given (nothing else of the test's) and
+// answers its standard output, or none when it could not run, failed, or took more than the
+// seconds given (it is killed then).
+std::optional<std::string> runForOutput(std::vector<std::string> arguments,
+                                        std::vector<std::string> environment, double seconds = 10) {
+    int fds[2];
+    if (::pipe2(fds, O_CLOEXEC) != 0) {
+        return std::nullopt;
+    }
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
+    posix_spawn_file_actions_adddup2(&actions, fds[1], STDOUT_FILENO);
+    posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
+    const std::vector<char*> argv = pointers(arguments);
+    const std::vector<char*> envp = pointers(environment);
+    pid_t pid = -1;
+    const int spawned = ::posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), envp.data());
+    posix_spawn_file_actions_destroy(&actions);
+    ::close(fds[1]);
+    if (spawned != 0) {
+        ::close(fds[0]);
+        return std::nullopt;
+    }
+    std::string output;
+    const auto deadline = std::chrono::steady_clock::now() +
+                          std::chrono::milliseconds(static_cast<int>(seconds * 1000));
+    char buffer[4096];
+    for (;;) {
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+                              deadline - std::chrono::steady_clock::now())
+                              .count();
+        pollfd readable{fds[0], POLLIN, 0};
+        if (left <= 0 || ::poll(&readable, 1, static_cast<int>(left)) <= 0) {
+            ::kill(pid, SIGKILL);
+            break;
+        }
+        const ssize_t count = ::read(fds[0], buffer, sizeof buffer);
+        if (count <= 0) {
+            break;
+        }
+        output.append(buffer, static_cast<std::size_t>(count));
+    }
+    ::close(fds[0]);
+    int status = 0;
+    ::waitpid(pid, &status, 0);
+    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
+        return std::nullopt;
+    }
+    return output;
+}
+
+std::string lastLines(const std::string& text, std::size_t count) {
+    std::size_t start = text.size();
+    while (count > 0 && start > 0) {
+        start = text.rfind('\n', start - 1);
+        if (start == std::string::npos) {
+            return text;
+        }
+        --count;
+    }
+    return text.substr(start + 1);
+}
+
+}  // namespace
+
+HeadlessSway::HeadlessSway() : HeadlessSway(Options{}) {}
+
+HeadlessSway::HeadlessSway(const Options& options) {
+    if (!ChildProcess::onPath("sway")) {
+        failure_ = "sway is not installed";
+        return;
+    }
+    if (prepareUser() && prepareFolders(options) && start()) {
+        waitForSockets();
+    }
+}
+
+HeadlessSway::~HeadlessSway() {
+    stop(SIGTERM);
+    if (!folder_.empty()) {
+        std::error_code error;
+        std::filesystem::remove_all(folder_, error);
+    }
+}
+
+bool HeadlessSway::prepareUser() {
+    if (::geteuid() != 0) {
+        const char* home = std::getenv("HOME");
+        home_ = home ? home : "/";
+        return true;
+    }
+    if (::getpwnam(kTestUser) == nullptr) {
+        if (!runForOutput({"useradd", "-m", kTestUser}, {"PATH=/usr/sbin:/usr/bin:/sbin:/bin"})) {
+            failure_ = std::string("cannot make the user ") + kTestUser + " to run sway as";
+            return false;
+        }
+    }
+    const passwd* user = ::getpwnam(kTestUser);
+    if (user == nullptr) {
+        failure_ = std::string("no user ") + kTestUser + " to run sway as";
+        return false;
+    }
+    uid_ = user->pw_uid;
+    gid_ = user->pw_gid;
+    home_ = user->pw_dir;
+    return true;
+}
+
+bool HeadlessSway::prepareFolders(const Options& options) {
+    const char* base = std::getenv("TMPDIR");
+    std::string pattern = std::string(base && *base ? base : "/tmp") + "/glyphboard-sway-XXXXXX";
+    if (::mkdtemp(pattern.data()) == nullptr) {
+        failure_ = std::string("no temporary folder: ") + std::strerror(errno);
+        return false;
+    }
+    folder_ = pattern;
+    runtimeFolder_ = folder_ + "/runtime";
+    // The compositor's user reads the configuration and may write the test's files here;
+    // its runtime folder is its alone, as a session's is.
+    ::chmod(folder_.c_str(), 0755);
+    if (::mkdir(runtimeFolder_.c_str(), 0700) != 0) {
+        failure_ = std::string("no runtime folder: ") + std::strerror(errno);
+        return false;
+    }
+    if (uid_ && (::chown(runtimeFolder_.c_str(), *uid_, gid_) != 0 ||
+                 ::chown(folder_.c_str(), *uid_, gid_) != 0)) {
+        failure_ = std::string("cannot give the runtime folder to ") + kTestUser + ": " +
+                   std::strerror(errno);
+        return false;
+    }
+    std::ofstream config(folder_ + "/config");
+    config << "xwayland disable\n"
+           << "output HEADLESS-1 resolution " << options.width << "x" << options.height
+           << " position 0 0\n";
+    for (const std::string& line : options.configuration) {
+        config << line << "\n";
+    }
+    return static_cast<bool>(config);
+}
+
+bool HeadlessSway::start() {
+    std::vector<std::string> arguments = asUser({"sway", "--config", folder_ + "/config"});
+    const char* path = std::getenv("PATH");
+    std::vector<std::string> environment = {
+        "PATH=" + std::string(path ? path : "/usr/bin:/bin"),
+        "HOME=" + home_,
+        "XDG_RUNTIME_DIR=" + runtimeFolder_,
+        "WLR_BACKENDS=headless",
+        "WLR_LIBINPUT_NO_DEVICES=1",
+        "WLR_RENDERER=pixman",
+    };
+    const std::vector<char*> argv = pointers(arguments);
+    const std::vector<char*> envp = pointers(environment);
+    const std::string log = folder_ + "/sway.log";
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, log.c_str(),
+                                     O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    posix_spawn_file_actions_adddup2(&actions, STDOUT_FILENO, STDERR_FILENO);
+    pid_t pid = -1;
+    const int spawned = ::posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), envp.data());
+    posix_spawn_file_actions_destroy(&actions);
+    if (spawned != 0) {
+        failure_ = std::string("cannot start sway: ") + std::strerror(spawned);
+        return false;
+    }
+    pid_ = pid;
+    return true;
+}
+
+bool HeadlessSway::waitForSockets() {
+    // The display's socket comes first, then the message socket once the configuration is
+    // read; the compositor is ready for the test when it answers a message.
+    const bool ready = eventually(
+        [this] {
+            int status = 0;
+            if (::waitpid(pid_, &status, WNOHANG) == pid_) {
+                pid_ = -1;
+                return true;
+            }
+            std::error_code error;
+            for (const auto& entry : std::filesystem::directory_iterator(runtimeFolder_, error)) {
+                const std::string name = entry.path().filename().string();
+                if (entry.is_socket(error)) {
+                    if (name.rfind("wayland-", 0) == 0) {
+                        displayName_ = name;
+                    } else if (name.rfind("sway-ipc.", 0) == 0) {
+                        messageSocket_ = entry.path().string();
+                    }
+                }
+            }
+            return !displayName_.empty() && !messageSocket_.empty() &&
+                   message({"-t", "get_outputs"}).has_value();
+        },
+        20);
+    if (pid_ <= 0 || !ready) {
+        failure_ = "sway did not start: " + lastLines(readFile(folder_ + "/sway.log"), 3);
+        stop(SIGKILL);
+        return false;
+    }
+    return true;
+}
+
+std::map<std::string, std::string> HeadlessSway::clientEnvironment() const {
+    return {{"XDG_RUNTIME_DIR", runtimeFolder_},
+            {"WAYLAND_DISPLAY", displayName_},
+            {"SWAYSOCK", messageSocket_},
+            {"XDG_SESSION_TYPE", "wayland"},
+            {"DISPLAY", ""},
+            {"DBUS_SESSION_BUS_ADDRESS", ""},
+            {"SDL_VIDEODRIVER", ""}};
+}
+
+std::vector<std::string> HeadlessSway::asUser(const std::vector<std::string>& arguments) const {
+    if (!uid_) {
+        return arguments;
+    }
+    // setpriv runs the program in its own place (the process keeps its id), so that the
+    // test can signal and wait for the program itself.
+    std::vector<std::string> result = {"setpriv", "--reuid=" + std::to_string(*uid_),
+                                       "--regid=" + std::to_string(gid_), "--clear-groups"};
+    result.insert(result.end(), arguments.begin(), arguments.end());
+    return result;
+}
+
+std::optional<std::string> HeadlessSway::message(const std::vector<std::string>& arguments) const {
+    if (messageSocket_.empty()) {
+        return std::nullopt;
+    }
+    std::vector<std::string> command = {"swaymsg", "--socket", messageSocket_};
+    command.insert(command.end(), arguments.begin(), arguments.end());
+    const char* path = std::getenv("PATH");
+    return runForOutput(command, {"PATH=" + std::string(path ? path : "/usr/bin:/bin")});
+}
+
+void HeadlessSway::stop(int signal) {
+    if (pid_ > 0) {
+        ::kill(pid_, signal);
+        int status = 0;
+        // A compositor that does not end on SIGTERM within a few seconds is killed.
+        const bool ended =
+            eventually([this, &status] { return ::waitpid(pid_, &status, WNOHANG) == pid_; }, 5);
+        if (!ended) {
+            ::kill(pid_, SIGKILL);
+            ::waitpid(pid_, &status, 0);
+        }
+        pid_ = -1;
+    }
+}
