@@ -46,6 +46,8 @@
 #include "vktyping/WaylandVirtualKeyboard.h"
 #include "window/DesktopColorScheme.h"
 #include "window/SDLWindowHost.h"
+#include "window/WaylandDisplayProbe.h"
+#include "window/WaylandWindowHost.h"
 #include "xtyping/KeyTyper.h"
 #include "xtyping/XTestTypingKeyboard.h"
 
@@ -141,7 +143,7 @@ bool saveStore() {
 // that comes once the loop has ended leaves that work to finish. It goes before the host.
 class SignalsCloseWindow {
 public:
-    explicit SignalsCloseWindow(SDLWindowHost& host) {
+    explicit SignalsCloseWindow(WindowHost& host) {
         ExitSignalWatcher::setQuitRequest([&host] { host.requestQuit(); });
     }
     ~SignalsCloseWindow() { ExitSignalWatcher::setQuitRequest(nullptr); }
@@ -240,7 +242,7 @@ std::optional<std::string> typingMethodProblem(TypingMethod method) {
             return whyNot;
         }
         case TypingMethod::VirtualKeyboard:
-            return "the virtual keyboard protocol is not supported yet";
+            return WaylandDisplayProbe::problem();
     }
     return std::nullopt;
 }
@@ -349,30 +351,47 @@ UIKeyboardAppearance windowAppearance(const ProgramOptions& options, TypingTarge
 }
 
 // The computer's keyboard types into the field, as into any text field.
-void typeIntoField(SDLWindowHost& host, HostSession& session) {
+void typeIntoField(WindowHost& host, HostSession& session) {
     host.setTextInputHandler(
         [&session](const std::string& text) { session.field().insertText(text); });
-    host.setEditingKeyHandler([&session](SDLWindowHost::EditingKey key) {
+    host.setEditingKeyHandler([&session](WindowHost::EditingKey key) {
         using Motion = HostTextField::Motion;
         ObservedTextField& field = session.field();
         switch (key) {
-            case SDLWindowHost::EditingKey::Backspace:
+            case WindowHost::EditingKey::Backspace:
                 field.deleteBackward();
                 break;
-            case SDLWindowHost::EditingKey::Left:
+            case WindowHost::EditingKey::Left:
                 field.moveInsertionPoint(Motion::Backward);
                 break;
-            case SDLWindowHost::EditingKey::Right:
+            case WindowHost::EditingKey::Right:
                 field.moveInsertionPoint(Motion::Forward);
                 break;
-            case SDLWindowHost::EditingKey::Home:
+            case WindowHost::EditingKey::Home:
                 field.moveInsertionPoint(Motion::Start);
                 break;
-            case SDLWindowHost::EditingKey::End:
+            case WindowHost::EditingKey::End:
                 field.moveInsertionPoint(Motion::End);
                 break;
         }
     });
+}
+
+// The window that shows the keyboard: a panel of the Wayland compositor, or a desktop
+// window (a panel too when the keys go to the focused window). Throws std::runtime_error
+// with the reason when none can be opened.
+std::unique_ptr<WindowHost> openHost(HostSession& session, const ProgramOptions& options,
+                                     bool focused, bool waylandPanel) {
+    if (waylandPanel) {
+        WaylandWindowHost::Options panelOptions;
+        panelOptions.scale = options.scale.value_or(1);
+        return std::make_unique<WaylandWindowHost>(session.window(), panelOptions);
+    }
+    SDLWindowHost::Options windowOptions;
+    windowOptions.title = "Glyphboard";
+    windowOptions.scale = options.scale.value_or(1);
+    windowOptions.panel = focused;
+    return std::make_unique<SDLWindowHost>(session.window(), windowOptions);
 }
 
 int runWindow(const ProgramOptions& options) {
@@ -408,22 +427,21 @@ int runWindow(const ProgramOptions& options) {
             [&typing] { typing.deleteBackward(); });
         session->setTextDocumentProxy(&*focusedProxy);
     }
-    std::unique_ptr<SDLWindowHost> host;
+    // The compositor's virtual keyboard types only for a panel of the compositor's own.
+    const bool waylandPanel = focused && typing.virtualKeys;
+    std::unique_ptr<WindowHost> host;
     try {
-        SDLWindowHost::Options windowOptions;
-        windowOptions.title = "Glyphboard";
-        windowOptions.scale = options.scale.value_or(1);
-        windowOptions.panel = focused;
-        host = std::make_unique<SDLWindowHost>(session->window(), windowOptions);
+        host = openHost(*session, options, focused, waylandPanel);
     } catch (const std::runtime_error& error) {
         std::cerr << "glyphboard: cannot open a window: " << error.what() << "\n";
         return kCannotStart;
     }
     const SignalsCloseWindow signalsCloseWindow(*host);
-    host->setConnectionLostHandler([&session] {
+    const char* const server = waylandPanel ? "the Wayland compositor" : "the X server";
+    host->setConnectionLostHandler([&session, server] {
         // Nothing may reach for the display any more, the signals' way to quit included.
         ExitSignalWatcher::setQuitRequest(nullptr);
-        std::cerr << "glyphboard: the connection to the X server was lost; saving the store\n";
+        std::cerr << "glyphboard: the connection to " << server << " was lost; saving the store\n";
         // What was handed to the store first, then what the keyboard keeps until it goes
         // away (where the grid was scrolled to).
         saveStore();
@@ -447,16 +465,16 @@ int runWindow(const ProgramOptions& options) {
              [&pump](const std::vector<pollfd>& descriptors) { pump.dispatch(descriptors); }});
     }
     host->setResizeHandler([&session](CGSize size) { session->windowDidResize(size); });
-    host->setPointerHandler([&session](SDLWindowHost::PointerActivity activity, CGPoint point) {
+    host->setPointerHandler([&session](WindowHost::PointerActivity activity, CGPoint point) {
         KeyHoverTooltip& tooltip = session->hoverTooltip();
         switch (activity) {
-            case SDLWindowHost::PointerActivity::Hovered:
+            case WindowHost::PointerActivity::Hovered:
                 tooltip.pointerMoved(point);
                 break;
-            case SDLWindowHost::PointerActivity::Pressed:
+            case WindowHost::PointerActivity::Pressed:
                 tooltip.pointerPressed();
                 break;
-            case SDLWindowHost::PointerActivity::Left:
+            case WindowHost::PointerActivity::Left:
                 tooltip.pointerLeft();
                 break;
         }

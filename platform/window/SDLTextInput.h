@@ -3,6 +3,8 @@
 #include <functional>
 #include <string>
 
+#include "window/TextEditingKey.h"
+
 struct SDL_KeyboardEvent;
 struct SDL_TextInputEvent;
 
@@ -10,7 +12,7 @@ struct SDL_TextInputEvent;
 // method) and the keys that edit, which repeat while held.
 class SDLTextInput {
 public:
-    enum class EditingKey { Backspace, Left, Right, Home, End };
+    using EditingKey = TextEditingKey;
     using TextHandler = std::function<void(const std::string& text)>;
     using EditingKeyHandler = std::function<void(EditingKey key)>;
 

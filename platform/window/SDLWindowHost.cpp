@@ -22,6 +22,7 @@
 #include "window/PointerTouches.h"
 #include "window/SDLFramePresenter.h"
 #include "window/SDLShortcutTable.h"
+#include "window/SDLTextInput.h"
 #include "window/WheelScrolling.h"
 #include "window/X11ConnectionLoss.h"
 #include "window/X11DisplayConnection.h"

@@ -27,7 +27,7 @@ WaitSourceServer::~WaitSourceServer() {
 
 bool WaitSourceServer::serve(int timeout, int displayDescriptor) {
     descriptors_.clear();
-    const int sourceTimeout = source_.prepare(descriptors_);
+    const int sourceTimeout = serving() ? source_.prepare(descriptors_) : -1;
     const std::size_t count = descriptors_.size();
     if (displayDescriptor >= 0) {
         descriptors_.push_back({displayDescriptor, POLLIN, 0});
@@ -41,8 +41,11 @@ bool WaitSourceServer::serve(int timeout, int displayDescriptor) {
         eventfd_t drained = 0;
         ::eventfd_read(wakeDescriptor_, &drained);
     }
+    displayEvents_ = displayDescriptor >= 0 ? descriptors_[count].revents : 0;
     descriptors_.resize(count);
-    source_.dispatch(descriptors_);
+    if (serving()) {
+        source_.dispatch(descriptors_);
+    }
     return ready > 0 || sourceTimeout == 0;
 }
 

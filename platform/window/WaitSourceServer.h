@@ -29,8 +29,12 @@ public:
     // One round: waits at most timeout milliseconds (-1 for no limit, shortened to the
     // source's own) on the source's descriptors and the display's (when one is given), then
     // dispatches. Answers whether anything was ready: a descriptor, a wake(), or work that
-    // the source had without waiting.
+    // the source had without waiting. Without a source it waits on the display and the
+    // wake-ups alone.
     bool serve(int timeout, int displayDescriptor = -1);
+    // What the last round found on the display's descriptor (POLLIN, POLLHUP, POLLERR);
+    // 0 when it found nothing or was given none.
+    short displayEvents() const { return displayEvents_; }
     // Ends the round that waits now, or the next one. Any thread.
     void wake();
 
@@ -40,4 +44,5 @@ private:
     // An event counter: the video system's own queue cannot reach a wait on descriptors,
     // and a quit asked for from another thread (a signal's) must not wait for input.
     int wakeDescriptor_ = -1;
+    short displayEvents_ = 0;
 };

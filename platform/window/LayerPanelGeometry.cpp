@@ -1,0 +1,47 @@
+#include "window/LayerPanelGeometry.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+namespace {
+
+// Buffers beyond this many pixels a side are refused by compositors anyway; the bound keeps
+// the arithmetic of a stray size in range.
+constexpr int kLargestSide = 1 << 14;
+
+int wholeLength(CGFloat length) {
+    if (!(length >= 1)) {
+        return 1;
+    }
+    return static_cast<int>(std::min<CGFloat>(std::lround(length), kLargestSide));
+}
+
+}  // namespace
+
+LayerPanelGeometry::Size LayerPanelGeometry::surfaceSize(CGSize points) {
+    return {wholeLength(points.width), wholeLength(points.height)};
+}
+
+int LayerPanelGeometry::bufferScale(const std::vector<int>& outputScales, CGFloat leastScale) {
+    int scale = 1;
+    for (const int output : outputScales) {
+        scale = std::max(scale, std::min(output, 8));
+    }
+    if (leastScale > scale && leastScale <= 8) {
+        scale = static_cast<int>(std::ceil(leastScale));
+    }
+    return scale;
+}
+
+LayerPanelGeometry::Size LayerPanelGeometry::bufferSize(Size surface, int scale) {
+    return {surface.width * scale, surface.height * scale};
+}
+
+LayerPanelGeometry::Size LayerPanelGeometry::configured(Size current, std::uint32_t width,
+                                                        std::uint32_t height) {
+    const auto side = [](std::uint32_t given, int kept) {
+        return given == 0 ? kept : static_cast<int>(std::min<std::uint32_t>(given, kLargestSide));
+    };
+    return {side(width, current.width), side(height, current.height)};
+}

@@ -1,0 +1,63 @@
+#include "window/SwapBufferDamage.h"
+
+SwapBufferDamage::SwapBufferDamage(std::size_t buffers) : slots_(buffers == 0 ? 1 : buffers) {}
+
+void SwapBufferDamage::invalidateAll() {
+    for (Slot& slot : slots_) {
+        slot.whole = true;
+        slot.stale.clear();
+    }
+    wholeUnshown_ = true;
+    unshown_.clear();
+}
+
+void SwapBufferDamage::add(const DamageRegion& damage) {
+    if (damage.isEmpty()) {
+        return;
+    }
+    for (Slot& slot : slots_) {
+        if (!slot.whole) {
+            slot.stale.add(damage);
+        }
+    }
+    if (!wholeUnshown_) {
+        unshown_.add(damage);
+    }
+}
+
+std::optional<SwapBufferDamage::Frame> SwapBufferDamage::take() {
+    std::optional<std::size_t> chosen;
+    for (std::size_t index = 0; index < slots_.size(); ++index) {
+        const Slot& slot = slots_[index];
+        if (slot.held) {
+            continue;
+        }
+        // The buffer filled last lags the picture least.
+        if (!chosen || slot.filled > slots_[*chosen].filled) {
+            chosen = index;
+        }
+    }
+    if (!chosen) {
+        return std::nullopt;
+    }
+    Slot& slot = slots_[*chosen];
+    Frame frame;
+    frame.buffer = *chosen;
+    frame.copyWhole = slot.whole;
+    frame.copy = slot.stale;
+    frame.showWhole = wholeUnshown_;
+    frame.shown = unshown_;
+    slot.held = true;
+    slot.whole = false;
+    slot.stale.clear();
+    slot.filled = ++fills_;
+    wholeUnshown_ = false;
+    unshown_.clear();
+    return frame;
+}
+
+void SwapBufferDamage::released(std::size_t buffer) {
+    if (buffer < slots_.size()) {
+        slots_[buffer].held = false;
+    }
+}

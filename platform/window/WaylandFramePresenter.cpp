@@ -1,0 +1,192 @@
+#include "window/WaylandFramePresenter.h"
+
+#include <sys/mman.h>
+#include <unistd.h>
+#include <wayland-client.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cmath>
+#include <cstring>
+#include <string>
+
+#include "foundation/NSLog.h"
+#include "uikit/UIWindow.h"
+
+namespace {
+
+constexpr std::size_t kBufferCount = 2;
+
+struct PixelRect {
+    int x = 0;
+    int y = 0;
+    int width = 0;
+    int height = 0;
+};
+
+// The pixels of a damaged rectangle in points, which the damage already rounds out to
+// whole pixels.
+PixelRect pixelRect(CGRect rect, CGFloat scale, int width, int height) {
+    const int left =
+        std::clamp(static_cast<int>(std::lround(CGRectGetMinX(rect) * scale)), 0, width);
+    const int top =
+        std::clamp(static_cast<int>(std::lround(CGRectGetMinY(rect) * scale)), 0, height);
+    const int right =
+        std::clamp(static_cast<int>(std::lround(CGRectGetMaxX(rect) * scale)), 0, width);
+    const int bottom =
+        std::clamp(static_cast<int>(std::lround(CGRectGetMaxY(rect) * scale)), 0, height);
+    return {left, top, right - left, bottom - top};
+}
+
+}  // namespace
+
+struct WaylandFramePresenter::Buffer {
+    WaylandFramePresenter* owner = nullptr;
+    std::size_t index = 0;
+    wl_buffer* buffer = nullptr;
+    std::uint8_t* pixels = nullptr;
+};
+
+WaylandFramePresenter::WaylandFramePresenter(wl_shm* shm, wl_surface* surface)
+    : shm_(shm), surface_(surface), damage_(kBufferCount) {}
+
+WaylandFramePresenter::~WaylandFramePresenter() {
+    releaseBuffers();
+}
+
+void WaylandFramePresenter::draw(const UIWindow& window, LayerPanelGeometry::Size surface,
+                                 int scale) {
+    const CGSize size = CGSizeMake(surface.width, surface.height);
+    if (!canvas_ || canvas_->size().width != size.width || canvas_->size().height != size.height ||
+        canvas_->scale() != scale) {
+        canvas_ = std::make_unique<BitmapCanvas>(size, scale, true);
+        renderer_.invalidate();
+        // Buffers of the old size cannot take the new picture: new ones are made when the
+        // next frame is shown, and the old ones go once the compositor is done with them.
+        releaseBuffers();
+        damage_.invalidateAll();
+    }
+    damage_.add(renderer_.prepareFrame(window, scale));
+    renderer_.drawFrame(canvas_->context());
+}
+
+bool WaylandFramePresenter::makeBuffers() {
+    const int width = canvas_->pixelWidth();
+    const int height = canvas_->pixelHeight();
+    const int stride = width * 4;
+    const std::size_t bufferSize = static_cast<std::size_t>(stride) * height;
+    memorySize_ = bufferSize * kBufferCount;
+    const int fd = ::memfd_create("glyphboard-frames", MFD_CLOEXEC);
+    if (fd < 0 || ::ftruncate(fd, static_cast<off_t>(memorySize_)) != 0) {
+        const int error = errno;
+        if (fd >= 0) {
+            ::close(fd);
+        }
+        NSLog("The panel cannot have memory for its frames: %@", {std::string(strerror(error))});
+        memorySize_ = 0;
+        return false;
+    }
+    memory_ = ::mmap(nullptr, memorySize_, PROT_READ | PROT_WRITE, MAP_SHARED, fd, 0);
+    if (memory_ == MAP_FAILED) {
+        memory_ = nullptr;
+        memorySize_ = 0;
+        ::close(fd);
+        return false;
+    }
+    wl_shm_pool* pool = wl_shm_create_pool(shm_, fd, static_cast<std::int32_t>(memorySize_));
+    static const wl_buffer_listener listener = {&WaylandFramePresenter::bufferReleased};
+    for (std::size_t index = 0; index < kBufferCount; ++index) {
+        auto buffer = std::make_unique<Buffer>();
+        buffer->owner = this;
+        buffer->index = index;
+        buffer->pixels = static_cast<std::uint8_t*>(memory_) + index * bufferSize;
+        // The picture is opaque: its top byte is not alpha for the compositor to blend by.
+        buffer->buffer =
+            wl_shm_pool_create_buffer(pool, static_cast<std::int32_t>(index * bufferSize), width,
+                                      height, stride, WL_SHM_FORMAT_XRGB8888);
+        wl_buffer_add_listener(buffer->buffer, &listener, buffer.get());
+        buffers_.push_back(std::move(buffer));
+    }
+    // The buffers keep the memory; the pool and the descriptor are no longer needed.
+    wl_shm_pool_destroy(pool);
+    ::close(fd);
+    return true;
+}
+
+void WaylandFramePresenter::releaseBuffers() {
+    // The compositor keeps its own mapping of a buffer it still shows.
+    for (const std::unique_ptr<Buffer>& buffer : buffers_) {
+        wl_buffer_destroy(buffer->buffer);
+    }
+    buffers_.clear();
+    if (memory_ != nullptr) {
+        ::munmap(memory_, memorySize_);
+        memory_ = nullptr;
+        memorySize_ = 0;
+    }
+    damage_ = SwapBufferDamage(kBufferCount);
+}
+
+void WaylandFramePresenter::bufferReleased(void* data, wl_buffer*) {
+    const auto* buffer = static_cast<const Buffer*>(data);
+    buffer->owner->damage_.released(buffer->index);
+}
+
+void WaylandFramePresenter::copyIntoBuffer(const Buffer& buffer,
+                                           const SwapBufferDamage::Frame& frame) const {
+    const int width = canvas_->pixelWidth();
+    const int height = canvas_->pixelHeight();
+    const std::size_t stride = static_cast<std::size_t>(width) * 4;
+    const std::uint8_t* source = canvas_->pixelData();
+    if (frame.copyWhole) {
+        for (int row = 0; row < height; ++row) {
+            std::memcpy(buffer.pixels + row * stride, source + row * canvas_->stride(), stride);
+        }
+        return;
+    }
+    for (const CGRect& rect : frame.copy.rects()) {
+        const PixelRect area = pixelRect(rect, canvas_->scale(), width, height);
+        const std::size_t rowBytes = static_cast<std::size_t>(area.width) * 4;
+        for (int row = area.y; row < area.y + area.height; ++row) {
+            std::memcpy(buffer.pixels + row * stride + static_cast<std::size_t>(area.x) * 4,
+                        source + row * canvas_->stride() + static_cast<std::size_t>(area.x) * 4,
+                        rowBytes);
+        }
+    }
+}
+
+bool WaylandFramePresenter::attachNextBuffer() {
+    if (!canvas_ || canvas_->pixelWidth() <= 0 || canvas_->pixelHeight() <= 0) {
+        return false;
+    }
+    if (buffers_.empty() && !makeBuffers()) {
+        return false;
+    }
+    const std::optional<SwapBufferDamage::Frame> frame = damage_.take();
+    if (!frame) {
+        return false;
+    }
+    const Buffer& buffer = *buffers_[frame->buffer];
+    copyIntoBuffer(buffer, *frame);
+    const int scale = static_cast<int>(canvas_->scale());
+    if (scale != attachedScale_) {
+        wl_surface_set_buffer_scale(surface_, scale);
+        attachedScale_ = scale;
+    }
+    wl_surface_attach(surface_, buffer.buffer, 0, 0);
+    if (frame->showWhole) {
+        wl_surface_damage_buffer(surface_, 0, 0, canvas_->pixelWidth(), canvas_->pixelHeight());
+    } else {
+        for (const CGRect& rect : frame->shown.rects()) {
+            const PixelRect area =
+                pixelRect(rect, canvas_->scale(), canvas_->pixelWidth(), canvas_->pixelHeight());
+            wl_surface_damage_buffer(surface_, area.x, area.y, area.width, area.height);
+        }
+    }
+    ++frames_;
+    return true;
+}
+
+BitmapCanvas::Pixel WaylandFramePresenter::pixelAtPoint(CGPoint point) const {
+    return canvas_ ? canvas_->pixelAtPoint(point) : BitmapCanvas::Pixel{};
+}

@@ -1,0 +1,56 @@
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <optional>
+
+#include "foundation/CGGeometry.h"
+#include "window/PointerAxisSteps.h"
+#include "window/PointerTouches.h"
+#include "window/WindowHost.h"
+
+struct wl_pointer;
+struct wl_seat;
+struct wl_surface;
+struct wl_touch;
+class UIWindow;
+
+// A Wayland seat's pointer and touch screen over one surface: the pointer with its left
+// button down is one finger and each finger of the touch screen a finger of its own
+// (PointerTouches), the pointer's scrolling scrolls (WheelScrolling), and the pointer's
+// moves, presses and leaving go to the host's pointer handler. The keyboard is never asked
+// for: the panel never takes the keyboard focus.
+class WaylandSeatInput {
+public:
+    WaylandSeatInput(wl_seat* seat, wl_surface* surface, UIWindow& window,
+                     const WindowHost::PointerHandler& pointerHandler);
+    ~WaylandSeatInput();
+    WaylandSeatInput(const WaylandSeatInput&) = delete;
+    WaylandSeatInput& operator=(const WaylandSeatInput&) = delete;
+
+    // The window lost the user's attention: every touch in progress is cancelled.
+    void cancelAll() { touches_.cancelAll(); }
+
+    // The listeners' functions, which reach the state below.
+    struct Listeners;
+
+private:
+    void setCapabilities(std::uint32_t capabilities);
+    void releasePointer();
+    void releaseTouch();
+    void report(WindowHost::PointerActivity activity, CGPoint point) const;
+
+    wl_seat* seat_;
+    wl_surface* surface_;
+    UIWindow& window_;
+    const WindowHost::PointerHandler& pointerHandler_;
+    PointerTouches touches_;
+    PointerAxisSteps axisSteps_;
+    wl_pointer* pointer_ = nullptr;
+    wl_touch* touch_ = nullptr;
+    bool pointerInside_ = false;
+    bool buttonDown_ = false;
+    CGPoint pointerPoint_{};
+    // Where each finger down is, by its id: an up event names only the finger.
+    std::map<std::int32_t, CGPoint> fingerPoints_;
+};

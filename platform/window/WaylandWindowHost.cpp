@@ -1,0 +1,594 @@
+#include "window/WaylandWindowHost.h"
+
+#include <poll.h>
+#include <wayland-client.h>
+
+#include <algorithm>
+#include <atomic>
+#include <cerrno>
+#include <cstdint>
+#include <cstring>
+#include <stdexcept>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "foundation/HeapPages.h"
+#include "foundation/NSRunLoop.h"
+#include "uikit/UIScreen.h"
+#include "uikit/UIWindow.h"
+#include "waylandprotocols/layer-shell-client.h"
+#include "window/FrameLoopPacing.h"
+#include "window/LayerPanelGeometry.h"
+#include "window/WaylandFramePresenter.h"
+#include "window/WaylandRequiredGlobals.h"
+#include "window/WaylandSeatInput.h"
+
+namespace {
+
+// The versions bound: the least that has what the host uses (damage in buffer pixels,
+// output scales, pointer frames), up to the newest whose events the listeners know.
+constexpr std::uint32_t kCompositorVersion = 4;
+constexpr std::uint32_t kShmVersion = 1;
+constexpr std::uint32_t kOutputVersion = 2;
+constexpr std::uint32_t kSeatVersion = 7;
+constexpr std::uint32_t kLayerShellVersion = 4;
+
+constexpr int kDefaultRefreshRate = 60;
+
+}  // namespace
+
+struct WaylandWindowHost::Impl {
+    struct Output {
+        Impl* host = nullptr;
+        wl_output* output = nullptr;
+        std::uint32_t name = 0;
+        int scale = 1;
+        int refreshMillihertz = 0;
+        bool entered = false;
+    };
+
+    Impl(std::shared_ptr<UIWindow> uiWindow, Options hostOptions);
+    ~Impl();
+
+    void start();
+    void connect();
+    void showPanel();
+    bool step(bool pace);
+    void waitForNextFrame(std::int64_t frameStart);
+    void waitOnDisplay(int timeout);
+    bool hasWorkNow() const;
+    void showFrame();
+    void configure(std::uint32_t serial, std::uint32_t width, std::uint32_t height);
+    void updateScale();
+    void loseConnection();
+
+    void addGlobal(std::uint32_t name, const std::string& interface, std::uint32_t version);
+    void removeGlobal(std::uint32_t name);
+
+    std::shared_ptr<UIWindow> window;
+    Options options;
+    CGFloat previousScreenScale;
+    wl_display* display = nullptr;
+    wl_registry* registry = nullptr;
+    wl_compositor* compositor = nullptr;
+    wl_shm* shm = nullptr;
+    zwlr_layer_shell_v1* layerShell = nullptr;
+    wl_seat* seat = nullptr;
+    std::vector<std::string> offered;
+    std::vector<std::unique_ptr<Output>> outputs;
+    wl_surface* surface = nullptr;
+    zwlr_layer_surface_v1* layerSurface = nullptr;
+    wl_callback* frameCallback = nullptr;
+    std::unique_ptr<WaylandFramePresenter> presenter;
+    std::unique_ptr<WaylandSeatInput> input;
+
+    LayerPanelGeometry::Size surfaceSize;
+    int scale = 1;
+    std::int64_t frameNanoseconds = 1'000'000'000 / kDefaultRefreshRate;
+    bool configured = false;
+    bool needsRedraw = true;
+    // Whether frames were drawn since the free heap pages were last given back.
+    bool drewSinceIdle = true;
+    bool running = true;
+    int exitStatus = 0;
+    std::atomic<bool> quitRequested{false};
+    bool connectionLost = false;
+    Action connectionLostWork;
+    ResizeHandler resizeHandler;
+    PointerHandler pointerHandler;
+    WaitSourceServer source;
+    std::string panelFailure;
+};
+
+namespace {
+
+using Impl = WaylandWindowHost::Impl;
+
+void registryGlobal(void* data, wl_registry*, std::uint32_t name, const char* interface,
+                    std::uint32_t version) {
+    static_cast<Impl*>(data)->addGlobal(name, interface, version);
+}
+
+void registryGlobalRemove(void* data, wl_registry*, std::uint32_t name) {
+    static_cast<Impl*>(data)->removeGlobal(name);
+}
+
+const wl_registry_listener kRegistryListener = {registryGlobal, registryGlobalRemove};
+
+void outputGeometry(void*, wl_output*, std::int32_t, std::int32_t, std::int32_t, std::int32_t,
+                    std::int32_t, const char*, const char*, std::int32_t) {}
+
+void outputMode(void* data, wl_output*, std::uint32_t flags, std::int32_t, std::int32_t,
+                std::int32_t refresh) {
+    if ((flags & WL_OUTPUT_MODE_CURRENT) != 0) {
+        static_cast<Impl::Output*>(data)->refreshMillihertz = refresh;
+    }
+}
+
+void outputDone(void* data, wl_output*) {
+    static_cast<Impl::Output*>(data)->host->updateScale();
+}
+
+void outputScale(void* data, wl_output*, std::int32_t factor) {
+    static_cast<Impl::Output*>(data)->scale = factor;
+}
+
+void outputName(void*, wl_output*, const char*) {}
+void outputDescription(void*, wl_output*, const char*) {}
+
+const wl_output_listener kOutputListener = {outputGeometry, outputMode, outputDone,
+                                            outputScale,    outputName, outputDescription};
+
+void surfaceEnter(void* data, wl_surface*, wl_output* output) {
+    auto* host = static_cast<Impl*>(data);
+    for (const auto& known : host->outputs) {
+        if (known->output == output) {
+            known->entered = true;
+        }
+    }
+    host->updateScale();
+}
+
+void surfaceLeave(void* data, wl_surface*, wl_output* output) {
+    auto* host = static_cast<Impl*>(data);
+    for (const auto& known : host->outputs) {
+        if (known->output == output) {
+            known->entered = false;
+        }
+    }
+    host->updateScale();
+}
+
+const wl_surface_listener kSurfaceListener = {surfaceEnter, surfaceLeave};
+
+void layerConfigure(void* data, zwlr_layer_surface_v1*, std::uint32_t serial, std::uint32_t width,
+                    std::uint32_t height) {
+    static_cast<Impl*>(data)->configure(serial, width, height);
+}
+
+void layerClosed(void* data, zwlr_layer_surface_v1*) {
+    // The compositor will not show the panel again (its output went away, say): the
+    // program ends as when its window is closed.
+    static_cast<Impl*>(data)->running = false;
+}
+
+const zwlr_layer_surface_v1_listener kLayerSurfaceListener = {layerConfigure, layerClosed};
+
+void frameDone(void* data, wl_callback* callback, std::uint32_t) {
+    auto* host = static_cast<Impl*>(data);
+    wl_callback_destroy(callback);
+    host->frameCallback = nullptr;
+}
+
+const wl_callback_listener kFrameListener = {frameDone};
+
+}  // namespace
+
+WaylandWindowHost::Impl::Impl(std::shared_ptr<UIWindow> uiWindow, Options hostOptions)
+    : window(std::move(uiWindow)),
+      options(std::move(hostOptions)),
+      previousScreenScale(UIScreen::mainScreen().scale()) {
+    if (!window) {
+        throw std::invalid_argument("the window host needs a window to show");
+    }
+    surfaceSize = LayerPanelGeometry::surfaceSize(window->bounds().size);
+}
+
+WaylandWindowHost::Impl::~Impl() {
+    window->setDisplayHandler(nullptr);
+    UIScreen::mainScreen().setScale(previousScreenScale);
+    // Views must not keep touches that will never end; the input goes before the surface.
+    input.reset();
+    if (seat != nullptr) {
+        wl_seat_destroy(seat);
+    }
+    if (frameCallback != nullptr) {
+        wl_callback_destroy(frameCallback);
+    }
+    presenter.reset();
+    if (layerSurface != nullptr) {
+        zwlr_layer_surface_v1_destroy(layerSurface);
+    }
+    if (surface != nullptr) {
+        wl_surface_destroy(surface);
+    }
+    for (const auto& output : outputs) {
+        wl_output_destroy(output->output);
+    }
+    if (layerShell != nullptr) {
+        zwlr_layer_shell_v1_destroy(layerShell);
+    }
+    if (shm != nullptr) {
+        wl_shm_destroy(shm);
+    }
+    if (compositor != nullptr) {
+        wl_compositor_destroy(compositor);
+    }
+    if (registry != nullptr) {
+        wl_registry_destroy(registry);
+    }
+    if (display != nullptr) {
+        // What was asked last (the panel's end) reaches the compositor before the end.
+        wl_display_flush(display);
+        wl_display_disconnect(display);
+    }
+}
+
+void WaylandWindowHost::Impl::addGlobal(std::uint32_t name, const std::string& interface,
+                                        std::uint32_t version) {
+    offered.push_back(interface);
+    const auto bind = [&](const wl_interface* type, std::uint32_t newest) {
+        return wl_registry_bind(registry, name, type, std::min(version, newest));
+    };
+    if (interface == wl_compositor_interface.name && compositor == nullptr &&
+        version >= kCompositorVersion) {
+        compositor =
+            static_cast<wl_compositor*>(bind(&wl_compositor_interface, kCompositorVersion));
+    } else if (interface == wl_shm_interface.name && shm == nullptr) {
+        shm = static_cast<wl_shm*>(bind(&wl_shm_interface, kShmVersion));
+    } else if (interface == zwlr_layer_shell_v1_interface.name && layerShell == nullptr) {
+        layerShell = static_cast<zwlr_layer_shell_v1*>(
+            bind(&zwlr_layer_shell_v1_interface, kLayerShellVersion));
+    } else if (interface == wl_seat_interface.name && seat == nullptr && !input) {
+        seat = static_cast<wl_seat*>(bind(&wl_seat_interface, kSeatVersion));
+    } else if (interface == wl_output_interface.name) {
+        auto output = std::make_unique<Output>();
+        output->host = this;
+        output->name = name;
+        output->output = static_cast<wl_output*>(bind(&wl_output_interface, kOutputVersion));
+        wl_output_add_listener(output->output, &kOutputListener, output.get());
+        outputs.push_back(std::move(output));
+    }
+}
+
+void WaylandWindowHost::Impl::removeGlobal(std::uint32_t name) {
+    const auto found = std::find_if(outputs.begin(), outputs.end(),
+                                    [name](const auto& output) { return output->name == name; });
+    if (found != outputs.end()) {
+        wl_output_destroy((*found)->output);
+        outputs.erase(found);
+        updateScale();
+    }
+}
+
+void WaylandWindowHost::Impl::start() {
+    connect();
+    showPanel();
+    window->setDisplayHandler([this](UIWindow&) { needsRedraw = true; });
+    window->makeKeyAndVisible();
+}
+
+void WaylandWindowHost::Impl::connect() {
+    display = wl_display_connect(nullptr);
+    if (display == nullptr) {
+        throw std::runtime_error(std::string("cannot connect to the Wayland compositor: ") +
+                                 std::strerror(errno));
+    }
+    registry = wl_display_get_registry(display);
+    wl_registry_add_listener(registry, &kRegistryListener, this);
+    // The globals, then the outputs' first description.
+    if (wl_display_roundtrip(display) < 0 || wl_display_roundtrip(display) < 0) {
+        throw std::runtime_error("the Wayland compositor did not answer");
+    }
+    if (compositor == nullptr || shm == nullptr || layerShell == nullptr) {
+        std::vector<std::string> usable = offered;
+        // A compositor too old for damage in buffer pixels is as good as none.
+        if (compositor == nullptr) {
+            std::erase(usable, std::string(wl_compositor_interface.name));
+        }
+        throw std::runtime_error(
+            WaylandRequiredGlobals::missing(usable).value_or("the compositor cannot show panels"));
+    }
+}
+
+void WaylandWindowHost::Impl::showPanel() {
+    surface = wl_compositor_create_surface(compositor);
+    wl_surface_add_listener(surface, &kSurfaceListener, this);
+    presenter = std::make_unique<WaylandFramePresenter>(shm, surface);
+    if (seat != nullptr) {
+        input = std::make_unique<WaylandSeatInput>(seat, surface, *window, pointerHandler);
+        seat = nullptr;
+    }
+    // The compositor chooses the output; the panel lies above windows, along the bottom
+    // edge and centred on it, keeps its height free of windows and never takes the keys.
+    layerSurface = zwlr_layer_shell_v1_get_layer_surface(
+        layerShell, surface, nullptr, ZWLR_LAYER_SHELL_V1_LAYER_TOP, options.scope.c_str());
+    zwlr_layer_surface_v1_add_listener(layerSurface, &kLayerSurfaceListener, this);
+    zwlr_layer_surface_v1_set_size(layerSurface, static_cast<std::uint32_t>(surfaceSize.width),
+                                   static_cast<std::uint32_t>(surfaceSize.height));
+    zwlr_layer_surface_v1_set_anchor(layerSurface, ZWLR_LAYER_SURFACE_V1_ANCHOR_BOTTOM);
+    zwlr_layer_surface_v1_set_exclusive_zone(layerSurface, surfaceSize.height);
+    zwlr_layer_surface_v1_set_keyboard_interactivity(
+        layerSurface, ZWLR_LAYER_SURFACE_V1_KEYBOARD_INTERACTIVITY_NONE);
+    // The first commit has no buffer: the compositor answers it with the first configure,
+    // before which nothing may be drawn.
+    wl_surface_commit(surface);
+    updateScale();
+    while (!configured && running) {
+        if (wl_display_dispatch(display) < 0) {
+            throw std::runtime_error("the Wayland compositor refused the panel");
+        }
+    }
+    if (!running) {
+        throw std::runtime_error("the Wayland compositor closed the panel at once");
+    }
+}
+
+void WaylandWindowHost::Impl::configure(std::uint32_t serial, std::uint32_t width,
+                                        std::uint32_t height) {
+    zwlr_layer_surface_v1_ack_configure(layerSurface, serial);
+    configured = true;
+    needsRedraw = true;
+    const LayerPanelGeometry::Size size =
+        LayerPanelGeometry::configured(surfaceSize, width, height);
+    if (size == surfaceSize && window->bounds().size.width == size.width &&
+        window->bounds().size.height == size.height) {
+        return;
+    }
+    if (size.height != surfaceSize.height) {
+        zwlr_layer_surface_v1_set_exclusive_zone(layerSurface, size.height);
+    }
+    surfaceSize = size;
+    const CGSize points = CGSizeMake(size.width, size.height);
+    window->setFrame(CGRectMake(0, 0, points.width, points.height));
+    window->setNeedsDisplayInWindow();
+    if (resizeHandler) {
+        resizeHandler(points);
+    }
+}
+
+void WaylandWindowHost::Impl::updateScale() {
+    std::vector<int> entered;
+    std::vector<int> all;
+    int refresh = 0;
+    for (const auto& output : outputs) {
+        all.push_back(output->scale);
+        if (output->entered) {
+            entered.push_back(output->scale);
+            refresh = std::max(refresh, output->refreshMillihertz);
+        }
+    }
+    // Before the panel is on an output, the outputs there are guess best where it will be.
+    const int wanted =
+        LayerPanelGeometry::bufferScale(entered.empty() ? all : entered, options.scale);
+    if (refresh > 0) {
+        const int rate = std::max(1, (refresh + 500) / 1000);
+        frameNanoseconds = 1'000'000'000 / rate;
+        NSRunLoop::mainRunLoop().setFramesPerSecond(rate);
+    }
+    if (wanted == scale && UIScreen::mainScreen().scale() == wanted) {
+        return;
+    }
+    scale = wanted;
+    // Images pick their artwork by the screen's scale.
+    UIScreen::mainScreen().setScale(scale);
+    window->setNeedsDisplayInWindow();
+    needsRedraw = true;
+}
+
+void WaylandWindowHost::Impl::loseConnection() {
+    if (connectionLost) {
+        return;
+    }
+    connectionLost = true;
+    running = false;
+    exitStatus = 1;
+    if (connectionLostWork) {
+        connectionLostWork();
+    }
+}
+
+bool WaylandWindowHost::Impl::hasWorkNow() const {
+    return !running || needsRedraw || quitRequested.load() ||
+           (configured && frameCallback == nullptr && presenter->wantsToShow());
+}
+
+void WaylandWindowHost::Impl::showFrame() {
+    if (!presenter->attachNextBuffer()) {
+        return;
+    }
+    frameCallback = wl_surface_frame(surface);
+    wl_callback_add_listener(frameCallback, &kFrameListener, this);
+    wl_surface_commit(surface);
+}
+
+bool WaylandWindowHost::Impl::step(bool pace) {
+    const std::int64_t start = NSRunLoop::mainRunLoop().nowNanoseconds();
+    if (quitRequested.exchange(false)) {
+        running = false;
+    }
+    if (running && wl_display_dispatch_pending(display) < 0) {
+        loseConnection();
+    }
+    if (!running) {
+        return false;
+    }
+    // Timers, display links, animations, layout, and the display stage, which marks the
+    // window for drawing when something in it changed.
+    NSRunLoop::mainRunLoop().runFrame();
+    if (!running) {
+        return false;
+    }
+    if (needsRedraw) {
+        needsRedraw = false;
+        drewSinceIdle = true;
+        presenter->draw(*window, surfaceSize, scale);
+    }
+    // The picture waits for the compositor's call for a frame and for a free buffer.
+    if (frameCallback == nullptr && presenter->wantsToShow()) {
+        showFrame();
+    }
+    if (wl_display_flush(display) < 0 && errno != EAGAIN) {
+        loseConnection();
+    }
+    if (pace && running) {
+        waitForNextFrame(start);
+    }
+    return running;
+}
+
+void WaylandWindowHost::Impl::waitForNextFrame(std::int64_t frameStart) {
+    const NSRunLoop& runLoop = NSRunLoop::mainRunLoop();
+    const FrameLoopPacing::Plan plan = FrameLoopPacing::plan(
+        {runLoop.nowNanoseconds(), frameStart, frameNanoseconds,
+         needsRedraw || runLoop.wantsFrames(), runLoop.nextWorkNanoseconds()});
+    bool readDisplay = false;
+    if (plan.wakesForInput) {
+        // Going idle: the pictures and bitmaps freed while drawing leave their pages to the
+        // system rather than to the heap's high-water mark.
+        if (drewSinceIdle && !(needsRedraw || runLoop.wantsFrames())) {
+            drewSinceIdle = false;
+            HeapPages::returnFreePages();
+        }
+        const int timeout =
+            plan.until ? FrameLoopPacing::millisecondsUntil(runLoop.nowNanoseconds(), *plan.until)
+                       : -1;
+        waitOnDisplay(timeout);
+        readDisplay = true;
+    }
+    // Input waits for the frame; the source and the wake-ups are served as they come.
+    for (int rest = FrameLoopPacing::millisecondsBefore(runLoop.nowNanoseconds(), plan.notBefore);
+         rest > 0 && running && !quitRequested.load();
+         rest = FrameLoopPacing::millisecondsBefore(runLoop.nowNanoseconds(), plan.notBefore)) {
+        source.serve(rest);
+    }
+    if (!readDisplay && running) {
+        waitOnDisplay(0);
+    }
+}
+
+void WaylandWindowHost::Impl::waitOnDisplay(int timeout) {
+    // Events already read but not dispatched would not wake the wait on the socket.
+    while (wl_display_prepare_read(display) != 0) {
+        if (wl_display_dispatch_pending(display) < 0) {
+            loseConnection();
+            return;
+        }
+    }
+    // Everything asked goes out before the wait.
+    if (wl_display_flush(display) < 0 && errno != EAGAIN) {
+        wl_display_cancel_read(display);
+        loseConnection();
+        return;
+    }
+    source.serve(hasWorkNow() ? 0 : timeout, wl_display_get_fd(display));
+    if (source.displayEvents() != 0) {
+        // A hang-up or an error makes the read fail, which is the connection's end.
+        if (wl_display_read_events(display) < 0) {
+            loseConnection();
+            return;
+        }
+    } else {
+        wl_display_cancel_read(display);
+    }
+    if (wl_display_dispatch_pending(display) < 0) {
+        loseConnection();
+    }
+}
+
+WaylandWindowHost::WaylandWindowHost(std::shared_ptr<UIWindow> window, Options options)
+    : impl_(std::make_unique<Impl>(std::move(window), std::move(options))) {
+    impl_->start();
+}
+
+WaylandWindowHost::~WaylandWindowHost() = default;
+
+const std::shared_ptr<UIWindow>& WaylandWindowHost::window() const {
+    return impl_->window;
+}
+
+void WaylandWindowHost::setResizeHandler(ResizeHandler handler) {
+    impl_->resizeHandler = std::move(handler);
+}
+
+void WaylandWindowHost::setPointerHandler(PointerHandler handler) {
+    impl_->pointerHandler = std::move(handler);
+}
+
+bool WaylandWindowHost::addShortcut(const std::string&, Action) {
+    return false;
+}
+
+void WaylandWindowHost::setTextInputHandler(TextInputHandler) {}
+
+void WaylandWindowHost::setEditingKeyHandler(EditingKeyHandler) {}
+
+void WaylandWindowHost::setWaitSource(WaitSource source) {
+    impl_->source.setSource(std::move(source));
+}
+
+const std::string& WaylandWindowHost::panelFailure() const {
+    return impl_->panelFailure;
+}
+
+bool WaylandWindowHost::setClipboardText(const std::string&) {
+    return false;
+}
+
+CGFloat WaylandWindowHost::drawingScale() const {
+    return impl_->scale;
+}
+
+int WaylandWindowHost::run() {
+    while (impl_->step(true)) {
+    }
+    return impl_->exitStatus;
+}
+
+void WaylandWindowHost::quit(int status) {
+    impl_->exitStatus = status;
+    impl_->running = false;
+}
+
+void WaylandWindowHost::requestQuit() {
+    impl_->quitRequested = true;
+    impl_->source.wake();
+}
+
+void WaylandWindowHost::setConnectionLostHandler(Action work) {
+    impl_->connectionLostWork = std::move(work);
+}
+
+bool WaylandWindowHost::isRunning() const {
+    return impl_->running;
+}
+
+bool WaylandWindowHost::runFrames(int count) {
+    for (int i = 0; i < count; ++i) {
+        if (!impl_->step(false)) {
+            return false;
+        }
+        // Without waiting, the compositor's answers are read as they come.
+        impl_->waitOnDisplay(0);
+    }
+    return impl_->running;
+}
+
+int WaylandWindowHost::framesDrawn() const {
+    return impl_->presenter->framesShown();
+}
+
+BitmapCanvas::Pixel WaylandWindowHost::lastFramePixel(CGPoint point) const {
+    return impl_->presenter->pixelAtPoint(point);
+}

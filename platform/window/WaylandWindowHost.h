@@ -1,0 +1,69 @@
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "foundation/CGGeometry.h"
+#include "render/BitmapCanvas.h"
+#include "window/WindowHost.h"
+
+// Shows a UIWindow as a panel of a Wayland compositor that offers the layer shell: a
+// surface on the top layer, anchored to the bottom edge and centred along it, at the
+// UIWindow's size in logical pixels, which keeps the space it covers free of windows and
+// never takes the keyboard focus, so that the keys it sends go to the window that has it.
+// The compositor's size, when it sets one, wins. Frames are drawn with Cairo into shared
+// memory (WaylandFramePresenter) at the integer scale of the outputs the panel is on, and
+// paced by the compositor's frame callbacks. The pointer and the touch screen are fingers
+// (WaylandSeatInput). The loop ends with status 0 when the compositor closes the panel or
+// quit is asked, and with status 1 when the connection to the compositor is lost.
+//
+// The main run loop must run on a real clock before the host is made (see WindowHost).
+class WaylandWindowHost : public WindowHost {
+public:
+    struct Options {
+        // The least number of pixels per point to draw at; the outputs' own scale wins when
+        // larger. Rounded up to a whole number, which is what buffers can have.
+        CGFloat scale = 1;
+        // What the panel is for, in the compositor's rules.
+        std::string scope = "glyphboard";
+    };
+
+    // Connects to the compositor (WAYLAND_DISPLAY), shows the panel and waits for the
+    // compositor's first configure, and makes the UIWindow key and visible. Throws
+    // std::runtime_error with the reason when there is no compositor or it lacks what the
+    // panel needs.
+    WaylandWindowHost(std::shared_ptr<UIWindow> window, Options options);
+    ~WaylandWindowHost() override;
+    WaylandWindowHost(const WaylandWindowHost&) = delete;
+    WaylandWindowHost& operator=(const WaylandWindowHost&) = delete;
+
+    // WindowHost. The panel never has the keyboard focus: it takes no shortcuts (addShortcut
+    // answers false) and no text, and cannot set the clipboard (setClipboardText answers
+    // false), which the compositor gives only to a surface with the focus.
+    const std::shared_ptr<UIWindow>& window() const override;
+    void setResizeHandler(ResizeHandler handler) override;
+    void setPointerHandler(PointerHandler handler) override;
+    bool addShortcut(const std::string& keys, Action action) override;
+    void setTextInputHandler(TextInputHandler handler) override;
+    void setEditingKeyHandler(EditingKeyHandler handler) override;
+    void setWaitSource(WaitSource source) override;
+    const std::string& panelFailure() const override;
+    bool setClipboardText(const std::string& text) override;
+    CGFloat drawingScale() const override;
+    int run() override;
+    void quit(int status = 0) override;
+    void requestQuit() override;
+    void setConnectionLostHandler(Action work) override;
+    bool isRunning() const override;
+    bool runFrames(int count) override;
+    int framesDrawn() const override;
+
+    // A pixel of the last frame drawn at a point in window coordinates.
+    BitmapCanvas::Pixel lastFramePixel(CGPoint point) const;
+
+    // The host's state, named here for the compositor's listeners in the source.
+    struct Impl;
+
+private:
+    std::unique_ptr<Impl> impl_;
+};

@@ -1,0 +1,96 @@
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "foundation/CGGeometry.h"
+#include "window/TextEditingKey.h"
+#include "window/WaitSourceServer.h"
+
+class UIWindow;
+
+// Shows a UIWindow on the desktop and plays the device around it: the frame loop on the
+// machine's clock, the pointer as one finger, touch screens as fingers, the window's size
+// and the clipboard. The program talks to its host through this, whichever window system
+// the host speaks (SDLWindowHost in a desktop window, WaylandWindowHost as a compositor's
+// panel).
+//
+// The main run loop must run on a real clock before a host is made (and before the views
+// that schedule work on it): NSRunLoop::resetMainRunLoop(std::make_unique<SteadyClock>()).
+// Only one host exists at a time.
+class WindowHost {
+public:
+    using ResizeHandler = std::function<void(CGSize size)>;
+    // What the pointer does besides being a finger, for feedback such as tooltips: it moved
+    // with no button down, a button (or a finger) went down, or it left the window (or the
+    // window lost the focus). Points are in window coordinates; Left has none.
+    enum class PointerActivity { Hovered, Pressed, Left };
+    using PointerHandler = std::function<void(PointerActivity activity, CGPoint point)>;
+    using Action = std::function<void()>;
+    using TextInputHandler = std::function<void(const std::string& text)>;
+    // The keys that edit a text field, repeating while held.
+    using EditingKey = TextEditingKey;
+    using EditingKeyHandler = std::function<void(EditingKey key)>;
+    // Something besides input that the frame loop waits on and serves on the main thread,
+    // such as another library's event loop. Before each wait, prepare names the
+    // descriptors to wait on and answers the longest wait in milliseconds (0: it has work
+    // now; -1: no limit); after the wait, dispatch gets them back with the events found.
+    // Every frame makes at least one such round, so the source is served while frames run
+    // too, and an idle window sleeps until input, the run loop's work or the source wakes it.
+    using WaitSource = WaitSourceServer::Source;
+
+    virtual ~WindowHost() = default;
+
+    virtual const std::shared_ptr<UIWindow>& window() const = 0;
+
+    // Called after the UIWindow took a new size from the window system.
+    virtual void setResizeHandler(ResizeHandler handler) = 0;
+    virtual void setPointerHandler(PointerHandler handler) = 0;
+
+    // A key with modifiers, written like "ctrl+d", "ctrl+shift+c" or "f5" (modifiers ctrl,
+    // shift, alt and gui, in any case and order, then one key name). Later registrations of
+    // the same keys replace earlier ones. False, with nothing registered, when the text
+    // names no key or an unknown modifier, or when the host takes no keys at all.
+    virtual bool addShortcut(const std::string& keys, Action action) = 0;
+
+    // The text that the computer's keyboard types (after its input method), and the keys
+    // that edit it, pressed without Ctrl, Alt or the logo key; none unless set. A panel
+    // takes no text input.
+    virtual void setTextInputHandler(TextInputHandler handler) = 0;
+    virtual void setEditingKeyHandler(EditingKeyHandler handler) = 0;
+
+    virtual void setWaitSource(WaitSource source) = 0;
+
+    // Why the panel could not be kept from taking the focus; empty when it was (or when
+    // the window is no panel).
+    virtual const std::string& panelFailure() const = 0;
+
+    // Puts the text on the desktop's clipboard; false when the desktop refused it.
+    virtual bool setClipboardText(const std::string& text) = 0;
+
+    // Pixels per point of the drawing now.
+    virtual CGFloat drawingScale() const = 0;
+
+    // Runs the frame loop until the window is closed or quit() is called, and answers the
+    // exit status. Frames run at the display's rate while display links or animations run
+    // or the window waits to be drawn; otherwise the loop sleeps until input arrives or the
+    // run loop's next work is due (see FrameLoopPacing).
+    virtual int run() = 0;
+    // Ends the loop after the current frame with the status.
+    virtual void quit(int status = 0) = 0;
+    // Ends the loop as closing the window does. Any thread may call it (the watcher of the
+    // signals that end the program, say), while the host lives.
+    virtual void requestQuit() = 0;
+    // Work to do when the connection to the display server is lost; the window is gone with
+    // the server, so the work must not use it. The X11 host ends the process after the work;
+    // the Wayland host ends its loop with status 1.
+    virtual void setConnectionLostHandler(Action work) = 0;
+    virtual bool isRunning() const = 0;
+
+    // Runs a number of frames without waiting for the display; false once the loop was
+    // asked to end. For tests.
+    virtual bool runFrames(int count) = 0;
+    // Frames put on screen so far.
+    virtual int framesDrawn() const = 0;
+};

@@ -1,0 +1,196 @@
+// The keyboard as a panel of a real Wayland compositor (a headless sway of the test's own),
+// typing through the compositor's virtual keyboard: where the panel shows, that it leaves
+// the focus to the terminal the person types into, and how the program ends.
+#include <gtest/gtest.h>
+#include <signal.h>
+
+#include <algorithm>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "app/ChildProcess.h"
+#include "app/HeadlessSway.h"
+#include "app/ProcessWaiting.h"
+#include "render/BitmapCanvas.h"
+#include "uikit/CGContext.h"
+#include "uikit/ImageDecoder.h"
+
+namespace {
+
+const std::string kProgram = GLYPHBOARD_PROGRAM;
+constexpr int kOutputWidth = 1024;
+constexpr int kOutputHeight = 768;
+// The keyboard's size in points by default, which the panel has in logical pixels.
+constexpr int kPanelWidth = 375;
+constexpr int kPanelHeight = 260;
+
+struct PixelBounds {
+    int left = 0;
+    int top = 0;
+    int right = 0;
+    int bottom = 0;
+    int width() const { return right - left; }
+    int height() const { return bottom - top; }
+};
+
+// A screenshot of the whole output, read with the program's own image decoding.
+class Screenshot {
+public:
+    static std::optional<Screenshot> take(const HeadlessSway& sway, const std::string& path) {
+        std::vector<std::string> arguments = {"grim", path};
+        ChildProcess grim(arguments, sway.clientEnvironment(), path + ".log");
+        if (grim.waitForExit(10) != 0) {
+            return std::nullopt;
+        }
+        std::string error;
+        const auto image = ImageDecoder::installed().decodeFile(path, error);
+        if (!image) {
+            return std::nullopt;
+        }
+        Screenshot shot;
+        shot.canvas_ = std::make_shared<BitmapCanvas>(image->size(), 1, true);
+        shot.canvas_->context().drawImage(
+            *image, CGRectMake(0, 0, image->size().width, image->size().height), CGImageStyle{});
+        return shot;
+    }
+
+    bool same(int x, int y, const BitmapCanvas::Pixel& other) const {
+        const BitmapCanvas::Pixel pixel = canvas_->pixelAt(x, y);
+        return pixel.red == other.red && pixel.green == other.green && pixel.blue == other.blue;
+    }
+
+    // The smallest rectangle that holds every pixel of the lower half of the output that
+    // is not the background (its bottom right corner's colour); none when there is none.
+    std::optional<PixelBounds> lowerHalfDrawing() const {
+        const BitmapCanvas::Pixel background =
+            canvas_->pixelAt(kOutputWidth - 1, kOutputHeight - 1);
+        std::optional<PixelBounds> bounds;
+        for (int y = kOutputHeight / 2; y < kOutputHeight; ++y) {
+            for (int x = 0; x < kOutputWidth; ++x) {
+                if (same(x, y, background)) {
+                    continue;
+                }
+                if (!bounds) {
+                    bounds = PixelBounds{x, y, x + 1, y + 1};
+                }
+                bounds->left = std::min(bounds->left, x);
+                bounds->top = std::min(bounds->top, y);
+                bounds->right = std::max(bounds->right, x + 1);
+                bounds->bottom = std::max(bounds->bottom, y + 1);
+            }
+        }
+        return bounds;
+    }
+
+private:
+    std::shared_ptr<BitmapCanvas> canvas_;
+};
+
+// Whether the window that has the focus in the compositor's tree is foot's. Only the
+// focused container says "focused": true; a window's own app_id follows it before any
+// other container starts.
+bool footHasTheFocus(const HeadlessSway& sway) {
+    std::optional<std::string> tree = sway.message({"-r", "-t", "get_tree"});
+    if (!tree) {
+        return false;
+    }
+    // The layout of the text varies; no name compared here has a space.
+    std::erase_if(*tree, [](char c) { return c == ' ' || c == '\n'; });
+    const std::size_t focused = tree->find("\"focused\":true");
+    if (focused == std::string::npos) {
+        return false;
+    }
+    const std::size_t appId = tree->find("\"app_id\":", focused);
+    const std::size_t nextFocused = tree->find("\"focused\":", focused + 1);
+    const std::string_view foot = "\"app_id\":\"foot\"";
+    return appId != std::string::npos && appId < nextFocused &&
+           tree->compare(appId, foot.size(), foot) == 0;
+}
+
+class WaylandPanelTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        for (const char* needed : {"sway", "swaymsg", "foot", "grim"}) {
+            if (!ChildProcess::onPath(needed)) {
+                GTEST_SKIP() << needed << " is not installed (scripts/setup installs it)";
+            }
+        }
+        HeadlessSway::Options options;
+        options.width = kOutputWidth;
+        options.height = kOutputHeight;
+        // The terminal floats small in the top left corner, so that the lower half of the
+        // screen shows the panel on the background alone.
+        options.configuration = {
+            "for_window [app_id=\"foot\"] floating enable, resize set 300 200, move position 0 0"};
+        sway_ = std::make_unique<HeadlessSway>(options);
+        if (!sway_->isRunning()) {
+            GTEST_SKIP() << "no Wayland compositor: " << sway_->failure();
+        }
+        environment_ = sway_->clientEnvironment();
+        environment_["HOME"] = sway_->folder();
+        environment_["XDG_CONFIG_HOME"] = sway_->folder() + "/config-home";
+        environment_["XDG_CACHE_HOME"] = sway_->folder() + "/cache-home";
+        terminal_ = std::make_unique<ChildProcess>(std::vector<std::string>{"foot"}, environment_,
+                                                   sway_->folder() + "/foot.log");
+        ASSERT_TRUE(eventually([this] { return footHasTheFocus(*sway_); }, 20))
+            << "foot did not get the focus: " << readFile(sway_->folder() + "/foot.log");
+    }
+
+    std::unique_ptr<ChildProcess> startKeyboard() {
+        return std::make_unique<ChildProcess>(
+            std::vector<std::string>{kProgram, "--via", "virtual-keyboard", "--store",
+                                     sway_->folder() + "/store.plist"},
+            environment_, sway_->folder() + "/glyphboard.log");
+    }
+
+    // The panel's place on the screen once it shows; none when it did not within seconds.
+    std::optional<PixelBounds> panelBounds() {
+        std::optional<PixelBounds> bounds;
+        int shots = 0;
+        eventually(
+            [&] {
+                // Each shot has a name of its own: the decoder keeps what it read by name.
+                const std::string path =
+                    sway_->folder() + "/shot-" + std::to_string(++shots) + ".png";
+                const std::optional<Screenshot> shot = Screenshot::take(*sway_, path);
+                bounds = shot ? shot->lowerHalfDrawing() : std::nullopt;
+                return bounds && bounds->height() >= kPanelHeight;
+            },
+            20);
+        return bounds;
+    }
+
+    std::unique_ptr<HeadlessSway> sway_;
+    std::map<std::string, std::string> environment_;
+    std::unique_ptr<ChildProcess> terminal_;
+};
+
+TEST_F(WaylandPanelTest, ShowsAtTheBottomCentreAndLeavesTheFocusToTheTerminal) {
+    const std::unique_ptr<ChildProcess> keyboard = startKeyboard();
+    const std::optional<PixelBounds> bounds = panelBounds();
+    const std::string log = sway_->folder() + "/glyphboard.log";
+    ASSERT_TRUE(bounds.has_value()) << "no panel showed: " << readFile(log);
+    EXPECT_EQ(bounds->width(), kPanelWidth);
+    EXPECT_EQ(bounds->height(), kPanelHeight);
+    EXPECT_EQ(bounds->bottom, kOutputHeight);
+    // Centred: the compositor rounds half a pixel either way.
+    EXPECT_LE(std::abs(bounds->left * 2 - (kOutputWidth - kPanelWidth)), 1) << bounds->left;
+    EXPECT_TRUE(footHasTheFocus(*sway_)) << sway_->message({"-t", "get_tree"}).value_or("");
+    EXPECT_EQ(keyboard->terminate(10, SIGTERM), 0) << readFile(log);
+    EXPECT_EQ(readFile(log), "");
+}
+
+TEST_F(WaylandPanelTest, EndsWithOneLineAndStatusOneWhenTheCompositorIsKilled) {
+    const std::unique_ptr<ChildProcess> keyboard = startKeyboard();
+    const std::string log = sway_->folder() + "/glyphboard.log";
+    ASSERT_TRUE(panelBounds().has_value()) << "no panel showed: " << readFile(log);
+    sway_->stop(SIGKILL);
+    EXPECT_EQ(keyboard->waitForExit(10), 1) << readFile(log);
+    EXPECT_EQ(readFile(log),
+              "glyphboard: the connection to the Wayland compositor was lost; saving the store\n");
+}
+
+}  // namespace

@@ -1,0 +1,98 @@
+#include "window/SwapBufferDamage.h"
+
+#include <gtest/gtest.h>
+
+#include <optional>
+
+namespace {
+
+DamageRegion region(CGRect rect) {
+    DamageRegion damage;
+    damage.add(rect);
+    return damage;
+}
+
+CGRect boundsOf(const DamageRegion& damage) {
+    return damage.bounds();
+}
+
+TEST(SwapBufferDamage, FirstFramesCopyAndShowEverything) {
+    SwapBufferDamage buffers;
+    ASSERT_TRUE(buffers.hasUnshown());
+    const std::optional<SwapBufferDamage::Frame> first = buffers.take();
+    ASSERT_TRUE(first.has_value());
+    EXPECT_TRUE(first->copyWhole);
+    EXPECT_TRUE(first->showWhole);
+    EXPECT_FALSE(buffers.hasUnshown());
+    buffers.add(region(CGRectMake(0, 0, 10, 10)));
+    const std::optional<SwapBufferDamage::Frame> second = buffers.take();
+    ASSERT_TRUE(second.has_value());
+    EXPECT_NE(second->buffer, first->buffer);
+    // The second buffer was never filled, but the compositor has the rest already.
+    EXPECT_TRUE(second->copyWhole);
+    EXPECT_FALSE(second->showWhole);
+    EXPECT_EQ(boundsOf(second->shown), CGRectMake(0, 0, 10, 10));
+}
+
+TEST(SwapBufferDamage, ABufferTwoFramesOldTakesBothFramesDamage) {
+    SwapBufferDamage buffers;
+    const auto a = buffers.take();
+    buffers.add(region(CGRectMake(0, 0, 10, 10)));
+    const auto b = buffers.take();
+    ASSERT_TRUE(a && b);
+    buffers.released(a->buffer);
+    buffers.add(region(CGRectMake(50, 50, 10, 10)));
+    const auto again = buffers.take();
+    ASSERT_TRUE(again.has_value());
+    EXPECT_EQ(again->buffer, a->buffer);
+    EXPECT_FALSE(again->copyWhole);
+    // The buffer missed the frame that filled the other one, and this frame.
+    EXPECT_EQ(again->copy.rects().size(), 2u);
+    EXPECT_TRUE(again->copy.intersects(CGRectMake(1, 1, 1, 1)));
+    EXPECT_TRUE(again->copy.intersects(CGRectMake(51, 51, 1, 1)));
+    // The compositor only needs what changed since the buffer it has.
+    EXPECT_EQ(boundsOf(again->shown), CGRectMake(50, 50, 10, 10));
+}
+
+TEST(SwapBufferDamage, HeldBuffersAreNotTakenUntilReleased) {
+    SwapBufferDamage buffers;
+    const auto a = buffers.take();
+    buffers.add(region(CGRectMake(0, 0, 1, 1)));
+    const auto b = buffers.take();
+    buffers.add(region(CGRectMake(2, 2, 1, 1)));
+    EXPECT_FALSE(buffers.take().has_value());
+    // The damage waits for a buffer, and is shown with it.
+    EXPECT_TRUE(buffers.hasUnshown());
+    buffers.released(b->buffer);
+    const auto c = buffers.take();
+    ASSERT_TRUE(c.has_value());
+    EXPECT_EQ(c->buffer, b->buffer);
+    EXPECT_EQ(boundsOf(c->copy), CGRectMake(2, 2, 1, 1));
+    EXPECT_TRUE(a.has_value());
+}
+
+TEST(SwapBufferDamage, TheBufferFilledLastIsPreferred) {
+    SwapBufferDamage buffers;
+    const auto a = buffers.take();
+    const auto b = buffers.take();
+    ASSERT_TRUE(a && b);
+    buffers.released(b->buffer);
+    buffers.released(a->buffer);
+    buffers.add(region(CGRectMake(0, 0, 1, 1)));
+    const auto next = buffers.take();
+    ASSERT_TRUE(next.has_value());
+    EXPECT_EQ(next->buffer, b->buffer);
+}
+
+TEST(SwapBufferDamage, InvalidatingMakesEveryBufferWhole) {
+    SwapBufferDamage buffers;
+    const auto a = buffers.take();
+    buffers.released(a->buffer);
+    buffers.invalidateAll();
+    const auto next = buffers.take();
+    ASSERT_TRUE(next.has_value());
+    EXPECT_TRUE(next->copyWhole);
+    EXPECT_TRUE(next->showWhole);
+}
+
+}  // namespace
