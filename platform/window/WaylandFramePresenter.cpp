@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <climits>
 #include <cmath>
 #include <cstring>
 #include <string>
@@ -65,6 +66,7 @@ void WaylandFramePresenter::draw(const UIWindow& window, LayerPanelGeometry::Siz
         // next frame is shown, and the old ones go once the compositor is done with them.
         releaseBuffers();
         damage_.invalidateAll();
+        buffersFailed_ = false;
     }
     damage_.add(renderer_.prepareFrame(window, scale));
     renderer_.drawFrame(canvas_->context());
@@ -75,6 +77,12 @@ bool WaylandFramePresenter::makeBuffers() {
     const int height = canvas_->pixelHeight();
     const int stride = width * 4;
     const std::size_t bufferSize = static_cast<std::size_t>(stride) * height;
+    // A pool's size travels as a signed 32-bit number: a larger picture cannot be shown.
+    if (bufferSize * kBufferCount > static_cast<std::size_t>(INT32_MAX)) {
+        NSLog("The panel is too large for shared memory: %@ x %@ pixels",
+              {std::to_string(width), std::to_string(height)});
+        return false;
+    }
     memorySize_ = bufferSize * kBufferCount;
     const int fd = ::memfd_create("glyphboard-frames", MFD_CLOEXEC);
     if (fd < 0 || ::ftruncate(fd, static_cast<off_t>(memorySize_)) != 0) {
@@ -159,7 +167,10 @@ bool WaylandFramePresenter::attachNextBuffer() {
     if (!canvas_ || canvas_->pixelWidth() <= 0 || canvas_->pixelHeight() <= 0) {
         return false;
     }
-    if (buffers_.empty() && !makeBuffers()) {
+    // Buffers that could not be had are not asked for again, and their reason not told
+    // again, until the picture's size changes.
+    if (buffers_.empty() && (buffersFailed_ || !makeBuffers())) {
+        buffersFailed_ = true;
         return false;
     }
     const std::optional<SwapBufferDamage::Frame> frame = damage_.take();

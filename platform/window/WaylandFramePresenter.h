@@ -58,5 +58,6 @@ private:
     void* memory_ = nullptr;
     std::size_t memorySize_ = 0;
     int attachedScale_ = 0;
+    bool buffersFailed_ = false;
     int frames_ = 0;
 };

@@ -175,7 +175,10 @@ bool HeadlessSway::prepareFolders(const Options& options) {
 }
 
 bool HeadlessSway::start() {
-    std::vector<std::string> arguments = asUser({"sway", "--config", folder_ + "/config"});
+    // A test that dies leaves no compositor behind: it ends with the test. The signal is
+    // asked for after the change of user, which would forget it.
+    std::vector<std::string> arguments =
+        asUser({"setpriv", "--pdeathsig", "TERM", "sway", "--config", folder_ + "/config"});
     const char* path = std::getenv("PATH");
     std::vector<std::string> environment = {
         "PATH=" + std::string(path ? path : "/usr/bin:/bin"),

@@ -26,6 +26,9 @@ constexpr int kOutputHeight = 768;
 // The keyboard's size in points by default, which the panel has in logical pixels.
 constexpr int kPanelWidth = 375;
 constexpr int kPanelHeight = 260;
+// The first row of pixels below the terminal, which floats small in the top left corner
+// (with its title), at any output scale of the tests.
+constexpr int kBelowTerminal = 200;
 
 struct PixelBounds {
     int left = 0;
@@ -62,13 +65,13 @@ public:
         return pixel.red == other.red && pixel.green == other.green && pixel.blue == other.blue;
     }
 
-    // The smallest rectangle that holds every pixel of the lower half of the output that
-    // is not the background (its bottom right corner's colour); none when there is none.
-    std::optional<PixelBounds> lowerHalfDrawing() const {
+    // The smallest rectangle that holds every pixel below the terminal that is not the
+    // background (the bottom right corner's colour); none when there is none.
+    std::optional<PixelBounds> drawingBelowTerminal() const {
         const BitmapCanvas::Pixel background =
             canvas_->pixelAt(kOutputWidth - 1, kOutputHeight - 1);
         std::optional<PixelBounds> bounds;
-        for (int y = kOutputHeight / 2; y < kOutputHeight; ++y) {
+        for (int y = kBelowTerminal; y < kOutputHeight; ++y) {
             for (int x = 0; x < kOutputWidth; ++x) {
                 if (same(x, y, background)) {
                     continue;
@@ -112,6 +115,10 @@ bool footHasTheFocus(const HeadlessSway& sway) {
 
 class WaylandPanelTest : public ::testing::Test {
 protected:
+    // The output's scale: the panel is drawn at it, and the screenshot has that many pixels
+    // for each of the panel's.
+    virtual int outputScale() const { return 1; }
+
     void SetUp() override {
         for (const char* needed : {"sway", "swaymsg", "foot", "grim"}) {
             if (!ChildProcess::onPath(needed)) {
@@ -121,10 +128,11 @@ protected:
         HeadlessSway::Options options;
         options.width = kOutputWidth;
         options.height = kOutputHeight;
-        // The terminal floats small in the top left corner, so that the lower half of the
-        // screen shows the panel on the background alone.
+        // The terminal floats small in the top left corner, so that the screen below it
+        // shows the panel on the background alone.
         options.configuration = {
-            "for_window [app_id=\"foot\"] floating enable, resize set 300 200, move position 0 0"};
+            "for_window [app_id=\"foot\"] floating enable, resize set 80 40, move position 0 0",
+            "output HEADLESS-1 scale " + std::to_string(outputScale())};
         sway_ = std::make_unique<HeadlessSway>(options);
         if (!sway_->isRunning()) {
             GTEST_SKIP() << "no Wayland compositor: " << sway_->failure();
@@ -156,8 +164,8 @@ protected:
                 const std::string path =
                     sway_->folder() + "/shot-" + std::to_string(++shots) + ".png";
                 const std::optional<Screenshot> shot = Screenshot::take(*sway_, path);
-                bounds = shot ? shot->lowerHalfDrawing() : std::nullopt;
-                return bounds && bounds->height() >= kPanelHeight;
+                bounds = shot ? shot->drawingBelowTerminal() : std::nullopt;
+                return bounds && bounds->height() >= kPanelHeight * outputScale();
             },
             20);
         return bounds;
@@ -168,16 +176,36 @@ protected:
     std::unique_ptr<ChildProcess> terminal_;
 };
 
+// The same on an output of scale 2, where the panel is drawn at twice its size.
+class WaylandPanelScaledTest : public WaylandPanelTest {
+protected:
+    int outputScale() const override { return 2; }
+};
+
+void expectPanelAtTheBottomCentre(const PixelBounds& bounds, int scale) {
+    EXPECT_EQ(bounds.width(), kPanelWidth * scale);
+    EXPECT_EQ(bounds.height(), kPanelHeight * scale);
+    EXPECT_EQ(bounds.bottom, kOutputHeight);
+    // Centred: the compositor rounds half a logical pixel either way.
+    EXPECT_LE(std::abs(bounds.left * 2 - (kOutputWidth - kPanelWidth * scale)), scale)
+        << bounds.left;
+}
+
+TEST_F(WaylandPanelScaledTest, DrawsAtTheOutputsScale) {
+    const std::unique_ptr<ChildProcess> keyboard = startKeyboard();
+    const std::optional<PixelBounds> bounds = panelBounds();
+    const std::string log = sway_->folder() + "/glyphboard.log";
+    ASSERT_TRUE(bounds.has_value()) << "no panel showed: " << readFile(log);
+    expectPanelAtTheBottomCentre(*bounds, 2);
+    EXPECT_EQ(keyboard->terminate(10, SIGTERM), 0) << readFile(log);
+}
+
 TEST_F(WaylandPanelTest, ShowsAtTheBottomCentreAndLeavesTheFocusToTheTerminal) {
     const std::unique_ptr<ChildProcess> keyboard = startKeyboard();
     const std::optional<PixelBounds> bounds = panelBounds();
     const std::string log = sway_->folder() + "/glyphboard.log";
     ASSERT_TRUE(bounds.has_value()) << "no panel showed: " << readFile(log);
-    EXPECT_EQ(bounds->width(), kPanelWidth);
-    EXPECT_EQ(bounds->height(), kPanelHeight);
-    EXPECT_EQ(bounds->bottom, kOutputHeight);
-    // Centred: the compositor rounds half a pixel either way.
-    EXPECT_LE(std::abs(bounds->left * 2 - (kOutputWidth - kPanelWidth)), 1) << bounds->left;
+    expectPanelAtTheBottomCentre(*bounds, 1);
     EXPECT_TRUE(footHasTheFocus(*sway_)) << sway_->message({"-t", "get_tree"}).value_or("");
     EXPECT_EQ(keyboard->terminate(10, SIGTERM), 0) << readFile(log);
     EXPECT_EQ(readFile(log), "");

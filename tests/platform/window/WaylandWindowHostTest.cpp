@@ -1,0 +1,170 @@
+#include "window/WaylandWindowHost.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <future>
+#include <memory>
+#include <stdexcept>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "app/HeadlessSway.h"
+#include "app/ProcessWaiting.h"
+#include "app/ScopedEnvironment.h"
+#include "app/WaylandVirtualPointer.h"
+#include "foundation/NSRunLoop.h"
+#include "foundation/SteadyClock.h"
+#include "platform/render/PixelExpectations.h"
+#include "uikit/UIColor.h"
+#include "uikit/UIControl.h"
+#include "uikit/UIScrollView.h"
+#include "uikit/UIWindow.h"
+
+namespace {
+
+constexpr int kOutputWidth = 1024;
+constexpr int kOutputHeight = 768;
+constexpr int kWindowWidth = 120;
+constexpr int kWindowHeight = 80;
+
+// Counts the control events it is sent.
+class EventCounter : public NSObject {
+public:
+    void touchUpInside(UIControl*) { ++upInside; }
+    int upInside = 0;
+};
+
+// A white 120 x 80 window with a red control, shown as a panel of a headless sway of the
+// test's own, on the machine's clock.
+class WaylandWindowHostTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        sway_ = std::make_unique<HeadlessSway>();
+        if (!sway_->isRunning()) {
+            GTEST_SKIP() << "no Wayland compositor: " << sway_->failure();
+        }
+        environment_ = std::make_unique<ScopedEnvironment>(sway_->clientEnvironment());
+        NSRunLoop::resetMainRunLoop(std::make_unique<SteadyClock>());
+        window_ = std::make_shared<UIWindow>(CGRectMake(0, 0, kWindowWidth, kWindowHeight));
+        window_->setBackgroundColor(UIColor::whiteColor());
+        control_ = std::make_shared<UIControl>(CGRectMake(20, 10, 40, 30));
+        control_->setBackgroundColor(UIColor::redColor());
+        window_->addSubview(control_);
+        control_->addTargetActionForControlEvents(counter_, &EventCounter::touchUpInside,
+                                                  UIControlEventTouchUpInside);
+        host_ = std::make_unique<WaylandWindowHost>(window_, WaylandWindowHost::Options{});
+    }
+
+    void TearDown() override {
+        host_.reset();
+        control_.reset();
+        window_.reset();
+        NSRunLoop::resetMainRunLoop();
+        environment_.reset();
+    }
+
+    // Runs frames until the condition holds; false when it did not within the seconds.
+    template <typename Condition>
+    bool runUntil(Condition condition, double seconds = 10) {
+        return eventually(
+            [&] {
+                host_->runFrames(1);
+                return condition();
+            },
+            seconds);
+    }
+
+    // A point of the window on the compositor's layout: the panel lies centred on the
+    // bottom edge.
+    static std::pair<int, int> onScreen(int x, int y) {
+        return {(kOutputWidth - kWindowWidth) / 2 + x, kOutputHeight - kWindowHeight + y};
+    }
+
+    std::unique_ptr<HeadlessSway> sway_;
+    std::unique_ptr<ScopedEnvironment> environment_;
+    std::shared_ptr<UIWindow> window_;
+    std::shared_ptr<UIControl> control_;
+    std::shared_ptr<EventCounter> counter_ = std::make_shared<EventCounter>();
+    std::unique_ptr<WaylandWindowHost> host_;
+};
+
+TEST_F(WaylandWindowHostTest, ShowsTheWindowAndDrawsAgainOnlyWhenItChanged) {
+    ASSERT_TRUE(runUntil([this] { return host_->framesDrawn() >= 1; }));
+    EXPECT_EQ(host_->drawingScale(), 1);
+    EXPECT_TRUE(PixelNear(host_->lastFramePixel(CGPointMake(40, 25)), {255, 0, 0, 255}));
+    EXPECT_TRUE(PixelNear(host_->lastFramePixel(CGPointMake(5, 5)), {255, 255, 255, 255}));
+    ASSERT_TRUE(host_->runFrames(5));
+    const int shown = host_->framesDrawn();
+    EXPECT_EQ(shown, 1);
+    control_->setBackgroundColor(UIColor::colorWithRedGreenBlueAlpha(0, 0, 1, 1));
+    ASSERT_TRUE(runUntil([&] { return host_->framesDrawn() > shown; }));
+    EXPECT_TRUE(PixelNear(host_->lastFramePixel(CGPointMake(40, 25)), {0, 0, 255, 255}));
+}
+
+TEST_F(WaylandWindowHostTest, TheVirtualPointersClickIsATap) {
+    std::vector<WindowHost::PointerActivity> activities;
+    host_->setPointerHandler([&activities](WindowHost::PointerActivity activity, CGPoint) {
+        activities.push_back(activity);
+    });
+    ASSERT_TRUE(runUntil([this] { return host_->framesDrawn() >= 1; }));
+    WaylandVirtualPointer pointer(kOutputWidth, kOutputHeight);
+    ASSERT_TRUE(pointer.isReady()) << pointer.failure();
+    host_->runFrames(2);
+    const auto [x, y] = onScreen(40, 25);
+    pointer.moveTo(x, y);
+    ASSERT_TRUE(runUntil([&] { return !activities.empty(); }));
+    pointer.press();
+    pointer.release();
+    EXPECT_TRUE(runUntil([this] { return counter_->upInside == 1; }));
+    EXPECT_EQ(activities.front(), WindowHost::PointerActivity::Hovered);
+    EXPECT_NE(std::find(activities.begin(), activities.end(), WindowHost::PointerActivity::Pressed),
+              activities.end());
+    // Leaving the panel ends the hover.
+    pointer.moveTo(10, 10);
+    EXPECT_TRUE(runUntil([&] { return activities.back() == WindowHost::PointerActivity::Left; }));
+}
+
+TEST_F(WaylandWindowHostTest, TheWheelScrollsWhatIsUnderThePointer) {
+    auto list = std::make_shared<UIScrollView>(CGRectMake(70, 0, 50, 80));
+    list->setContentSize(CGSizeMake(50, 400));
+    window_->addSubview(list);
+    ASSERT_TRUE(runUntil([this] { return host_->framesDrawn() >= 1; }));
+    WaylandVirtualPointer pointer(kOutputWidth, kOutputHeight);
+    ASSERT_TRUE(pointer.isReady()) << pointer.failure();
+    host_->runFrames(2);
+    const auto [x, y] = onScreen(95, 40);
+    pointer.moveTo(x, y);
+    // One click toward the user shows what lies below.
+    pointer.scrollClicks(1);
+    EXPECT_TRUE(runUntil([&] { return list->contentOffset().y == 40; })) << list->contentOffset().y;
+}
+
+TEST_F(WaylandWindowHostTest, AQuitAskedFromAnotherThreadEndsTheSleepingLoop) {
+    ASSERT_TRUE(runUntil([this] { return host_->framesDrawn() >= 1; }));
+    auto quitter = std::async(std::launch::async, [this] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(200));
+        host_->requestQuit();
+    });
+    EXPECT_EQ(host_->run(), 0);
+    quitter.get();
+    EXPECT_FALSE(host_->isRunning());
+}
+
+TEST_F(WaylandWindowHostTest, TakesNoKeysAndCannotSetTheClipboard) {
+    EXPECT_FALSE(host_->addShortcut("ctrl+d", [] {}));
+    EXPECT_FALSE(host_->setClipboardText("x"));
+    EXPECT_EQ(host_->panelFailure(), "");
+}
+
+TEST_F(WaylandWindowHostTest, ALostCompositorEndsTheLoopWithStatusOneAfterTheWork) {
+    ASSERT_TRUE(runUntil([this] { return host_->framesDrawn() >= 1; }));
+    int worked = 0;
+    host_->setConnectionLostHandler([&worked] { ++worked; });
+    sway_->stop(SIGKILL);
+    EXPECT_EQ(host_->run(), 1);
+    EXPECT_EQ(worked, 1);
+}
+
+}  // namespace
