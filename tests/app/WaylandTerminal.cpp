@@ -60,3 +60,22 @@ bool WaylandTerminal::keepsFocus() const {
     const std::optional<std::string> tree = sway_.message({"-r", "-t", "get_tree"});
     return tree && focusedApplication(*tree) == "receiver";
 }
+
+int WaylandTerminal::height() const {
+    // The node's own rectangle is the last one before its application id: the node has no
+    // children, whose rectangles would come between.
+    const std::optional<std::string> tree = sway_.message({"-t", "get_tree"});
+    static const std::regex application(R"re("app_id":\s*"receiver")re");
+    static const std::regex rectangle(R"re("rect":\s*\{[^}]*"height":\s*(\d+))re");
+    std::smatch match;
+    if (!tree || !std::regex_search(*tree, match, application)) {
+        return 0;
+    }
+    const std::string before = tree->substr(0, static_cast<std::size_t>(match.position(0)));
+    const std::size_t start = before.rfind("\"rect\"");
+    if (start == std::string::npos) {
+        return 0;
+    }
+    const std::string node = before.substr(start);
+    return std::regex_search(node, match, rectangle) ? std::stoi(match[1]) : 0;
+}

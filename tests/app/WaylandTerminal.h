@@ -23,6 +23,9 @@ public:
     std::string received() const;
     // Whether the focused window of the compositor is still this terminal's.
     bool keepsFocus() const;
+    // The height of the terminal's window as the compositor lays it out (less when a panel
+    // takes room at the output's edge); 0 when the compositor does not tell.
+    int height() const;
 
 private:
     const HeadlessSway& sway_;
