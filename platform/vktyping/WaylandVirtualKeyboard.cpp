@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <sys/mman.h>
+#include <time.h>
 #include <unistd.h>
 #include <wayland-client.h>
 
@@ -10,7 +11,6 @@
 #include <cstring>
 
 #include "foundation/ErrorText.h"
-#include "foundation/NSRunLoop.h"
 #include "waylandprotocols/virtual-keyboard-client.h"
 
 namespace {
@@ -147,7 +147,14 @@ bool WaylandVirtualKeyboard::sendKey(Keycode keycode) {
     if (!connected()) {
         return false;
     }
-    const std::int64_t now = NSRunLoop::mainRunLoop().nowNanoseconds();
+    // The compositor stamps the events of every other device with the machine's monotonic
+    // clock and passes these on unchanged, so they go on the same clock, not the run loop's,
+    // which counts from the program's start: an application may compare the times of a key
+    // and a click.
+    timespec monotonic{};
+    clock_gettime(CLOCK_MONOTONIC, &monotonic);
+    const std::int64_t now =
+        static_cast<std::int64_t>(monotonic.tv_sec) * 1'000'000'000 + monotonic.tv_nsec;
     zwp_virtual_keyboard_v1_key(keyboard_, times_.next(now), keycode,
                                 WL_KEYBOARD_KEY_STATE_PRESSED);
     zwp_virtual_keyboard_v1_key(keyboard_, times_.next(now), keycode,

@@ -10,8 +10,6 @@
 #include <memory>
 #include <string>
 
-#include "foundation/NSRunLoop.h"
-#include "foundation/SteadyClock.h"
 #include "vktyping/VirtualKeyboardTyper.h"
 #include "vktyping/WaylandVirtualKeyboard.h"
 
@@ -33,7 +31,6 @@ std::string unescaped(const std::string& text) {
 }  // namespace
 
 int main() {
-    NSRunLoop::resetMainRunLoop(std::make_unique<SteadyClock>());
     std::string whyNot;
     auto keyboard = WaylandVirtualKeyboard::open(whyNot);
     if (!keyboard) {
