@@ -18,6 +18,7 @@ namespace {
 class NullVirtualKeyboard : public VirtualKeyboardDevice {
 public:
     bool setKeymap(const std::string& /*text*/) override { return true; }
+    bool keymapKept() override { return true; }
     bool clearModifiers() override { return true; }
     bool sendKey(Keycode /*keycode*/) override { return true; }
     bool flush() override { return true; }

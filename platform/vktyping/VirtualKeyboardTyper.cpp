@@ -54,6 +54,13 @@ void VirtualKeyboardTyper::deleteBackward() {
 }
 
 void VirtualKeyboardTyper::type(const std::vector<VirtualKeymapPlan::Keysym>& keysyms) {
+    if (keysyms.empty()) {
+        return;
+    }
+    // A keyboard whose keymap the compositor replaced would type that keymap's characters.
+    if (keymapSent_ && !device_->keymapKept()) {
+        keymapSent_ = false;
+    }
     bool sent = true;
     std::size_t keysSinceWait = 0;
     for (std::size_t from = 0; from < keysyms.size();) {

@@ -7,6 +7,7 @@
 #include "vktyping/VirtualKeyboardDevice.h"
 
 struct wl_display;
+struct wl_keyboard;
 struct wl_registry;
 struct wl_seat;
 struct zwp_virtual_keyboard_manager_v1;
@@ -14,9 +15,14 @@ struct zwp_virtual_keyboard_v1;
 
 // A virtual keyboard of the Wayland compositor, on a connection of its own: the compositor
 // sends its keys to whichever window has the focus, as it does a real keyboard's. Its own
-// connection keeps it apart from the window's host, whichever host shows the panel: it sends
-// requests only, and reads the compositor's answers only while it waits for them in
-// flush(), so nothing of it joins the window's loop.
+// connection keeps it apart from the window's host, whichever host shows the panel: it reads
+// the compositor's events only while it waits for them, in flush() and keymapKept(), so
+// nothing of it joins the window's loop.
+//
+// The connection also listens to the seat's keyboard (it never has the focus, so it hears
+// no keys, only which keymap the seat announces): the compositor may give the virtual
+// keyboard a layout of its own (sway does when its configuration is reloaded or its input
+// settings change), and the keys would then type that layout's characters.
 class WaylandVirtualKeyboard : public VirtualKeyboardDevice {
 public:
     // Connects to the compositor that WAYLAND_DISPLAY names and makes a virtual keyboard on
@@ -29,23 +35,29 @@ public:
     WaylandVirtualKeyboard& operator=(const WaylandVirtualKeyboard&) = delete;
 
     bool setKeymap(const std::string& text) override;
+    bool keymapKept() override;
     bool clearModifiers() override;
     bool sendKey(Keycode keycode) override;
     bool flush() override;
 
-    // What the registry offered, as it announces it.
-    struct Globals {
-        wl_seat* seat = nullptr;
-        zwp_virtual_keyboard_manager_v1* manager = nullptr;
-    };
-
 private:
+    struct Listeners;
+
     WaylandVirtualKeyboard() = default;
     bool connected() const;
+    void seatCapabilities(std::uint32_t capabilities);
+    void keymapAnnounced(int fd, std::uint32_t size);
 
     wl_display* display_ = nullptr;
     wl_registry* registry_ = nullptr;
-    Globals globals_;
+    wl_seat* seat_ = nullptr;
+    zwp_virtual_keyboard_manager_v1* manager_ = nullptr;
     zwp_virtual_keyboard_v1* keyboard_ = nullptr;
+    // The seat's keyboard as this connection sees it: only its keymaps.
+    wl_keyboard* seatKeyboard_ = nullptr;
+    // The keymap last given, and whether the seat's keymap may still be it: false once the
+    // seat announced another since.
+    std::string keymap_;
+    bool keymapKept_ = true;
     KeyEventTimes times_;
 };

@@ -277,6 +277,10 @@ TEST_F(VirtualKeyboardTypingTest, TheTyperTypesEachKindOfTextIntoTheFocusedTermi
     type("type \u03B1\u03B2\u03B3\u03B4\u03B5\u03B6\u03B1",
          "\u03B1\u03B2\u03B3\u03B4\u03B5\u03B6\u03B1");
     type("type \u00A7\u00A7", "\u00A7\u00A7");
+    // A reload of sway's configuration gives every keyboard, the virtual one too, the
+    // configured layout; the keys type as before all the same.
+    ASSERT_TRUE(sway_->message({"reload"}));
+    type("type \u00A7\u03B6", "\u00A7\u03B6");
     // The terminal sends DEL for BackSpace.
     type("delete", "\x7F");
     typistInput_.reset();

@@ -32,6 +32,9 @@ struct FakeCompositor {
     int unknownKeys = 0;
     int refuseKeymaps = 0;
     bool connectionLost = false;
+    // Set when the compositor gives the keyboard a keymap of its own, as sway does when its
+    // configuration is reloaded.
+    bool keymapReplaced = false;
 
     bool setKeymap(const std::string& text) {
         calls.emplace_back("keymap");
@@ -70,7 +73,15 @@ public:
         : compositor_(std::move(compositor)) {}
 
     bool setKeymap(const std::string& text) override {
-        return !compositor_->connectionLost && compositor_->setKeymap(text);
+        if (compositor_->connectionLost || !compositor_->setKeymap(text)) {
+            return false;
+        }
+        compositor_->keymapReplaced = false;
+        return true;
+    }
+    bool keymapKept() override {
+        compositor_->calls.emplace_back("kept?");
+        return !compositor_->keymapReplaced;
     }
     bool clearModifiers() override {
         compositor_->calls.emplace_back("modifiers");
@@ -195,6 +206,25 @@ TEST_F(VirtualKeyboardTyperTest, SendsAKeymapThatFailedToGoAgainWithTheNextKeys)
     typer->typeText("a");
     EXPECT_EQ(compositor_->typed, "a");
     EXPECT_EQ(compositor_->unknownKeys, 0);
+}
+
+TEST_F(VirtualKeyboardTyperTest, GivesItsKeymapAgainWhenTheCompositorReplacedIt) {
+    const auto typer = makeTyper();
+    typer->typeText("ab");
+    const std::uint64_t keymaps = typer->keymapCount();
+    // A keymap of the compositor's own, with other keysyms on the same keycodes.
+    compositor_->setKeymap(
+        "xkb_keymap { xkb_keycodes { <A> = 23; <B> = 24; }; xkb_types { type \"ONE_LEVEL\" { "
+        "modifiers = none; level_name[Level1] = \"Any\"; }; }; xkb_compat { }; xkb_symbols { "
+        "key <A> { [ Tab ] }; key <B> { [ q ] }; }; };");
+    compositor_->keymapReplaced = true;
+    typer->typeText("ab");
+    EXPECT_EQ(compositor_->typed, "abab");
+    EXPECT_EQ(typer->keymapCount(), keymaps + 1);
+    // Kept, it is not given again.
+    typer->typeText("ba");
+    EXPECT_EQ(typer->keymapCount(), keymaps + 1);
+    EXPECT_EQ(compositor_->typed, "ababba");
 }
 
 TEST_F(VirtualKeyboardTyperTest, TellsOfALostConnectionOnce) {
