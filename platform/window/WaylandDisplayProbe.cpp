@@ -27,6 +27,13 @@ std::optional<std::string> WaylandDisplayProbe::problem() {
     if (name == nullptr || name[0] == '\0') {
         return "no Wayland display is named (WAYLAND_DISPLAY is not set)";
     }
+    // A display named by a relative name lies in the runtime folder. Without one the
+    // library would say so on stderr itself, in a line of its own besides ours.
+    const char* runtime = std::getenv("XDG_RUNTIME_DIR");
+    if (name[0] != '/' && (runtime == nullptr || runtime[0] == '\0')) {
+        return "the Wayland display " + ErrorText::quoted(name) +
+               " cannot be found: XDG_RUNTIME_DIR is not set";
+    }
     wl_display* display = wl_display_connect(nullptr);
     if (display == nullptr) {
         const int reason = errno;

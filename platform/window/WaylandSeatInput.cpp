@@ -14,6 +14,10 @@ CGPoint pointOf(wl_fixed_t x, wl_fixed_t y) {
     return CGPointMake(wl_fixed_to_double(x), wl_fixed_to_double(y));
 }
 
+PointerTouches::FingerKey finger(std::int32_t id) {
+    return {0, id};
+}
+
 PointerAxisSteps::Axis axisOf(std::uint32_t axis) {
     return axis == WL_POINTER_AXIS_HORIZONTAL_SCROLL ? PointerAxisSteps::Axis::Horizontal
                                                      : PointerAxisSteps::Axis::Vertical;
@@ -21,156 +25,98 @@ PointerAxisSteps::Axis axisOf(std::uint32_t axis) {
 
 }  // namespace
 
-// The listeners' functions, each taking the input as its data.
-struct WaylandSeatInput::Listeners {
-    static WaylandSeatInput& of(void* data) { return *static_cast<WaylandSeatInput*>(data); }
-
-    static void capabilities(void* data, wl_seat*, std::uint32_t capabilities) {
-        of(data).setCapabilities(capabilities);
-    }
-    static void name(void*, wl_seat*, const char*) {}
-
-    static void enter(void* data, wl_pointer*, std::uint32_t, wl_surface* surface, wl_fixed_t x,
-                      wl_fixed_t y) {
-        WaylandSeatInput& input = of(data);
-        input.pointerInside_ = surface == input.surface_;
-        input.pointerPoint_ = pointOf(x, y);
-        if (input.pointerInside_) {
-            input.report(WindowHost::PointerActivity::Hovered, input.pointerPoint_);
-        }
-    }
-    static void leave(void* data, wl_pointer*, std::uint32_t, wl_surface*) {
-        WaylandSeatInput& input = of(data);
-        if (!input.pointerInside_) {
-            return;
-        }
-        input.pointerInside_ = false;
-        // A press that leaves the surface never ends on it: it is cancelled, not a tap.
-        if (input.buttonDown_) {
-            input.buttonDown_ = false;
-            input.touches_.cancelAll();
-        }
-        input.report(WindowHost::PointerActivity::Left, CGPointZero);
-    }
-    static void motion(void* data, wl_pointer*, std::uint32_t, wl_fixed_t x, wl_fixed_t y) {
-        WaylandSeatInput& input = of(data);
-        if (!input.pointerInside_) {
-            return;
-        }
-        input.pointerPoint_ = pointOf(x, y);
-        input.touches_.mouseMoved(input.pointerPoint_);
-        if (!input.buttonDown_) {
-            input.report(WindowHost::PointerActivity::Hovered, input.pointerPoint_);
-        }
-    }
-    static void button(void* data, wl_pointer*, std::uint32_t, std::uint32_t, std::uint32_t button,
-                       std::uint32_t state) {
-        WaylandSeatInput& input = of(data);
-        if (!input.pointerInside_) {
-            return;
-        }
-        const bool pressed = state == WL_POINTER_BUTTON_STATE_PRESSED;
-        if (pressed) {
-            input.report(WindowHost::PointerActivity::Pressed, CGPointZero);
-        }
-        if (button != BTN_LEFT || pressed == input.buttonDown_) {
-            return;
-        }
-        input.buttonDown_ = pressed;
-        if (pressed) {
-            input.touches_.mouseDown(input.pointerPoint_);
-        } else {
-            input.touches_.mouseUp(input.pointerPoint_);
-        }
-    }
-    static void axis(void* data, wl_pointer* pointer, std::uint32_t, std::uint32_t axis,
-                     wl_fixed_t value) {
-        WaylandSeatInput& input = of(data);
-        input.axisSteps_.axis(axisOf(axis), wl_fixed_to_double(value));
-        // Before frames, each event stands alone.
-        if (wl_pointer_get_version(pointer) < kPointerFrameVersion) {
-            frame(data, pointer);
-        }
-    }
-    static void frame(void* data, wl_pointer*) {
-        WaylandSeatInput& input = of(data);
-        const std::optional<PointerAxisSteps::Steps> steps = input.axisSteps_.frame();
-        if (steps && input.pointerInside_) {
-            WheelScrolling::scroll(input.window_, input.pointerPoint_, steps->right, steps->away);
-        }
-    }
-    static void axisSource(void* data, wl_pointer*, std::uint32_t source) {
-        using Source = PointerAxisSteps::Source;
-        static constexpr Source kSources[] = {Source::Wheel, Source::Finger, Source::Continuous,
-                                              Source::WheelTilt};
-        of(data).axisSteps_.source(source < std::size(kSources) ? kSources[source]
-                                                                : Source::Unknown);
-    }
-    static void axisStop(void*, wl_pointer*, std::uint32_t, std::uint32_t) {}
-    static void axisDiscrete(void* data, wl_pointer*, std::uint32_t axis, std::int32_t clicks) {
-        of(data).axisSteps_.discrete(axisOf(axis), clicks);
-    }
-    static void axisValue120(void*, wl_pointer*, std::uint32_t, std::int32_t) {}
-
-    static PointerTouches::FingerKey finger(std::int32_t id) { return {0, id}; }
-    static void touchDown(void* data, wl_touch*, std::uint32_t, std::uint32_t, wl_surface* surface,
-                          std::int32_t id, wl_fixed_t x, wl_fixed_t y) {
-        WaylandSeatInput& input = of(data);
-        if (surface != input.surface_) {
-            return;
-        }
-        input.report(WindowHost::PointerActivity::Pressed, CGPointZero);
-        input.fingerPoints_[id] = pointOf(x, y);
-        input.touches_.fingerDown(finger(id), pointOf(x, y));
-    }
-    static void touchUp(void* data, wl_touch*, std::uint32_t, std::uint32_t, std::int32_t id) {
-        // A finger ends where it was last; up events carry no place.
-        WaylandSeatInput& input = of(data);
-        const auto found = input.fingerPoints_.find(id);
-        if (found == input.fingerPoints_.end()) {
-            return;
-        }
-        input.touches_.fingerUp(finger(id), found->second);
-        input.fingerPoints_.erase(found);
-    }
-    static void touchMotion(void* data, wl_touch*, std::uint32_t, std::int32_t id, wl_fixed_t x,
-                            wl_fixed_t y) {
-        WaylandSeatInput& input = of(data);
-        const auto found = input.fingerPoints_.find(id);
-        if (found == input.fingerPoints_.end()) {
-            return;
-        }
-        found->second = pointOf(x, y);
-        input.touches_.fingerMoved(finger(id), found->second);
-    }
-    static void touchFrame(void*, wl_touch*) {}
-    static void touchCancel(void* data, wl_touch*) {
-        WaylandSeatInput& input = of(data);
-        input.fingerPoints_.clear();
-        input.buttonDown_ = false;
-        input.touches_.cancelAll();
-    }
-    static void touchShape(void*, wl_touch*, std::int32_t, wl_fixed_t, wl_fixed_t) {}
-    static void touchOrientation(void*, wl_touch*, std::int32_t, wl_fixed_t) {}
-};
-
 namespace {
 
-const wl_seat_listener kSeatListener = {&WaylandSeatInput::Listeners::capabilities,
-                                        &WaylandSeatInput::Listeners::name};
+WaylandSeatInput& inputOf(void* data) {
+    return *static_cast<WaylandSeatInput*>(data);
+}
+
+void seatCapabilities(void* data, wl_seat*, std::uint32_t capabilities) {
+    inputOf(data).setCapabilities(capabilities);
+}
+
+void seatName(void*, wl_seat*, const char*) {}
+
+void pointerEnter(void* data, wl_pointer*, std::uint32_t, wl_surface* surface, wl_fixed_t x,
+                  wl_fixed_t y) {
+    inputOf(data).pointerEntered(surface, pointOf(x, y));
+}
+
+void pointerLeave(void* data, wl_pointer*, std::uint32_t, wl_surface*) {
+    inputOf(data).pointerLeft();
+}
+
+void pointerMotion(void* data, wl_pointer*, std::uint32_t, wl_fixed_t x, wl_fixed_t y) {
+    inputOf(data).pointerMoved(pointOf(x, y));
+}
+
+void pointerButton(void* data, wl_pointer*, std::uint32_t, std::uint32_t, std::uint32_t button,
+                   std::uint32_t state) {
+    inputOf(data).pointerButton(button, state == WL_POINTER_BUTTON_STATE_PRESSED);
+}
+
+void pointerAxis(void* data, wl_pointer* pointer, std::uint32_t, std::uint32_t axis,
+                 wl_fixed_t value) {
+    WaylandSeatInput& input = inputOf(data);
+    input.axisSteps().axis(axisOf(axis), wl_fixed_to_double(value));
+    // Before frames, each event stands alone.
+    if (wl_pointer_get_version(pointer) < kPointerFrameVersion) {
+        input.pointerFrame();
+    }
+}
+
+void pointerFrame(void* data, wl_pointer*) {
+    inputOf(data).pointerFrame();
+}
+
+void pointerAxisSource(void* data, wl_pointer*, std::uint32_t source) {
+    using Source = PointerAxisSteps::Source;
+    static constexpr Source kSources[] = {Source::Wheel, Source::Finger, Source::Continuous,
+                                          Source::WheelTilt};
+    inputOf(data).axisSteps().source(source < std::size(kSources) ? kSources[source]
+                                                                  : Source::Unknown);
+}
+
+void pointerAxisStop(void*, wl_pointer*, std::uint32_t, std::uint32_t) {}
+
+void pointerAxisDiscrete(void* data, wl_pointer*, std::uint32_t axis, std::int32_t clicks) {
+    inputOf(data).axisSteps().discrete(axisOf(axis), clicks);
+}
+
+void pointerAxisValue120(void*, wl_pointer*, std::uint32_t, std::int32_t) {}
+
+void touchDown(void* data, wl_touch*, std::uint32_t, std::uint32_t, wl_surface* surface,
+               std::int32_t id, wl_fixed_t x, wl_fixed_t y) {
+    inputOf(data).fingerDown(surface, id, pointOf(x, y));
+}
+
+void touchUp(void* data, wl_touch*, std::uint32_t, std::uint32_t, std::int32_t id) {
+    inputOf(data).fingerUp(id);
+}
+
+void touchMotion(void* data, wl_touch*, std::uint32_t, std::int32_t id, wl_fixed_t x,
+                 wl_fixed_t y) {
+    inputOf(data).fingerMoved(id, pointOf(x, y));
+}
+
+void touchFrame(void*, wl_touch*) {}
+
+void touchCancel(void* data, wl_touch*) {
+    inputOf(data).fingersCancelled();
+}
+
+void touchShape(void*, wl_touch*, std::int32_t, wl_fixed_t, wl_fixed_t) {}
+
+void touchOrientation(void*, wl_touch*, std::int32_t, wl_fixed_t) {}
+
+const wl_seat_listener kSeatListener = {seatCapabilities, seatName};
 
 const wl_pointer_listener kPointerListener = {
-    &WaylandSeatInput::Listeners::enter,        &WaylandSeatInput::Listeners::leave,
-    &WaylandSeatInput::Listeners::motion,       &WaylandSeatInput::Listeners::button,
-    &WaylandSeatInput::Listeners::axis,         &WaylandSeatInput::Listeners::frame,
-    &WaylandSeatInput::Listeners::axisSource,   &WaylandSeatInput::Listeners::axisStop,
-    &WaylandSeatInput::Listeners::axisDiscrete, &WaylandSeatInput::Listeners::axisValue120};
+    pointerEnter, pointerLeave,      pointerMotion,   pointerButton,       pointerAxis,
+    pointerFrame, pointerAxisSource, pointerAxisStop, pointerAxisDiscrete, pointerAxisValue120};
 
-const wl_touch_listener kTouchListener = {
-    &WaylandSeatInput::Listeners::touchDown,       &WaylandSeatInput::Listeners::touchUp,
-    &WaylandSeatInput::Listeners::touchMotion,     &WaylandSeatInput::Listeners::touchFrame,
-    &WaylandSeatInput::Listeners::touchCancel,     &WaylandSeatInput::Listeners::touchShape,
-    &WaylandSeatInput::Listeners::touchOrientation};
+const wl_touch_listener kTouchListener = {touchDown,   touchUp,    touchMotion,     touchFrame,
+                                          touchCancel, touchShape, touchOrientation};
 
 }  // namespace
 
@@ -239,4 +185,96 @@ void WaylandSeatInput::report(WindowHost::PointerActivity activity, CGPoint poin
     if (pointerHandler_) {
         pointerHandler_(activity, point);
     }
+}
+
+void WaylandSeatInput::pointerEntered(wl_surface* surface, CGPoint point) {
+    pointerInside_ = surface == surface_;
+    pointerPoint_ = point;
+    if (pointerInside_) {
+        report(WindowHost::PointerActivity::Hovered, pointerPoint_);
+    }
+}
+
+void WaylandSeatInput::pointerLeft() {
+    if (!pointerInside_) {
+        return;
+    }
+    pointerInside_ = false;
+    // A press that leaves the surface never ends on it: it is cancelled, not a tap.
+    if (buttonDown_) {
+        buttonDown_ = false;
+        touches_.cancelAll();
+    }
+    report(WindowHost::PointerActivity::Left, CGPointZero);
+}
+
+void WaylandSeatInput::pointerMoved(CGPoint point) {
+    if (!pointerInside_) {
+        return;
+    }
+    pointerPoint_ = point;
+    touches_.mouseMoved(pointerPoint_);
+    if (!buttonDown_) {
+        report(WindowHost::PointerActivity::Hovered, pointerPoint_);
+    }
+}
+
+void WaylandSeatInput::pointerButton(std::uint32_t button, bool pressed) {
+    if (!pointerInside_) {
+        return;
+    }
+    if (pressed) {
+        report(WindowHost::PointerActivity::Pressed, CGPointZero);
+    }
+    if (button != BTN_LEFT || pressed == buttonDown_) {
+        return;
+    }
+    buttonDown_ = pressed;
+    if (pressed) {
+        touches_.mouseDown(pointerPoint_);
+    } else {
+        touches_.mouseUp(pointerPoint_);
+    }
+}
+
+void WaylandSeatInput::pointerFrame() {
+    const std::optional<PointerAxisSteps::Steps> steps = axisSteps_.frame();
+    if (steps && pointerInside_) {
+        WheelScrolling::scroll(window_, pointerPoint_, steps->right, steps->away);
+    }
+}
+
+void WaylandSeatInput::fingerDown(wl_surface* surface, std::int32_t id, CGPoint point) {
+    if (surface != surface_) {
+        return;
+    }
+    report(WindowHost::PointerActivity::Pressed, CGPointZero);
+    fingerPoints_[id] = point;
+    touches_.fingerDown(finger(id), point);
+}
+
+void WaylandSeatInput::fingerMoved(std::int32_t id, CGPoint point) {
+    const auto found = fingerPoints_.find(id);
+    if (found == fingerPoints_.end()) {
+        return;
+    }
+    found->second = point;
+    touches_.fingerMoved(finger(id), point);
+}
+
+void WaylandSeatInput::fingerUp(std::int32_t id) {
+    // A finger ends where it was last; up events carry no place.
+    const auto found = fingerPoints_.find(id);
+    if (found == fingerPoints_.end()) {
+        return;
+    }
+    const CGPoint point = found->second;
+    fingerPoints_.erase(found);
+    touches_.fingerUp(finger(id), point);
+}
+
+void WaylandSeatInput::fingersCancelled() {
+    fingerPoints_.clear();
+    buttonDown_ = false;
+    touches_.cancelAll();
 }

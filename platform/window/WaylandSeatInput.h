@@ -31,11 +31,23 @@ public:
     // The window lost the user's attention: every touch in progress is cancelled.
     void cancelAll() { touches_.cancelAll(); }
 
-    // The listeners' functions, which reach the state below.
-    struct Listeners;
+    // The seat's events, as its listeners hand them on. Points are in surface coordinates;
+    // events of another surface than the panel's are ignored.
+    void setCapabilities(std::uint32_t capabilities);
+    void pointerEntered(wl_surface* surface, CGPoint point);
+    void pointerLeft();
+    void pointerMoved(CGPoint point);
+    // A Linux button code.
+    void pointerButton(std::uint32_t button, bool pressed);
+    // The end of a group of pointer events: the scrolling gathered is done.
+    void pointerFrame();
+    PointerAxisSteps& axisSteps() { return axisSteps_; }
+    void fingerDown(wl_surface* surface, std::int32_t id, CGPoint point);
+    void fingerMoved(std::int32_t id, CGPoint point);
+    void fingerUp(std::int32_t id);
+    void fingersCancelled();
 
 private:
-    void setCapabilities(std::uint32_t capabilities);
     void releasePointer();
     void releaseTouch();
     void report(WindowHost::PointerActivity activity, CGPoint point) const;

@@ -528,8 +528,9 @@ TEST(FocusedTargetFallback, ShowsTheFieldAndSaysWhyOnce) {
     };
     const std::string prefix = "glyphboard: typing into the field, not the focused window: ";
     const std::string waylandWithoutIBus =
-        "in this Wayland session the virtual keyboard protocol is not supported yet, and no "
-        "input method daemon (ibus-daemon) answers on this session\n";
+        "in this Wayland session the Wayland display \"wayland-test\" cannot be found: "
+        "XDG_RUNTIME_DIR is not set, and no input method daemon (ibus-daemon) answers on this "
+        "session\n";
     const Case cases[] = {
         {"no display",
          {},

@@ -30,6 +30,16 @@ TEST(WaylandDisplayProbe, QuotesADisplayItCannotReachInOneLine) {
         << *problem;
 }
 
+TEST(WaylandDisplayProbe, SaysWhenNoRuntimeFolderHoldsTheDisplayAndNothingElse) {
+    const ScopedEnvironment environment(
+        {{"WAYLAND_DISPLAY", "wayland-test"}, {"XDG_RUNTIME_DIR", ""}});
+    testing::internal::CaptureStderr();
+    const std::optional<std::string> problem = WaylandDisplayProbe::problem();
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+    EXPECT_EQ(problem,
+              "the Wayland display \"wayland-test\" cannot be found: XDG_RUNTIME_DIR is not set");
+}
+
 TEST(WaylandDisplayProbe, FindsThePanelAndTypingProtocolsOfAHeadlessSway) {
     HeadlessSway sway;
     if (!sway.isRunning()) {

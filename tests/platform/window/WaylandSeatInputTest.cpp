@@ -1,0 +1,162 @@
+#include "window/WaylandSeatInput.h"
+
+#include <gtest/gtest.h>
+#include <wayland-client.h>
+
+#include <memory>
+#include <vector>
+
+#include "app/HeadlessSway.h"
+#include "app/ScopedEnvironment.h"
+#include "foundation/NSRunLoop.h"
+#include "uikit/UIControl.h"
+#include "uikit/UIControlTouchTracker.h"
+#include "uikit/UIWindow.h"
+
+namespace {
+
+// Counts the control events it is sent.
+class EventCounter : public NSObject {
+public:
+    void touchUpInside(UIControl*) { ++upInside; }
+    void touchCancel(UIControl*) { ++cancelled; }
+    int upInside = 0;
+    int cancelled = 0;
+};
+
+void bindSeat(void* data, wl_registry* registry, std::uint32_t name, const char* interface,
+              std::uint32_t) {
+    auto** seat = static_cast<wl_seat**>(data);
+    if (*seat == nullptr && std::string(interface) == wl_seat_interface.name) {
+        *seat = static_cast<wl_seat*>(wl_registry_bind(registry, name, &wl_seat_interface, 5));
+    }
+}
+
+void ignoreRemoval(void*, wl_registry*, std::uint32_t) {}
+
+const wl_registry_listener kRegistryListener = {bindSeat, ignoreRemoval};
+
+// The seat's events as a compositor sends them, given straight to the input: a compositor
+// of the test's own makes no touch screen. The seat itself is a real one of a
+// headless sway; the surface is only compared, never used.
+class WaylandSeatInputTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        sway_ = std::make_unique<HeadlessSway>();
+        if (!sway_->isRunning()) {
+            GTEST_SKIP() << "no Wayland compositor: " << sway_->failure();
+        }
+        environment_ = std::make_unique<ScopedEnvironment>(sway_->clientEnvironment());
+        display_ = wl_display_connect(nullptr);
+        ASSERT_NE(display_, nullptr);
+        registry_ = wl_display_get_registry(display_);
+        wl_registry_add_listener(registry_, &kRegistryListener, &seat_);
+        wl_display_roundtrip(display_);
+        ASSERT_NE(seat_, nullptr);
+        NSRunLoop::resetMainRunLoop();
+        window_ = std::make_shared<UIWindow>(CGRectMake(0, 0, 200, 100));
+        for (const CGRect frame : {CGRectMake(0, 0, 100, 100), CGRectMake(100, 0, 100, 100)}) {
+            auto control = std::make_shared<UIControl>(frame);
+            control->addTargetActionForControlEvents(counter_, &EventCounter::touchUpInside,
+                                                     UIControlEventTouchUpInside);
+            control->addTargetActionForControlEvents(counter_, &EventCounter::touchCancel,
+                                                     UIControlEventTouchCancel);
+            window_->addSubview(control);
+        }
+        window_->makeKeyAndVisible();
+        input_ = std::make_unique<WaylandSeatInput>(seat_, surface(), *window_, pointerHandler_);
+    }
+
+    void TearDown() override {
+        input_.reset();
+        window_.reset();
+        if (registry_ != nullptr) {
+            wl_registry_destroy(registry_);
+        }
+        if (display_ != nullptr) {
+            wl_display_disconnect(display_);
+        }
+        NSRunLoop::resetMainRunLoop();
+    }
+
+    wl_surface* surface() { return reinterpret_cast<wl_surface*>(&surfaceStandIn_); }
+
+    void down(std::int32_t id, double x, double y) {
+        input_->fingerDown(surface(), id, CGPointMake(x, y));
+    }
+    void up(std::int32_t id) { input_->fingerUp(id); }
+
+    std::unique_ptr<HeadlessSway> sway_;
+    std::unique_ptr<ScopedEnvironment> environment_;
+    wl_display* display_ = nullptr;
+    wl_registry* registry_ = nullptr;
+    wl_seat* seat_ = nullptr;
+    int surfaceStandIn_ = 0;
+    std::shared_ptr<UIWindow> window_;
+    std::shared_ptr<EventCounter> counter_ = std::make_shared<EventCounter>();
+    std::vector<WindowHost::PointerActivity> activities_;
+    WindowHost::PointerHandler pointerHandler_ =
+        [this](WindowHost::PointerActivity activity, CGPoint) { activities_.push_back(activity); };
+    std::unique_ptr<WaylandSeatInput> input_;
+};
+
+TEST_F(WaylandSeatInputTest, EachFingerOfTheTouchScreenIsAFingerOfItsOwn) {
+    down(1, 50, 50);
+    down(2, 150, 50);
+    up(2);
+    up(1);
+    EXPECT_EQ(counter_->upInside, 2);
+    EXPECT_EQ(activities_,
+              (std::vector<WindowHost::PointerActivity>{WindowHost::PointerActivity::Pressed,
+                                                        WindowHost::PointerActivity::Pressed}));
+}
+
+TEST_F(WaylandSeatInputTest, AFingerEndsWhereItLastMoved) {
+    down(1, 50, 50);
+    // Beyond the margin that a finger may stray from its control.
+    input_->fingerMoved(1, CGPointMake(100 + UIControlTouchTracker::kTrackingMargin + 20, 50));
+    up(1);
+    // The finger left the control it went down on.
+    EXPECT_EQ(counter_->upInside, 0);
+}
+
+TEST_F(WaylandSeatInputTest, ACancelledTouchScreenCancelsEveryFinger) {
+    down(1, 50, 50);
+    down(2, 150, 50);
+    input_->fingersCancelled();
+    up(1);
+    up(2);
+    EXPECT_EQ(counter_->upInside, 0);
+    EXPECT_EQ(counter_->cancelled, 2);
+}
+
+TEST_F(WaylandSeatInputTest, TouchesOnOtherSurfacesAndUnknownFingersAreIgnored) {
+    int other = 0;
+    input_->fingerDown(reinterpret_cast<wl_surface*>(&other), 1, CGPointMake(50, 50));
+    up(1);
+    up(7);
+    EXPECT_EQ(counter_->upInside, 0);
+    EXPECT_TRUE(activities_.empty());
+}
+
+TEST_F(WaylandSeatInputTest, ThePointerWithItsLeftButtonDownIsOneFinger) {
+    constexpr std::uint32_t kLeft = 0x110;
+    constexpr std::uint32_t kRight = 0x111;
+    using Activity = WindowHost::PointerActivity;
+    input_->pointerEntered(surface(), CGPointMake(50, 50));
+    input_->pointerButton(kRight, true);
+    input_->pointerButton(kRight, false);
+    EXPECT_EQ(counter_->upInside, 0);
+    input_->pointerButton(kLeft, true);
+    input_->pointerButton(kLeft, false);
+    EXPECT_EQ(counter_->upInside, 1);
+    // A press that leaves the panel is cancelled.
+    input_->pointerButton(kLeft, true);
+    input_->pointerLeft();
+    EXPECT_EQ(counter_->cancelled, 1);
+    EXPECT_EQ(activities_,
+              (std::vector<Activity>{Activity::Hovered, Activity::Pressed, Activity::Pressed,
+                                     Activity::Pressed, Activity::Left}));
+}
+
+}  // namespace
