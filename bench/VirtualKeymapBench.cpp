@@ -9,6 +9,7 @@
 #include <memory>
 #include <string>
 
+#include "foundation/NSRunLoop.h"
 #include "vktyping/VirtualKeyboardTyper.h"
 #include "vktyping/VirtualKeymapText.h"
 
@@ -51,6 +52,7 @@ BENCHMARK(BM_FullKeymapText)->Unit(benchmark::kMillisecond);
 
 // A typer whose keymap is full of arrows, mathematical operators and the like.
 std::unique_ptr<VirtualKeyboardTyper> fullTyper() {
+    NSRunLoop::resetMainRunLoop();
     auto typer =
         std::make_unique<VirtualKeyboardTyper>(std::make_unique<NullVirtualKeyboard>(), nullptr);
     std::string text;
@@ -58,6 +60,8 @@ std::unique_ptr<VirtualKeyboardTyper> fullTyper() {
         text += utf8(0x2190 + index);
     }
     typer->typeText(text);
+    // The text goes in turns on the run loop.
+    NSRunLoop::mainRunLoop().advance(1);
     return typer;
 }
 

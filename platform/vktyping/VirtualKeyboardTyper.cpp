@@ -1,9 +1,9 @@
 #include "vktyping/VirtualKeyboardTyper.h"
 
+#include <algorithm>
 #include <utility>
 
 #include "foundation/ErrorText.h"
-
 #include "vktyping/TextKeysyms.h"
 
 namespace {
@@ -16,7 +16,8 @@ VirtualKeyboardTyper::VirtualKeyboardTyper(std::unique_ptr<VirtualKeyboardDevice
                                            Reporter reporter, std::size_t characterKeycodes)
     : device_(std::move(device)),
       reporter_(std::move(reporter)),
-      plan_(kBackSpaceKeycode, kFirstCharacterKeycode, characterKeycodes) {
+      plan_(kBackSpaceKeycode, kFirstCharacterKeycode, characterKeycodes),
+      runLoop_(NSRunLoop::mainRunLoop().identifier()) {
     // A keyboard that the compositor has just been given may lose its first key while
     // applications learn of it, so it gets its keymap now rather than with the first key.
     sendKeymap();
@@ -45,12 +46,40 @@ std::optional<std::size_t> VirtualKeyboardTyper::characterKeycodesFrom(const cha
     return count;
 }
 
+VirtualKeyboardTyper::~VirtualKeyboardTyper() {
+    // Work scheduled on a run loop that was replaced went with it.
+    if (turnWork_ != 0 && NSRunLoop::mainRunLoop().identifier() == runLoop_) {
+        NSRunLoop::mainRunLoop().cancel(turnWork_);
+    }
+}
+
 void VirtualKeyboardTyper::typeText(const std::string& text) {
-    type(TextKeysyms::keysymsOf(text));
+    enqueue(TextKeysyms::keysymsOf(text));
 }
 
 void VirtualKeyboardTyper::deleteBackward() {
-    type({VirtualKeymapPlan::kBackSpace});
+    enqueue({VirtualKeymapPlan::kBackSpace});
+}
+
+void VirtualKeyboardTyper::enqueue(const std::vector<VirtualKeymapPlan::Keysym>& keysyms) {
+    pending_.insert(pending_.end(), keysyms.begin(), keysyms.end());
+    // While a turn is due, what comes next types after what waits.
+    if (turnWork_ == 0 && !pending_.empty()) {
+        typeTurn();
+    }
+}
+
+void VirtualKeyboardTyper::typeTurn() {
+    turnWork_ = 0;
+    const auto taken = static_cast<std::ptrdiff_t>(std::min(pending_.size(), kKeysPerTurn));
+    const std::vector<VirtualKeymapPlan::Keysym> turn(pending_.begin(), pending_.begin() + taken);
+    pending_.erase(pending_.begin(), pending_.begin() + taken);
+    type(turn);
+    if (!pending_.empty()) {
+        NSRunLoop& runLoop = NSRunLoop::mainRunLoop();
+        turnWork_ =
+            runLoop.scheduleAt(runLoop.nowNanoseconds() + kTurnInterval, [this] { typeTurn(); });
+    }
 }
 
 void VirtualKeyboardTyper::type(const std::vector<VirtualKeymapPlan::Keysym>& keysyms) {

@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <deque>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -9,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "foundation/NSRunLoop.h"
 #include "vktyping/VirtualKeyboardDevice.h"
 #include "vktyping/VirtualKeymapPlan.h"
 #include "vktyping/VirtualKeymapText.h"
@@ -18,6 +20,12 @@
 // in effect, so that a key types the same whatever the person holds on another keyboard.
 // The keymap changes only when a text needs a character that it lacks, and the keyboard gets
 // its first keymap at once, so that the compositor knows it before the first key.
+//
+// Nothing tells how fast the application reads its keys, and a compositor drops a client
+// that lets its events pile up past what its connection holds; so a long text goes
+// kKeysPerTurn keys at a time, a turn each kTurnInterval on the main run loop (keys typed
+// meanwhile come after it), at a pace that leaves an application busy for a second or so
+// less than that behind.
 class VirtualKeyboardTyper {
 public:
     using Keycode = VirtualKeymapPlan::Keycode;
@@ -33,9 +41,13 @@ public:
     // Keys sent between two waits for the compositor, so that a long text never fills the
     // connection's buffers while the compositor is busy.
     static constexpr std::size_t kKeysPerWait = 64;
+    // The keys of one turn, and the time between turns: 2,560 keys a second at most.
+    static constexpr std::size_t kKeysPerTurn = 128;
+    static constexpr std::int64_t kTurnInterval = 50'000'000;
 
     VirtualKeyboardTyper(std::unique_ptr<VirtualKeyboardDevice> device, Reporter reporter,
                          std::size_t characterKeycodes = kCharacterKeycodes);
+    ~VirtualKeyboardTyper();
     VirtualKeyboardTyper(const VirtualKeyboardTyper&) = delete;
     VirtualKeyboardTyper& operator=(const VirtualKeyboardTyper&) = delete;
 
@@ -50,11 +62,16 @@ public:
     // Types BackSpace.
     void deleteBackward();
 
+    // Keys that wait for a later turn.
+    std::size_t pendingCount() const { return pending_.size(); }
+
     const VirtualKeymapPlan& plan() const { return plan_; }
     // How many keymaps were given to the keyboard so far, the first included.
     std::uint64_t keymapCount() const { return keymaps_; }
 
 private:
+    void enqueue(const std::vector<VirtualKeymapPlan::Keysym>& keysyms);
+    void typeTurn();
     void type(const std::vector<VirtualKeymapPlan::Keysym>& keysyms);
     bool sendKeymap();
     void report(const std::string& reason);
@@ -67,4 +84,7 @@ private:
     bool keymapSent_ = false;
     std::uint64_t keymaps_ = 0;
     std::set<std::string> reported_;
+    std::deque<VirtualKeymapPlan::Keysym> pending_;
+    NSRunLoop::WorkID turnWork_ = 0;
+    std::uint64_t runLoop_ = 0;
 };

@@ -5,11 +5,17 @@
 //   delete      types BackSpace
 // and answers "done" on its standard output after each. It ends at the end of its input,
 // with status 1 when a key typed nothing (the reason on standard error).
+#include <algorithm>
+#include <chrono>
+#include <cstdint>
 #include <cstdlib>
 #include <iostream>
 #include <memory>
 #include <string>
+#include <thread>
 
+#include "foundation/NSRunLoop.h"
+#include "foundation/SteadyClock.h"
 #include "vktyping/VirtualKeyboardTyper.h"
 #include "vktyping/WaylandVirtualKeyboard.h"
 
@@ -31,6 +37,7 @@ std::string unescaped(const std::string& text) {
 }  // namespace
 
 int main() {
+    NSRunLoop::resetMainRunLoop(std::make_unique<SteadyClock>());
     std::string whyNot;
     auto keyboard = WaylandVirtualKeyboard::open(whyNot);
     if (!keyboard) {
@@ -59,6 +66,15 @@ int main() {
         } else {
             std::cerr << "typist: no such command: " << line << "\n";
             status = 1;
+        }
+        // A long text goes in turns on the run loop.
+        NSRunLoop& runLoop = NSRunLoop::mainRunLoop();
+        while (typer.pendingCount() > 0) {
+            if (const auto next = runLoop.nextWorkNanoseconds()) {
+                std::this_thread::sleep_for(std::chrono::nanoseconds(
+                    std::max<std::int64_t>(*next - runLoop.nowNanoseconds(), 0)));
+            }
+            runLoop.runDueWork();
         }
         std::cout << "done" << std::endl;
     }

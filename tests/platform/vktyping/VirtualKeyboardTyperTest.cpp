@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "foundation/NSRunLoop.h"
+
 namespace {
 
 // What the fake compositor holds and saw, shared between the test and the typer's keyboard.
@@ -105,6 +107,8 @@ private:
 
 class VirtualKeyboardTyperTest : public ::testing::Test {
 protected:
+    void SetUp() override { NSRunLoop::resetMainRunLoop(); }
+
     std::unique_ptr<VirtualKeyboardTyper> makeTyper(
         std::size_t characterKeycodes = VirtualKeyboardTyper::kCharacterKeycodes) {
         return std::make_unique<VirtualKeyboardTyper>(
@@ -189,10 +193,45 @@ TEST_F(VirtualKeyboardTyperTest, TypesMoreCharactersThanAKeymapHoldsInRounds) {
 TEST_F(VirtualKeyboardTyperTest, WaitsForTheCompositorBetweenManyKeys) {
     const auto typer = makeTyper();
     compositor_->calls.clear();
-    typer->typeText(std::string(VirtualKeyboardTyper::kKeysPerWait * 2 + 1, 'x'));
-    // One wait after each full batch, and one at the end.
-    EXPECT_EQ(compositor_->count("flush"), 3U);
+    typer->typeText(std::string(VirtualKeyboardTyper::kKeysPerWait * 2 - 1, 'x'));
+    // One wait after the full batch, and one at the end.
+    EXPECT_EQ(compositor_->count("flush"), 2U);
     EXPECT_EQ(compositor_->calls.back(), "flush");
+}
+
+TEST_F(VirtualKeyboardTyperTest, TypesALongTextInTurnsOnTheRunLoop) {
+    const auto typer = makeTyper(3);
+    constexpr std::size_t kTurn = VirtualKeyboardTyper::kKeysPerTurn;
+    std::string text;
+    for (std::size_t index = 0; index < kTurn * 2 + 10; ++index) {
+        text += static_cast<char>('a' + index % 5);
+    }
+    typer->typeText(text);
+    EXPECT_EQ(compositor_->typed, text.substr(0, kTurn));
+    EXPECT_EQ(typer->pendingCount(), kTurn + 10);
+    // What comes meanwhile waits its turn.
+    typer->deleteBackward();
+    typer->typeText("z");
+    EXPECT_EQ(compositor_->typed.size(), kTurn);
+    NSRunLoop::mainRunLoop().advance(0.049);
+    EXPECT_EQ(compositor_->typed.size(), kTurn);
+    NSRunLoop::mainRunLoop().advance(0.001);
+    EXPECT_EQ(compositor_->typed, text.substr(0, kTurn * 2));
+    NSRunLoop::mainRunLoop().advance(0.05);
+    EXPECT_EQ(compositor_->typed, text + "\bz");
+    EXPECT_EQ(typer->pendingCount(), 0U);
+    EXPECT_EQ(NSRunLoop::mainRunLoop().scheduledWorkCount(), 0U);
+    EXPECT_EQ(compositor_->unknownKeys, 0);
+}
+
+TEST_F(VirtualKeyboardTyperTest, LeavesNothingOnTheRunLoopWhenItGoes) {
+    auto typer = makeTyper();
+    typer->typeText(std::string(VirtualKeyboardTyper::kKeysPerTurn + 1, 'x'));
+    EXPECT_EQ(NSRunLoop::mainRunLoop().scheduledWorkCount(), 1U);
+    typer.reset();
+    EXPECT_EQ(NSRunLoop::mainRunLoop().scheduledWorkCount(), 0U);
+    NSRunLoop::mainRunLoop().advance(1);
+    EXPECT_EQ(compositor_->typed.size(), VirtualKeyboardTyper::kKeysPerTurn);
 }
 
 TEST_F(VirtualKeyboardTyperTest, SendsAKeymapThatFailedToGoAgainWithTheNextKeys) {
