@@ -42,6 +42,8 @@
 #include "uikit/UIScreen.h"
 #include "uikit/UIWindow.h"
 #include "unicodedata/SymbolDescription.h"
+#include "vktyping/VirtualKeyboardTyper.h"
+#include "vktyping/WaylandVirtualKeyboard.h"
 #include "window/DesktopColorScheme.h"
 #include "window/SDLWindowHost.h"
 #include "window/WaylandDisplayProbe.h"
@@ -276,23 +278,47 @@ std::unique_ptr<IBusTypingEngine> openInputMethodTyper() {
     return engine;
 }
 
+// The typer of the compositor's virtual keyboard, made now so that the compositor knows the
+// keyboard before the first key; or none with the reason on stderr.
+std::unique_ptr<VirtualKeyboardTyper> openVirtualKeyboardTyper() {
+    std::string whyNot;
+    auto keyboard = WaylandVirtualKeyboard::open(whyNot);
+    if (!keyboard) {
+        std::cerr << "glyphboard: typing into the field, not the focused window: " << whyNot
+                  << "\n";
+        return nullptr;
+    }
+    std::string error;
+    const std::optional<std::size_t> keycodes = VirtualKeyboardTyper::characterKeycodesFrom(
+        std::getenv("GLYPHBOARD_VIRTUAL_KEYCODES"), error);
+    if (!error.empty()) {
+        std::cerr << "glyphboard: GLYPHBOARD_VIRTUAL_KEYCODES: " << error << "\n";
+    }
+    return std::make_unique<VirtualKeyboardTyper>(
+        std::move(keyboard),
+        [](const std::string& reason) {
+            std::cerr << "glyphboard: a key typed nothing: " << reason << "\n";
+        },
+        keycodes.value_or(VirtualKeyboardTyper::kCharacterKeycodes));
+}
+
 // The focused target's typer, whichever way it reaches the application.
 struct FocusedTyping {
     std::unique_ptr<KeyTyper> keys;
     std::unique_ptr<IBusTypingEngine> inputMethod;
+    std::unique_ptr<VirtualKeyboardTyper> virtualKeys;
     // The GLib main context that the input method bus delivers through, served by the
     // window's frame loop.
     std::optional<GLibContextPump> pump;
 
-    // Keys typed through the compositor's virtual keyboard, from a panel of the compositor.
-    bool virtualKeyboard = false;
-
-    bool isOpen() const { return keys || inputMethod || virtualKeyboard; }
+    bool isOpen() const { return keys || inputMethod || virtualKeys; }
     void typeText(const std::string& text) {
         if (keys) {
             keys->typeText(text);
         } else if (inputMethod) {
             inputMethod->commitText(text);
+        } else if (virtualKeys) {
+            virtualKeys->typeText(text);
         }
     }
     void deleteBackward() {
@@ -300,6 +326,8 @@ struct FocusedTyping {
             keys->deleteBackward();
         } else if (inputMethod) {
             inputMethod->deleteBackward();
+        } else if (virtualKeys) {
+            virtualKeys->deleteBackward();
         }
     }
 };
@@ -387,7 +415,7 @@ int runWindow(const ProgramOptions& options) {
             typing.pump.emplace();
             typing.inputMethod = openInputMethodTyper();
         } else if (method == TypingMethod::VirtualKeyboard) {
-            typing.virtualKeyboard = true;
+            typing.virtualKeys = openVirtualKeyboardTyper();
         }
         target = typing.isOpen() ? TypingTarget::Focused : TypingTarget::Field;
     }
@@ -403,7 +431,7 @@ int runWindow(const ProgramOptions& options) {
         session->setTextDocumentProxy(&*focusedProxy);
     }
     // The compositor's virtual keyboard types only for a panel of the compositor's own.
-    const bool waylandPanel = focused && typing.virtualKeyboard;
+    const bool waylandPanel = focused && typing.virtualKeys;
     std::unique_ptr<WindowHost> host;
     try {
         host = openHost(*session, options, focused, waylandPanel);

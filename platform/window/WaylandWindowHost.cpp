@@ -8,6 +8,7 @@
 #include <cerrno>
 #include <cstdint>
 #include <cstring>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <utility>
@@ -74,7 +75,8 @@ struct WaylandWindowHost::Impl {
     wl_compositor* compositor = nullptr;
     wl_shm* shm = nullptr;
     zwlr_layer_shell_v1* layerShell = nullptr;
-    wl_seat* seat = nullptr;
+    // The seat's global, bound only once the input can listen to it.
+    std::optional<std::pair<std::uint32_t, std::uint32_t>> seatGlobal;
     std::vector<std::string> offered;
     std::vector<std::unique_ptr<Output>> outputs;
     wl_surface* surface = nullptr;
@@ -200,9 +202,6 @@ WaylandWindowHost::Impl::~Impl() {
     UIScreen::mainScreen().setScale(previousScreenScale);
     // Views must not keep touches that will never end; the input goes before the surface.
     input.reset();
-    if (seat != nullptr) {
-        wl_seat_destroy(seat);
-    }
     if (frameCallback != nullptr) {
         wl_callback_destroy(frameCallback);
     }
@@ -250,8 +249,10 @@ void WaylandWindowHost::Impl::addGlobal(std::uint32_t name, const std::string& i
     } else if (interface == zwlr_layer_shell_v1_interface.name && layerShell == nullptr) {
         layerShell = static_cast<zwlr_layer_shell_v1*>(
             bind(&zwlr_layer_shell_v1_interface, kLayerShellVersion));
-    } else if (interface == wl_seat_interface.name && seat == nullptr && !input) {
-        seat = static_cast<wl_seat*>(bind(&wl_seat_interface, kSeatVersion));
+    } else if (interface == wl_seat_interface.name && !seatGlobal && !input) {
+        // A seat tells its devices only when it is bound and when they change, so it is
+        // bound when the input that listens to it is made, not before.
+        seatGlobal.emplace(name, std::min(version, kSeatVersion));
     } else if (interface == wl_output_interface.name) {
         auto output = std::make_unique<Output>();
         output->host = this;
@@ -306,9 +307,10 @@ void WaylandWindowHost::Impl::showPanel() {
     surface = wl_compositor_create_surface(compositor);
     wl_surface_add_listener(surface, &kSurfaceListener, this);
     presenter = std::make_unique<WaylandFramePresenter>(shm, surface);
-    if (seat != nullptr) {
+    if (seatGlobal) {
+        auto* seat = static_cast<wl_seat*>(
+            wl_registry_bind(registry, seatGlobal->first, &wl_seat_interface, seatGlobal->second));
         input = std::make_unique<WaylandSeatInput>(seat, surface, *window, pointerHandler);
-        seat = nullptr;
     }
     // The compositor chooses the output; the panel lies above windows, along the bottom
     // edge and centred on it, keeps its height free of windows and never takes the keys.

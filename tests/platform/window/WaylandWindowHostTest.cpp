@@ -126,6 +126,21 @@ TEST_F(WaylandWindowHostTest, TheVirtualPointersClickIsATap) {
     EXPECT_TRUE(runUntil([&] { return activities.back() == WindowHost::PointerActivity::Left; }));
 }
 
+// A mouse that the seat had before the panel started (as on any desktop) clicks it too:
+// the seat tells its devices once, when it is bound.
+TEST_F(WaylandWindowHostTest, APointerOlderThanThePanelClicksIt) {
+    host_.reset();
+    WaylandVirtualPointer pointer(kOutputWidth, kOutputHeight);
+    ASSERT_TRUE(pointer.isReady()) << pointer.failure();
+    host_ = std::make_unique<WaylandWindowHost>(window_, WaylandWindowHost::Options{});
+    ASSERT_TRUE(runUntil([this] { return host_->framesDrawn() >= 1; }));
+    const auto [x, y] = onScreen(40, 25);
+    pointer.moveTo(x, y);
+    pointer.press();
+    pointer.release();
+    EXPECT_TRUE(runUntil([this] { return counter_->upInside == 1; }));
+}
+
 TEST_F(WaylandWindowHostTest, TheWheelScrollsWhatIsUnderThePointer) {
     auto list = std::make_shared<UIScrollView>(CGRectMake(70, 0, 50, 80));
     list->setContentSize(CGSizeMake(50, 400));

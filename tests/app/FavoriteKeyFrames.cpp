@@ -1,0 +1,60 @@
+#include "app/FavoriteKeyFrames.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <regex>
+
+std::pair<int, int> KeyFrame::clickPoint() const {
+    return {static_cast<int>(x + std::min(width / 2, 12.0)), static_cast<int>(y + height / 2)};
+}
+
+void FavoriteKeyFrames::writeStore(const std::string& path,
+                                   const std::vector<std::string>& favorites) {
+    std::ofstream file(path);
+    file << "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+            "<plist version=\"1.0\"><dict>\n"
+            "<key>lastKeyboardState</key><string>FAVORITES</string>\n"
+            "<key>favoritesCharacterArray</key><array>\n";
+    for (const std::string& favorite : favorites) {
+        file << "<string>" << favorite << "</string>\n";
+    }
+    file << "</array></dict></plist>\n";
+}
+
+std::map<std::string, KeyFrame> FavoriteKeyFrames::read(const std::string& program,
+                                                        const std::string& folder,
+                                                        std::string& output) {
+    std::filesystem::copy_file(folder + "/store.plist", folder + "/headless.plist",
+                               std::filesystem::copy_options::overwrite_existing);
+    std::ofstream(folder + "/frames.gbs") << "print visible\nprint keys\n";
+    const std::string command = program + " --headless --store " + folder +
+                                "/headless.plist --script " + folder + "/frames.gbs";
+    output.clear();
+    if (FILE* pipe = ::popen(command.c_str(), "r")) {
+        char buffer[4096];
+        std::size_t read = 0;
+        while ((read = std::fread(buffer, 1, sizeof buffer, pipe)) > 0) {
+            output.append(buffer, read);
+        }
+        ::pclose(pipe);
+    }
+    std::map<std::string, KeyFrame> frames;
+    const std::string number = R"(([-\d.]+))";
+    const std::regex key(R"re(\[\d+, \d+, "([^"]*)", \[)re" + number + ", " + number + ", " +
+                         number + ", " + number + R"(\]\])");
+    for (auto match = std::sregex_iterator(output.begin(), output.end(), key);
+         match != std::sregex_iterator(); ++match) {
+        frames[(*match)[1]] = {std::stod((*match)[2]), std::stod((*match)[3]),
+                               std::stod((*match)[4]), std::stod((*match)[5])};
+    }
+    std::smatch back;
+    const std::regex backKey(R"re("backKey": \{[^}]*"frame": \[)re" + number + ", " + number +
+                             ", " + number + ", " + number + R"(\])");
+    if (std::regex_search(output, back, backKey)) {
+        frames["backKey"] = {std::stod(back[1]), std::stod(back[2]), std::stod(back[3]),
+                             std::stod(back[4])};
+    }
+    return frames;
+}

@@ -1,0 +1,81 @@
+#include "app/WaylandTerminal.h"
+
+#include <filesystem>
+#include <regex>
+
+#include "app/ProcessWaiting.h"
+
+namespace {
+
+// The application id of the focused window in sway's tree: the one in the focused node,
+// which ends where the next node's own "focused" begins.
+std::string focusedApplication(const std::string& tree) {
+    static const std::regex focused(R"("focused":\s*true)");
+    static const std::regex application(R"re("app_id":\s*"([^"]*)")re");
+    std::smatch match;
+    if (!std::regex_search(tree, match, focused)) {
+        return "";
+    }
+    const auto start = static_cast<std::size_t>(match.position(0) + match.length(0));
+    const std::size_t next = tree.find("\"focused\"", start);
+    const std::string node = tree.substr(start, next == std::string::npos ? next : next - start);
+    return std::regex_search(node, match, application) ? match[1].str() : "";
+}
+
+}  // namespace
+
+WaylandTerminal::WaylandTerminal(const HeadlessSway& sway)
+    : sway_(sway), receivedPath_(sway.folder() + "/received") {
+    const std::string home = sway.folder() + "/home";
+    std::filesystem::create_directories(home);
+    std::filesystem::permissions(home, std::filesystem::perms::all);
+    std::map<std::string, std::string> environment = sway.clientEnvironment();
+    environment["HOME"] = home;
+    environment["XDG_CONFIG_HOME"] = home + "/.config";
+    environment["LC_ALL"] = "C.UTF-8";
+    process_ =
+        std::make_unique<ChildProcess>(sway.asUser({"foot", "--app-id", "receiver", "sh", "-c",
+                                                    "stty raw -echo; exec cat > " + receivedPath_}),
+                                       environment, sway.folder() + "/foot.log");
+    if (!process_->isRunning()) {
+        failure_ = process_->failure();
+        return;
+    }
+    // The shell makes the file once the terminal runs it; a new window takes the focus.
+    if (!eventually([this] { return std::filesystem::exists(receivedPath_) && keepsFocus(); },
+                    30)) {
+        failure_ = "the terminal did not take the focus: " + readFile(sway.folder() + "/foot.log");
+    }
+}
+
+bool WaylandTerminal::isFocused() const {
+    return failure_.empty();
+}
+
+std::string WaylandTerminal::received() const {
+    return readFile(receivedPath_);
+}
+
+bool WaylandTerminal::keepsFocus() const {
+    const std::optional<std::string> tree = sway_.message({"-r", "-t", "get_tree"});
+    return tree && focusedApplication(*tree) == "receiver";
+}
+
+int WaylandTerminal::height() const {
+    // The node's own rectangle is the last one before its application id: the node has no
+    // children, whose rectangles would come between.
+    const std::optional<std::string> tree = sway_.message({"-t", "get_tree"});
+    static const std::regex application(R"re("app_id":\s*"receiver")re");
+    static const std::regex rectangle(R"re("rect":\s*\{[^}]*"height":\s*(\d+))re");
+    std::smatch match;
+    if (!tree || !std::regex_search(*tree, match, application)) {
+        return 0;
+    }
+    const std::string before = tree->substr(0, static_cast<std::size_t>(match.position(0)));
+    const std::size_t start = before.rfind("\"rect\"");
+    if (start == std::string::npos) {
+        return 0;
+    }
+    const std::string node = before.substr(start);
+    return std::regex_search(node, match, rectangle) ? std::stoi(match[1]) : 0;
+}
