@@ -8,6 +8,7 @@
 #include "keyboard/MyKeyboardViewController.h"
 #include "program/HostFieldView.h"
 #include "program/KeyHoverTooltip.h"
+#include "program/KeyboardAppearanceName.h"
 #include "uikit/UIButton.h"
 #include "uikit/UIImage.h"
 #include "uikit/UIWindow.h"
@@ -190,18 +191,7 @@ void HostSession::setAppearance(UIKeyboardAppearance appearance) {
 }
 
 void HostSession::cycleAppearance() {
-    UIKeyboardAppearance next = UIKeyboardAppearanceDefault;
-    switch (field_.keyboardAppearance()) {
-        case UIKeyboardAppearanceDefault:
-            next = UIKeyboardAppearanceLight;
-            break;
-        case UIKeyboardAppearanceLight:
-            next = UIKeyboardAppearanceDark;
-            break;
-        case UIKeyboardAppearanceDark:
-            next = UIKeyboardAppearanceDefault;
-            break;
-    }
+    const UIKeyboardAppearance next = KeyboardAppearanceName::next(field_.keyboardAppearance());
     const bool shown = showsKeyboard_;
     if (shown) {
         disappear();

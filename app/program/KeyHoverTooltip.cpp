@@ -82,12 +82,7 @@ void KeyHoverTooltip::wait(Key key) {
     key_ = std::move(key);
     offset_ = gridOffset();
     state_ = State::Waiting;
-    NSRunLoop& runLoop = NSRunLoop::mainRunLoop();
-    runLoop_ = runLoop.identifier();
-    delay_ = runLoop.scheduleAfter(kDelay, [this] {
-        delay_ = 0;
-        show();
-    });
+    delay_ = NSRunLoop::mainRunLoop().scheduleOwnedAfter(kDelay, [this] { show(); });
     observeLayout(true);
 }
 
@@ -110,13 +105,7 @@ void KeyHoverTooltip::show() {
 }
 
 void KeyHoverTooltip::reset(State state) {
-    NSRunLoop& runLoop = NSRunLoop::mainRunLoop();
-    // Work and observers of a run loop that was replaced went away with it.
-    const bool sameRunLoop = runLoop.identifier() == runLoop_;
-    if (delay_ != 0 && sameRunLoop) {
-        runLoop.cancel(delay_);
-    }
-    delay_ = 0;
+    delay_.cancel();
     observeLayout(false);
     if (view_->superview()) {
         view_->removeFromSuperview();
@@ -141,16 +130,12 @@ void KeyHoverTooltip::checkKeyStillUnderPointer() {
 }
 
 void KeyHoverTooltip::observeLayout(bool observe) {
-    NSRunLoop& runLoop = NSRunLoop::mainRunLoop();
     if (!observe) {
-        if (layoutObserver_ != 0 && runLoop.identifier() == runLoop_) {
-            runLoop.removeObserver(layoutObserver_);
-        }
-        layoutObserver_ = 0;
+        layoutObserver_.remove();
         return;
     }
-    if (layoutObserver_ == 0) {
-        layoutObserver_ = runLoop.addObserver(
+    if (!layoutObserver_.isOnMainRunLoop()) {
+        layoutObserver_ = NSRunLoop::mainRunLoop().addOwnedObserver(
             RunLoopStage::Layout, [this](const RunLoopFrame&) { checkKeyStillUnderPointer(); });
     }
 }

@@ -71,7 +71,7 @@ private:
     std::optional<SymbolDescription> shown_;
     CGPoint pointer_{};
     std::optional<CGPoint> offset_;
-    std::uint64_t runLoop_ = 0;
-    NSRunLoop::WorkID delay_ = 0;
-    NSRunLoop::ObserverID layoutObserver_ = 0;
+    // Declared last, so that they go first: their work and observer call this tooltip.
+    ScheduledWork delay_;
+    RunLoopObservation layoutObserver_;
 };

@@ -3,14 +3,15 @@
 #include <algorithm>
 #include <functional>
 #include <istream>
-#include <map>
 #include <ostream>
 
 #include "foundation/ErrorText.h"
 #include "foundation/NSRunLoop.h"
 #include "keyboard/MyKeyboardViewController.h"
+#include "program/ChoiceList.h"
 #include "program/HostSession.h"
 #include "program/KeyHoverTooltip.h"
+#include "program/KeyboardAppearanceName.h"
 #include "program/ScriptArguments.h"
 #include "program/ScriptFailure.h"
 #include "program/ScriptPrinter.h"
@@ -28,16 +29,12 @@ constexpr double kTapSeconds = 0.05;
 constexpr std::size_t kAny = static_cast<std::size_t>(-1);
 
 UIKeyboardAppearance appearanceNamed(const std::string& name) {
-    static const std::map<std::string, UIKeyboardAppearance> kAppearances{
-        {"default", UIKeyboardAppearanceDefault},
-        {"light", UIKeyboardAppearanceLight},
-        {"dark", UIKeyboardAppearanceDark},
-    };
-    if (const auto found = kAppearances.find(name); found != kAppearances.end()) {
-        return found->second;
+    if (const auto appearance = KeyboardAppearanceName::named(name)) {
+        return *appearance;
     }
     throw ScriptFailure(ScriptFailure::kBadLine,
-                        "appearance is default, light or dark, not " + ErrorText::quoted(name));
+                        "appearance is " + ChoiceList::phrase(KeyboardAppearanceName::names()) +
+                            ", not " + ErrorText::quoted(name));
 }
 
 // Time on the virtual clock is bounded; a script must not run it past its end, where

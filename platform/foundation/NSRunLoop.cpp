@@ -4,6 +4,7 @@
 #include <cmath>
 #include <limits>
 #include <stdexcept>
+#include <utility>
 
 #include "foundation/VirtualClock.h"
 
@@ -25,10 +26,23 @@ std::uint64_t nextIdentifier() {
 
 NSRunLoop::NSRunLoop(std::unique_ptr<RunLoopClock> clock)
     : identifier_(nextIdentifier()),
+      self_(this, [](NSRunLoop*) {}),
       clock_(clock ? std::move(clock) : std::make_unique<VirtualClock>()),
       frameNanoseconds_(NSTimeIntervalToNanoseconds(1.0 / 60)) {}
 
-NSRunLoop::~NSRunLoop() = default;
+NSRunLoop::~NSRunLoop() {
+    // From here on every handle sees the loop gone. The work and observers are dropped
+    // while the loop is still whole, so that what their captures' destructors do (cancel
+    // work by id, say) meets empty tables rather than tables half destroyed.
+    self_.reset();
+    decltype(queue_) queue;
+    queue.swap(queue_);
+    scheduledTimes_.clear();
+    queue.clear();
+    decltype(observers_) observers;
+    observers.swap(observers_);
+    observers.clear();
+}
 
 NSRunLoop& NSRunLoop::mainRunLoop() {
     auto& runLoop = mainRunLoopStorage();
@@ -59,6 +73,14 @@ NSRunLoop::WorkID NSRunLoop::scheduleAfter(NSTimeInterval delay, Work work) {
         std::move(work));
 }
 
+ScheduledWork NSRunLoop::scheduleOwnedAt(std::int64_t nanoseconds, Work work) {
+    return ScheduledWork(self_, scheduleAt(nanoseconds, std::move(work)));
+}
+
+ScheduledWork NSRunLoop::scheduleOwnedAfter(NSTimeInterval delay, Work work) {
+    return ScheduledWork(self_, scheduleAfter(delay, std::move(work)));
+}
+
 void NSRunLoop::cancel(WorkID id) {
     const auto found = scheduledTimes_.find(id);
     if (found == scheduledTimes_.end()) {
@@ -86,6 +108,11 @@ NSRunLoop::ObserverID NSRunLoop::addObserver(RunLoopStage stage, StageObserver o
     observers_.push_back(
         {id, stage, std::make_shared<StageObserver>(std::move(observer)), std::move(demand)});
     return id;
+}
+
+RunLoopObservation NSRunLoop::addOwnedObserver(RunLoopStage stage, StageObserver observer,
+                                               FrameDemand demand) {
+    return RunLoopObservation(self_, addObserver(stage, std::move(observer), std::move(demand)));
 }
 
 bool NSRunLoop::wantsFrames() const {

@@ -9,6 +9,8 @@
 #include <vector>
 
 #include "foundation/RunLoopClock.h"
+#include "foundation/RunLoopObservation.h"
+#include "foundation/ScheduledWork.h"
 
 inline const std::string NSDefaultRunLoopMode = "kCFRunLoopDefaultMode";
 inline const std::string NSRunLoopCommonModes = "kCFRunLoopCommonModes";
@@ -63,6 +65,11 @@ public:
     WorkID scheduleAt(std::int64_t nanoseconds, Work work);
     WorkID scheduleAfter(NSTimeInterval delay, Work work);
     void cancel(WorkID id);
+    // The same, with the work owned by the handle returned: it is cancelled when the handle
+    // goes, so its closure may capture the handle's owner. Prefer these for work that
+    // belongs to an object.
+    [[nodiscard]] ScheduledWork scheduleOwnedAt(std::int64_t nanoseconds, Work work);
+    [[nodiscard]] ScheduledWork scheduleOwnedAfter(NSTimeInterval delay, Work work);
     bool isScheduled(WorkID id) const;
     // The moment of the earliest scheduled work (possibly past, when it is due now), or
     // nothing when no work is scheduled. A frame loop may sleep until then when no frame
@@ -79,6 +86,10 @@ public:
     ObserverID addObserver(RunLoopStage stage, StageObserver observer,
                            FrameDemand demand = nullptr);
     void removeObserver(ObserverID id);
+    // The same, with the observer owned by the handle returned: it is removed when the
+    // handle goes.
+    [[nodiscard]] RunLoopObservation addOwnedObserver(RunLoopStage stage, StageObserver observer,
+                                                      FrameDemand demand = nullptr);
     // How many stage observers there are now.
     std::size_t stageObserverCount() const { return observers_.size(); }
     // Whether any observer wants the next frame. While none does, nothing changes on screen
@@ -108,6 +119,9 @@ private:
     std::int64_t frameTime(std::int64_t index) const;
 
     std::uint64_t identifier_;
+    // Owns nothing: the handles of work and observers hold it weakly, and it is let go
+    // first when the loop goes, so that they know the loop is gone.
+    std::shared_ptr<NSRunLoop> self_;
     std::unique_ptr<RunLoopClock> clock_;
     // Keyed by (time, id): ids grow, so equal times keep their scheduling order.
     std::map<std::pair<std::int64_t, WorkID>, Work> queue_;

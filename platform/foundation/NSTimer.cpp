@@ -31,7 +31,7 @@ std::shared_ptr<NSTimer> NSTimer::scheduledTimerWithTimeIntervalRepeatsBlock(
 }
 
 void NSTimer::scheduleOn(NSRunLoop& runLoop) {
-    if (!valid_ || workID_ != 0) {
+    if (!valid_ || work_.isScheduled()) {
         return;
     }
     startNanoseconds_ = runLoop.nowNanoseconds();
@@ -55,8 +55,7 @@ void NSTimer::scheduleNext() {
     nextFire_ = NSAddNanoseconds(startNanoseconds_, sinceStart);
     // The run loop keeps a scheduled timer alive, as on the platform.
     auto strongTimer = std::static_pointer_cast<NSTimer>(shared_from_this());
-    workID_ = runLoop.scheduleAt(nextFire_, [strongTimer, next] {
-        strongTimer->workID_ = 0;
+    work_ = runLoop.scheduleOwnedAt(nextFire_, [strongTimer, next] {
         strongTimer->firings_ = next;
         strongTimer->tick();
     });
@@ -78,7 +77,7 @@ void NSTimer::tick() {
         block_ = nullptr;
         return;
     }
-    if (valid_ && workID_ == 0) {
+    if (valid_ && !work_.isScheduled()) {
         scheduleNext();
     }
 }
@@ -102,11 +101,9 @@ void NSTimer::invalidate() {
     }
     valid_ = false;
     block_ = nullptr;
-    if (workID_ != 0) {
-        const auto id = workID_;
-        workID_ = 0;
-        NSRunLoop::mainRunLoop().cancel(id);
-    }
+    // The work may hold the last reference to this timer; keep it while it goes.
+    const auto keep = weak_from_this().lock();
+    work_.cancel();
 }
 
 NSTimeInterval NSTimer::fireDate() const {

@@ -67,6 +67,8 @@ private:
     bool valid_ = true;
     std::int64_t startNanoseconds_ = 0;
     std::int64_t firings_ = 0;
-    NSRunLoop::WorkID workID_ = 0;
     std::int64_t nextFire_ = 0;
+    // The next firing. Its work keeps the timer alive, so the handle goes only once the
+    // work has run or gone with its run loop, or at invalidate().
+    ScheduledWork work_;
 };

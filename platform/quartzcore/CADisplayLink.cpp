@@ -13,7 +13,7 @@ std::shared_ptr<CADisplayLink> CADisplayLink::displayLinkWithBlock(Block block) 
 void CADisplayLink::addToRunLoopForMode(NSRunLoop& runLoop, const std::string& /*mode*/) {
     // The keyboard runs in one run-loop mode at a time and every mode it uses is part of
     // the common modes, so the mode does not change when a link fires.
-    if (!valid_ || observerID_ != 0) {
+    if (!valid_ || observation_.isObserving()) {
         return;
     }
     duration_ = runLoop.frameDuration();
@@ -22,7 +22,7 @@ void CADisplayLink::addToRunLoopForMode(NSRunLoop& runLoop, const std::string& /
     auto strongLink = std::static_pointer_cast<CADisplayLink>(shared_from_this());
     // A paused link wants no frames, so an idle window may sleep while it waits.
     CADisplayLink* link = this;
-    observerID_ = runLoop.addObserver(
+    observation_ = runLoop.addOwnedObserver(
         RunLoopStage::DisplayLinks, [strongLink](const RunLoopFrame& f) { strongLink->frame(f); },
         [link] { return link->valid_ && !link->paused_; });
 }
@@ -44,11 +44,8 @@ void CADisplayLink::invalidate() {
     }
     valid_ = false;
     block_ = nullptr;
-    if (observerID_ != 0) {
-        // Removing the observer drops the run loop's reference, which may be the last
-        // one; nothing of this object is touched after it.
-        const auto id = observerID_;
-        observerID_ = 0;
-        NSRunLoop::mainRunLoop().removeObserver(id);
-    }
+    // Removing the observer drops the run loop's reference, which may be the last one;
+    // keep the link while it goes.
+    const auto keep = weak_from_this().lock();
+    observation_.remove();
 }

@@ -51,5 +51,7 @@ private:
     bool paused_ = false;
     NSTimeInterval duration_ = 0;
     NSTimeInterval timestamp_ = 0;
-    NSRunLoop::ObserverID observerID_ = 0;
+    // Its observer keeps the link alive, so the handle goes only with the run loop's
+    // observer or at invalidate().
+    RunLoopObservation observation_;
 };

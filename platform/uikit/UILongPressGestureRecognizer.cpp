@@ -17,23 +17,21 @@ void UILongPressGestureRecognizer::touchesBeganWithEvent(const UITouchSet& /*tou
         return;
     }
     start_ = locationInView(nullptr);
-    if (count < numberOfTouchesRequired_ || timer_ != 0) {
+    if (count < numberOfTouchesRequired_ || timer_.isScheduled()) {
         return;
     }
     // The press is timed from the moment enough fingers are down; recognisers that see
     // the touch first (the deeper views') start their timers first and so fire first.
-    NSRunLoop& runLoop = NSRunLoop::mainRunLoop();
-    timerRunLoop_ = runLoop.identifier();
-    timer_ = runLoop.scheduleAfter(minimumPressDuration_,
-                                   [weakSelf = weakSelfAs<UILongPressGestureRecognizer>()] {
-                                       if (const auto self = weakSelf.lock()) {
-                                           self->pressTimeElapsed();
-                                       }
-                                   });
+    // The recognizer is held while the press time elapses: its actions may remove it.
+    timer_ = NSRunLoop::mainRunLoop().scheduleOwnedAfter(
+        minimumPressDuration_, [weakSelf = weakSelfAs<UILongPressGestureRecognizer>()] {
+            if (const auto self = weakSelf.lock()) {
+                self->pressTimeElapsed();
+            }
+        });
 }
 
 void UILongPressGestureRecognizer::pressTimeElapsed() {
-    timer_ = 0;
     if (state() != UIGestureRecognizerStatePossible || began_) {
         return;
     }
@@ -85,12 +83,5 @@ void UILongPressGestureRecognizer::reset() {
 }
 
 void UILongPressGestureRecognizer::stopTimer() {
-    if (timer_ == 0) {
-        return;
-    }
-    NSRunLoop& runLoop = NSRunLoop::mainRunLoop();
-    if (runLoop.identifier() == timerRunLoop_) {
-        runLoop.cancel(timer_);
-    }
-    timer_ = 0;
+    timer_.cancel();
 }

@@ -43,9 +43,8 @@ private:
     NSTimeInterval minimumPressDuration_ = kDefaultMinimumPressDuration;
     CGFloat allowableMovement_ = kDefaultAllowableMovement;
     unsigned long numberOfTouchesRequired_ = 1;
-    // The press timer, on the run loop it was scheduled on (tests replace run loops).
-    NSRunLoop::WorkID timer_ = 0;
-    std::uint64_t timerRunLoop_ = 0;
+    // The press timer; it goes with the recognizer.
+    ScheduledWork timer_;
     CGPoint start_{};
     // Whether the press time has passed and began was asked for.
     bool began_ = false;

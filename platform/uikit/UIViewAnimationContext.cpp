@@ -6,14 +6,9 @@
 
 namespace {
 
-struct ContextSlot {
-    std::uint64_t runLoopIdentifier = 0;
-    std::unique_ptr<UIViewAnimationContext> context;
-};
-
-ContextSlot& slot() {
-    static ContextSlot slot;
-    return slot;
+std::unique_ptr<UIViewAnimationContext>& slot() {
+    static std::unique_ptr<UIViewAnimationContext> context;
+    return context;
 }
 
 bool sameValue(const UIViewAnimatableValue& a, const UIViewAnimatableValue& b) {
@@ -29,21 +24,18 @@ bool sameValue(const UIViewAnimatableValue& a, const UIViewAnimatableValue& b) {
 }  // namespace
 
 UIViewAnimationContext& UIViewAnimationContext::current() {
-    ContextSlot& s = slot();
-    NSRunLoop& runLoop = NSRunLoop::mainRunLoop();
-    if (!s.context || s.runLoopIdentifier != runLoop.identifier()) {
-        s.context.reset();
-        s.context = std::make_unique<UIViewAnimationContext>(runLoop);
-        s.runLoopIdentifier = runLoop.identifier();
-        UIView::setPresentation(s.context.get());
+    std::unique_ptr<UIViewAnimationContext>& context = slot();
+    if (!context || !context->servesMainRunLoop()) {
+        context.reset();
+        context = std::make_unique<UIViewAnimationContext>(NSRunLoop::mainRunLoop());
+        UIView::setPresentation(context.get());
     }
-    return *s.context;
+    return *context;
 }
 
-UIViewAnimationContext::UIViewAnimationContext(NSRunLoop& runLoop)
-    : runLoop_(runLoop), runLoopIdentifier_(runLoop.identifier()) {
+UIViewAnimationContext::UIViewAnimationContext(NSRunLoop& runLoop) : runLoop_(runLoop) {
     // While animations run, the windows that show them are drawn every frame.
-    frameObserver_ = runLoop.addObserver(
+    frameObserver_ = runLoop.addOwnedObserver(
         RunLoopStage::Animations,
         [this](const RunLoopFrame&) {
             for (const auto& [view, animations] : animations_) {
@@ -57,7 +49,8 @@ UIViewAnimationContext::UIViewAnimationContext(NSRunLoop& runLoop)
 
 UIViewAnimationContext::~UIViewAnimationContext() {
     // The run loop this context served may be gone already, and with it every pending
-    // completion; only the views' flags need putting right.
+    // completion; only the views' flags need putting right. The ends of the animations
+    // and the frame observer capture this context, and go with it.
     for (auto& [view, animations] : animations_) {
         view->setHasPresentationAnimations(false);
     }
@@ -93,7 +86,7 @@ void UIViewAnimationContext::commitBlock() {
         start(*recorded.view, recorded.property,
               {std::move(recorded.from), std::move(to), begin, transaction.duration,
                (options & UIViewAnimationOptionRepeat) != 0,
-               (options & UIViewAnimationOptionAutoreverse) != 0, curve, group, 0});
+               (options & UIViewAnimationOptionAutoreverse) != 0, curve, group, ScheduledWork()});
     }
     if (group->pending == 0) {
         // Nothing moves: the completion still runs, at the next turn of the run loop.
@@ -113,7 +106,7 @@ void UIViewAnimationContext::start(UIView& view, UIViewAnimatableProperty proper
         const std::int64_t length = animation.autoreverses
                                         ? NSAddNanoseconds(animation.duration, animation.duration)
                                         : animation.duration;
-        animation.endWork = runLoop_.scheduleAt(
+        animation.endWork = runLoop_.scheduleOwnedAt(
             NSAddNanoseconds(animation.begin, length),
             [this, viewPointer = &view, property] { finish(viewPointer, property); });
     }
@@ -125,9 +118,7 @@ void UIViewAnimationContext::start(UIView& view, UIViewAnimatableProperty proper
 }
 
 void UIViewAnimationContext::interrupt(Animation& animation) {
-    if (animation.endWork != 0) {
-        runLoop_.cancel(animation.endWork);
-    }
+    animation.endWork.cancel();
     animation.group->finished = false;
     animation.group->pending -= 1;
     if (animation.group->pending == 0) {

@@ -27,6 +27,11 @@ public:
     void beginWithoutAnimation() { ++withoutAnimation_; }
     void endWithoutAnimation() { --withoutAnimation_; }
 
+    // Whether the run loop this context serves is still the main run loop. After the main
+    // run loop has been replaced a context only waits to be replaced too; it must not touch
+    // the old loop.
+    bool servesMainRunLoop() const { return frameObserver_.isOnMainRunLoop(); }
+
     // How many property animations run now (for tests and the frame loop).
     std::size_t runningAnimationCount() const;
 
@@ -64,7 +69,8 @@ private:
         bool autoreverses;
         UIViewAnimationCurve::Kind curve;
         std::shared_ptr<Group> group;
-        NSRunLoop::WorkID endWork;
+        // The animation's end; it goes with the animation, and so with the context.
+        ScheduledWork endWork;
     };
     using ViewAnimations = std::map<UIViewAnimatableProperty, Animation>;
 
@@ -77,14 +83,12 @@ private:
     void settle(const std::shared_ptr<Group>& group, bool atOnce);
     void removeView(UIView& view);
 
-    // After the main run loop has been replaced this context only waits to be replaced
-    // too; it must not touch the old loop.
-    bool stale() const { return NSRunLoop::mainRunLoop().identifier() != runLoopIdentifier_; }
+    bool stale() const { return !servesMainRunLoop(); }
 
     NSRunLoop& runLoop_;
-    std::uint64_t runLoopIdentifier_;
     std::vector<Transaction> transactions_;
     int withoutAnimation_ = 0;
     std::unordered_map<UIView*, ViewAnimations> animations_;
-    NSRunLoop::ObserverID frameObserver_ = 0;
+    // Tells, too, whether the run loop this context serves is still the main one.
+    RunLoopObservation frameObserver_;
 };

@@ -4,22 +4,19 @@
 
 UIWindow::UIWindow(CGRect frame) : UIView(frame) {}
 
-UIWindow::~UIWindow() {
-    NSRunLoop& runLoop = NSRunLoop::mainRunLoop();
-    runLoop.removeObserver(layoutObserver_);
-    runLoop.removeObserver(displayObserver_);
-}
+// The observers capture this window and go with it.
+UIWindow::~UIWindow() = default;
 
 void UIWindow::makeKeyAndVisible() {
-    if (layoutObserver_ != 0) {
+    if (layoutObserver_.isObserving()) {
         return;
     }
     attachToWindow(this);
     NSRunLoop& runLoop = NSRunLoop::mainRunLoop();
-    layoutObserver_ = runLoop.addObserver(RunLoopStage::Layout,
-                                          [this](const RunLoopFrame&) { layoutIfNeeded(); });
+    layoutObserver_ = runLoop.addOwnedObserver(RunLoopStage::Layout,
+                                               [this](const RunLoopFrame&) { layoutIfNeeded(); });
     // A window waiting to be drawn, or to lay out its views, wants the next frame.
-    displayObserver_ = runLoop.addObserver(
+    displayObserver_ = runLoop.addOwnedObserver(
         RunLoopStage::Display,
         [this](const RunLoopFrame&) {
             if (needsDisplay_ && displayHandler_) {

@@ -31,6 +31,6 @@ private:
     std::shared_ptr<UIViewController> root_;
     DisplayHandler displayHandler_;
     bool needsDisplay_ = true;
-    NSRunLoop::ObserverID layoutObserver_ = 0;
-    NSRunLoop::ObserverID displayObserver_ = 0;
+    RunLoopObservation layoutObserver_;
+    RunLoopObservation displayObserver_;
 };

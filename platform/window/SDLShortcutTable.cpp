@@ -6,13 +6,27 @@
 #include <cctype>
 #include <optional>
 #include <sstream>
+#include <string_view>
 
 namespace {
 
-constexpr unsigned Ctrl = 1;
-constexpr unsigned Shift = 2;
-constexpr unsigned Alt = 4;
-constexpr unsigned Gui = 8;
+// One row a modifier: the bit a shortcut keeps for it, the video system's bits of its left
+// and right keys, and the names a shortcut may give it.
+struct Modifier {
+    unsigned bit;
+    std::uint16_t keys;
+    std::vector<std::string_view> names;
+};
+
+const std::vector<Modifier>& modifierTable() {
+    static const std::vector<Modifier> kModifiers{
+        {1, KMOD_CTRL, {"ctrl", "control"}},
+        {2, KMOD_SHIFT, {"shift"}},
+        {4, KMOD_ALT, {"alt", "option"}},
+        {8, KMOD_GUI, {"gui", "super", "meta", "cmd"}},
+    };
+    return kModifiers;
+}
 
 std::string lowercase(std::string text) {
     std::transform(text.begin(), text.end(), text.begin(),
@@ -21,17 +35,10 @@ std::string lowercase(std::string text) {
 }
 
 std::optional<unsigned> modifierNamed(const std::string& name) {
-    if (name == "ctrl" || name == "control") {
-        return Ctrl;
-    }
-    if (name == "shift") {
-        return Shift;
-    }
-    if (name == "alt" || name == "option") {
-        return Alt;
-    }
-    if (name == "gui" || name == "super" || name == "meta" || name == "cmd") {
-        return Gui;
+    for (const Modifier& modifier : modifierTable()) {
+        if (std::find(modifier.names.begin(), modifier.names.end(), name) != modifier.names.end()) {
+            return modifier.bit;
+        }
     }
     return std::nullopt;
 }
@@ -39,10 +46,9 @@ std::optional<unsigned> modifierNamed(const std::string& name) {
 // Left and right keys count alike, and lock keys not at all.
 unsigned normalisedModifiers(std::uint16_t modifiers) {
     unsigned bits = 0;
-    bits |= (modifiers & KMOD_CTRL) ? Ctrl : 0u;
-    bits |= (modifiers & KMOD_SHIFT) ? Shift : 0u;
-    bits |= (modifiers & KMOD_ALT) ? Alt : 0u;
-    bits |= (modifiers & KMOD_GUI) ? Gui : 0u;
+    for (const Modifier& modifier : modifierTable()) {
+        bits |= (modifiers & modifier.keys) ? modifier.bit : 0u;
+    }
     return bits;
 }
 

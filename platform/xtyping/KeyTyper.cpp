@@ -6,9 +6,7 @@
 #include "xtyping/KeysymText.h"
 
 KeyTyper::KeyTyper(std::unique_ptr<TypingKeyboard> keyboard, Reporter reporter)
-    : keyboard_(std::move(keyboard)),
-      reporter_(std::move(reporter)),
-      runLoop_(NSRunLoop::mainRunLoop().identifier()) {}
+    : keyboard_(std::move(keyboard)), reporter_(std::move(reporter)) {}
 
 KeyTyper::~KeyTyper() {
     finish();
@@ -25,7 +23,7 @@ void KeyTyper::deleteBackward() {
 void KeyTyper::enqueue(const std::vector<Keysym>& keysyms) {
     pending_.insert(pending_.end(), keysyms.begin(), keysyms.end());
     // While a wait for a spare keycode is on, what comes next types after what waits.
-    if (typingWork_ == 0 && !pending_.empty()) {
+    if (!typingWork_.isScheduled() && !pending_.empty()) {
         typePending();
     }
 }
@@ -63,7 +61,6 @@ KeyTyper::Batch KeyTyper::planBatch(std::int64_t now) {
 }
 
 void KeyTyper::typePending() {
-    typingWork_ = 0;
     if (keyboard_->keymapChanged()) {
         pool_.setKeymap(keyboard_->uniformKeycodes());
     }
@@ -117,16 +114,12 @@ void KeyTyper::dropTaken(std::size_t taken) {
 }
 
 void KeyTyper::scheduleTyping(std::int64_t at) {
-    typingWork_ = NSRunLoop::mainRunLoop().scheduleAt(at, [this] { typePending(); });
+    typingWork_ = NSRunLoop::mainRunLoop().scheduleOwnedAt(at, [this] { typePending(); });
 }
 
 void KeyTyper::scheduleIdleReset() {
     NSRunLoop& runLoop = NSRunLoop::mainRunLoop();
-    if (idleWork_ != 0) {
-        runLoop.cancel(idleWork_);
-    }
-    idleWork_ = runLoop.scheduleAt(runLoop.nowNanoseconds() + kIdleDelay, [this] {
-        idleWork_ = 0;
+    idleWork_ = runLoop.scheduleOwnedAt(runLoop.nowNanoseconds() + kIdleDelay, [this] {
         if (pending_.empty()) {
             resetKeycodes();
         }
@@ -155,14 +148,8 @@ void KeyTyper::resetKeycodes() {
 }
 
 void KeyTyper::finish() {
-    // Work scheduled on a run loop that was replaced went with it.
-    if (NSRunLoop::mainRunLoop().identifier() == runLoop_) {
-        NSRunLoop& runLoop = NSRunLoop::mainRunLoop();
-        runLoop.cancel(typingWork_);
-        runLoop.cancel(idleWork_);
-    }
-    typingWork_ = 0;
-    idleWork_ = 0;
+    typingWork_.cancel();
+    idleWork_.cancel();
     pending_.clear();
     resetKeycodes();
 }

@@ -77,8 +77,8 @@ private:
     SpareKeycodePool pool_;
     std::deque<Keysym> pending_;
     std::set<std::string> reported_;
-    NSRunLoop::WorkID typingWork_ = 0;
-    NSRunLoop::WorkID idleWork_ = 0;
-    std::uint64_t runLoop_ = 0;
     std::uint64_t keymapChanges_ = 0;
+    // Declared last, so that they go first: their work calls this typer.
+    ScheduledWork typingWork_;
+    ScheduledWork idleWork_;
 };

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <memory>
 #include <string>
 
 #include "foundation/NSRunLoop.h"
@@ -153,6 +154,42 @@ TEST_F(KeyHoverTooltipTest, TakesNoTouches) {
     for (UIView* view = hit; view; view = view->superview()) {
         EXPECT_NE(view, tooltip().view().get());
     }
+}
+
+TEST_F(KeyHoverTooltipTest, OneDestroyedWhileItWaitsShowsNothingAndLeavesNoWork) {
+    NSRunLoop& runLoop = NSRunLoop::mainRunLoop();
+    runLoop.runDueWork();
+    const std::size_t work = runLoop.scheduledWorkCount();
+    const std::size_t observers = runLoop.stageObserverCount();
+    auto own = std::make_unique<KeyHoverTooltip>(hostSession());
+    const std::shared_ptr<KeyTooltipView> view = own->view();
+    own->pointerMoved(keyPoint(kSun));
+    EXPECT_EQ(runLoop.scheduledWorkCount(), work + 1);
+    EXPECT_EQ(runLoop.stageObserverCount(), observers + 1);
+    own.reset();
+    EXPECT_EQ(runLoop.scheduledWorkCount(), work);
+    EXPECT_EQ(runLoop.stageObserverCount(), observers);
+    advance(KeyHoverTooltip::kDelay * 2);
+    EXPECT_EQ(view->superview(), nullptr);
+}
+
+TEST_F(KeyHoverTooltipTest, OneThatOutlivesItsRunLoopGoesQuietlyAndFollowsTheNextOne) {
+    auto own = std::make_unique<KeyHoverTooltip>(hostSession());
+    own->pointerMoved(keyPoint(kSun));
+    NSRunLoop::resetMainRunLoop();
+    NSRunLoop& runLoop = NSRunLoop::mainRunLoop();
+    int runs = 0;
+    runLoop.scheduleAfter(KeyHoverTooltip::kDelay, [&] { ++runs; });
+    // A new wait on the new loop shows the tooltip as usual.
+    own->pointerLeft();
+    own->pointerMoved(keyPoint(kSun));
+    EXPECT_EQ(runLoop.stageObserverCount(), 1u);
+    runLoop.advance(KeyHoverTooltip::kDelay);
+    EXPECT_TRUE(own->shownDescription().has_value());
+    own.reset();
+    EXPECT_EQ(runLoop.stageObserverCount(), 0u);
+    runLoop.advance(1);
+    EXPECT_EQ(runs, 1);
 }
 
 TEST(KeyTooltipView, ShowsALongFavouriteShortened) {

@@ -359,3 +359,38 @@ TEST_F(UIGestureRecognizerTest, DelegateThatRefusesTheBeginningMakesItFail) {
     EXPECT_TRUE(log.entries.empty());
     EXPECT_EQ(view->phases, (Strings{"began", "ended"}));
 }
+
+TEST_F(UIGestureRecognizerTest, LongPressDestroyedBeforeThePressTimeLeavesNoWorkBehind) {
+    NSRunLoop& runLoop = NSRunLoop::mainRunLoop();
+    auto longPress = log.watch(std::make_shared<UILongPressGestureRecognizer>(), "lp");
+    const std::weak_ptr<UILongPressGestureRecognizer> watched = longPress;
+    view->addGestureRecognizer(longPress);
+    const std::size_t before = runLoop.scheduledWorkCount();
+    finger.down({150, 150});
+    EXPECT_EQ(runLoop.scheduledWorkCount(), before + 1);
+    view->removeGestureRecognizer(longPress.get());
+    longPress.reset();
+    ASSERT_TRUE(watched.expired());
+    EXPECT_EQ(runLoop.scheduledWorkCount(), before);
+    finger.wait(1);
+    finger.up();
+    EXPECT_TRUE(log.entries.empty());
+}
+
+TEST_F(UIGestureRecognizerTest, LongPressTimedOnAReplacedRunLoopTimesTheNextPressOnTheNewOne) {
+    auto longPress = log.watch(std::make_shared<UILongPressGestureRecognizer>(), "lp");
+    view->addGestureRecognizer(longPress);
+    finger.down({150, 150});
+    finger.up();
+    finger.down({150, 150});
+    NSRunLoop::resetMainRunLoop();
+    window->makeKeyAndVisible();
+    finger.up();
+    finger.down({150, 150});
+    finger.wait(0.5);
+    finger.up();
+    EXPECT_EQ(log.entries, (Strings{"lp:began", "lp:ended"}));
+    view->removeGestureRecognizer(longPress.get());
+    longPress.reset();
+    EXPECT_EQ(NSRunLoop::mainRunLoop().scheduledWorkCount(), 0u);
+}

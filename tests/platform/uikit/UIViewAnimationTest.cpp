@@ -214,3 +214,31 @@ TEST_F(UIViewAnimationTest, TheRunLoopWantsFramesOnlyWhileAnimationsRun) {
     EXPECT_FALSE(loop().wantsFrames());
     EXPECT_EQ(completions, (std::vector<bool>{true}));
 }
+
+TEST_F(UIViewAnimationTest, AContextDestroyedBeforeItsAnimationsEndLeavesNoWorkBehind) {
+    auto context = std::make_unique<UIViewAnimationContext>(loop());
+    const std::size_t observers = loop().stageObserverCount();
+    context->beginBlock(1.0, 0, 0, record());
+    context->viewWillChange(*view, UIViewAnimatableProperty::Alpha);
+    view->setAlpha(0);
+    context->commitBlock();
+    ASSERT_EQ(context->runningAnimationCount(), 1u);
+    EXPECT_EQ(loop().scheduledWorkCount(), 1u);
+    context.reset();
+    EXPECT_EQ(loop().scheduledWorkCount(), 0u);
+    EXPECT_EQ(loop().stageObserverCount(), observers - 1);
+    loop().advance(2);
+    EXPECT_TRUE(completions.empty());
+}
+
+TEST_F(UIViewAnimationTest, AContextThatOutlivesItsRunLoopGivesWayToOneOnTheNext) {
+    UIView::animateWithDurationAnimationsCompletion(
+        1.0, [&] { view->setAlpha(0); }, record());
+    NSRunLoop::resetMainRunLoop();
+    UIView::animateWithDurationAnimationsCompletion(
+        1.0, [&] { view->setAlpha(1); }, record());
+    EXPECT_EQ(UIViewAnimationContext::current().runningAnimationCount(), 1u);
+    loop().advance(1);
+    EXPECT_EQ(completions, std::vector<bool>{true});
+    EXPECT_EQ(view->presentationAlpha(), 1);
+}

@@ -340,4 +340,28 @@ TEST_F(KeyTyperTest, KeysTheServerRefusedAreToldOnce) {
     EXPECT_NE(reports_[0].find("refused a key event"), std::string::npos);
 }
 
+TEST_F(KeyTyperTest, DestroyedWhileTextWaitsTypesNothingMoreAndLeavesNoWork) {
+    typer_->typeText("\u03B1\u03B2\u03B3\u03B4\u03B1");
+    ASSERT_EQ(typer_->pendingCount(), 2u);
+    ASSERT_GT(NSRunLoop::mainRunLoop().scheduledWorkCount(), 0u);
+    typer_.reset();
+    const std::size_t remaps = server_->remapRequests.size();
+    EXPECT_EQ(NSRunLoop::mainRunLoop().scheduledWorkCount(), 0u);
+    NSRunLoop::mainRunLoop().advance(20);
+    EXPECT_EQ(server_->typed, (Keysyms{kAlpha, kBeta, kGamma}));
+    EXPECT_EQ(server_->remapRequests.size(), remaps);
+}
+
+TEST_F(KeyTyperTest, OutlivingItsRunLoopLeavesTheWorkOfTheNextOneAlone) {
+    typer_->typeText("\u03B1\u03B2\u03B3\u03B4");
+    ASSERT_EQ(typer_->pendingCount(), 1u);
+    NSRunLoop::resetMainRunLoop();
+    int runs = 0;
+    NSRunLoop::mainRunLoop().scheduleAfter(1, [&] { ++runs; });
+    typer_.reset();
+    NSRunLoop::mainRunLoop().advance(20);
+    EXPECT_EQ(runs, 1);
+    EXPECT_EQ(server_->typed, (Keysyms{kAlpha, kBeta, kGamma}));
+}
+
 }  // namespace

@@ -1,0 +1,262 @@
+#include "program/ProgramOptionTable.h"
+
+#include <charconv>
+#include <cmath>
+#include <optional>
+
+#include "foundation/ErrorText.h"
+#include "foundation/Utf8Validation.h"
+#include "program/ChoiceList.h"
+#include "program/KeyboardAppearanceName.h"
+#include "program/ProgramOptions.h"
+
+namespace {
+
+// Where the descriptions of the usage's table begin.
+constexpr std::size_t kHelpColumn = 24;
+constexpr std::size_t kIndent = 2;
+
+bool parseNumber(const std::string& text, double& value) {
+    const char* end = text.data() + text.size();
+    const auto [last, error] = std::from_chars(text.data(), end, value);
+    return error == std::errc() && last == end && std::isfinite(value);
+}
+
+// "375x260": two positive numbers of points, no larger than a screen could be.
+std::optional<CGSize> parseSize(const std::string& text) {
+    const auto cross = text.find('x');
+    double width = 0;
+    double height = 0;
+    if (cross == std::string::npos || !parseNumber(text.substr(0, cross), width) ||
+        !parseNumber(text.substr(cross + 1), height)) {
+        return std::nullopt;
+    }
+    constexpr double kLargest = 10000;
+    if (width < 1 || height < 1 || width > kLargest || height > kLargest) {
+        return std::nullopt;
+    }
+    return CGSizeMake(width, height);
+}
+
+template <class Value>
+struct Named {
+    const char* name;
+    Value value;
+};
+
+constexpr Named<TypingTarget> kTargets[] = {{"focused", TypingTarget::Focused},
+                                            {"field", TypingTarget::Field},
+                                            {"clipboard", TypingTarget::Clipboard}};
+constexpr Named<UIUserInterfaceIdiom> kIdioms[] = {{"phone", UIUserInterfaceIdiomPhone},
+                                                   {"pad", UIUserInterfaceIdiomPad}};
+constexpr TypingMethod kMethods[] = {TypingMethod::XTest, TypingMethod::IBus,
+                                     TypingMethod::VirtualKeyboard};
+
+template <class Value, std::size_t Count>
+std::vector<std::string> namesOf(const Named<Value> (&table)[Count]) {
+    std::vector<std::string> names;
+    for (const auto& row : table) {
+        names.emplace_back(row.name);
+    }
+    return names;
+}
+
+// The value of a name that the parser has already found among the row's choices.
+template <class Value, std::size_t Count>
+Value valueNamed(const Named<Value> (&table)[Count], const std::string& name) {
+    for (const auto& row : table) {
+        if (name == row.name) {
+            return row.value;
+        }
+    }
+    return table[0].value;
+}
+
+std::vector<std::string> methodNames() {
+    std::vector<std::string> names;
+    for (const TypingMethod method : kMethods) {
+        names.emplace_back(TypingMethodChoice::name(method));
+    }
+    return names;
+}
+
+using Options = ProgramOptions;
+using Text = const std::string&;
+
+}  // namespace
+
+std::string ProgramOptionTable::Row::synopsis() const {
+    std::string text = name;
+    if (!choices.empty()) {
+        text += " " + ChoiceList::alternatives(choices);
+    } else if (valueName) {
+        text += std::string(" ") + valueName;
+    }
+    return text;
+}
+
+const std::vector<ProgramOptionTable::Row>& ProgramOptionTable::rows() {
+    static const std::vector<Row> kRows{
+        {"--target",
+         nullptr,
+         namesOf(kTargets),
+         {"where the keys type: into the window that has the focus",
+          "(a panel that never takes the focus; see --via),",
+          "into the field above the keyboard, or into the field",
+          "with its whole text kept on the clipboard (default:",
+          "focused in a window where it works, else field)"},
+         [](Options& o, Text value, std::string&) {
+             o.target = valueNamed(kTargets, value);
+             return true;
+         }},
+        {"--via",
+         nullptr,
+         methodNames(),
+         {"how --target focused types: key events through the X",
+          "server (XTEST), or text committed as the IBus input",
+          "method engine \"glyphboard\" (X11 or Wayland; the",
+          "engine in use before comes back at exit); the virtual",
+          "keyboard protocol is not available yet (default: xtest",
+          "on X11, ibus on Wayland with an IBus daemon, else the", "field, saying why)"},
+         [](Options& o, Text value, std::string&) {
+             o.via = TypingMethodChoice::named(value);
+             return true;
+         }},
+        {"--headless",
+         nullptr,
+         {},
+         {"run without a window, from a script (needs --script)"},
+         [](Options& o, Text, std::string&) {
+             o.headless = true;
+             return true;
+         }},
+        {"--script",
+         "FILE",
+         {},
+         {"the script to run headless (- is standard input)"},
+         [](Options& o, Text value, std::string&) {
+             o.script = value;
+             return true;
+         }},
+        {"--store",
+         "PATH",
+         {},
+         {"the store file (default: the user's store in a window,",
+          "a fresh temporary one headless)"},
+         [](Options& o, Text value, std::string& error) {
+             if (value.empty()) {
+                 error = "--store needs a file";
+                 return false;
+             }
+             o.store = value;
+             return true;
+         }},
+        {"--idiom",
+         nullptr,
+         namesOf(kIdioms),
+         {"the device to play (default phone)"},
+         [](Options& o, Text value, std::string&) {
+             o.idiom = valueNamed(kIdioms, value);
+             return true;
+         }},
+        {"--size",
+         "WIDTHxHEIGHT",
+         {},
+         {"the keyboard's size in points (default 375x260 on a", "phone, 768x330 on a pad)"},
+         [](Options& o, Text value, std::string& error) {
+             o.size = parseSize(value);
+             if (!o.size) {
+                 error = "--size is WIDTHxHEIGHT in points (1 to 10000), not " +
+                         ErrorText::quoted(value);
+                 return false;
+             }
+             return true;
+         }},
+        {"--appearance",
+         nullptr,
+         KeyboardAppearanceName::names(),
+         {"the keyboard appearance the text field asks for",
+          "(default: the desktop's dark or light preference",
+          "with --target focused or clipboard)"},
+         [](Options& o, Text value, std::string&) {
+             o.appearanceGiven = true;
+             o.appearance = KeyboardAppearanceName::named(value).value_or(o.appearance);
+             return true;
+         }},
+        {"--scale",
+         "N",
+         {},
+         {"pixels per point for drawing, 1 to 3 (default 2",
+          "headless, the display's own in a window)"},
+         [](Options& o, Text value, std::string& error) {
+             double scale = 0;
+             if (!parseNumber(value, scale) || scale < 1 || scale > 3) {
+                 error = "--scale is a number from 1 to 3, not " + ErrorText::quoted(value);
+                 return false;
+             }
+             o.scale = scale;
+             return true;
+         }},
+        {"--describe",
+         "TEXT",
+         {},
+         {"print each code point of TEXT with its name, one a",
+          "line (\"U+2600 BLACK SUN WITH RAYS\"), and exit"},
+         [](Options& o, Text value, std::string& error) {
+             if (value.empty() || Utf8Validation::firstInvalidByte(value)) {
+                 error = "--describe needs a text in UTF-8";
+                 return false;
+             }
+             o.describe = value;
+             return true;
+         }},
+        {"--help",
+         nullptr,
+         {},
+         {"show this text"},
+         [](Options& o, Text, std::string&) {
+             o.help = true;
+             return true;
+         }},
+        {"--version",
+         nullptr,
+         {},
+         {"show the version"},
+         [](Options& o, Text, std::string&) {
+             o.version = true;
+             return true;
+         }},
+    };
+    return kRows;
+}
+
+const ProgramOptionTable::Row* ProgramOptionTable::find(const std::string& name) {
+    for (const Row& row : rows()) {
+        if (name == row.name) {
+            return &row;
+        }
+    }
+    return nullptr;
+}
+
+std::string ProgramOptionTable::usageTable() {
+    std::string text;
+    const std::string indent(kIndent, ' ');
+    const std::string column(kHelpColumn, ' ');
+    for (const Row& row : rows()) {
+        const std::string synopsis = indent + row.synopsis();
+        // A synopsis keeps at least two spaces between it and its description.
+        const bool beside = synopsis.size() + 2 <= kHelpColumn;
+        text += synopsis;
+        for (std::size_t i = 0; i < row.help.size(); ++i) {
+            if (i == 0 && beside) {
+                text += std::string(kHelpColumn - synopsis.size(), ' ');
+            } else {
+                text += "\n" + column;
+            }
+            text += row.help[i];
+        }
+        text += "\n";
+    }
+    return text;
+}
