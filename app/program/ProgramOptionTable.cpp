@@ -113,11 +113,13 @@ const std::vector<ProgramOptionTable::Row>& ProgramOptionTable::rows() {
          nullptr,
          methodNames(),
          {"how --target focused types: key events through the X",
-          "server (XTEST), or text committed as the IBus input",
+          "server (XTEST), text committed as the IBus input",
           "method engine \"glyphboard\" (X11 or Wayland; the",
-          "engine in use before comes back at exit); the virtual",
-          "keyboard protocol is not available yet (default: xtest",
-          "on X11, ibus on Wayland with an IBus daemon, else the", "field, saying why)"},
+          "engine in use before comes back at exit), or keys of",
+          "the Wayland compositor's virtual keyboard, the panel",
+          "at the bottom of the screen (default: xtest on X11;",
+          "on Wayland virtual-keyboard where the compositor",
+          "offers it, else ibus with an IBus daemon; else the", "field, saying why)"},
          [](Options& o, Text value, std::string&) {
              o.via = TypingMethodChoice::named(value);
              return true;
