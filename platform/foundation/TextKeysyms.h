@@ -4,11 +4,15 @@
 #include <string_view>
 #include <vector>
 
-// The keysyms that type a text on the virtual keyboard, one for each code point, so that a
-// symbol with its variation selector is two keys and a character beyond the Basic
-// Multilingual Plane is one. xkbcommon gives each character its keysym; a newline is Return
-// and a tab Tab, as the keys that make them, and any other control character types nothing
-// (a carriage return among them, so that a Windows line end is one Return).
+// The keysyms that type a text, one for each code point, so that a symbol with its
+// variation selector is two keys and a character beyond the Basic Multilingual Plane is
+// one. X11 and xkbcommon number keysyms alike, so both typers use these: the X11 one lends
+// them to spare keycodes, the virtual keyboard writes them into its keymap. Keysyms are
+// plain numbers here, and every character has the one that any reader of keysyms turns
+// back into it: Latin-1 its own, which equals the code point, every other the Unicode
+// keysym. A newline is Return and a tab Tab, as the keys that make them, and any other
+// control character types nothing (a carriage return among them, so that a Windows line end
+// is one Return).
 class TextKeysyms {
 public:
     using Keysym = std::uint32_t;
