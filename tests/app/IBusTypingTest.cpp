@@ -49,15 +49,7 @@ std::string quotedForShell(const std::string& text) {
 // Runs a command to its end and answers what it wrote on standard output, without the
 // last newline.
 std::string output(const std::string& command) {
-    std::string text;
-    if (FILE* pipe = ::popen(command.c_str(), "r")) {
-        char buffer[4096];
-        std::size_t read = 0;
-        while ((read = std::fread(buffer, 1, sizeof buffer, pipe)) > 0) {
-            text.append(buffer, read);
-        }
-        ::pclose(pipe);
-    }
+    std::string text = commandOutput(command);
     while (!text.empty() && text.back() == '\n') {
         text.pop_back();
     }
