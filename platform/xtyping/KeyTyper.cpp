@@ -3,7 +3,7 @@
 #include <utility>
 #include <vector>
 
-#include "foundation/TextKeysyms.h"
+#include "xtyping/KeysymText.h"
 
 KeyTyper::KeyTyper(std::unique_ptr<TypingKeyboard> keyboard, Reporter reporter)
     : keyboard_(std::move(keyboard)),
@@ -15,11 +15,11 @@ KeyTyper::~KeyTyper() {
 }
 
 void KeyTyper::typeText(const std::string& text) {
-    enqueue(TextKeysyms::keysymsOf(text));
+    enqueue(KeysymText::keysymsOf(text));
 }
 
 void KeyTyper::deleteBackward() {
-    enqueue({TextKeysyms::kBackSpace});
+    enqueue({KeysymText::kBackSpace});
 }
 
 void KeyTyper::enqueue(const std::vector<Keysym>& keysyms) {
