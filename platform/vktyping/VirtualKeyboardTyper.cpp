@@ -4,7 +4,7 @@
 #include <utility>
 
 #include "foundation/ErrorText.h"
-#include "vktyping/TextKeysyms.h"
+#include "foundation/TextKeysyms.h"
 
 namespace {
 

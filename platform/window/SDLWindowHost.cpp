@@ -13,12 +13,10 @@
 #include <string>
 #include <utility>
 
-#include "foundation/HeapPages.h"
 #include "foundation/NSNotificationCenter.h"
 #include "foundation/NSRunLoop.h"
-#include "uikit/UIScreen.h"
 #include "uikit/UIWindow.h"
-#include "window/FrameLoopPacing.h"
+#include "window/HostFrameLoop.h"
 #include "window/PointerTouches.h"
 #include "window/SDLFramePresenter.h"
 #include "window/SDLShortcutTable.h"
@@ -131,6 +129,7 @@ struct SDLWindowHost::Impl {
 
     std::shared_ptr<UIWindow> window;
     Options options;
+    HostFrameLoop loop{window};
     VideoSubsystem video{options.panel};
     std::unique_ptr<SDL_Window, WindowDeleter> sdlWindow;
     SDLFramePresenter presenter;
@@ -141,14 +140,6 @@ struct SDLWindowHost::Impl {
     SDLTextInput textInput;
     std::string panelFailure;
     WaitSourceServer source;
-    CGFloat previousScreenScale;
-    CGFloat scale = 1;
-    std::int64_t frameNanoseconds = 16'666'667;
-    bool needsRedraw = true;
-    // Whether frames were drawn since the free heap pages were last given back.
-    bool drewSinceIdle = true;
-    bool running = true;
-    int exitStatus = 0;
     bool connectionLostHandled = false;
 };
 
@@ -157,8 +148,7 @@ SDLWindowHost::Impl::Impl(std::shared_ptr<UIWindow> uiWindow, Options hostOption
       options(std::move(hostOptions)),
       sdlWindow(createWindow()),
       presenter(sdlWindow.get()),
-      touches(*window),
-      previousScreenScale(UIScreen::mainScreen().scale()) {
+      touches(*window) {
     // The window manager may not have granted the size asked for.
     int width = 0;
     int height = 0;
@@ -168,7 +158,6 @@ SDLWindowHost::Impl::Impl(std::shared_ptr<UIWindow> uiWindow, Options hostOption
     }
     updateScale();
     updateFrameRate();
-    window->setDisplayHandler([this](UIWindow&) { needsRedraw = true; });
     window->makeKeyAndVisible();
     if (options.panel) {
         // The window was made hidden, so that the window manager first sees it as a panel.
@@ -177,9 +166,6 @@ SDLWindowHost::Impl::Impl(std::shared_ptr<UIWindow> uiWindow, Options hostOption
 }
 
 SDL_Window* SDLWindowHost::Impl::createWindow() const {
-    if (!window) {
-        throw std::invalid_argument("the window host needs a window to show");
-    }
     const CGSize size = window->bounds().size;
     Uint32 flags = SDL_WINDOW_ALLOW_HIGHDPI;
     if (options.resizable) {
@@ -205,8 +191,6 @@ SDLWindowHost::Impl::~Impl() {
     }
     // Views must not keep touches that will never end, nor call back into a host that is gone.
     touches.cancelAll();
-    window->setDisplayHandler(nullptr);
-    UIScreen::mainScreen().setScale(previousScreenScale);
 }
 
 void SDLWindowHost::Impl::updateScale() {
@@ -215,14 +199,7 @@ void SDLWindowHost::Impl::updateScale() {
     if (!(wanted > 0)) {
         wanted = 1;
     }
-    if (wanted == scale && UIScreen::mainScreen().scale() == wanted) {
-        return;
-    }
-    scale = wanted;
-    // Images pick their artwork by the screen's scale.
-    UIScreen::mainScreen().setScale(scale);
-    window->setNeedsDisplayInWindow();
-    needsRedraw = true;
+    loop.setScale(wanted);
 }
 
 void SDLWindowHost::Impl::updateFrameRate() {
@@ -232,8 +209,7 @@ void SDLWindowHost::Impl::updateFrameRate() {
     if (display >= 0 && SDL_GetCurrentDisplayMode(display, &mode) == 0 && mode.refresh_rate > 0) {
         rate = mode.refresh_rate;
     }
-    frameNanoseconds = 1'000'000'000 / rate;
-    NSRunLoop::mainRunLoop().setFramesPerSecond(rate);
+    loop.setFramesPerSecond(rate);
 }
 
 void SDLWindowHost::Impl::resizeTo(CGSize size) {
@@ -244,7 +220,7 @@ void SDLWindowHost::Impl::resizeTo(CGSize size) {
     }
     window->setFrame(CGRectMake(0, 0, size.width, size.height));
     window->setNeedsDisplayInWindow();
-    needsRedraw = true;
+    loop.setNeedsRedraw();
     if (resizeHandler) {
         resizeHandler(size);
     }
@@ -278,7 +254,7 @@ void SDLWindowHost::Impl::handleKey(const SDL_KeyboardEvent& event) {
         return;
     }
     if (event.keysym.sym == SDLK_ESCAPE) {
-        running = false;
+        loop.stop();
     }
 }
 
@@ -293,7 +269,7 @@ void SDLWindowHost::Impl::handleWindowEvent(const SDL_WindowEvent& event) {
             break;
         case SDL_WINDOWEVENT_EXPOSED:
             presenter.exposeAll();
-            needsRedraw = true;
+            loop.setNeedsRedraw();
             break;
         case SDL_WINDOWEVENT_FOCUS_LOST:
             touches.cancelAll();
@@ -301,7 +277,7 @@ void SDLWindowHost::Impl::handleWindowEvent(const SDL_WindowEvent& event) {
                 UIApplicationWillResignActiveNotification, nullptr);
             break;
         case SDL_WINDOWEVENT_CLOSE:
-            running = false;
+            loop.stop();
             break;
         default:
             break;
@@ -338,7 +314,7 @@ void SDLWindowHost::Impl::handleEvent(const SDL_Event& event) {
     reportPointer(event);
     switch (event.type) {
         case SDL_QUIT:
-            running = false;
+            loop.stop();
             break;
         case SDL_WINDOWEVENT:
             handleWindowEvent(event.window);
@@ -387,54 +363,38 @@ void SDLWindowHost::Impl::handleEvent(const SDL_Event& event) {
 bool SDLWindowHost::Impl::step(bool pace) {
     const std::int64_t start = NSRunLoop::mainRunLoop().nowNanoseconds();
     SDL_Event event;
-    while (running && SDL_PollEvent(&event)) {
+    while (loop.isRunning() && SDL_PollEvent(&event)) {
         handleEvent(event);
     }
-    if (!running) {
+    if (!loop.isRunning()) {
         return false;
     }
     // Timers, display links, animations, layout, and the display stage, which marks the
     // window for drawing when something in it changed.
     NSRunLoop::mainRunLoop().runFrame();
-    if (needsRedraw) {
-        needsRedraw = false;
-        drewSinceIdle = true;
-        presenter.present(*window, scale);
+    if (loop.takeRedraw()) {
+        presenter.present(*window, loop.scale());
     }
-    if (pace && running) {
+    if (pace && loop.isRunning()) {
         waitForNextFrame(start);
     }
-    return running;
+    return loop.isRunning();
 }
 
 void SDLWindowHost::Impl::waitForNextFrame(std::int64_t frameStart) {
-    const NSRunLoop& runLoop = NSRunLoop::mainRunLoop();
-    const FrameLoopPacing::Plan plan = FrameLoopPacing::plan(
-        {runLoop.nowNanoseconds(), frameStart, frameNanoseconds,
-         needsRedraw || runLoop.wantsFrames(), runLoop.nextWorkNanoseconds()});
+    const HostFrameLoop::Wait wait = loop.nextWait(frameStart);
     const bool serving = source.serving();
     bool served = false;
-    if (plan.wakesForInput) {
-        // Going idle: the pictures and bitmaps freed while drawing leave their pages to the
-        // system rather than to the heap's high-water mark.
-        if (drewSinceIdle && !(needsRedraw || runLoop.wantsFrames())) {
-            drewSinceIdle = false;
-            HeapPages::returnFreePages();
-        }
-        const int timeout =
-            plan.until ? FrameLoopPacing::millisecondsUntil(runLoop.nowNanoseconds(), *plan.until)
-                       : -1;
+    if (wait.inputTimeout) {
         if (serving) {
-            waitForInputServingSource(timeout);
+            waitForInputServingSource(*wait.inputTimeout);
             served = true;
         } else {
             // The event stays queued for the next frame; only the wait ends.
-            SDL_WaitEventTimeout(nullptr, timeout);
+            SDL_WaitEventTimeout(nullptr, *wait.inputTimeout);
         }
     }
-    for (int rest = FrameLoopPacing::millisecondsBefore(runLoop.nowNanoseconds(), plan.notBefore);
-         rest > 0;
-         rest = FrameLoopPacing::millisecondsBefore(runLoop.nowNanoseconds(), plan.notBefore)) {
+    for (int rest = wait.millisecondsLeft(); rest > 0; rest = wait.millisecondsLeft()) {
         if (!serving) {
             SDL_Delay(static_cast<Uint32>(rest));
             break;
@@ -454,7 +414,7 @@ void SDLWindowHost::Impl::waitForInputServingSource(int timeout) {
         const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeout);
         for (;;) {
             // What the source did may want a frame (or end the loop).
-            if (source.serve(0) || !running || needsRedraw) {
+            if (source.serve(0) || !loop.isRunning() || loop.needsRedraw()) {
                 return;
             }
             int slice = kSourceSliceMilliseconds;
@@ -485,7 +445,7 @@ SDLWindowHost::SDLWindowHost(std::shared_ptr<UIWindow> window, Options options)
 SDLWindowHost::~SDLWindowHost() = default;
 
 const std::shared_ptr<UIWindow>& SDLWindowHost::window() const {
-    return impl_->window;
+    return impl_->loop.window();
 }
 
 void SDLWindowHost::setResizeHandler(ResizeHandler handler) {
@@ -521,18 +481,15 @@ bool SDLWindowHost::setClipboardText(const std::string& text) {
 }
 
 CGFloat SDLWindowHost::drawingScale() const {
-    return impl_->scale;
+    return impl_->loop.scale();
 }
 
 int SDLWindowHost::run() {
-    while (impl_->step(true)) {
-    }
-    return impl_->exitStatus;
+    return impl_->loop.run([this] { return impl_->step(true); });
 }
 
 void SDLWindowHost::quit(int status) {
-    impl_->exitStatus = status;
-    impl_->running = false;
+    impl_->loop.quit(status);
 }
 
 void SDLWindowHost::requestQuit() {
@@ -549,16 +506,11 @@ void SDLWindowHost::setConnectionLostHandler(Action work) {
 }
 
 bool SDLWindowHost::isRunning() const {
-    return impl_->running;
+    return impl_->loop.isRunning();
 }
 
 bool SDLWindowHost::runFrames(int count) {
-    for (int i = 0; i < count; ++i) {
-        if (!impl_->step(false)) {
-            return false;
-        }
-    }
-    return impl_->running;
+    return impl_->loop.runFrames(count, [this] { return impl_->step(false); });
 }
 
 int SDLWindowHost::framesDrawn() const {

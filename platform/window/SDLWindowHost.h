@@ -12,12 +12,9 @@
 // system while it lives.
 class SDLWindowHost : public WindowHost {
 public:
-    struct Options {
+    // A scale larger than the display's own ratio is drawn and then scaled down.
+    struct Options : WindowHost::Options {
         std::string title = "Glyphboard";
-        // The least number of pixels per point to draw at. The display's own ratio wins when
-        // it is larger, so the picture is never blurred by upscaling; a larger scale than the
-        // display's is drawn and then scaled down.
-        CGFloat scale = 1;
         bool resizable = true;
         // A keyboard panel: a utility window kept above the others and out of the taskbar,
         // that never takes the keyboard focus (see X11PanelHints) and takes no text input,
@@ -32,7 +29,7 @@ public:
     SDLWindowHost& operator=(const SDLWindowHost&) = delete;
 
     // WindowHost. The desktop window's Escape and close button end the loop too; the
-    // drawing scale is the least of Options::scale and the display's own ratio.
+    // drawing scale is the greater of Options::scale and the display's own ratio.
     const std::shared_ptr<UIWindow>& window() const override;
     void setResizeHandler(ResizeHandler handler) override;
     void setPointerHandler(PointerHandler handler) override;

@@ -14,12 +14,10 @@
 #include <utility>
 #include <vector>
 
-#include "foundation/HeapPages.h"
 #include "foundation/NSRunLoop.h"
-#include "uikit/UIScreen.h"
 #include "uikit/UIWindow.h"
 #include "waylandprotocols/layer-shell-client.h"
-#include "window/FrameLoopPacing.h"
+#include "window/HostFrameLoop.h"
 #include "window/LayerPanelGeometry.h"
 #include "window/WaylandFramePresenter.h"
 #include "window/WaylandRequiredGlobals.h"
@@ -34,8 +32,6 @@ constexpr std::uint32_t kShmVersion = 1;
 constexpr std::uint32_t kOutputVersion = 2;
 constexpr std::uint32_t kSeatVersion = 7;
 constexpr std::uint32_t kLayerShellVersion = 4;
-
-constexpr int kDefaultRefreshRate = 60;
 
 }  // namespace
 
@@ -69,7 +65,7 @@ struct WaylandWindowHost::Impl {
 
     std::shared_ptr<UIWindow> window;
     Options options;
-    CGFloat previousScreenScale;
+    HostFrameLoop loop{window};
     wl_display* display = nullptr;
     wl_registry* registry = nullptr;
     wl_compositor* compositor = nullptr;
@@ -86,14 +82,7 @@ struct WaylandWindowHost::Impl {
     std::unique_ptr<WaylandSeatInput> input;
 
     LayerPanelGeometry::Size surfaceSize;
-    int scale = 1;
-    std::int64_t frameNanoseconds = 1'000'000'000 / kDefaultRefreshRate;
     bool configured = false;
-    bool needsRedraw = true;
-    // Whether frames were drawn since the free heap pages were last given back.
-    bool drewSinceIdle = true;
-    bool running = true;
-    int exitStatus = 0;
     std::atomic<bool> quitRequested{false};
     bool connectionLost = false;
     Action connectionLostWork;
@@ -172,7 +161,7 @@ void layerConfigure(void* data, zwlr_layer_surface_v1*, std::uint32_t serial, st
 void layerClosed(void* data, zwlr_layer_surface_v1*) {
     // The compositor will not show the panel again (its output went away, say): the
     // program ends as when its window is closed.
-    static_cast<Impl*>(data)->running = false;
+    static_cast<Impl*>(data)->loop.stop();
 }
 
 const zwlr_layer_surface_v1_listener kLayerSurfaceListener = {layerConfigure, layerClosed};
@@ -188,18 +177,11 @@ const wl_callback_listener kFrameListener = {frameDone};
 }  // namespace
 
 WaylandWindowHost::Impl::Impl(std::shared_ptr<UIWindow> uiWindow, Options hostOptions)
-    : window(std::move(uiWindow)),
-      options(std::move(hostOptions)),
-      previousScreenScale(UIScreen::mainScreen().scale()) {
-    if (!window) {
-        throw std::invalid_argument("the window host needs a window to show");
-    }
+    : window(std::move(uiWindow)), options(std::move(hostOptions)) {
     surfaceSize = LayerPanelGeometry::surfaceSize(window->bounds().size);
 }
 
 WaylandWindowHost::Impl::~Impl() {
-    window->setDisplayHandler(nullptr);
-    UIScreen::mainScreen().setScale(previousScreenScale);
     // Views must not keep touches that will never end; the input goes before the surface.
     input.reset();
     if (frameCallback != nullptr) {
@@ -276,7 +258,6 @@ void WaylandWindowHost::Impl::removeGlobal(std::uint32_t name) {
 void WaylandWindowHost::Impl::start() {
     connect();
     showPanel();
-    window->setDisplayHandler([this](UIWindow&) { needsRedraw = true; });
     window->makeKeyAndVisible();
 }
 
@@ -327,12 +308,12 @@ void WaylandWindowHost::Impl::showPanel() {
     // before which nothing may be drawn.
     wl_surface_commit(surface);
     updateScale();
-    while (!configured && running) {
+    while (!configured && loop.isRunning()) {
         if (wl_display_dispatch(display) < 0) {
             throw std::runtime_error("the Wayland compositor refused the panel");
         }
     }
-    if (!running) {
+    if (!loop.isRunning()) {
         throw std::runtime_error("the Wayland compositor closed the panel at once");
     }
 }
@@ -341,7 +322,7 @@ void WaylandWindowHost::Impl::configure(std::uint32_t serial, std::uint32_t widt
                                         std::uint32_t height) {
     zwlr_layer_surface_v1_ack_configure(layerSurface, serial);
     configured = true;
-    needsRedraw = true;
+    loop.setNeedsRedraw();
     const LayerPanelGeometry::Size size =
         LayerPanelGeometry::configured(surfaceSize, width, height);
     if (size == surfaceSize && window->bounds().size.width == size.width &&
@@ -375,18 +356,9 @@ void WaylandWindowHost::Impl::updateScale() {
     const int wanted =
         LayerPanelGeometry::bufferScale(entered.empty() ? all : entered, options.scale);
     if (refresh > 0) {
-        const int rate = std::max(1, (refresh + 500) / 1000);
-        frameNanoseconds = 1'000'000'000 / rate;
-        NSRunLoop::mainRunLoop().setFramesPerSecond(rate);
+        loop.setFramesPerSecond(std::max(1, (refresh + 500) / 1000));
     }
-    if (wanted == scale && UIScreen::mainScreen().scale() == wanted) {
-        return;
-    }
-    scale = wanted;
-    // Images pick their artwork by the screen's scale.
-    UIScreen::mainScreen().setScale(scale);
-    window->setNeedsDisplayInWindow();
-    needsRedraw = true;
+    loop.setScale(wanted);
 }
 
 void WaylandWindowHost::Impl::loseConnection() {
@@ -394,15 +366,14 @@ void WaylandWindowHost::Impl::loseConnection() {
         return;
     }
     connectionLost = true;
-    running = false;
-    exitStatus = 1;
+    loop.quit(1);
     if (connectionLostWork) {
         connectionLostWork();
     }
 }
 
 bool WaylandWindowHost::Impl::hasWorkNow() const {
-    return !running || needsRedraw || quitRequested.load() ||
+    return !loop.isRunning() || loop.needsRedraw() || quitRequested.load() ||
            (configured && frameCallback == nullptr && presenter->wantsToShow());
 }
 
@@ -418,24 +389,22 @@ void WaylandWindowHost::Impl::showFrame() {
 bool WaylandWindowHost::Impl::step(bool pace) {
     const std::int64_t start = NSRunLoop::mainRunLoop().nowNanoseconds();
     if (quitRequested.exchange(false)) {
-        running = false;
+        loop.stop();
     }
-    if (running && wl_display_dispatch_pending(display) < 0) {
+    if (loop.isRunning() && wl_display_dispatch_pending(display) < 0) {
         loseConnection();
     }
-    if (!running) {
+    if (!loop.isRunning()) {
         return false;
     }
     // Timers, display links, animations, layout, and the display stage, which marks the
     // window for drawing when something in it changed.
     NSRunLoop::mainRunLoop().runFrame();
-    if (!running) {
+    if (!loop.isRunning()) {
         return false;
     }
-    if (needsRedraw) {
-        needsRedraw = false;
-        drewSinceIdle = true;
-        presenter->draw(*window, surfaceSize, scale);
+    if (loop.takeRedraw()) {
+        presenter->draw(*window, surfaceSize, static_cast<int>(loop.scale()));
     }
     // The picture waits for the compositor's call for a frame and for a free buffer.
     if (frameCallback == nullptr && presenter->wantsToShow()) {
@@ -444,38 +413,23 @@ bool WaylandWindowHost::Impl::step(bool pace) {
     if (wl_display_flush(display) < 0 && errno != EAGAIN) {
         loseConnection();
     }
-    if (pace && running) {
+    if (pace && loop.isRunning()) {
         waitForNextFrame(start);
     }
-    return running;
+    return loop.isRunning();
 }
 
 void WaylandWindowHost::Impl::waitForNextFrame(std::int64_t frameStart) {
-    const NSRunLoop& runLoop = NSRunLoop::mainRunLoop();
-    const FrameLoopPacing::Plan plan = FrameLoopPacing::plan(
-        {runLoop.nowNanoseconds(), frameStart, frameNanoseconds,
-         needsRedraw || runLoop.wantsFrames(), runLoop.nextWorkNanoseconds()});
-    bool readDisplay = false;
-    if (plan.wakesForInput) {
-        // Going idle: the pictures and bitmaps freed while drawing leave their pages to the
-        // system rather than to the heap's high-water mark.
-        if (drewSinceIdle && !(needsRedraw || runLoop.wantsFrames())) {
-            drewSinceIdle = false;
-            HeapPages::returnFreePages();
-        }
-        const int timeout =
-            plan.until ? FrameLoopPacing::millisecondsUntil(runLoop.nowNanoseconds(), *plan.until)
-                       : -1;
-        waitOnDisplay(timeout);
-        readDisplay = true;
+    const HostFrameLoop::Wait wait = loop.nextWait(frameStart);
+    if (wait.inputTimeout) {
+        waitOnDisplay(*wait.inputTimeout);
     }
     // Input waits for the frame; the source and the wake-ups are served as they come.
-    for (int rest = FrameLoopPacing::millisecondsBefore(runLoop.nowNanoseconds(), plan.notBefore);
-         rest > 0 && running && !quitRequested.load();
-         rest = FrameLoopPacing::millisecondsBefore(runLoop.nowNanoseconds(), plan.notBefore)) {
+    for (int rest = wait.millisecondsLeft(); rest > 0 && loop.isRunning() && !quitRequested.load();
+         rest = wait.millisecondsLeft()) {
         source.serve(rest);
     }
-    if (!readDisplay && running) {
+    if (!wait.inputTimeout && loop.isRunning()) {
         waitOnDisplay(0);
     }
 }
@@ -517,7 +471,7 @@ WaylandWindowHost::WaylandWindowHost(std::shared_ptr<UIWindow> window, Options o
 WaylandWindowHost::~WaylandWindowHost() = default;
 
 const std::shared_ptr<UIWindow>& WaylandWindowHost::window() const {
-    return impl_->window;
+    return impl_->loop.window();
 }
 
 void WaylandWindowHost::setResizeHandler(ResizeHandler handler) {
@@ -549,18 +503,15 @@ bool WaylandWindowHost::setClipboardText(const std::string&) {
 }
 
 CGFloat WaylandWindowHost::drawingScale() const {
-    return impl_->scale;
+    return impl_->loop.scale();
 }
 
 int WaylandWindowHost::run() {
-    while (impl_->step(true)) {
-    }
-    return impl_->exitStatus;
+    return impl_->loop.run([this] { return impl_->step(true); });
 }
 
 void WaylandWindowHost::quit(int status) {
-    impl_->exitStatus = status;
-    impl_->running = false;
+    impl_->loop.quit(status);
 }
 
 void WaylandWindowHost::requestQuit() {
@@ -573,18 +524,18 @@ void WaylandWindowHost::setConnectionLostHandler(Action work) {
 }
 
 bool WaylandWindowHost::isRunning() const {
-    return impl_->running;
+    return impl_->loop.isRunning();
 }
 
 bool WaylandWindowHost::runFrames(int count) {
-    for (int i = 0; i < count; ++i) {
+    return impl_->loop.runFrames(count, [this] {
         if (!impl_->step(false)) {
             return false;
         }
         // Without waiting, the compositor's answers are read as they come.
         impl_->waitOnDisplay(0);
-    }
-    return impl_->running;
+        return true;
+    });
 }
 
 int WaylandWindowHost::framesDrawn() const {

@@ -20,10 +20,9 @@
 // The main run loop must run on a real clock before the host is made (see WindowHost).
 class WaylandWindowHost : public WindowHost {
 public:
-    struct Options {
-        // The least number of pixels per point to draw at; the outputs' own scale wins when
-        // larger. Rounded up to a whole number, which is what buffers can have.
-        CGFloat scale = 1;
+    // The scale is that of the outputs the panel is on when larger, and is rounded up to a
+    // whole number, which is what buffers can have.
+    struct Options : WindowHost::Options {
         // What the panel is for, in the compositor's rules.
         std::string scope = "glyphboard";
     };

@@ -21,6 +21,13 @@ class UIWindow;
 // Only one host exists at a time.
 class WindowHost {
 public:
+    // What every host is made with; each host's own Options adds what only it has.
+    struct Options {
+        // The least number of pixels per point to draw at. The display's own scale wins
+        // when it is larger, so that the picture is never blurred by upscaling.
+        CGFloat scale = 1;
+    };
+
     using ResizeHandler = std::function<void(CGSize size)>;
     // What the pointer does besides being a finger, for feedback such as tooltips: it moved
     // with no button down, a button (or a finger) went down, or it left the window (or the

@@ -16,9 +16,10 @@ extern char** environ;
 
 ChildProcess::ChildProcess(const std::vector<std::string>& arguments,
                            const std::map<std::string, std::string>& environment,
-                           const std::string& outputFile, const std::string& inputFile) {
+                           const std::string& outputFile, const std::string& inputFile,
+                           BaseEnvironment base) {
     std::map<std::string, std::string> variables;
-    for (char** entry = environ; *entry; ++entry) {
+    for (char** entry = environ; base == BaseEnvironment::test && *entry; ++entry) {
         const std::string text = *entry;
         const auto equals = text.find('=');
         if (equals != std::string::npos) {
@@ -90,14 +91,16 @@ std::optional<int> ChildProcess::waitForExit(double seconds) {
     const auto deadline = std::chrono::steady_clock::now() +
                           std::chrono::milliseconds(static_cast<int>(seconds * 1000));
     int status = 0;
-    while (std::chrono::steady_clock::now() < deadline) {
+    for (;;) {
         if (::waitpid(pid_, &status, WNOHANG) == pid_) {
             pid_ = -1;
             return WIFEXITED(status) ? std::optional<int>(WEXITSTATUS(status)) : std::nullopt;
         }
+        if (std::chrono::steady_clock::now() >= deadline) {
+            return std::nullopt;
+        }
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }
-    return std::nullopt;
 }
 
 bool ChildProcess::onPath(const std::string& name) {

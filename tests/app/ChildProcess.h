@@ -12,12 +12,17 @@
 // SIGTERM (then SIGKILL) when the test is done with it.
 class ChildProcess {
 public:
+    // What the variables given are laid over: the test's own environment, or nothing, for a
+    // program that must see none of the test's variables (a compositor, say).
+    enum class BaseEnvironment { test, none };
+
     // Starts the program, found on $PATH or by its path, with the environment of the test
     // changed by the given variables (an empty value unsets one), reading its standard input
     // from the input file (a named pipe the test writes to, say).
     ChildProcess(const std::vector<std::string>& arguments,
                  const std::map<std::string, std::string>& environment,
-                 const std::string& outputFile, const std::string& inputFile = "/dev/null");
+                 const std::string& outputFile, const std::string& inputFile = "/dev/null",
+                 BaseEnvironment base = BaseEnvironment::test);
     ~ChildProcess();
     ChildProcess(const ChildProcess&) = delete;
     ChildProcess& operator=(const ChildProcess&) = delete;
@@ -27,8 +32,9 @@ public:
     // Sends the signal (SIGTERM unless another is given) and waits at most the seconds for
     // the exit; the exit status, or none when it did not end by itself (it is killed then).
     std::optional<int> terminate(double seconds = 5, int signal = SIGTERM);
-    // Waits at most the seconds for the program to end by itself; its exit status, or none
-    // when it did not end so (it still runs then, or a signal ended it).
+    // Waits at most the seconds for the program to end by itself (0 only looks whether it
+    // has); its exit status, or none when it did not end so (it still runs then, or a signal
+    // ended it).
     std::optional<int> waitForExit(double seconds);
 
     // Whether a program of that name is on $PATH.

@@ -1,10 +1,11 @@
 #include "app/FavoriteKeyFrames.h"
 
 #include <algorithm>
-#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <regex>
+
+#include "app/ProcessWaiting.h"
 
 std::pair<int, int> KeyFrame::clickPoint() const {
     return {static_cast<int>(x + std::min(width / 2, 12.0)), static_cast<int>(y + height / 2)};
@@ -31,15 +32,7 @@ std::map<std::string, KeyFrame> FavoriteKeyFrames::read(const std::string& progr
     std::ofstream(folder + "/frames.gbs") << "print visible\nprint keys\n";
     const std::string command = program + " --headless --store " + folder +
                                 "/headless.plist --script " + folder + "/frames.gbs";
-    output.clear();
-    if (FILE* pipe = ::popen(command.c_str(), "r")) {
-        char buffer[4096];
-        std::size_t read = 0;
-        while ((read = std::fread(buffer, 1, sizeof buffer, pipe)) > 0) {
-            output.append(buffer, read);
-        }
-        ::pclose(pipe);
-    }
+    output = commandOutput(command);
     std::map<std::string, KeyFrame> frames;
     const std::string number = R"(([-\d.]+))";
     const std::regex key(R"re(\[\d+, \d+, "([^"]*)", \[)re" + number + ", " + number + ", " +

@@ -15,7 +15,6 @@
 #include <map>
 #include <memory>
 #include <optional>
-#include <regex>
 #include <set>
 #include <sstream>
 #include <string>
@@ -23,6 +22,7 @@
 #include <vector>
 
 #include "app/ChildProcess.h"
+#include "app/FavoriteKeyFrames.h"
 #include "app/ProcessWaiting.h"
 #include "app/TypingDisplayProbe.h"
 #include "app/X11OnlyEnvironment.h"
@@ -44,67 +44,6 @@ const std::vector<std::string> kFavorites = {"\u00AE", kSun,   "\U0001F004", ".c
                                              "\u03C9", kGreek, kAddress};
 constexpr std::size_t kSpareKeycodes = 3;
 
-struct Frame {
-    double x = 0;
-    double y = 0;
-    double width = 0;
-    double height = 0;
-
-    // Where a click lands: a little in from the left edge, half way down, so that a key
-    // at the end of a row is clicked clear of the edit key above its right end.
-    std::pair<int, int> clickPoint() const {
-        return {static_cast<int>(x + std::min(width / 2, 12.0)), static_cast<int>(y + height / 2)};
-    }
-};
-
-// The favourites' store: the keyboard opens in its favourites mode with these keys.
-void writeStore(const std::string& path) {
-    std::ofstream file(path);
-    file << "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
-            "<plist version=\"1.0\"><dict>\n"
-            "<key>lastKeyboardState</key><string>FAVORITES</string>\n"
-            "<key>favoritesCharacterArray</key><array>\n";
-    for (const std::string& favorite : kFavorites) {
-        file << "<string>" << favorite << "</string>\n";
-    }
-    file << "</array></dict></plist>\n";
-}
-
-// Where the keys lie in the keyboard, as the program lays them out headless on a copy of
-// the store in the folder: the favourites, and the back key.
-std::map<std::string, Frame> keyFrames(const std::string& folder) {
-    std::filesystem::copy_file(folder + "/store.plist", folder + "/headless.plist");
-    std::ofstream(folder + "/frames.gbs") << "print visible\nprint keys\n";
-    const std::string command = kProgram + " --headless --store " + folder +
-                                "/headless.plist --script " + folder + "/frames.gbs";
-    std::string output;
-    if (FILE* pipe = ::popen(command.c_str(), "r")) {
-        char buffer[4096];
-        std::size_t read = 0;
-        while ((read = std::fread(buffer, 1, sizeof buffer, pipe)) > 0) {
-            output.append(buffer, read);
-        }
-        ::pclose(pipe);
-    }
-    std::map<std::string, Frame> frames;
-    const std::string number = R"(([-\d.]+))";
-    const std::regex key(R"re(\[\d+, \d+, "([^"]*)", \[)re" + number + ", " + number + ", " +
-                         number + ", " + number + R"(\]\])");
-    for (auto match = std::sregex_iterator(output.begin(), output.end(), key);
-         match != std::sregex_iterator(); ++match) {
-        frames[(*match)[1]] = {std::stod((*match)[2]), std::stod((*match)[3]),
-                               std::stod((*match)[4]), std::stod((*match)[5])};
-    }
-    std::smatch back;
-    const std::regex backKey(R"re("backKey": \{[^}]*"frame": \[)re" + number + ", " + number +
-                             ", " + number + ", " + number + R"(\])");
-    if (std::regex_search(output, back, backKey)) {
-        frames["backKey"] = {std::stod(back[1]), std::stod(back[2]), std::stod(back[3]),
-                             std::stod(back[4])};
-    }
-    return frames;
-}
-
 class FocusedTargetTest : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -124,7 +63,7 @@ protected:
         ASSERT_TRUE(x_->isOpen());
         probe_ = std::make_unique<TypingDisplayProbe>(server_->display());
         ASSERT_TRUE(probe_->isOpen());
-        writeStore(folder_ + "/store.plist");
+        FavoriteKeyFrames::writeStore(folder_ + "/store.plist", kFavorites);
         readKeyFrames();
     }
 
@@ -142,8 +81,9 @@ protected:
     }
 
     void readKeyFrames() {
-        frames_ = keyFrames(folder_);
-        ASSERT_EQ(frames_.size(), kFavorites.size() + 1);
+        std::string layout;
+        frames_ = FavoriteKeyFrames::read(kProgram, folder_, layout);
+        ASSERT_EQ(frames_.size(), kFavorites.size() + 1) << layout;
     }
 
     // Leaves only a few keycodes without keysyms, so that the pool runs short.
@@ -274,7 +214,7 @@ protected:
     std::unique_ptr<ChildProcess> terminal_;
     std::unique_ptr<ChildProcess> receiver_;
     std::string folder_;
-    std::map<std::string, Frame> frames_;
+    std::map<std::string, KeyFrame> frames_;
     std::vector<unsigned> spare_;
     X11TestDisplay::WindowID panel_ = 0;
     X11TestDisplay::WindowID terminalWindow_ = 0;
@@ -596,7 +536,7 @@ TEST(ClipboardTarget, KeepsTheFieldsWholeTextOnTheClipboard) {
     std::string pattern = std::filesystem::temp_directory_path() / "glyphboard-clipboard-XXXXXX";
     ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
     const std::string folder = pattern;
-    writeStore(folder + "/store.plist");
+    FavoriteKeyFrames::writeStore(folder + "/store.plist", kFavorites);
     ChildProcess program({kProgram, "--target", "clipboard", "--store", folder + "/store.plist"},
                          {{"DISPLAY", server.display()},
                           {"SDL_VIDEODRIVER", "x11"},
@@ -609,8 +549,9 @@ TEST(ClipboardTarget, KeepsTheFieldsWholeTextOnTheClipboard) {
     ASSERT_TRUE(eventually([&] { return x.mappedWindowNamed("Glyphboard"); }, 30));
     const auto origin = x.screenOrigin(*x.mappedWindowNamed("Glyphboard"));
     // The keys lie below the field's 44 points.
-    const auto frames = keyFrames(folder);
-    ASSERT_TRUE(frames.count("\u00AE") && frames.count(".com"));
+    std::string layout;
+    const auto frames = FavoriteKeyFrames::read(kProgram, folder, layout);
+    ASSERT_TRUE(frames.count("\u00AE") && frames.count(".com")) << layout;
     const auto clickKey = [&](const std::string& key) {
         const auto [keyX, keyY] = frames.at(key).clickPoint();
         x.click(origin.first + keyX, origin.second + 44 + keyY);

@@ -14,6 +14,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <regex>
 #include <sstream>
 #include <thread>
 
@@ -180,31 +181,17 @@ bool HeadlessSway::start() {
     std::vector<std::string> arguments =
         asUser({"setpriv", "--pdeathsig", "TERM", "sway", "--config", folder_ + "/config"});
     const char* path = std::getenv("PATH");
-    std::vector<std::string> environment = {
-        "PATH=" + std::string(path ? path : "/usr/bin:/bin"),
-        "HOME=" + home_,
-        "XDG_RUNTIME_DIR=" + runtimeFolder_,
-        "WLR_BACKENDS=headless",
-        "WLR_LIBINPUT_NO_DEVICES=1",
-        "WLR_RENDERER=pixman",
+    const std::map<std::string, std::string> environment = {
+        {"PATH", path ? path : "/usr/bin:/bin"}, {"HOME", home_},
+        {"XDG_RUNTIME_DIR", runtimeFolder_},     {"WLR_BACKENDS", "headless"},
+        {"WLR_LIBINPUT_NO_DEVICES", "1"},        {"WLR_RENDERER", "pixman"},
     };
-    const std::vector<char*> argv = pointers(arguments);
-    const std::vector<char*> envp = pointers(environment);
-    const std::string log = folder_ + "/sway.log";
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
-    posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, log.c_str(),
-                                     O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    posix_spawn_file_actions_adddup2(&actions, STDOUT_FILENO, STDERR_FILENO);
-    pid_t pid = -1;
-    const int spawned = ::posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), envp.data());
-    posix_spawn_file_actions_destroy(&actions);
-    if (spawned != 0) {
-        failure_ = std::string("cannot start sway: ") + std::strerror(spawned);
+    process_ = std::make_unique<ChildProcess>(arguments, environment, folder_ + "/sway.log",
+                                              "/dev/null", ChildProcess::BaseEnvironment::none);
+    if (!process_->isRunning()) {
+        failure_ = process_->failure();
         return false;
     }
-    pid_ = pid;
     return true;
 }
 
@@ -213,9 +200,8 @@ bool HeadlessSway::waitForSockets() {
     // read; the compositor is ready for the test when it answers a message.
     const bool ready = eventually(
         [this] {
-            int status = 0;
-            if (::waitpid(pid_, &status, WNOHANG) == pid_) {
-                pid_ = -1;
+            process_->waitForExit(0);
+            if (!process_->isRunning()) {
                 return true;
             }
             std::error_code error;
@@ -233,7 +219,7 @@ bool HeadlessSway::waitForSockets() {
                    message({"-t", "get_outputs"}).has_value();
         },
         20);
-    if (pid_ <= 0 || !ready) {
+    if (!isRunning() || !ready) {
         failure_ = "sway did not start: " + lastLines(readFile(folder_ + "/sway.log"), 3);
         stop(SIGKILL);
         return false;
@@ -273,17 +259,28 @@ std::optional<std::string> HeadlessSway::message(const std::vector<std::string>&
     return runForOutput(command, {"PATH=" + std::string(path ? path : "/usr/bin:/bin")});
 }
 
+std::string HeadlessSway::focusedApplication() const {
+    const std::optional<std::string> tree = message({"-r", "-t", "get_tree"});
+    if (!tree) {
+        return "";
+    }
+    // Only the focused node says "focused": true, and its own app_id follows before the
+    // next node's "focused" begins.
+    static const std::regex focused(R"("focused":\s*true)");
+    static const std::regex application(R"re("app_id":\s*"([^"]*)")re");
+    std::smatch match;
+    if (!std::regex_search(*tree, match, focused)) {
+        return "";
+    }
+    const auto start = static_cast<std::size_t>(match.position(0) + match.length(0));
+    const std::size_t next = tree->find("\"focused\"", start);
+    const std::string node = tree->substr(start, next == std::string::npos ? next : next - start);
+    return std::regex_search(node, match, application) ? match[1].str() : "";
+}
+
 void HeadlessSway::stop(int signal) {
-    if (pid_ > 0) {
-        ::kill(pid_, signal);
-        int status = 0;
-        // A compositor that does not end on SIGTERM within a few seconds is killed.
-        const bool ended =
-            eventually([this, &status] { return ::waitpid(pid_, &status, WNOHANG) == pid_; }, 5);
-        if (!ended) {
-            ::kill(pid_, SIGKILL);
-            ::waitpid(pid_, &status, 0);
-        }
-        pid_ = -1;
+    // A compositor that does not end on SIGTERM within a few seconds is killed.
+    if (process_) {
+        process_->terminate(5, signal);
     }
 }

@@ -4,9 +4,12 @@
 #include <sys/types.h>
 
 #include <map>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
+
+#include "app/ChildProcess.h"
 
 // A headless compositor of the test's own (sway on the headless back end, drawing with
 // pixman, with no input devices and no X server), with a configuration, a runtime folder
@@ -32,10 +35,9 @@ public:
     HeadlessSway(const HeadlessSway&) = delete;
     HeadlessSway& operator=(const HeadlessSway&) = delete;
 
-    bool isRunning() const { return pid_ > 0; }
+    bool isRunning() const { return process_ && process_->isRunning(); }
     // Why the compositor could not be started; empty while it runs.
     const std::string& failure() const { return failure_; }
-    pid_t pid() const { return pid_; }
 
     // The variables that make a client of this compositor and nothing else: the runtime
     // folder, the display's socket, sway's message socket, and no X display or session bus.
@@ -54,6 +56,9 @@ public:
     // Runs swaymsg with the arguments against this compositor; its standard output, or none
     // when it failed.
     std::optional<std::string> message(const std::vector<std::string>& arguments) const;
+    // The application id of the window that has the keyboard focus; empty when no window
+    // has it or the compositor does not answer.
+    std::string focusedApplication() const;
 
     // Ends the compositor now by the signal and waits for it, as when it is killed under
     // its clients (SIGKILL) or shut down (SIGTERM).
@@ -65,7 +70,7 @@ private:
     bool start();
     bool waitForSockets();
 
-    pid_t pid_ = -1;
+    std::unique_ptr<ChildProcess> process_;
     std::string failure_;
     std::string folder_;
     std::string runtimeFolder_;

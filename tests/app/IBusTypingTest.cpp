@@ -10,16 +10,15 @@
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
-#include <fstream>
 #include <map>
 #include <memory>
-#include <regex>
 #include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "app/ChildProcess.h"
+#include "app/FavoriteKeyFrames.h"
 #include "app/ProcessWaiting.h"
 #include "platform/window/X11TestDisplay.h"
 #include "platform/window/XvfbServer.h"
@@ -50,27 +49,12 @@ std::string quotedForShell(const std::string& text) {
 // Runs a command to its end and answers what it wrote on standard output, without the
 // last newline.
 std::string output(const std::string& command) {
-    std::string text;
-    if (FILE* pipe = ::popen(command.c_str(), "r")) {
-        char buffer[4096];
-        std::size_t read = 0;
-        while ((read = std::fread(buffer, 1, sizeof buffer, pipe)) > 0) {
-            text.append(buffer, read);
-        }
-        ::pclose(pipe);
-    }
+    std::string text = commandOutput(command);
     while (!text.empty() && text.back() == '\n') {
         text.pop_back();
     }
     return text;
 }
-
-struct Frame {
-    double x = 0;
-    double y = 0;
-    double width = 0;
-    double height = 0;
-};
 
 // A receiver: the program, and what its toolkit deletes on one BackSpace after "☀︎".
 struct Receiver {
@@ -122,7 +106,7 @@ protected:
         if (IsSkipped() || HasFatalFailure()) {
             return;
         }
-        writeStore();
+        FavoriteKeyFrames::writeStore(folder_ + "/store.plist", kFavorites);
         readKeyFrames();
     }
 
@@ -243,41 +227,12 @@ protected:
         ASSERT_TRUE(eventually([&] { return currentEngine() == kStartingEngine; }, 10));
     }
 
-    void writeStore() {
-        std::ofstream file(folder_ + "/store.plist");
-        file << "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
-                "<plist version=\"1.0\"><dict>\n"
-                "<key>lastKeyboardState</key><string>FAVORITES</string>\n"
-                "<key>favoritesCharacterArray</key><array>\n";
-        for (const std::string& favorite : kFavorites) {
-            file << "<string>" << favorite << "</string>\n";
-        }
-        file << "</array></dict></plist>\n";
-    }
-
     // Where the keys lie in the keyboard, as the program lays them out headless on a copy
     // of the same store.
     void readKeyFrames() {
-        std::filesystem::copy_file(folder_ + "/store.plist", folder_ + "/headless.plist");
-        std::ofstream(folder_ + "/frames.gbs") << "print visible\nprint keys\n";
-        const std::string text = output(kProgram + " --headless --store " + folder_ +
-                                        "/headless.plist --script " + folder_ + "/frames.gbs");
-        const std::string number = R"(([-\d.]+))";
-        const std::regex key(R"re(\[\d+, \d+, "([^"]*)", \[)re" + number + ", " + number + ", " +
-                             number + ", " + number + R"(\]\])");
-        for (auto match = std::sregex_iterator(text.begin(), text.end(), key);
-             match != std::sregex_iterator(); ++match) {
-            frames_[(*match)[1]] = {std::stod((*match)[2]), std::stod((*match)[3]),
-                                    std::stod((*match)[4]), std::stod((*match)[5])};
-        }
-        std::smatch back;
-        const std::regex backKey(R"re("backKey": \{[^}]*"frame": \[)re" + number + ", " + number +
-                                 ", " + number + ", " + number + R"(\])");
-        if (std::regex_search(text, back, backKey)) {
-            frames_["backKey"] = {std::stod(back[1]), std::stod(back[2]), std::stod(back[3]),
-                                  std::stod(back[4])};
-        }
-        ASSERT_EQ(frames_.size(), kFavorites.size() + 1) << text;
+        std::string layout;
+        frames_ = FavoriteKeyFrames::read(kProgram, folder_, layout);
+        ASSERT_EQ(frames_.size(), kFavorites.size() + 1) << layout;
     }
 
     void startProgram() {
@@ -323,9 +278,8 @@ protected:
     }
 
     void clickKey(const std::string& key) {
-        const Frame& frame = frames_.at(key);
-        x_->click(origin_.first + static_cast<int>(frame.x + frame.width / 2),
-                  origin_.second + static_cast<int>(frame.y + frame.height / 2));
+        const auto [x, y] = frames_.at(key).clickPoint();
+        x_->click(origin_.first + x, origin_.second + y);
     }
 
     // Clicks the key and waits until the receiver holds the text.
@@ -348,7 +302,7 @@ protected:
     std::map<std::string, std::string> environment_;
     std::string folder_;
     std::string received_;
-    std::map<std::string, Frame> frames_;
+    std::map<std::string, KeyFrame> frames_;
     std::pair<int, int> origin_;
     X11TestDisplay::WindowID window_ = 0;
     std::string expected_;

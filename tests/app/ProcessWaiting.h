@@ -1,6 +1,9 @@
 #pragma once
 
+#include <stdio.h>
+
 #include <chrono>
+#include <cstdio>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -16,6 +19,20 @@ inline std::string readFile(const std::string& path) {
     std::ostringstream text;
     text << file.rdbuf();
     return text.str();
+}
+
+// Runs a shell command to its end and answers all that it wrote on standard output.
+inline std::string commandOutput(const std::string& command) {
+    std::string text;
+    if (FILE* pipe = ::popen(command.c_str(), "r")) {
+        char buffer[4096];
+        std::size_t read = 0;
+        while ((read = std::fread(buffer, 1, sizeof buffer, pipe)) > 0) {
+            text.append(buffer, read);
+        }
+        ::pclose(pipe);
+    }
+    return text;
 }
 
 // Waits for something that another process does, checking every few milliseconds; false

@@ -8,7 +8,6 @@
 #include <memory>
 #include <optional>
 #include <string>
-#include <string_view>
 #include <vector>
 
 #include "app/ChildProcess.h"
@@ -92,27 +91,6 @@ private:
     std::shared_ptr<BitmapCanvas> canvas_;
 };
 
-// Whether the window that has the focus in the compositor's tree is foot's. Only the
-// focused container says "focused": true; a window's own app_id follows it before any
-// other container starts.
-bool footHasTheFocus(const HeadlessSway& sway) {
-    std::optional<std::string> tree = sway.message({"-r", "-t", "get_tree"});
-    if (!tree) {
-        return false;
-    }
-    // The layout of the text varies; no name compared here has a space.
-    std::erase_if(*tree, [](char c) { return c == ' ' || c == '\n'; });
-    const std::size_t focused = tree->find("\"focused\":true");
-    if (focused == std::string::npos) {
-        return false;
-    }
-    const std::size_t appId = tree->find("\"app_id\":", focused);
-    const std::size_t nextFocused = tree->find("\"focused\":", focused + 1);
-    const std::string_view foot = "\"app_id\":\"foot\"";
-    return appId != std::string::npos && appId < nextFocused &&
-           tree->compare(appId, foot.size(), foot) == 0;
-}
-
 class WaylandPanelTest : public ::testing::Test {
 protected:
     // The output's scale: the panel is drawn at it, and the screenshot has that many pixels
@@ -143,7 +121,7 @@ protected:
         environment_["XDG_CACHE_HOME"] = sway_->folder() + "/cache-home";
         terminal_ = std::make_unique<ChildProcess>(std::vector<std::string>{"foot"}, environment_,
                                                    sway_->folder() + "/foot.log");
-        ASSERT_TRUE(eventually([this] { return footHasTheFocus(*sway_); }, 20))
+        ASSERT_TRUE(eventually([this] { return sway_->focusedApplication() == "foot"; }, 20))
             << "foot did not get the focus: " << readFile(sway_->folder() + "/foot.log");
     }
 
@@ -206,7 +184,8 @@ TEST_F(WaylandPanelTest, ShowsAtTheBottomCentreAndLeavesTheFocusToTheTerminal) {
     const std::string log = sway_->folder() + "/glyphboard.log";
     ASSERT_TRUE(bounds.has_value()) << "no panel showed: " << readFile(log);
     expectPanelAtTheBottomCentre(*bounds, 1);
-    EXPECT_TRUE(footHasTheFocus(*sway_)) << sway_->message({"-t", "get_tree"}).value_or("");
+    EXPECT_EQ(sway_->focusedApplication(), "foot")
+        << sway_->message({"-t", "get_tree"}).value_or("");
     EXPECT_EQ(keyboard->terminate(10, SIGTERM), 0) << readFile(log);
     EXPECT_EQ(readFile(log), "");
 }

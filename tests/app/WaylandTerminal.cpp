@@ -5,25 +5,6 @@
 
 #include "app/ProcessWaiting.h"
 
-namespace {
-
-// The application id of the focused window in sway's tree: the one in the focused node,
-// which ends where the next node's own "focused" begins.
-std::string focusedApplication(const std::string& tree) {
-    static const std::regex focused(R"("focused":\s*true)");
-    static const std::regex application(R"re("app_id":\s*"([^"]*)")re");
-    std::smatch match;
-    if (!std::regex_search(tree, match, focused)) {
-        return "";
-    }
-    const auto start = static_cast<std::size_t>(match.position(0) + match.length(0));
-    const std::size_t next = tree.find("\"focused\"", start);
-    const std::string node = tree.substr(start, next == std::string::npos ? next : next - start);
-    return std::regex_search(node, match, application) ? match[1].str() : "";
-}
-
-}  // namespace
-
 WaylandTerminal::WaylandTerminal(const HeadlessSway& sway)
     : sway_(sway), receivedPath_(sway.folder() + "/received") {
     const std::string home = sway.folder() + "/home";
@@ -57,8 +38,7 @@ std::string WaylandTerminal::received() const {
 }
 
 bool WaylandTerminal::keepsFocus() const {
-    const std::optional<std::string> tree = sway_.message({"-r", "-t", "get_tree"});
-    return tree && focusedApplication(*tree) == "receiver";
+    return sway_.focusedApplication() == "receiver";
 }
 
 int WaylandTerminal::height() const {

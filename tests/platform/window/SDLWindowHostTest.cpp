@@ -14,20 +14,12 @@
 #include "foundation/SteadyClock.h"
 #include "platform/render/PixelExpectations.h"
 #include "platform/window/PipeWaitSource.h"
+#include "platform/window/RedControlWindow.h"
 #include "uikit/UIColor.h"
 #include "uikit/UIControl.h"
 #include "uikit/UIWindow.h"
 
 namespace {
-
-// Counts the control events it is sent.
-class EventCounter : public NSObject {
-public:
-    void touchUpInside(UIControl*) { ++upInside; }
-    void touchCancel(UIControl*) { ++cancelled; }
-    int upInside = 0;
-    int cancelled = 0;
-};
 
 SDL_Event mouseButton(Uint32 type, Uint8 button, int x, int y) {
     SDL_Event event{};
@@ -75,15 +67,10 @@ protected:
     void SetUp() override {
         setenv("SDL_VIDEODRIVER", "dummy", 1);
         NSRunLoop::resetMainRunLoop(std::make_unique<SteadyClock>());
-        window_ = std::make_shared<UIWindow>(CGRectMake(0, 0, 120, 80));
-        window_->setBackgroundColor(UIColor::whiteColor());
-        control_ = std::make_shared<UIControl>(CGRectMake(20.5, 10, 40, 30));
-        control_->setBackgroundColor(UIColor::redColor());
-        window_->addSubview(control_);
-        control_->addTargetActionForControlEvents(counter_, &EventCounter::touchUpInside,
-                                                  UIControlEventTouchUpInside);
-        control_->addTargetActionForControlEvents(counter_, &EventCounter::touchCancel,
-                                                  UIControlEventTouchCancel);
+        const RedControlWindow scene(CGSizeMake(120, 80), CGRectMake(20.5, 10, 40, 30));
+        window_ = scene.window;
+        control_ = scene.control;
+        counter_ = scene.counter;
         SDLWindowHost::Options options;
         options.title = "SDLWindowHostTest";
         options.scale = 2;
@@ -109,7 +96,7 @@ protected:
 
     std::shared_ptr<UIWindow> window_;
     std::shared_ptr<UIControl> control_;
-    std::shared_ptr<EventCounter> counter_ = std::make_shared<EventCounter>();
+    std::shared_ptr<ControlEventCounter> counter_;
     std::unique_ptr<SDLWindowHost> host_;
 };
 

@@ -9,20 +9,12 @@
 #include "app/HeadlessSway.h"
 #include "app/ScopedEnvironment.h"
 #include "foundation/NSRunLoop.h"
+#include "platform/window/ControlEventCounter.h"
 #include "uikit/UIControl.h"
 #include "uikit/UIControlTouchTracker.h"
 #include "uikit/UIWindow.h"
 
 namespace {
-
-// Counts the control events it is sent.
-class EventCounter : public NSObject {
-public:
-    void touchUpInside(UIControl*) { ++upInside; }
-    void touchCancel(UIControl*) { ++cancelled; }
-    int upInside = 0;
-    int cancelled = 0;
-};
 
 void bindSeat(void* data, wl_registry* registry, std::uint32_t name, const char* interface,
               std::uint32_t) {
@@ -57,10 +49,7 @@ protected:
         window_ = std::make_shared<UIWindow>(CGRectMake(0, 0, 200, 100));
         for (const CGRect frame : {CGRectMake(0, 0, 100, 100), CGRectMake(100, 0, 100, 100)}) {
             auto control = std::make_shared<UIControl>(frame);
-            control->addTargetActionForControlEvents(counter_, &EventCounter::touchUpInside,
-                                                     UIControlEventTouchUpInside);
-            control->addTargetActionForControlEvents(counter_, &EventCounter::touchCancel,
-                                                     UIControlEventTouchCancel);
+            ControlEventCounter::count(counter_, *control);
             window_->addSubview(control);
         }
         window_->makeKeyAndVisible();
@@ -93,7 +82,7 @@ protected:
     wl_seat* seat_ = nullptr;
     int surfaceStandIn_ = 0;
     std::shared_ptr<UIWindow> window_;
-    std::shared_ptr<EventCounter> counter_ = std::make_shared<EventCounter>();
+    std::shared_ptr<ControlEventCounter> counter_ = std::make_shared<ControlEventCounter>();
     std::vector<WindowHost::PointerActivity> activities_;
     WindowHost::PointerHandler pointerHandler_ =
         [this](WindowHost::PointerActivity activity, CGPoint) { activities_.push_back(activity); };

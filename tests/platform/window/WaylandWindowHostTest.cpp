@@ -17,6 +17,7 @@
 #include "foundation/NSRunLoop.h"
 #include "foundation/SteadyClock.h"
 #include "platform/render/PixelExpectations.h"
+#include "platform/window/RedControlWindow.h"
 #include "uikit/UIColor.h"
 #include "uikit/UIControl.h"
 #include "uikit/UIScrollView.h"
@@ -29,13 +30,6 @@ constexpr int kOutputHeight = 768;
 constexpr int kWindowWidth = 120;
 constexpr int kWindowHeight = 80;
 
-// Counts the control events it is sent.
-class EventCounter : public NSObject {
-public:
-    void touchUpInside(UIControl*) { ++upInside; }
-    int upInside = 0;
-};
-
 // A white 120 x 80 window with a red control, shown as a panel of a headless sway of the
 // test's own, on the machine's clock.
 class WaylandWindowHostTest : public ::testing::Test {
@@ -47,13 +41,11 @@ protected:
         }
         environment_ = std::make_unique<ScopedEnvironment>(sway_->clientEnvironment());
         NSRunLoop::resetMainRunLoop(std::make_unique<SteadyClock>());
-        window_ = std::make_shared<UIWindow>(CGRectMake(0, 0, kWindowWidth, kWindowHeight));
-        window_->setBackgroundColor(UIColor::whiteColor());
-        control_ = std::make_shared<UIControl>(CGRectMake(20, 10, 40, 30));
-        control_->setBackgroundColor(UIColor::redColor());
-        window_->addSubview(control_);
-        control_->addTargetActionForControlEvents(counter_, &EventCounter::touchUpInside,
-                                                  UIControlEventTouchUpInside);
+        const RedControlWindow scene(CGSizeMake(kWindowWidth, kWindowHeight),
+                                     CGRectMake(20, 10, 40, 30));
+        window_ = scene.window;
+        control_ = scene.control;
+        counter_ = scene.counter;
         host_ = std::make_unique<WaylandWindowHost>(window_, WaylandWindowHost::Options{});
     }
 
@@ -86,7 +78,7 @@ protected:
     std::unique_ptr<ScopedEnvironment> environment_;
     std::shared_ptr<UIWindow> window_;
     std::shared_ptr<UIControl> control_;
-    std::shared_ptr<EventCounter> counter_ = std::make_shared<EventCounter>();
+    std::shared_ptr<ControlEventCounter> counter_;
     std::unique_ptr<WaylandWindowHost> host_;
 };
 
