@@ -2,7 +2,6 @@
 // In a window it is a panel that types into the focused application, or it shows the text
 // field above the keyboard; headless it runs a script against the same host on the
 // virtual clock.
-#include <malloc.h>
 
 #include <chrono>
 #include <cstdlib>
@@ -18,6 +17,7 @@
 #include <vector>
 
 #include "foundation/ErrorText.h"
+#include "foundation/HeapPages.h"
 #include "foundation/NSBundle.h"
 #include "foundation/NSRunLoop.h"
 #include "foundation/NSUserDefaults.h"
@@ -526,9 +526,7 @@ int runWindow(const ProgramOptions& options) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    // The program's helper threads (the fonts at start, the store's writer) allocate little;
-    // one heap for all keeps the resident set of a program that stays open all day small.
-    mallopt(M_ARENA_MAX, 1);
+    HeapPages::keepOneHeap();
     const std::vector<std::string> arguments(argv + 1, argv + argc);
     std::string error;
     const std::optional<ProgramOptions> parsed = ProgramOptions::parse(arguments, error);

@@ -190,6 +190,8 @@ long argumentOr(int argc, char** argv, int index, long fallback) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    // As the program does first thing.
+    HeapPages::keepOneHeap();
     installDrawingBackEnd();
     const std::string what = argc > 1 ? argv[1] : "events";
     if (what == "events") {

@@ -8,6 +8,10 @@ void HeapPages::mapLargeBuffersApart() {
     mallopt(M_MMAP_THRESHOLD, kLargeBuffer);
 }
 
+void HeapPages::keepOneHeap() {
+    mallopt(M_ARENA_MAX, 1);
+}
+
 void HeapPages::returnFreePages() {
     malloc_trim(0);
 }

@@ -9,6 +9,11 @@ public:
     // Buffers of kLargeBuffer bytes or more get mappings of their own, which go back to the
     // system as soon as they are freed. Called once at start, before drawing.
     static void mapLargeBuffersApart();
+    // One heap for all threads: the program's helper threads (the fonts at start, the store's
+    // writer) allocate little, and each heap of its own would keep its own free pieces, so
+    // one keeps the resident set of a program that stays open all day small. Called first
+    // thing in main, before any thread starts.
+    static void keepOneHeap();
     // Gives the free pages inside the heap back to the system: for a program that has just
     // become idle, since it walks the whole heap.
     static void returnFreePages();

@@ -3,7 +3,7 @@
 #include <utility>
 #include <vector>
 
-#include "xtyping/KeysymText.h"
+#include "foundation/TextKeysyms.h"
 
 KeyTyper::KeyTyper(std::unique_ptr<TypingKeyboard> keyboard, Reporter reporter)
     : keyboard_(std::move(keyboard)), reporter_(std::move(reporter)) {}
@@ -13,11 +13,11 @@ KeyTyper::~KeyTyper() {
 }
 
 void KeyTyper::typeText(const std::string& text) {
-    enqueue(KeysymText::keysymsOf(text));
+    enqueue(TextKeysyms::keysymsOf(text));
 }
 
 void KeyTyper::deleteBackward() {
-    enqueue({KeysymText::kBackSpace});
+    enqueue({TextKeysyms::kBackSpace});
 }
 
 void KeyTyper::enqueue(const std::vector<Keysym>& keysyms) {

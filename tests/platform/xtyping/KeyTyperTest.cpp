@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "foundation/NSRunLoop.h"
-#include "xtyping/KeysymText.h"
+#include "foundation/TextKeysyms.h"
 
 namespace {
 
@@ -121,7 +121,7 @@ protected:
         server_ = std::make_shared<FakeServer>();
         server_->ownKeys = {{'.', {60, false}}, {'c', {54, false}},
                             {'C', {54, true}},  {'o', {32, false}},
-                            {'m', {58, false}}, {KeysymText::kBackSpace, {22, false}}};
+                            {'m', {58, false}}, {TextKeysyms::kBackSpace, {22, false}}};
         server_->uniformKeycodes = {{200, 0}, {201, 0}, {202, 0}};
         makeTyper();
     }
@@ -141,7 +141,7 @@ protected:
 TEST_F(KeyTyperTest, TypesCharactersOfTheKeymapOnTheirOwnKeys) {
     typer_->typeText(".Com");
     typer_->deleteBackward();
-    EXPECT_EQ(server_->typed, (Keysyms{'.', 'C', 'o', 'm', KeysymText::kBackSpace}));
+    EXPECT_EQ(server_->typed, (Keysyms{'.', 'C', 'o', 'm', TextKeysyms::kBackSpace}));
     EXPECT_TRUE(server_->remapRequests.empty());
 }
 
