@@ -136,6 +136,32 @@ TEST_F(CARendererTest, TheFirstFrameAndAResizeDrawEverythingAndAnUnchangedFrameN
     EXPECT_EQ(frame(renderer, canvas).rects(), std::vector<CGRect>{CGRectMake(0, 0, 180, 160)});
 }
 
+TEST_F(CARendererTest, DrawingAFrameThatWasNotPreparedIsAProgrammingError) {
+    ::testing::FLAGS_gtest_death_test_style = "threadsafe";
+    struct Case {
+        const char* name;
+        std::function<void(CARenderer&)> before;
+    } cases[] = {
+        {"never prepared", [](CARenderer&) {}},
+        {"drawn already",
+         [this](CARenderer& r) {
+             r.prepareFrame(*root, kScale);
+             r.drawFrame(canvas.context());
+         }},
+        {"invalidated after preparing",
+         [this](CARenderer& r) {
+             r.prepareFrame(*root, kScale);
+             r.invalidate();
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        CARenderer unprepared;
+        c.before(unprepared);
+        EXPECT_DEBUG_DEATH(unprepared.drawFrame(canvas.context()), "prepareFrame");
+    }
+}
+
 TEST_F(CARendererTest, EachChangeMarksWhatTheViewCoveredAndCoversAndNothingElse) {
     struct Case {
         const char* name;
