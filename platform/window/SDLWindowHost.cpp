@@ -399,7 +399,9 @@ bool SDLWindowHost::Impl::step(bool pace) {
     if (needsRedraw) {
         needsRedraw = false;
         drewSinceIdle = true;
-        presenter.present(*window, scale);
+        // A frame that could not reach the window is tried again at the next refresh, so
+        // that its pixels do not stay stale until something else changes.
+        needsRedraw = !presenter.present(*window, scale) && presenter.wantsToShow();
     }
     if (pace && running) {
         waitForNextFrame(start);
