@@ -1,7 +1,5 @@
 #include "uikit/CALayer.h"
 
-#include <cmath>
-
 #include "uikit/CALayerTreeDrawing.h"
 #include "uikit/CGContext.h"
 #include "uikit/UIView.h"
