@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "foundation/NSBundle.h"
+#include "platform/render/PixelExpectations.h"
 #include "render/BitmapCanvas.h"
 #include "uikit/UIColor.h"
 #include "uikit/UIImage.h"
@@ -159,6 +160,29 @@ TEST_F(CARendererTest, DrawingAFrameThatWasNotPreparedIsAProgrammingError) {
         CARenderer unprepared;
         c.before(unprepared);
         EXPECT_DEBUG_DEATH(unprepared.drawFrame(canvas.context()), "prepareFrame");
+    }
+}
+
+TEST_F(CARendererTest, AFrameDrawsWhatTheLayerDrawsFromNothing) {
+    struct Case {
+        const char* name;
+        std::function<void()> change;
+    } cases[] = {
+        {"as made", [] {}},
+        {"translucent", [&] { holder->setAlpha(0.4); }},
+        {"hidden", [&] { image->setHidden(true); }},
+        {"scrolled", [&] { scroll->setContentOffset(CGPointMake(0, 45)); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        c.change();
+        root->layoutIfNeeded();
+        frame(renderer, canvas);
+        BitmapCanvas rendered(root->bounds().size, kScale, true);
+        root->layer().renderInContext(rendered.context());
+        // Kept pictures are drawn apart and then copied, which may round a colour apart. (A
+        // turned view's picture is resampled, so its edges differ more: none is turned.)
+        EXPECT_LE(LargestPixelDifference(canvas, rendered), 2);
     }
 }
 
