@@ -1,25 +1,9 @@
 #include "uikit/CALayerContents.h"
 
-#include <cmath>
-
 #include "uikit/CGContext.h"
+#include "uikit/DevicePixels.h"
 #include "uikit/OffscreenCanvas.h"
 #include "uikit/UIView.h"
-
-namespace {
-
-// The rectangle grown outward to whole pixels at the scale, so that the picture's pixels
-// line up with the output's when the view sits on whole pixels.
-CGRect roundedOut(CGRect rect, CGFloat scale) {
-    rect = CGRectStandardize(rect);
-    const CGFloat left = std::floor(CGRectGetMinX(rect) * scale) / scale;
-    const CGFloat top = std::floor(CGRectGetMinY(rect) * scale) / scale;
-    const CGFloat right = std::ceil(CGRectGetMaxX(rect) * scale) / scale;
-    const CGFloat bottom = std::ceil(CGRectGetMaxY(rect) * scale) / scale;
-    return CGRectMake(left, top, right - left, bottom - top);
-}
-
-}  // namespace
 
 bool CALayerContents::keepsPicture(const UIView& view) {
     return view.keepsDrawnContent() ||
@@ -31,7 +15,7 @@ CALayerContentsKey CALayerContents::keyFor(const UIView& view, CGFloat scale) {
     key.version = view.layer().contentsVersion();
     key.bounds = view.presentationBounds();
     key.modelBounds = view.bounds();
-    key.rect = roundedOut(
+    key.rect = DevicePixels::roundOut(
         view.keepsDrawnContent() ? CGRectUnion(view.contentDrawingRect(), key.bounds) : key.bounds,
         scale);
     if (const UIColorPtr background = view.presentationBackgroundColor()) {

@@ -1,57 +1,31 @@
 #include "uikit/CALayer.h"
 
-#include <cmath>
-
+#include "uikit/CALayerTreeDrawing.h"
 #include "uikit/CGContext.h"
 #include "uikit/UIView.h"
 
 namespace {
 
-// Draws a visible view in its own coordinates: background, own content, then subviews in
-// order, all inside one transparency layer when the view is translucent.
-void drawView(const UIView& view, CGContext& context) {
-    const CGFloat alpha = std::fmin(view.presentationAlpha(), 1.0);
-    const bool translucent = alpha < 1;
-    if (translucent) {
-        context.beginTransparencyLayer(alpha);
-    }
-    context.saveGState();
-    const CGRect bounds = view.presentationBounds();
-    const CGFloat cornerRadius = view.layer().cornerRadius();
-    if (const UIColorPtr background = view.presentationBackgroundColor()) {
-        context.fillRect(bounds, cornerRadius, background->cgColor());
-    }
-    if (view.layer().masksToBounds()) {
-        context.clipToRect(bounds, cornerRadius);
-    }
-    view.drawInContext(context);
-    for (const std::shared_ptr<UIView>& subview : view.subviews()) {
-        if (!CALayer::isDrawn(*subview)) {
-            continue;
+// Draws every view of the tree afresh: its background, then its drawInContext.
+class FreshDrawing final : public CALayerTreeDrawing::Painter {
+public:
+    bool entersView(const UIView&) override { return true; }
+    void drawBackground(const UIView& view, CGContext& context) override {
+        if (const UIColorPtr background = view.presentationBackgroundColor()) {
+            context.fillRect(view.presentationBounds(), view.layer().cornerRadius(),
+                             background->cgColor());
         }
-        context.saveGState();
-        context.concatCTM(CALayer::presentationTransformToSuperview(*subview));
-        drawView(*subview, context);
-        context.restoreGState();
     }
-    context.restoreGState();
-    if (translucent) {
-        context.endTransparencyLayer();
+    void drawContent(const UIView& view, CGContext& context) override {
+        view.drawInContext(context);
     }
-}
+};
 
 }  // namespace
 
 void CALayer::renderInContext(CGContext& context) const {
-    const UIView& view = view_;
-    if (!isDrawn(view)) {
-        return;
-    }
-    const CGRect bounds = view.presentationBounds();
-    context.saveGState();
-    context.concatCTM(CGAffineTransformMakeTranslation(-bounds.origin.x, -bounds.origin.y));
-    drawView(view, context);
-    context.restoreGState();
+    FreshDrawing painter;
+    CALayerTreeDrawing::drawTree(view_, context, painter);
 }
 
 bool CALayer::isDrawn(const UIView& view) {

@@ -1,9 +1,12 @@
 #include "uikit/CARenderer.h"
 
 #include <algorithm>
+#include <cassert>
 #include <cmath>
 
+#include "uikit/CALayerTreeDrawing.h"
 #include "uikit/CGContext.h"
+#include "uikit/DevicePixels.h"
 #include "uikit/UIView.h"
 
 namespace {
@@ -123,6 +126,7 @@ const DamageRegion& CARenderer::prepareFrame(const UIView& root, CGFloat scale) 
     size_ = bounds.size;
     scale_ = scale;
     invalidated_ = false;
+    prepared_ = true;
     ++frame_;
 
     if (CALayer::isDrawn(root)) {
@@ -206,61 +210,60 @@ CGRect CARenderer::visit(const UIView& view, const Walk& parent, std::uint64_t b
     return subtree;
 }
 
+// Draws the views of one damaged area: only those records say cross it, each from its kept
+// picture when it has one.
+class CARenderer::KeptPictures final : public CALayerTreeDrawing::Painter {
+public:
+    KeptPictures(CARenderer& renderer, CGRect area) : renderer_(renderer), area_(area) {}
+
+    bool entersView(const UIView& view) override {
+        const auto found = renderer_.records_.find(view.layer().identity());
+        if (found == renderer_.records_.end() || found->second.frame != renderer_.frame_ ||
+            !CGRectIntersectsRect(found->second.subtreeRect, area_)) {
+            return false;
+        }
+        // The painter draws a view's two parts before it enters any subview, and records
+        // stay where they are while the tree is drawn, so the view's record holds for both.
+        record_ = &found->second;
+        ownInArea_ = CGRectIntersectsRect(record_->screenRect, area_);
+        return true;
+    }
+
+    void drawBackground(const UIView& view, CGContext& context) override {
+        if (ownInArea_) {
+            renderer_.drawOwnContent(view, *record_, context);
+        }
+    }
+
+    // Content that no picture is kept for is drawn every time, inside the view's clip.
+    void drawContent(const UIView& view, CGContext& context) override {
+        if (ownInArea_ && !record_->placement.keepsPicture) {
+            view.drawInContext(context);
+        }
+    }
+
+private:
+    CARenderer& renderer_;
+    CGRect area_;
+    Record* record_ = nullptr;
+    bool ownInArea_ = false;
+};
+
 void CARenderer::drawFrame(CGContext& context) {
-    if (root_ == nullptr) {
+    // Records describe the tree as prepareFrame found it: drawing from them without a fresh
+    // comparison would show the last frame's tree over this one's damage.
+    assert(prepared_ && "CARenderer::drawFrame needs a prepareFrame for this frame first");
+    if (!prepared_ || root_ == nullptr) {
         return;
     }
-    const CGRect bounds = root_->presentationBounds();
+    prepared_ = false;
     for (const CGRect& area : damage_.rects()) {
         context.saveGState();
         context.clipToRect(area, 0);
         context.fillRect(area, 0, kCleared);
-        if (CALayer::isDrawn(*root_)) {
-            context.concatCTM(CGAffineTransformMakeTranslation(-bounds.origin.x, -bounds.origin.y));
-            drawView(*root_, context, area);
-        }
+        KeptPictures painter(*this, area);
+        CALayerTreeDrawing::drawTree(*root_, context, painter);
         context.restoreGState();
-    }
-}
-
-// Draws a visible view as the layer does (background, own content, then subviews, inside one
-// transparency layer when translucent), leaving out subtrees that do not reach the area.
-void CARenderer::drawView(const UIView& view, CGContext& context, CGRect area) {
-    const auto found = records_.find(view.layer().identity());
-    if (found == records_.end() || found->second.frame != frame_ ||
-        !CGRectIntersectsRect(found->second.subtreeRect, area)) {
-        return;
-    }
-    Record& record = found->second;
-    const CGFloat alpha = std::fmin(view.presentationAlpha(), 1.0);
-    const bool translucent = alpha < 1;
-    if (translucent) {
-        context.beginTransparencyLayer(alpha);
-    }
-    context.saveGState();
-    const bool ownInArea = CGRectIntersectsRect(record.screenRect, area);
-    if (ownInArea) {
-        drawOwnContent(view, record, context);
-    }
-    if (record.placement.key.masksToBounds) {
-        context.clipToRect(record.placement.key.bounds, record.placement.key.cornerRadius);
-    }
-    // Content that no picture is kept for is drawn every time, inside the view's clip.
-    if (ownInArea && !record.placement.keepsPicture) {
-        view.drawInContext(context);
-    }
-    for (const std::shared_ptr<UIView>& subview : view.subviews()) {
-        if (!CALayer::isDrawn(*subview)) {
-            continue;
-        }
-        context.saveGState();
-        context.concatCTM(CALayer::presentationTransformToSuperview(*subview));
-        drawView(*subview, context, area);
-        context.restoreGState();
-    }
-    context.restoreGState();
-    if (translucent) {
-        context.endTransparencyLayer();
     }
 }
 
@@ -283,10 +286,12 @@ void CARenderer::drawOwnContent(const UIView& view, Record& record, CGContext& c
     // A view that is only moved puts its picture on whole pixels, as it was drawn; a turned
     // or scaled one is drawn through the transform.
     if (isTranslation(record.placement.transform)) {
-        const CGFloat x = (record.placement.transform.tx + place.origin.x) * scale_;
-        const CGFloat y = (record.placement.transform.ty + place.origin.y) * scale_;
-        place.origin.x += (std::round(x) - x) / scale_;
-        place.origin.y += (std::round(y) - y) / scale_;
+        const CGPoint offset = DevicePixels::offsetToNearestPixel(
+            CGPointMake(record.placement.transform.tx + place.origin.x,
+                        record.placement.transform.ty + place.origin.y),
+            scale_);
+        place.origin.x += offset.x;
+        place.origin.y += offset.y;
     }
     context.drawImage(*picture, place, CGImageStyle{});
 }

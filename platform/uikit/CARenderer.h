@@ -35,10 +35,15 @@ public:
     const DamageRegion& prepareFrame(const UIView& root, CGFloat scale);
     // Draws the damage that prepareFrame returned into a context that holds the root's
     // picture at that scale: each damaged rectangle is cleared to black and every view
-    // crossing it is drawn again.
+    // crossing it is drawn again. Each drawFrame takes the prepareFrame just before it, with
+    // nothing changed in between by the renderer; a drawFrame without one is a programming
+    // error, stopped by an assertion in debug builds and drawing nothing otherwise.
     void drawFrame(CGContext& context);
     // The next frame draws everything again (the picture it draws into was lost, say).
-    void invalidate() { invalidated_ = true; }
+    void invalidate() {
+        invalidated_ = true;
+        prepared_ = false;
+    }
 
     const DamageRegion& damage() const { return damage_; }
     // How many times a view's own content was drawn into its picture, since the start.
@@ -52,11 +57,11 @@ private:
     struct Placement;
     struct Record;
     struct Walk;
+    class KeptPictures;
 
     // Records how the visible view and its subviews are put on screen now, marks what
     // changed, and returns what the view and its subviews cover.
     CGRect visit(const UIView& view, const Walk& parent, std::uint64_t below);
-    void drawView(const UIView& view, CGContext& context, CGRect area);
     void drawOwnContent(const UIView& view, Record& record, CGContext& context);
 
     std::unordered_map<std::uint64_t, Record> records_;
@@ -65,6 +70,8 @@ private:
     CGFloat scale_ = 0;
     std::uint64_t frame_ = 0;
     bool invalidated_ = true;
+    // Whether prepareFrame compared the tree for a frame that drawFrame has not drawn yet.
+    bool prepared_ = false;
     DamageRegion damage_;
     std::uint64_t contentDraws_ = 0;
 };

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "uikit/DevicePixels.h"
+
 namespace {
 
 bool isUsable(CGRect rect) {
@@ -75,16 +77,9 @@ void DamageRegion::mergeFrom(std::size_t index) {
 }
 
 void DamageRegion::roundOutToPixels(CGFloat scale, CGRect limit) {
-    if (!(scale > 0)) {
-        scale = 1;
-    }
     std::vector<CGRect> rounded;
     rounded.swap(rects_);
     for (const CGRect& rect : rounded) {
-        const CGFloat left = std::floor(CGRectGetMinX(rect) * scale) / scale;
-        const CGFloat top = std::floor(CGRectGetMinY(rect) * scale) / scale;
-        const CGFloat right = std::ceil(CGRectGetMaxX(rect) * scale) / scale;
-        const CGFloat bottom = std::ceil(CGRectGetMaxY(rect) * scale) / scale;
-        add(CGRectIntersection(CGRectMake(left, top, right - left, bottom - top), limit));
+        add(CGRectIntersection(DevicePixels::roundOut(rect, scale), limit));
     }
 }

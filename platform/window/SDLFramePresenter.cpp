@@ -5,10 +5,12 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "foundation/NSLog.h"
+#include "uikit/DevicePixels.h"
 #include "uikit/UIWindow.h"
 
 namespace {
@@ -41,25 +43,32 @@ private:
 
 // The pixels of a damaged rectangle, which the damage already rounds out to whole pixels.
 SDL_Rect pixelRect(CGRect rect, CGFloat scale, int width, int height) {
-    const int left =
-        std::clamp(static_cast<int>(std::lround(CGRectGetMinX(rect) * scale)), 0, width);
-    const int top =
-        std::clamp(static_cast<int>(std::lround(CGRectGetMinY(rect) * scale)), 0, height);
-    const int right =
-        std::clamp(static_cast<int>(std::lround(CGRectGetMaxX(rect) * scale)), 0, width);
-    const int bottom =
-        std::clamp(static_cast<int>(std::lround(CGRectGetMaxY(rect) * scale)), 0, height);
-    return {left, top, right - left, bottom - top};
-}
-
-void logFailure(const char* what) {
-    NSLog("The window cannot show the frame (%@): %@",
-          {std::string(what), std::string(SDL_GetError())});
+    const DevicePixels::Box box = DevicePixels::box(rect, scale, width, height);
+    return {box.x, box.y, box.width, box.height};
 }
 
 }  // namespace
 
-SDLFramePresenter::SDLFramePresenter(SDL_Window* window) : window_(window) {}
+SDLFramePresenter::SDLFramePresenter(SDL_Window* window)
+    : window_(window), surfaceSource_(&SDL_GetWindowSurface) {}
+
+void SDLFramePresenter::setSurfaceSource(SurfaceSource source) {
+    surfaceSource_ = source ? std::move(source) : SurfaceSource(&SDL_GetWindowSurface);
+}
+
+bool SDLFramePresenter::wantsToShow() const {
+    return canvas_ && canvas_->pixelWidth() > 0 && canvas_->pixelHeight() > 0 &&
+           unshown_.hasUnshown();
+}
+
+void SDLFramePresenter::logFailure(const char* what) {
+    if (failing_) {
+        return;
+    }
+    failing_ = true;
+    NSLog("The window cannot show the frame (%@): %@",
+          {std::string(what), std::string(SDL_GetError())});
+}
 
 SDLFramePresenter::~SDLFramePresenter() = default;
 
@@ -75,8 +84,7 @@ CGFloat SDLFramePresenter::outputPixelsPerPoint() const {
     return static_cast<CGFloat>(pixels) / points;
 }
 
-bool SDLFramePresenter::copyIntoSurface(SDL_Surface* surface,
-                                        const std::vector<SDL_Rect>& areas) const {
+bool SDLFramePresenter::copyIntoSurface(SDL_Surface* surface, const std::vector<SDL_Rect>& areas) {
     const int width = canvas_->pixelWidth();
     const int height = canvas_->pixelHeight();
     const Uint32 format = surface->format->format;
@@ -89,9 +97,13 @@ bool SDLFramePresenter::copyIntoSurface(SDL_Surface* surface,
     }
     if (width == surface->w && height == surface->h) {
         if (!sameLayout) {
-            return SDL_ConvertPixels(width, height, SDL_PIXELFORMAT_ARGB8888, pixels,
-                                     canvas_->stride(), format, surface->pixels,
-                                     surface->pitch) == 0;
+            if (SDL_ConvertPixels(width, height, SDL_PIXELFORMAT_ARGB8888, pixels,
+                                  canvas_->stride(), format, surface->pixels,
+                                  surface->pitch) != 0) {
+                logFailure("converting its pixels");
+                return false;
+            }
+            return true;
         }
         // At the output's own scale the frame is a copy pixel for pixel, of the damaged
         // rectangles only when the surface holds the rest already.
@@ -119,7 +131,11 @@ bool SDLFramePresenter::copyIntoSurface(SDL_Surface* surface,
     const int result = sameLayout ? SDL_SoftStretchLinear(source, nullptr, surface, nullptr)
                                   : SDL_BlitScaled(source, nullptr, surface, nullptr);
     SDL_FreeSurface(source);
-    return result == 0;
+    if (result != 0) {
+        logFailure("scaling it");
+        return false;
+    }
+    return true;
 }
 
 bool SDLFramePresenter::present(const UIWindow& window, CGFloat scale) {
@@ -128,24 +144,28 @@ bool SDLFramePresenter::present(const UIWindow& window, CGFloat scale) {
         canvas_->scale() != scale) {
         canvas_ = std::make_unique<BitmapCanvas>(size, scale, true);
         renderer_.invalidate();
-        showAll_ = true;
+        unshown_.invalidateAll();
     }
     // A minimised window has nothing to show.
     if (canvas_->pixelWidth() <= 0 || canvas_->pixelHeight() <= 0) {
         return false;
     }
-    const DamageRegion& damage = renderer_.prepareFrame(window, scale);
+    unshown_.add(renderer_.prepareFrame(window, scale));
     renderer_.drawFrame(canvas_->context());
-    if (damage.isEmpty() && !showAll_) {
+    if (!unshown_.hasUnshown()) {
         return true;
     }
     // The surface is asked for every frame: a resize makes the old one invalid, and the
     // video system hands out the one that fits the window now.
-    SDL_Surface* surface = SDL_GetWindowSurface(window_);
+    SDL_Surface* surface = surfaceSource_(window_);
     if (!surface || surface->w <= 0 || surface->h <= 0) {
         if (surface == nullptr) {
             logFailure("getting its surface");
         }
+        return false;
+    }
+    const std::optional<SwapBufferDamage::Frame> frame = unshown_.take();
+    if (!frame) {
         return false;
     }
     // The damaged pixels, or none for the whole frame: after the surface lost what it showed,
@@ -153,20 +173,23 @@ bool SDLFramePresenter::present(const UIWindow& window, CGFloat scale) {
     std::vector<SDL_Rect> areas;
     const bool stretched =
         surface->w != canvas_->pixelWidth() || surface->h != canvas_->pixelHeight();
-    if (!showAll_ && !stretched) {
-        for (const CGRect& rect : damage.rects()) {
+    if (!frame->copyWhole && !frame->showWhole && !stretched) {
+        for (const CGRect& rect : frame->copy.rects()) {
             areas.push_back(pixelRect(rect, canvas_->scale(), surface->w, surface->h));
         }
     }
     if (!copyIntoSurface(surface, areas) || !updateWindow(areas)) {
+        // The pixels stay stale until a frame copies them: the damage waits for the next.
+        unshown_.giveBack(*frame);
         return false;
     }
-    showAll_ = false;
+    unshown_.released(frame->buffer);
+    failing_ = false;
     ++frames_;
     return true;
 }
 
-bool SDLFramePresenter::updateWindow(const std::vector<SDL_Rect>& areas) const {
+bool SDLFramePresenter::updateWindow(const std::vector<SDL_Rect>& areas) {
     const int result = areas.empty() ? SDL_UpdateWindowSurface(window_)
                                      : SDL_UpdateWindowSurfaceRects(window_, areas.data(),
                                                                     static_cast<int>(areas.size()));

@@ -1,11 +1,13 @@
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <vector>
 
 #include "foundation/CGGeometry.h"
 #include "render/BitmapCanvas.h"
 #include "uikit/CARenderer.h"
+#include "window/SwapBufferDamage.h"
 
 struct SDL_Rect;
 struct SDL_Surface;
@@ -14,11 +16,15 @@ class UIWindow;
 
 // Draws a UIWindow into a desktop window: the view tree is drawn by the Cairo back end
 // into a bitmap at the drawing scale and copied into the window's own software surface.
-// Only what changed since the last frame is drawn and copied (see CARenderer).
+// Only what changed since the last frame is drawn and copied (see CARenderer); what a frame
+// could not copy (the surface was lost, say) is copied with the next one.
 // Nothing of the graphics driver (OpenGL and its rasteriser) is loaded: the picture is
 // drawn by Cairo anyway, so a hardware path would bring only its memory and start-up cost.
 class SDLFramePresenter {
 public:
+    // Where the frame is copied to: the window's own surface, or none when it cannot be had.
+    using SurfaceSource = std::function<SDL_Surface*(SDL_Window*)>;
+
     explicit SDLFramePresenter(SDL_Window* window);
     ~SDLFramePresenter();
     SDLFramePresenter(const SDLFramePresenter&) = delete;
@@ -31,7 +37,11 @@ public:
     bool present(const UIWindow& window, CGFloat scale);
     // The desktop lost what the window showed (it was covered, say): the next frame shows
     // the whole picture again.
-    void exposeAll() { showAll_ = true; }
+    void exposeAll() { unshown_.invalidateAll(); }
+    // Whether something drawn has not reached the window yet, because a copy failed.
+    bool wantsToShow() const;
+    // The window's own surface unless replaced; tests hand out surfaces that fail.
+    void setSurfaceSource(SurfaceSource source);
 
     int framesDrawn() const { return frames_; }
     // A pixel of the last bitmap drawn, at a point in window coordinates.
@@ -42,12 +52,19 @@ public:
 
 private:
     // Both take the pixel rectangles that changed, none meaning the whole frame.
-    bool copyIntoSurface(SDL_Surface* surface, const std::vector<SDL_Rect>& areas) const;
-    bool updateWindow(const std::vector<SDL_Rect>& areas) const;
+    bool copyIntoSurface(SDL_Surface* surface, const std::vector<SDL_Rect>& areas);
+    bool updateWindow(const std::vector<SDL_Rect>& areas);
+    // Logs why a frame could not be shown, once until a frame is shown again: a window
+    // whose surface stays lost would otherwise log every frame.
+    void logFailure(const char* what);
 
     SDL_Window* window_;
     std::unique_ptr<BitmapCanvas> canvas_;
     CARenderer renderer_;
-    bool showAll_ = true;
+    SurfaceSource surfaceSource_;
+    // The window's surface taken as a single buffer that is handed back as soon as it is
+    // filled: it lacks what frames drew and no copy brought over yet.
+    SwapBufferDamage unshown_{1};
+    bool failing_ = false;
     int frames_ = 0;
 };

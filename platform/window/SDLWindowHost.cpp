@@ -373,7 +373,11 @@ bool SDLWindowHost::Impl::step(bool pace) {
     // window for drawing when something in it changed.
     NSRunLoop::mainRunLoop().runFrame();
     if (loop.takeRedraw()) {
-        presenter.present(*window, loop.scale());
+        // A frame that could not reach the window is tried again at the next refresh, so
+        // that its pixels do not stay stale until something else changes.
+        if (!presenter.present(*window, loop.scale()) && presenter.wantsToShow()) {
+            loop.setNeedsRedraw();
+        }
     }
     if (pace && loop.isRunning()) {
         waitForNextFrame(start);

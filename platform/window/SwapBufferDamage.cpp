@@ -47,6 +47,7 @@ std::optional<SwapBufferDamage::Frame> SwapBufferDamage::take() {
     frame.copy = slot.stale;
     frame.showWhole = wholeUnshown_;
     frame.shown = unshown_;
+    frame.previousFill = slot.filled;
     slot.held = true;
     slot.whole = false;
     slot.stale.clear();
@@ -54,6 +55,28 @@ std::optional<SwapBufferDamage::Frame> SwapBufferDamage::take() {
     wholeUnshown_ = false;
     unshown_.clear();
     return frame;
+}
+
+void SwapBufferDamage::giveBack(const Frame& frame) {
+    if (frame.buffer >= slots_.size()) {
+        return;
+    }
+    Slot& slot = slots_[frame.buffer];
+    slot.held = false;
+    slot.filled = frame.previousFill;
+    // The buffer may hold part of the copy; what it lacks is at most what the copy was for.
+    if (frame.copyWhole) {
+        slot.whole = true;
+        slot.stale.clear();
+    } else if (!slot.whole) {
+        slot.stale.add(frame.copy);
+    }
+    if (frame.showWhole) {
+        wholeUnshown_ = true;
+        unshown_.clear();
+    } else if (!wholeUnshown_) {
+        unshown_.add(frame.shown);
+    }
 }
 
 void SwapBufferDamage::released(std::size_t buffer) {

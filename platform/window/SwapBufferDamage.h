@@ -8,7 +8,8 @@
 #include "uikit/DamageRegion.h"
 
 // Which of a few shared buffers takes the next frame and what must be copied into it, for
-// a window system that shows a buffer until it hands it back (a Wayland wl_shm surface).
+// a window system that shows a buffer until it hands it back (a Wayland wl_shm surface), or
+// for a window's own surface (one buffer, handed back as soon as it is filled).
 // The picture itself is drawn elsewhere, frame after frame; each buffer lags it by the
 // damage of every frame drawn since the buffer was last filled, so a buffer two frames old
 // needs the union of both frames' damage, and a new buffer needs everything. What the
@@ -34,10 +35,16 @@ public:
         // What to report to the compositor as changed; everything when whole.
         bool showWhole = false;
         DamageRegion shown;
+        // When the buffer was filled before this frame, for giving the frame back.
+        std::uint64_t previousFill = 0;
     };
     // Takes a buffer that the compositor does not hold for the next frame, the one filled
     // most recently of those, and counts it held; none when every buffer is held.
     std::optional<Frame> take();
+    // The frame taken last could not be shown (its buffer could not be filled or handed
+    // over): its buffer is free again and lacks what it lacked, and what the frame would
+    // have shown waits for the next one, so that no damage is lost with the frame.
+    void giveBack(const Frame& frame);
     // The compositor handed the buffer back.
     void released(std::size_t buffer);
     bool isHeld(std::size_t buffer) const { return slots_.at(buffer).held; }

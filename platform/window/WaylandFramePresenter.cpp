@@ -12,31 +12,15 @@
 #include <string>
 
 #include "foundation/NSLog.h"
+#include "uikit/DevicePixels.h"
 #include "uikit/UIWindow.h"
 
 namespace {
 
 constexpr std::size_t kBufferCount = 2;
 
-struct PixelRect {
-    int x = 0;
-    int y = 0;
-    int width = 0;
-    int height = 0;
-};
-
-// The pixels of a damaged rectangle in points, which the damage already rounds out to
-// whole pixels.
-PixelRect pixelRect(CGRect rect, CGFloat scale, int width, int height) {
-    const int left =
-        std::clamp(static_cast<int>(std::lround(CGRectGetMinX(rect) * scale)), 0, width);
-    const int top =
-        std::clamp(static_cast<int>(std::lround(CGRectGetMinY(rect) * scale)), 0, height);
-    const int right =
-        std::clamp(static_cast<int>(std::lround(CGRectGetMaxX(rect) * scale)), 0, width);
-    const int bottom =
-        std::clamp(static_cast<int>(std::lround(CGRectGetMaxY(rect) * scale)), 0, height);
-    return {left, top, right - left, bottom - top};
+int anonymousMemoryFile() {
+    return ::memfd_create("glyphboard-frames", MFD_CLOEXEC);
 }
 
 }  // namespace
@@ -49,7 +33,14 @@ struct WaylandFramePresenter::Buffer {
 };
 
 WaylandFramePresenter::WaylandFramePresenter(wl_shm* shm, wl_surface* surface)
-    : shm_(shm), surface_(surface), damage_(kBufferCount) {}
+    : shm_(shm),
+      surface_(surface),
+      memoryFileSource_(&anonymousMemoryFile),
+      damage_(kBufferCount) {}
+
+void WaylandFramePresenter::setMemoryFileSource(MemoryFileSource source) {
+    memoryFileSource_ = source ? std::move(source) : MemoryFileSource(&anonymousMemoryFile);
+}
 
 WaylandFramePresenter::~WaylandFramePresenter() {
     releaseBuffers();
@@ -66,7 +57,7 @@ void WaylandFramePresenter::draw(const UIWindow& window, LayerPanelGeometry::Siz
         // next frame is shown, and the old ones go once the compositor is done with them.
         releaseBuffers();
         damage_.invalidateAll();
-        buffersFailed_ = false;
+        buffersTooLarge_ = false;
     }
     damage_.add(renderer_.prepareFrame(window, scale));
     renderer_.drawFrame(canvas_->context());
@@ -81,21 +72,31 @@ bool WaylandFramePresenter::makeBuffers() {
     if (bufferSize * kBufferCount > static_cast<std::size_t>(INT32_MAX)) {
         NSLog("The panel is too large for shared memory: %@ x %@ pixels",
               {std::to_string(width), std::to_string(height)});
+        buffersTooLarge_ = true;
         return false;
     }
     memorySize_ = bufferSize * kBufferCount;
-    const int fd = ::memfd_create("glyphboard-frames", MFD_CLOEXEC);
+    const int fd = memoryFileSource_();
     if (fd < 0 || ::ftruncate(fd, static_cast<off_t>(memorySize_)) != 0) {
         const int error = errno;
         if (fd >= 0) {
             ::close(fd);
         }
-        NSLog("The panel cannot have memory for its frames: %@", {std::string(strerror(error))});
+        if (!memoryFailureTold_) {
+            NSLog("The panel cannot have memory for its frames: %@",
+                  {std::string(strerror(error))});
+            memoryFailureTold_ = true;
+        }
         memorySize_ = 0;
         return false;
     }
     memory_ = ::mmap(nullptr, memorySize_, PROT_READ | PROT_WRITE, MAP_SHARED, fd, 0);
     if (memory_ == MAP_FAILED) {
+        const int error = errno;
+        if (!memoryFailureTold_) {
+            NSLog("The panel cannot map memory for its frames: %@", {std::string(strerror(error))});
+            memoryFailureTold_ = true;
+        }
         memory_ = nullptr;
         memorySize_ = 0;
         ::close(fd);
@@ -115,6 +116,7 @@ bool WaylandFramePresenter::makeBuffers() {
         wl_buffer_add_listener(buffer->buffer, &listener, buffer.get());
         buffers_.push_back(std::move(buffer));
     }
+    memoryFailureTold_ = false;
     // The buffers keep the memory; the pool and the descriptor are no longer needed.
     wl_shm_pool_destroy(pool);
     ::close(fd);
@@ -127,6 +129,7 @@ void WaylandFramePresenter::releaseBuffers() {
         wl_buffer_destroy(buffer->buffer);
     }
     buffers_.clear();
+    attached_ = nullptr;
     if (memory_ != nullptr) {
         ::munmap(memory_, memorySize_);
         memory_ = nullptr;
@@ -153,7 +156,7 @@ void WaylandFramePresenter::copyIntoBuffer(const Buffer& buffer,
         return;
     }
     for (const CGRect& rect : frame.copy.rects()) {
-        const PixelRect area = pixelRect(rect, canvas_->scale(), width, height);
+        const DevicePixels::Box area = DevicePixels::box(rect, canvas_->scale(), width, height);
         const std::size_t rowBytes = static_cast<std::size_t>(area.width) * 4;
         for (int row = area.y; row < area.y + area.height; ++row) {
             std::memcpy(buffer.pixels + row * stride + static_cast<std::size_t>(area.x) * 4,
@@ -167,10 +170,11 @@ bool WaylandFramePresenter::attachNextBuffer() {
     if (!canvas_ || canvas_->pixelWidth() <= 0 || canvas_->pixelHeight() <= 0) {
         return false;
     }
-    // Buffers that could not be had are not asked for again, and their reason not told
-    // again, until the picture's size changes.
-    if (buffers_.empty() && (buffersFailed_ || !makeBuffers())) {
-        buffersFailed_ = true;
+    // Memory that could not be had is asked for again at the next frame, so that the panel
+    // is shown once the system has it (the picture waits meanwhile, and is copied whole
+    // into the new buffers); a picture too large for shared memory is not, until its size
+    // changes.
+    if (buffers_.empty() && (buffersTooLarge_ || !makeBuffers())) {
         return false;
     }
     const std::optional<SwapBufferDamage::Frame> frame = damage_.take();
@@ -185,12 +189,13 @@ bool WaylandFramePresenter::attachNextBuffer() {
         attachedScale_ = scale;
     }
     wl_surface_attach(surface_, buffer.buffer, 0, 0);
+    attached_ = &buffer;
     if (frame->showWhole) {
         wl_surface_damage_buffer(surface_, 0, 0, canvas_->pixelWidth(), canvas_->pixelHeight());
     } else {
         for (const CGRect& rect : frame->shown.rects()) {
-            const PixelRect area =
-                pixelRect(rect, canvas_->scale(), canvas_->pixelWidth(), canvas_->pixelHeight());
+            const DevicePixels::Box area = DevicePixels::box(
+                rect, canvas_->scale(), canvas_->pixelWidth(), canvas_->pixelHeight());
             wl_surface_damage_buffer(surface_, area.x, area.y, area.width, area.height);
         }
     }
@@ -200,4 +205,19 @@ bool WaylandFramePresenter::attachNextBuffer() {
 
 BitmapCanvas::Pixel WaylandFramePresenter::pixelAtPoint(CGPoint point) const {
     return canvas_ ? canvas_->pixelAtPoint(point) : BitmapCanvas::Pixel{};
+}
+
+BitmapCanvas::Pixel WaylandFramePresenter::attachedPixelAtPoint(CGPoint point) const {
+    if (attached_ == nullptr || !canvas_) {
+        return {};
+    }
+    const int x = static_cast<int>(std::floor(point.x * canvas_->scale()));
+    const int y = static_cast<int>(std::floor(point.y * canvas_->scale()));
+    if (x < 0 || y < 0 || x >= canvas_->pixelWidth() || y >= canvas_->pixelHeight()) {
+        return {};
+    }
+    // XRGB8888 in the machine's order: blue, green, red, then the unused byte.
+    const std::uint8_t* pixel =
+        attached_->pixels + (static_cast<std::size_t>(y) * canvas_->pixelWidth() + x) * 4;
+    return {pixel[2], pixel[1], pixel[0], 255};
 }

@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -23,6 +24,10 @@ class UIWindow;
 // what it lacks (SwapBufferDamage); the compositor is told only what changed.
 class WaylandFramePresenter {
 public:
+    // Makes the memory file that the buffers share: an anonymous file, or -1 with errno set
+    // when none can be had.
+    using MemoryFileSource = std::function<int()>;
+
     WaylandFramePresenter(wl_shm* shm, wl_surface* surface);
     ~WaylandFramePresenter();
     WaylandFramePresenter(const WaylandFramePresenter&) = delete;
@@ -31,16 +36,22 @@ public:
     // Draws what changed into the picture, at the surface's size in logical pixels and the
     // buffer scale.
     void draw(const UIWindow& window, LayerPanelGeometry::Size surface, int scale);
-    // Whether something drawn waits to be shown.
-    bool wantsToShow() const { return damage_.hasUnshown(); }
+    // Whether something drawn waits to be shown, and can be.
+    bool wantsToShow() const { return damage_.hasUnshown() && !buffersTooLarge_; }
     // Fills a released buffer with what it lacks and attaches it to the surface with the
     // damage and the scale; the caller commits. False when every buffer is held (or no
-    // memory could be had), so that the frame waits for a release.
+    // memory could be had), so that the frame waits for a release (or for memory, asked
+    // for again at each call); what it would have shown is kept for the next.
     bool attachNextBuffer();
 
     int framesShown() const { return frames_; }
     // A pixel of the picture at a point in window coordinates.
     BitmapCanvas::Pixel pixelAtPoint(CGPoint point) const;
+    // A pixel of the buffer attached last at a point in window coordinates, as the
+    // compositor reads it; opaque, or all zero before any buffer was attached. For tests.
+    BitmapCanvas::Pixel attachedPixelAtPoint(CGPoint point) const;
+    // An anonymous file unless replaced; tests hand out none to make the memory fail.
+    void setMemoryFileSource(MemoryFileSource source);
 
 private:
     struct Buffer;
@@ -51,6 +62,7 @@ private:
 
     wl_shm* shm_;
     wl_surface* surface_;
+    MemoryFileSource memoryFileSource_;
     std::unique_ptr<BitmapCanvas> canvas_;
     CARenderer renderer_;
     SwapBufferDamage damage_;
@@ -58,6 +70,9 @@ private:
     void* memory_ = nullptr;
     std::size_t memorySize_ = 0;
     int attachedScale_ = 0;
-    bool buffersFailed_ = false;
+    const Buffer* attached_ = nullptr;
+    bool buffersTooLarge_ = false;
+    // Whether the reason memory could not be had was logged since buffers were last made.
+    bool memoryFailureTold_ = false;
     int frames_ = 0;
 };

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "foundation/NSBundle.h"
+#include "platform/render/PixelExpectations.h"
 #include "render/BitmapCanvas.h"
 #include "uikit/UIColor.h"
 #include "uikit/UIImage.h"
@@ -134,6 +135,55 @@ TEST_F(CARendererTest, TheFirstFrameAndAResizeDrawEverythingAndAnUnchangedFrameN
     EXPECT_EQ(frame(renderer, canvas).rects(), std::vector<CGRect>{CGRectMake(0, 0, 200, 160)});
     root->setFrame(CGRectMake(0, 0, 180, 160));
     EXPECT_EQ(frame(renderer, canvas).rects(), std::vector<CGRect>{CGRectMake(0, 0, 180, 160)});
+}
+
+TEST_F(CARendererTest, DrawingAFrameThatWasNotPreparedIsAProgrammingError) {
+    ::testing::FLAGS_gtest_death_test_style = "threadsafe";
+    struct Case {
+        const char* name;
+        std::function<void(CARenderer&)> before;
+    } cases[] = {
+        {"never prepared", [](CARenderer&) {}},
+        {"drawn already",
+         [this](CARenderer& r) {
+             r.prepareFrame(*root, kScale);
+             r.drawFrame(canvas.context());
+         }},
+        {"invalidated after preparing",
+         [this](CARenderer& r) {
+             r.prepareFrame(*root, kScale);
+             r.invalidate();
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        CARenderer unprepared;
+        c.before(unprepared);
+        EXPECT_DEBUG_DEATH(unprepared.drawFrame(canvas.context()), "prepareFrame");
+    }
+}
+
+TEST_F(CARendererTest, AFrameDrawsWhatTheLayerDrawsFromNothing) {
+    struct Case {
+        const char* name;
+        std::function<void()> change;
+    } cases[] = {
+        {"as made", [] {}},
+        {"translucent", [&] { holder->setAlpha(0.4); }},
+        {"hidden", [&] { image->setHidden(true); }},
+        {"scrolled", [&] { scroll->setContentOffset(CGPointMake(0, 45)); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        c.change();
+        root->layoutIfNeeded();
+        frame(renderer, canvas);
+        BitmapCanvas rendered(root->bounds().size, kScale, true);
+        root->layer().renderInContext(rendered.context());
+        // Kept pictures are drawn apart and then copied, which may round a colour apart. (A
+        // turned view's picture is resampled, so its edges differ more: none is turned.)
+        EXPECT_LE(LargestPixelDifference(canvas, rendered), 2);
+    }
 }
 
 TEST_F(CARendererTest, EachChangeMarksWhatTheViewCoveredAndCoversAndNothingElse) {

@@ -95,4 +95,52 @@ TEST(SwapBufferDamage, InvalidatingMakesEveryBufferWhole) {
     EXPECT_TRUE(next->showWhole);
 }
 
+TEST(SwapBufferDamage, AFrameGivenBackKeepsItsDamageForTheNext) {
+    struct Case {
+        const char* name;
+        std::size_t buffers;
+        // Whether the frame given back was the first, which copies and shows everything.
+        bool first;
+    } cases[] = {
+        {"one buffer, first frame", 1, true},
+        {"one buffer, later frame", 1, false},
+        {"two buffers, later frame", 2, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        SwapBufferDamage buffers(c.buffers);
+        std::optional<std::size_t> filledBefore;
+        if (!c.first) {
+            const auto shown = buffers.take();
+            ASSERT_TRUE(shown.has_value());
+            buffers.released(shown->buffer);
+            filledBefore = shown->buffer;
+        }
+        buffers.add(region(CGRectMake(0, 0, 10, 10)));
+        const auto failed = buffers.take();
+        ASSERT_TRUE(failed.has_value());
+        buffers.giveBack(*failed);
+        EXPECT_TRUE(buffers.hasUnshown());
+        EXPECT_FALSE(buffers.isHeld(failed->buffer));
+        buffers.add(region(CGRectMake(50, 50, 10, 10)));
+        const auto next = buffers.take();
+        ASSERT_TRUE(next.has_value());
+        // The same buffer is chosen as before, and it takes both frames' damage.
+        EXPECT_EQ(next->buffer, failed->buffer);
+        EXPECT_EQ(next->copyWhole, failed->copyWhole);
+        EXPECT_EQ(next->showWhole, c.first);
+        if (!next->copyWhole) {
+            EXPECT_TRUE(next->copy.intersects(CGRectMake(1, 1, 1, 1)));
+            EXPECT_TRUE(next->copy.intersects(CGRectMake(51, 51, 1, 1)));
+        }
+        if (!next->showWhole) {
+            EXPECT_TRUE(next->shown.intersects(CGRectMake(1, 1, 1, 1)));
+            EXPECT_TRUE(next->shown.intersects(CGRectMake(51, 51, 1, 1)));
+        }
+        if (filledBefore && c.buffers == 1) {
+            EXPECT_EQ(next->buffer, *filledBefore);
+        }
+    }
+}
+
 }  // namespace
