@@ -88,7 +88,8 @@ using Text = const std::string&;
 std::string ProgramOptionTable::Row::synopsis() const {
     std::string text = name;
     if (!choices.empty()) {
-        text += " " + ChoiceList::alternatives(choices);
+        text += ' ';
+        text += ChoiceList::alternatives(choices);
     } else if (valueName) {
         text += std::string(" ") + valueName;
     }

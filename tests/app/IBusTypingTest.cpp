@@ -221,9 +221,10 @@ protected:
             GTEST_SKIP() << "the IBus daemon did not start here: "
                          << readFile(folder_ + "/daemon.log");
         }
-        // Without an X display "ibus engine NAME" fails although it switches, so the
-        // engine is read back instead.
-        std::system(inSession("ibus engine " + kStartingEngine).c_str());
+        // Without an X display "ibus engine NAME" fails although it switches, so its status
+        // is left and the engine is read back instead.
+        [[maybe_unused]] const int switched =
+            std::system(inSession("ibus engine " + kStartingEngine).c_str());
         ASSERT_TRUE(eventually([&] { return currentEngine() == kStartingEngine; }, 10));
     }
 
@@ -268,7 +269,8 @@ protected:
         ASSERT_TRUE(eventually(
             [&] {
                 if (readFile(received_ + "/text").empty()) {
-                    std::system(inSession(key).c_str());
+                    // Whether the key arrived is what counts, read from the receiver.
+                    [[maybe_unused]] const int sent = std::system(inSession(key).c_str());
                 }
                 return eventually([&] { return !readFile(received_ + "/text").empty(); }, 1);
             },
@@ -402,7 +404,8 @@ TEST_F(IBusTypingTest, KeepsAnEngineChosenWhileThePanelIsOpen) {
     const std::string chosen = "xkb:us:intl:eng";
     startProgram();
     ASSERT_FALSE(HasFatalFailure());
-    std::system(inSession("ibus engine " + chosen).c_str());
+    // As at start, the status says nothing; the engine is read back.
+    [[maybe_unused]] const int switched = std::system(inSession("ibus engine " + chosen).c_str());
     ASSERT_TRUE(eventually([&] { return currentEngine() == chosen; }, 10));
     const std::string log = folder_ + "/glyphboard.log";
     const std::string notInUse =

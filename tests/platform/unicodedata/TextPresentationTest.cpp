@@ -36,7 +36,8 @@ TEST(TextPresentation, NothingBelowGeneralPunctuationIsEmojiByDefault) {
     std::string emoji;
     for (char32_t codePoint = 0; codePoint < 0x2000; ++codePoint) {
         if (TextPresentation::isEmojiByDefault(codePoint)) {
-            emoji += " " + std::to_string(codePoint);
+            emoji += ' ';
+            emoji += std::to_string(codePoint);
         }
     }
     EXPECT_EQ(emoji, "");
