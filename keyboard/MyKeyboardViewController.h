@@ -12,7 +12,10 @@
 #include "grid/QelCollectionViewCellDelegate.h"
 #include "grid/VornReorderableCollectionViewDataSource.h"
 #include "grid/VornReorderableCollectionViewDelegateFlowLayout.h"
+#include "keyboard/KeyboardKeyQuery.h"
 #include "keyboard/KeyboardMode.h"
+#include "keyboard/KeyboardModeMachine.h"
+#include "keyboard/KeyboardModeTable.h"
 #include "keyboard/MyKeyboardViewControllerDelegate.h"
 #include "keyboard/ShownCatalogue.h"
 #include "keyboard/StoredCharacterList.h"
@@ -176,6 +179,8 @@ public:
     // sizes and taps. The trash key's text is empty.
     std::string itemTextAtIndexPath(const NSIndexPath& indexPath);
     bool isTrashKey(const NSIndexPath& indexPath);
+    // What those outside the keyboard may know of its keys, by the rule above.
+    KeyboardKeyQuery keyQuery();
 
     // Views from the stored hierarchy (the grid, the strip and the editor owned; the
     // keys, labels and backdrops held weakly, as the view tree keeps them).
@@ -207,8 +212,14 @@ public:
     void clearRecentlyUsedCharacters();
     void deleteFavoriteAtIndexPath(const std::string& character, const NSIndexPath& indexPath);
 
-    // Where each mode puts the chrome: three constraint constants and the alpha of the
-    // favourites' side keys.
+    // The alpha of the favourite edit key, the custom character key and their backdrop.
+    void setSideKeysAlpha(CGFloat alpha);
+    // The editor's bottom offset and alpha, shown or hidden, with the root laid out.
+    void placeEditor(bool shown);
+
+private:
+    // Where a mode puts the chrome, with the top label's height read where the mode's row
+    // leaves it to the label.
     struct ModeLayout {
         double favoriteEditKeyTrailing;
         double topLabelTop;
@@ -217,19 +228,21 @@ public:
     };
     ModeLayout modeLayout(KeyboardMode mode) const;
     void applyModeLayout(const ModeLayout& layout);
-    // The alpha of the favourite edit key, the custom character key and their backdrop.
-    void setSideKeysAlpha(CGFloat alpha);
     // Animates the chrome to a mode's layout over 0.2 s; the mode changes when it ends.
     void transitionToMode(KeyboardMode mode, std::function<void()> afterwards);
-    // Shows which of the three mode keys is the current one.
-    void selectModeKey(UIButton* selected);
-    // The editor's bottom offset and alpha, shown or hidden, with the root laid out.
-    void placeEditor(bool shown);
-
-private:
+    // Selects the mode key of a mode, before the chrome has moved there.
+    void selectModeKey(KeyboardMode mode);
+    // Changes the mode as the mode machine says for the event.
+    void handleModeEvent(KeyboardModeEvent event);
     // Forgets what was shown of the old catalogue and takes the strip's titles away until
     // the new one is shown.
     void catalogueChanged();
+    // What the grid shows in the current mode.
+    KeyboardContent content() const;
+    // The recently used list as the grid shows it.
+    const std::vector<std::string>& shownRecents();
+    // Loads the grid again from the lists as they are now.
+    void reloadGrid();
     void runKeyPressFeedback(UICollectionViewCell& cell);
     // The width the side keys take from the grid's right edge in the current mode.
     CGFloat sideKeysInset() const;
@@ -242,6 +255,7 @@ private:
     TitlesList sectionTitlesArray_;
     std::vector<long> sectionIndexLookupArray_;
     std::optional<ShownCatalogue> shownCatalogue_;
+    std::optional<std::vector<std::string>> shownRecents_;
 
     KeyboardMode keyboardState_ = KeyboardMode::NORMAL;
     StoredCharacterList historyList_{"historyCharacterArray", 100};

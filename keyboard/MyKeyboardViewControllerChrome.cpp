@@ -1,11 +1,11 @@
 // The frame of controls around the grid: the light and dark appearance, which keys are
 // selected, enabled and visible in each mode, and the offsets each mode sets.
 #include <cmath>
-#include <optional>
 #include <span>
 
 #include "editor/CharacterEditor.h"
 #include "indexstrip/KadoCollectionIndexView.h"
+#include "keyboard/KeyboardModeTable.h"
 #include "keyboard/KeyboardTheme.h"
 #include "keyboard/MyKeyboardViewController.h"
 #include "uikit/NSLayoutConstraint.h"
@@ -82,56 +82,6 @@ void themeFunctionKeys(const MyKeyboardViewController& keyboard, std::span<const
     }
 }
 
-// What each mode makes of the mode keys and the favourites' side keys. The composer adds
-// its own two rules on top: the custom character key is selected while it is open, and
-// the favourite edit key is disabled, so that no tap can start deleting favourites.
-struct ModeKeyStates {
-    KeyboardMode mode;
-    bool allCharsSelected;
-    bool historySelected;
-    bool favoritesSelected;
-    bool favoriteEditSelected;
-    // The history and all-characters keys, and the custom character key.
-    bool modeKeysEnabled;
-    bool customCharEnabled;
-    // The favourite edit key, the custom character key and their backdrop; none leaves them
-    // as they are (the editing mode is entered only from the favourites, which show them).
-    std::optional<CGFloat> sideKeysAlpha;
-};
-
-constexpr ModeKeyStates kModeKeyStates[] = {
-    {KeyboardMode::NORMAL, true, false, false, false, true, true, 0.0},
-    {KeyboardMode::HISTORY, false, true, false, false, true, true, 0.0},
-    {KeyboardMode::FAVORITES, false, false, true, false, true, true, 1.0},
-    {KeyboardMode::FAVORITES_EDIT, false, false, true, true, false, false, std::nullopt},
-};
-
-// Where each mode puts the chrome; the catalogue moves the top label up by its own height.
-struct ModeLayoutRow {
-    KeyboardMode mode;
-    double favoriteEditKeyTrailing;
-    std::optional<double> topLabelTop;  // none: minus the top label's height
-    double indexTrailing;
-    CGFloat sideKeysAlpha;
-};
-
-constexpr ModeLayoutRow kModeLayouts[] = {
-    {KeyboardMode::NORMAL, 25, std::nullopt, 0, 0.0},
-    {KeyboardMode::HISTORY, 50, 3, 27, 0.0},
-    {KeyboardMode::FAVORITES, 0, 3, 27, 1.0},
-    {KeyboardMode::FAVORITES_EDIT, 0, 3, 27, 1.0},
-};
-
-template <class Row, std::size_t N>
-const Row* rowForMode(const Row (&rows)[N], KeyboardMode mode) {
-    for (const Row& row : rows) {
-        if (row.mode == mode) {
-            return &row;
-        }
-    }
-    return nullptr;
-}
-
 void setSelected(UIButton* key, bool selected) {
     if (key) {
         key->setSelected(selected);
@@ -176,9 +126,7 @@ void MyKeyboardViewController::setDarkModeEnable(bool flag) {
         characterEditor_->setDarkModeEnable(flag);
     }
     // Every cell is configured again with the appearance's key background and text colour.
-    if (characterCollectionView_) {
-        characterCollectionView_->reloadData();
-    }
+    reloadGrid();
 }
 
 void MyKeyboardViewController::updateButtonState() {
@@ -187,21 +135,19 @@ void MyKeyboardViewController::updateButtonState() {
     UIButton* all = allCharsKey();
     UIButton* edit = favoriteEditKey();
     UIButton* custom = customCharButton();
-    const ModeKeyStates* row = rowForMode(kModeKeyStates, keyboardState_);
-    if (row) {
-        setSelected(all, row->allCharsSelected);
-        setSelected(history, row->historySelected);
-        setSelected(favorites, row->favoritesSelected);
-        if (row->sideKeysAlpha) {
-            setSideKeysAlpha(*row->sideKeysAlpha);
-        }
+    const KeyboardModeRow& row = KeyboardModeTable::row(keyboardState_);
+    setSelected(all, row.keys.allCharsSelected);
+    setSelected(history, row.keys.historySelected);
+    setSelected(favorites, row.keys.favoritesSelected);
+    if (row.keys.setsSideKeysAlpha) {
+        setSideKeysAlpha(row.layout.sideKeysAlpha);
     }
     setSelected(custom, customCharacterEntryActive_);
-    setSelected(edit, row && row->favoriteEditSelected);
+    setSelected(edit, row.keys.favoriteEditSelected);
     setEnabled(favorites, true);
-    setEnabled(history, !row || row->modeKeysEnabled);
-    setEnabled(all, !row || row->modeKeysEnabled);
-    setEnabled(custom, !row || row->customCharEnabled);
+    setEnabled(history, row.keys.modeKeysEnabled);
+    setEnabled(all, row.keys.modeKeysEnabled);
+    setEnabled(custom, row.keys.customCharEnabled);
     setEnabled(edit, !customCharacterEntryActive_);
 }
 
@@ -215,17 +161,14 @@ void MyKeyboardViewController::setSideKeysAlpha(CGFloat alpha) {
 }
 
 MyKeyboardViewController::ModeLayout MyKeyboardViewController::modeLayout(KeyboardMode mode) const {
-    const ModeLayoutRow* row = rowForMode(kModeLayouts, mode);
-    if (!row) {
-        row = &kModeLayouts[0];
-    }
+    const KeyboardModeLayout& row = KeyboardModeTable::row(mode).layout;
     double topLabelTop = 0;
-    if (row->topLabelTop) {
-        topLabelTop = *row->topLabelTop;
+    if (row.topLabelTop) {
+        topLabelTop = *row.topLabelTop;
     } else if (const UILabel* label = topLabel()) {
         topLabelTop = -std::trunc(label->frame().size.height);
     }
-    return {row->favoriteEditKeyTrailing, topLabelTop, row->indexTrailing, row->sideKeysAlpha};
+    return {row.favoriteEditKeyTrailing, topLabelTop, row.indexTrailing, row.sideKeysAlpha};
 }
 
 void MyKeyboardViewController::applyModeLayout(const ModeLayout& layout) {

@@ -3,6 +3,7 @@
 
 #include "editor/CharacterEditor.h"
 #include "foundation/NSString.h"
+#include "keyboard/KeyboardModeMachine.h"
 #include "keyboard/MyKeyboardViewController.h"
 #include "uikit/NSLayoutConstraint.h"
 #include "uikit/UIButton.h"
@@ -106,11 +107,6 @@ void MyKeyboardViewController::
         editor->setWorkingString("");
     }
     customCharacterEntryActive_ = false;
-    favoritesKeyPressed(nullptr);
-    setKeyboardState(KeyboardMode::FAVORITES);
-    updateButtonState();
-    if (characterCollectionView_) {
-        characterCollectionView_->reloadData();
-    }
+    handleModeEvent(KeyboardModeEvent::ComposerStored);
     hideCustomCharacterViewWithAnimation(true);
 }

@@ -6,6 +6,7 @@
 #include "grid/QelCollectionViewCell.h"
 #include "indexstrip/KadoCollectionIndexView.h"
 #include "keyboard/KeyFeedback.h"
+#include "keyboard/KeyboardModeTable.h"
 #include "keyboard/KeyboardTheme.h"
 #include "keyboard/MyKeyboardViewController.h"
 #include "uikit/UICollectionView.h"
@@ -14,8 +15,6 @@
 #include "uikit/UIImageView.h"
 #include "uikit/UILabel.h"
 #include "uikit/UINib.h"
-
-namespace {}  // namespace
 
 void MyKeyboardViewController::viewDidLoad() {
     UIViewController::viewDidLoad();
@@ -55,8 +54,29 @@ void MyKeyboardViewController::viewWillDisappear(bool animated) {
 
 // The grid's data source ----------------------------------------------------------------
 
+const std::vector<std::string>& MyKeyboardViewController::shownRecents() {
+    // The grid shows the list as it was when the grid was last loaded: a key typed from it
+    // goes to the front of the list, but the keys stay where the finger found them until
+    // the grid is loaded again.
+    if (!shownRecents_) {
+        shownRecents_ = historyCharacterArray();
+    }
+    return *shownRecents_;
+}
+
+void MyKeyboardViewController::reloadGrid() {
+    shownRecents_.reset();
+    if (characterCollectionView_) {
+        characterCollectionView_->reloadData();
+    }
+}
+
+KeyboardContent MyKeyboardViewController::content() const {
+    return KeyboardModeTable::row(keyboardState_).content;
+}
+
 long MyKeyboardViewController::numberOfSectionsInCollectionView(UICollectionView*) {
-    if (keyboardState_ == KeyboardMode::NORMAL) {
+    if (content() == KeyboardContent::Catalogue) {
         return static_cast<long>(shownCatalogue().sections().size());
     }
     return 1;
@@ -64,45 +84,62 @@ long MyKeyboardViewController::numberOfSectionsInCollectionView(UICollectionView
 
 long MyKeyboardViewController::collectionViewNumberOfItemsInSection(UICollectionView*,
                                                                     long section) {
-    switch (keyboardState_) {
-        case KeyboardMode::NORMAL: {
+    switch (content()) {
+        case KeyboardContent::Catalogue: {
             const auto& sections = shownCatalogue().sections();
             if (section < 0 || section >= static_cast<long>(sections.size())) {
                 return 0;
             }
             return static_cast<long>(sections[static_cast<std::size_t>(section)].size());
         }
-        case KeyboardMode::HISTORY: {
-            const auto count = static_cast<long>(historyCharacterArray().size());
+        case KeyboardContent::RecentlyUsed: {
+            const auto count = static_cast<long>(shownRecents().size());
             return count > 0 ? count + 1 : 0;
         }
-        case KeyboardMode::FAVORITES:
-        case KeyboardMode::FAVORITES_EDIT:
+        case KeyboardContent::Favorites:
             return static_cast<long>(favoritesCharacterArray().size());
     }
     return 0;
 }
 
 bool MyKeyboardViewController::isTrashKey(const NSIndexPath& indexPath) {
-    return keyboardState_ == KeyboardMode::HISTORY &&
-           indexPath.item >= static_cast<long>(historyCharacterArray().size());
+    return content() == KeyboardContent::RecentlyUsed &&
+           indexPath.item >= static_cast<long>(shownRecents().size());
 }
 
 std::string MyKeyboardViewController::itemTextAtIndexPath(const NSIndexPath& indexPath) {
     const auto item = static_cast<std::size_t>(indexPath.item);
-    switch (keyboardState_) {
-        case KeyboardMode::NORMAL:
+    switch (content()) {
+        case KeyboardContent::Catalogue:
             return shownCatalogue()
                 .sections()
                 .at(static_cast<std::size_t>(indexPath.section))
                 .at(item);
-        case KeyboardMode::HISTORY:
-            return isTrashKey(indexPath) ? std::string() : historyCharacterArray().at(item);
-        case KeyboardMode::FAVORITES:
-        case KeyboardMode::FAVORITES_EDIT:
+        case KeyboardContent::RecentlyUsed:
+            return isTrashKey(indexPath) ? std::string() : shownRecents().at(item);
+        case KeyboardContent::Favorites:
             return favoritesCharacterArray().at(item);
     }
     return {};
+}
+
+KeyboardKeyQuery MyKeyboardViewController::keyQuery() {
+    std::weak_ptr<MyKeyboardViewController> weakSelf = selfAs<MyKeyboardViewController>();
+    auto text = [weakSelf](const NSIndexPath& indexPath) -> std::optional<std::string> {
+        const auto self = weakSelf.lock();
+        UICollectionView* grid = self ? self->characterCollectionView_.get() : nullptr;
+        if (!grid || indexPath.section < 0 || indexPath.item < 0 ||
+            indexPath.section >= self->numberOfSectionsInCollectionView(grid) ||
+            indexPath.item >= self->collectionViewNumberOfItemsInSection(grid, indexPath.section)) {
+            return std::nullopt;
+        }
+        return self->itemTextAtIndexPath(indexPath);
+    };
+    auto mode = [weakSelf] {
+        const auto self = weakSelf.lock();
+        return self ? self->keyboardState_ : KeyboardMode::NORMAL;
+    };
+    return KeyboardKeyQuery(view(), characterCollectionView_, std::move(text), std::move(mode));
 }
 
 // A tap ---------------------------------------------------------------------------------
@@ -115,21 +152,18 @@ void MyKeyboardViewController::collectionViewDidSelectItemAtIndexPath(
     }
     cell->setSelectedBackgroundView(std::make_shared<UIImageView>(UIImage::imageNamed(
         KeyboardTheme::forAppearance(darkModeEnable_).pressedCharacterKeyBackground)));
-    std::string text;
-    if (auto* label = QelCollectionViewCell::characterLabelOfCell(cell.get())) {
-        text = label->text();
-    }
+    const std::string text = itemTextAtIndexPath(indexPath);
     runKeyPressFeedback(*cell);
 
-    if (keyboardState_ == KeyboardMode::HISTORY) {
-        if (indexPath.item == static_cast<long>(historyCharacterArray().size())) {
-            clearRecentlyUsedCharacters();
-            return;
-        }
-        confirmClearHistory_ = false;
-        showTopLabelTextForMode(KeyboardMode::HISTORY);
+    if (isTrashKey(indexPath)) {
+        clearRecentlyUsedCharacters();
+        return;
     }
-    if (keyboardState_ == KeyboardMode::FAVORITES_EDIT) {
+    if (content() == KeyboardContent::RecentlyUsed) {
+        confirmClearHistory_ = false;
+        showTopLabelTextForMode(keyboardState_);
+    }
+    if (KeyboardModeTable::row(keyboardState_).keysEditable) {
         deleteFavoriteAtIndexPath(text, indexPath);
         return;
     }

@@ -21,6 +21,7 @@ std::vector<std::string>& MyKeyboardViewController::historyCharacterArray() {
 
 void MyKeyboardViewController::setHistoryCharacterArray(std::vector<std::string> list) {
     historyList_.setCharacters(std::move(list));
+    shownRecents_.reset();
 }
 
 std::vector<std::string>& MyKeyboardViewController::favoritesCharacterArray() {
@@ -80,9 +81,7 @@ void MyKeyboardViewController::clearRecentlyUsedCharacters() {
     confirmClearHistory_ = false;
     historyList_.setCharacters({});
     historyList_.store();
-    if (characterCollectionView_) {
-        characterCollectionView_->reloadData();
-    }
+    reloadGrid();
 }
 
 void MyKeyboardViewController::deleteFavoriteAtIndexPath(const std::string& character,
@@ -95,8 +94,7 @@ void MyKeyboardViewController::deleteFavoriteAtIndexPath(const std::string& char
 }
 
 void MyKeyboardViewController::addNewFavoriteWithCharacter(const std::string& character) {
-    if (keyboardState_ == KeyboardMode::NORMAL || keyboardState_ == KeyboardMode::HISTORY ||
-        customCharacterEntryActive_) {
+    if (content() != KeyboardContent::Favorites || customCharacterEntryActive_) {
         if (!favoritesList_.moveToBack(character) && !character.empty()) {
             // A pasted text can make any length and hold any character; the next start would
             // leave a long one out, and no save could keep a list with a control character.
@@ -117,14 +115,16 @@ void MyKeyboardViewController::addNewFavoriteWithCharacter(const std::string& ch
 
 void MyKeyboardViewController::QelCollectionViewCellDelegateLongPressButtonPressed(
     QelCollectionViewCell* cell) {
-    if (keyboardState_ == KeyboardMode::FAVORITES_EDIT || !cell) {
+    const KeyboardModeRow& mode = KeyboardModeTable::row(keyboardState_);
+    if (mode.keysEditable || !cell || !characterCollectionView_) {
         return;
     }
-    std::string text;
-    if (auto* label = cell->characterLabel()) {
-        text = label->text();
+    const std::optional<NSIndexPath> indexPath = characterCollectionView_->indexPathForCell(cell);
+    if (!indexPath) {
+        return;
     }
-    if (keyboardState_ == KeyboardMode::FAVORITES) {
+    const std::string text = itemTextAtIndexPath(*indexPath);
+    if (mode.content == KeyboardContent::Favorites) {
         openEditorOnFavorite(text);
         return;
     }
@@ -172,7 +172,7 @@ void MyKeyboardViewController::runStarFeedback(UICollectionViewCell& cell) {
 
 bool MyKeyboardViewController::collectionViewCanMoveItemAtIndexPath(UICollectionView*,
                                                                     const NSIndexPath&) {
-    return keyboardState_ == KeyboardMode::FAVORITES_EDIT;
+    return KeyboardModeTable::row(keyboardState_).keysEditable;
 }
 
 void MyKeyboardViewController::collectionViewItemAtIndexPathWillMoveToIndexPath(
@@ -184,9 +184,7 @@ void MyKeyboardViewController::collectionViewItemAtIndexPathWillMoveToIndexPath(
 
 void MyKeyboardViewController::collectionViewLayoutDidEndDraggingItemAtIndexPath(
     UICollectionView*, UICollectionViewLayout*, const NSIndexPath&) {
-    if (characterCollectionView_) {
-        characterCollectionView_->reloadData();
-    }
+    reloadGrid();
     // A new order would otherwise vanish at the next start.
     favoritesList_.store();
 }

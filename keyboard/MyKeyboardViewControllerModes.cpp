@@ -1,5 +1,6 @@
 // The mode: what the grid shows, stored at every change so the keyboard comes back in it.
 #include "foundation/NSUserDefaults.h"
+#include "keyboard/KeyboardModeMachine.h"
 #include "keyboard/KeyboardModeTable.h"
 #include "keyboard/MyKeyboardViewController.h"
 #include "uikit/UIButton.h"
@@ -12,6 +13,7 @@ const char* const kModeKey = "lastKeyboardState";
 
 void MyKeyboardViewController::setKeyboardState(KeyboardMode state) {
     keyboardState_ = state;
+    shownRecents_.reset();
     saveLastKeyboardState();
 }
 
@@ -72,76 +74,73 @@ void MyKeyboardViewController::transitionToMode(KeyboardMode mode,
             }
             self->setKeyboardState(mode);
             self->updateButtonState();
-            if (self->characterCollectionView_) {
-                self->characterCollectionView_->reloadData();
-            }
+            self->reloadGrid();
             if (afterwards) {
                 afterwards();
             }
         });
 }
 
-void MyKeyboardViewController::selectModeKey(UIButton* selected) {
-    for (UIButton* key : {historyKey(), favoritesKey(), allCharsKey()}) {
+void MyKeyboardViewController::selectModeKey(KeyboardMode mode) {
+    const KeyboardModeKeys& keys = KeyboardModeTable::row(mode).keys;
+    const std::pair<UIButton*, bool> rows[] = {
+        {historyKey(), keys.historySelected},
+        {favoritesKey(), keys.favoritesSelected},
+        {allCharsKey(), keys.allCharsSelected},
+    };
+    for (const auto& [key, selected] : rows) {
         if (key) {
-            key->setSelected(key == selected);
+            key->setSelected(selected);
         }
+    }
+}
+
+void MyKeyboardViewController::handleModeEvent(KeyboardModeEvent event) {
+    const KeyboardModeStep step = KeyboardModeMachine::next(keyboardState_, event);
+    const auto has = [&step](ModeEffect effect) { return hasEffect(step.effects, effect); };
+    if (has(ModeEffect::StoreScrollPosition)) {
+        storeLastScollPosition();
+    }
+    if (has(ModeEffect::ForgetClearConfirmation)) {
+        confirmClearHistory_ = false;
+    }
+    if (has(ModeEffect::SelectModeKey)) {
+        selectModeKey(step.mode);
+    }
+    if (has(ModeEffect::ShowTopLabel)) {
+        showTopLabelTextForMode(step.mode);
+    }
+    if (has(ModeEffect::Animate)) {
+        std::function<void()> afterwards;
+        if (has(ModeEffect::ScrollBack)) {
+            std::weak_ptr<MyKeyboardViewController> weakSelf = selfAs<MyKeyboardViewController>();
+            afterwards = [weakSelf] {
+                if (auto self = weakSelf.lock()) {
+                    self->scrollToLastLocation();
+                }
+            };
+        }
+        transitionToMode(step.mode, std::move(afterwards));
+    }
+    if (has(ModeEffect::AtOnce)) {
+        setKeyboardState(step.mode);
+        updateButtonState();
+        reloadGrid();
     }
 }
 
 void MyKeyboardViewController::historyKeyPressed(NSObject* /*sender*/) {
-    if (keyboardState_ == KeyboardMode::NORMAL) {
-        storeLastScollPosition();
-    }
-    selectModeKey(historyKey());
-    showTopLabelTextForMode(KeyboardMode::HISTORY);
-    transitionToMode(KeyboardMode::HISTORY, nullptr);
+    handleModeEvent(KeyboardModeEvent::HistoryKey);
 }
 
 void MyKeyboardViewController::favoritesKeyPressed(NSObject* /*sender*/) {
-    if (keyboardState_ == KeyboardMode::NORMAL) {
-        storeLastScollPosition();
-    }
-    if (keyboardState_ == KeyboardMode::FAVORITES ||
-        keyboardState_ == KeyboardMode::FAVORITES_EDIT) {
-        return;
-    }
-    confirmClearHistory_ = false;
-    selectModeKey(favoritesKey());
-    showTopLabelTextForMode(KeyboardMode::FAVORITES);
-    transitionToMode(KeyboardMode::FAVORITES, nullptr);
+    handleModeEvent(KeyboardModeEvent::FavoritesKey);
 }
 
 void MyKeyboardViewController::allCharsKeyPressed(NSObject* /*sender*/) {
-    if (keyboardState_ == KeyboardMode::NORMAL) {
-        return;
-    }
-    confirmClearHistory_ = false;
-    selectModeKey(allCharsKey());
-    std::weak_ptr<MyKeyboardViewController> weakSelf = selfAs<MyKeyboardViewController>();
-    transitionToMode(KeyboardMode::NORMAL, [weakSelf] {
-        if (auto self = weakSelf.lock()) {
-            self->scrollToLastLocation();
-        }
-    });
+    handleModeEvent(KeyboardModeEvent::AllCharsKey);
 }
 
 void MyKeyboardViewController::favoriteEditKeyPressed(NSObject* /*sender*/) {
-    const KeyboardMode mode = keyboardState_;
-    if (mode == KeyboardMode::FAVORITES) {
-        showTopLabelTextForMode(KeyboardMode::FAVORITES_EDIT);
-        setKeyboardState(KeyboardMode::FAVORITES_EDIT);
-        updateButtonState();
-        if (UIButton* key = favoriteEditKey())
-            key->setSelected(true);
-    } else {
-        showTopLabelTextForMode(KeyboardMode::FAVORITES);
-        setKeyboardState(KeyboardMode::FAVORITES);
-        updateButtonState();
-        if (UIButton* key = favoriteEditKey())
-            key->setSelected(false);
-    }
-    if (characterCollectionView_) {
-        characterCollectionView_->reloadData();
-    }
+    handleModeEvent(KeyboardModeEvent::FavoriteEditKey);
 }

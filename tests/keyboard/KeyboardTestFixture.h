@@ -90,18 +90,19 @@ protected:
     UICollectionView& grid() const { return *keyboard()->characterCollectionView(); }
     void wait(double seconds) { NSRunLoop::mainRunLoop().advance(seconds); }
 
-    // The visible keys in index-path order, with their texts.
+    // The visible keys in index-path order, with their texts, as the keyboard tells them.
     std::vector<std::pair<NSIndexPath, std::string>> visibleKeys() const {
         std::vector<std::pair<NSIndexPath, std::string>> keys;
-        auto paths = grid().indexPathsForVisibleItems();
-        std::sort(paths.begin(), paths.end());
-        for (const NSIndexPath& path : paths) {
-            auto cell = grid().cellForItemAtIndexPath(path);
-            const auto* label =
-                cell ? QelCollectionViewCell::characterLabelOfCell(cell.get()) : nullptr;
-            keys.emplace_back(path, label ? label->text() : std::string());
+        for (const KeyboardKey& key : keyboard()->keyQuery().visibleKeys()) {
+            keys.emplace_back(key.indexPath, key.text);
         }
         return keys;
+    }
+
+    // The label that a key's cell draws its text with.
+    static UILabel* labelOfKey(const std::shared_ptr<UICollectionViewCell>& cell) {
+        const auto* key = dynamic_cast<const QelCollectionViewCell*>(cell.get());
+        return key ? key->characterLabel() : nullptr;
     }
 
     // The centre of a visible key in the window.
