@@ -10,16 +10,15 @@
 #include "uikit/UILabel.h"
 #include "uikit/UINib.h"
 
-MyKeyboardViewController::MyKeyboardViewController(std::string nibName, NSBundle* bundle)
-    : UIViewController(std::move(nibName), bundle) {}
+MyKeyboardViewController::MyKeyboardViewController(std::string nibName, NSBundle* bundle,
+                                                   NSUserDefaults& store)
+    : UIViewController(std::move(nibName), bundle), store_(store), lists_(store) {}
 
 MyKeyboardViewController::~MyKeyboardViewController() {
     // Timers that outlived the keyboard would stay on the run loop until their time came;
     // while the clock stands (a script restarting the keyboard again and again) they pile up.
-    for (const auto& timer : {backKeyRepeatTimer_, initialScrollTimer_}) {
-        if (timer) {
-            timer->invalidate();
-        }
+    if (initialScrollTimer_) {
+        initialScrollTimer_->invalidate();
     }
     if (characterCollectionView_) {
         characterCollectionView_->setDataSource(nullptr);

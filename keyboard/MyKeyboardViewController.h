@@ -12,18 +12,20 @@
 #include "grid/QelCollectionViewCellDelegate.h"
 #include "grid/VornReorderableCollectionViewDataSource.h"
 #include "grid/VornReorderableCollectionViewDelegateFlowLayout.h"
+#include "keyboard/KeyRepeat.h"
 #include "keyboard/KeyboardKeyQuery.h"
+#include "keyboard/KeyboardListEditor.h"
 #include "keyboard/KeyboardMode.h"
 #include "keyboard/KeyboardModeMachine.h"
 #include "keyboard/KeyboardModeTable.h"
 #include "keyboard/MyKeyboardViewControllerDelegate.h"
 #include "keyboard/ShownCatalogue.h"
-#include "keyboard/StoredCharacterList.h"
 #include "uikit/UIViewController.h"
 
 class CharacterEditor;
 class KadoCollectionIndexView;
 class NSLayoutConstraint;
+class NSUserDefaults;
 class NSTimer;
 class UIButton;
 class UICollectionView;
@@ -44,8 +46,9 @@ class MyKeyboardViewController : public UIViewController,
                                  public QelCollectionViewCellDelegate,
                                  public CharacterEditorDelegate {
 public:
-    // initWithNibName:bundle:
-    MyKeyboardViewController(std::string nibName, NSBundle* bundle);
+    // initWithNibName:bundle:, with the store that keeps the keyboard's state, which
+    // outlives the keyboard.
+    MyKeyboardViewController(std::string nibName, NSBundle* bundle, NSUserDefaults& store);
     ~MyKeyboardViewController() override;
 
     MyKeyboardViewControllerDelegate* delegate() const { return delegate_; }
@@ -258,14 +261,14 @@ private:
     std::optional<std::vector<std::string>> shownRecents_;
 
     KeyboardMode keyboardState_ = KeyboardMode::NORMAL;
-    StoredCharacterList historyList_{"historyCharacterArray", 100};
-    StoredCharacterList favoritesList_{"favoritesCharacterArray"};
-    bool confirmClearHistory_ = false;
+    NSUserDefaults& store_;
+    KeyboardListEditor lists_;
     bool darkModeEnable_ = false;
     bool customCharacterEntryActive_ = false;
     bool initialScrollDone_ = false;
     std::optional<NSIndexPath> lastIndexPath_;
-    std::shared_ptr<NSTimer> backKeyRepeatTimer_;
+    // Deletes at once and every 0.3 seconds while the delete key is held.
+    KeyRepeat backKeyRepeat_{[this] { backKeyPressed(); }};
     // The scroll back to the stored position shortly after the first layout; a keyboard
     // that goes before it fires takes it off the run loop.
     std::shared_ptr<NSTimer> initialScrollTimer_;

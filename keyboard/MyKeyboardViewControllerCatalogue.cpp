@@ -12,7 +12,7 @@
 #include "uikit/UIFont.h"
 
 void MyKeyboardViewController::setupCharacters() {
-    NSUserDefaults& store = NSUserDefaults::standardUserDefaults();
+    NSUserDefaults& store = store_;
     StoredCatalogue::Reading reading = StoredCatalogue::read(store);
     if (reading.state == StoredCatalogue::State::Sound && reading.leftOut > 0) {
         // Written back without them, so that the line is told once.

@@ -93,7 +93,7 @@ void MyKeyboardViewController::
     CharacterEditorDelegateDelegateOKButtonPressedwithControllerWithString(
         CharacterEditor* editor, const std::string& string) {
     if (editor && editor->editModeEnable() && !editor->originalString().empty()) {
-        std::erase(favoritesCharacterArray(), editor->originalString());
+        lists_.dropFavorite(editor->originalString());
     }
     if (string.empty()) {
         // Nothing composed: an empty favourite would be an invisible key that types

@@ -160,7 +160,7 @@ void MyKeyboardViewController::collectionViewDidSelectItemAtIndexPath(
         return;
     }
     if (content() == KeyboardContent::RecentlyUsed) {
-        confirmClearHistory_ = false;
+        lists_.forgetTrashTap();
         showTopLabelTextForMode(keyboardState_);
     }
     if (KeyboardModeTable::row(keyboardState_).keysEditable) {

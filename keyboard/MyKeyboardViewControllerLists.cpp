@@ -1,10 +1,7 @@
 // The recently used and favourite characters: loaded from the store on first read, kept in
 // memory, written at once after each change.
 #include <algorithm>
-#include <cstdio>
 
-#include "foundation/ErrorText.h"
-#include "foundation/NSUserDefaults.h"
 #include "grid/QelCollectionViewCell.h"
 #include "keyboard/KeyFeedback.h"
 #include "keyboard/KeyboardModeTable.h"
@@ -16,29 +13,28 @@
 #include "uikit/UILabel.h"
 
 std::vector<std::string>& MyKeyboardViewController::historyCharacterArray() {
-    return historyList_.characters();
+    return lists_.recents();
 }
 
 void MyKeyboardViewController::setHistoryCharacterArray(std::vector<std::string> list) {
-    historyList_.setCharacters(std::move(list));
+    lists_.setRecents(std::move(list));
     shownRecents_.reset();
 }
 
 std::vector<std::string>& MyKeyboardViewController::favoritesCharacterArray() {
-    return favoritesList_.characters();
+    return lists_.favorites();
 }
 
 void MyKeyboardViewController::setFavoritesCharacterArray(std::vector<std::string> list) {
-    favoritesList_.setCharacters(std::move(list));
+    lists_.setFavorites(std::move(list));
 }
 
 void MyKeyboardViewController::saveFavoritesCharacterArray() {
-    favoritesList_.store();
+    lists_.saveFavorites();
 }
 
 void MyKeyboardViewController::recordRecentlyUsedCharacter(const std::string& character) {
-    historyList_.moveToFront(character);
-    historyList_.store();
+    lists_.recordTyped(character);
 }
 
 namespace {
@@ -72,45 +68,30 @@ void fadeTopLabelToText(const std::shared_ptr<UILabel>& label, std::string text)
 
 void MyKeyboardViewController::clearRecentlyUsedCharacters() {
     auto label = topLabel_.lock();
-    if (!confirmClearHistory_) {
-        confirmClearHistory_ = true;
-        fadeTopLabelToText(label, "Tap Trash Again To Clear Recents");
+    if (lists_.tapTrash() == KeyboardListEditor::TrashTap::AskedAgain) {
+        fadeTopLabelToText(label, KeyboardListEditor::messageText(ListMessage::TapTrashAgain));
         return;
     }
     fadeTopLabelToText(label, *KeyboardModeTable::topLabelText(KeyboardMode::HISTORY));
-    confirmClearHistory_ = false;
-    historyList_.setCharacters({});
-    historyList_.store();
     reloadGrid();
 }
 
 void MyKeyboardViewController::deleteFavoriteAtIndexPath(const std::string& character,
                                                          const NSIndexPath& indexPath) {
-    std::erase(favoritesCharacterArray(), character);
+    lists_.dropFavorite(character);
     if (characterCollectionView_) {
         characterCollectionView_->deleteItemsAtIndexPaths({indexPath});
     }
-    favoritesList_.store();
+    lists_.saveFavorites();
 }
 
 void MyKeyboardViewController::addNewFavoriteWithCharacter(const std::string& character) {
     if (content() != KeyboardContent::Favorites || customCharacterEntryActive_) {
-        if (!favoritesList_.moveToBack(character) && !character.empty()) {
-            // A pasted text can make any length and hold any character; the next start would
-            // leave a long one out, and no save could keep a list with a control character.
-            if (StoredCharacterList::isTooLong(character)) {
-                std::fprintf(stderr,
-                             "glyphboard: a favourite longer than %zu characters is not kept\n",
-                             StoredCharacterList::kLongestEntry);
-            } else {
-                std::fprintf(stderr,
-                             "glyphboard: the favourite %s is not kept: it holds characters a "
-                             "stored file cannot hold\n",
-                             ErrorText::quoted(character).c_str());
-            }
-        }
+        lists_.addFavorite(character);
+    } else {
+        // Nothing is added from the favourites themselves; the list is written as it is.
+        lists_.saveFavorites();
     }
-    favoritesList_.store();
 }
 
 void MyKeyboardViewController::QelCollectionViewCellDelegateLongPressButtonPressed(
@@ -179,12 +160,12 @@ void MyKeyboardViewController::collectionViewItemAtIndexPathWillMoveToIndexPath(
     UICollectionView*, const NSIndexPath& from, const NSIndexPath& to) {
     // The layout moves within the one section of favourites; an index the list does not
     // hold changes nothing.
-    favoritesList_.move(from.item, to.item);
+    lists_.moveFavorite(from.item, to.item);
 }
 
 void MyKeyboardViewController::collectionViewLayoutDidEndDraggingItemAtIndexPath(
     UICollectionView*, UICollectionViewLayout*, const NSIndexPath&) {
     reloadGrid();
     // A new order would otherwise vanish at the next start.
-    favoritesList_.store();
+    lists_.saveFavorites();
 }

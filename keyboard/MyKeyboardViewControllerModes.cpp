@@ -23,13 +23,13 @@ void MyKeyboardViewController::setKeyboardState(std::int32_t state) {
 }
 
 void MyKeyboardViewController::saveLastKeyboardState() {
-    NSUserDefaults& store = NSUserDefaults::standardUserDefaults();
+    NSUserDefaults& store = store_;
     store.setObjectForKey(PlistValue(KeyboardModeTable::storedName(keyboardState_)), kModeKey);
     store.synchronize();
 }
 
 void MyKeyboardViewController::loadLastKeyboardState() {
-    const auto stored = NSUserDefaults::standardUserDefaults().valueForKey(kModeKey);
+    const auto stored = store_.valueForKey(kModeKey);
     if (!stored) {
         setKeyboardState(KeyboardMode::NORMAL);
         return;
@@ -102,7 +102,7 @@ void MyKeyboardViewController::handleModeEvent(KeyboardModeEvent event) {
         storeLastScollPosition();
     }
     if (has(ModeEffect::ForgetClearConfirmation)) {
-        confirmClearHistory_ = false;
+        lists_.forgetTrashTap();
     }
     if (has(ModeEffect::SelectModeKey)) {
         selectModeKey(step.mode);

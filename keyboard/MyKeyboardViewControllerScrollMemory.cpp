@@ -14,7 +14,7 @@ constexpr NSTimeInterval kInitialScrollDelay = 0.1;
 }  // namespace
 
 void MyKeyboardViewController::storeLastScollPosition() {
-    NSUserDefaults& store = NSUserDefaults::standardUserDefaults();
+    NSUserDefaults& store = store_;
     const auto visible = characterCollectionView_
                              ? characterCollectionView_->indexPathsForVisibleItems()
                              : std::vector<NSIndexPath>{};
@@ -47,7 +47,7 @@ void MyKeyboardViewController::viewDidLayoutSubviews() {
     UIViewController::viewDidLayoutSubviews();
     if (!initialScrollDone_) {
         initialScrollDone_ = true;
-        NSUserDefaults& store = NSUserDefaults::standardUserDefaults();
+        NSUserDefaults& store = store_;
         const auto section = store.integerForKey(kSectionKey);
         const auto item = store.integerForKey(kItemKey);
         if (section && item) {
