@@ -1,7 +1,6 @@
 #include "keyboard/MyKeyboardViewController.h"
 
 #include "editor/CharacterEditor.h"
-#include "foundation/NSTimer.h"
 #include "indexstrip/KadoCollectionIndexView.h"
 #include "uikit/NSLayoutConstraint.h"
 #include "uikit/NibOutletTable.h"
@@ -12,14 +11,12 @@
 
 MyKeyboardViewController::MyKeyboardViewController(std::string nibName, NSBundle* bundle,
                                                    NSUserDefaults& store)
-    : UIViewController(std::move(nibName), bundle), store_(store), lists_(store) {}
+    : UIViewController(std::move(nibName), bundle),
+      store_(store),
+      lists_(store),
+      scrollMemory_(store) {}
 
 MyKeyboardViewController::~MyKeyboardViewController() {
-    // Timers that outlived the keyboard would stay on the run loop until their time came;
-    // while the clock stands (a script restarting the keyboard again and again) they pile up.
-    if (initialScrollTimer_) {
-        initialScrollTimer_->invalidate();
-    }
     if (characterCollectionView_) {
         characterCollectionView_->setDataSource(nullptr);
         characterCollectionView_->setDelegate(nullptr);

@@ -18,6 +18,7 @@
 #include "keyboard/KeyboardMode.h"
 #include "keyboard/KeyboardModeMachine.h"
 #include "keyboard/KeyboardModeTable.h"
+#include "keyboard/KeyboardScrollMemory.h"
 #include "keyboard/MyKeyboardViewControllerDelegate.h"
 #include "keyboard/ShownCatalogue.h"
 #include "uikit/UIViewController.h"
@@ -26,7 +27,6 @@ class CharacterEditor;
 class KadoCollectionIndexView;
 class NSLayoutConstraint;
 class NSUserDefaults;
-class NSTimer;
 class UIButton;
 class UICollectionView;
 class UICollectionViewCell;
@@ -65,17 +65,14 @@ public:
         CGSize size, UIViewControllerTransitionCoordinator* coordinator) override;
 
     // The catalogue.
-    void setupCharacters();
     const std::vector<std::vector<std::string>>& masterCharacterArray() const {
         return masterCharacterArray_;
     }
-    void setMasterCharacterArray(std::vector<std::vector<std::string>> sections);
     // One shared list, so that the index strip can tell a new list from the one it has.
     using TitlesList = std::shared_ptr<const std::vector<std::string>>;
     const TitlesList& sectionTitlesArray() const { return sectionTitlesArray_; }
     void setSectionTitlesArray(TitlesList titles);
     const std::vector<long>& sectionIndexLookupArray() const { return sectionIndexLookupArray_; }
-    void setSectionIndexLookupArray(std::vector<long> lookup);
     // What the grid and the index strip show of the catalogue: the keys and titles that the
     // fonts can draw. Found at the first layout, when the fonts are ready, and kept until
     // the catalogue changes; finding it gives the index strip its titles.
@@ -86,30 +83,22 @@ public:
     void setKeyboardState(KeyboardMode state);
     // The mode as a number from outside; one that names no mode counts as NORMAL.
     void setKeyboardState(std::int32_t state);
-    void saveLastKeyboardState();
-    void loadLastKeyboardState();
-    // Sets the line above the grid to the mode's text (NORMAL keeps the text it has).
-    void showTopLabelTextForMode(KeyboardMode mode);
 
     // The two lists of the user's own, loaded on first read.
     std::vector<std::string>& historyCharacterArray();
     void setHistoryCharacterArray(std::vector<std::string> list);
     std::vector<std::string>& favoritesCharacterArray();
     void setFavoritesCharacterArray(std::vector<std::string> list);
-    // Writes the favourites to the store as they stand in memory.
-    void saveFavoritesCharacterArray();
     void recordRecentlyUsedCharacter(const std::string& character);
 
     // Appearance and chrome.
     bool darkModeEnable() const { return darkModeEnable_; }
     void setDarkModeEnable(bool flag);
     void updateButtonState();
-    void setupUIPositions();
 
     // Favourites: added by holding a key, with the star feedback.
     void addNewFavoriteWithCharacter(const std::string& character);
     void QelCollectionViewCellDelegateLongPressButtonPressed(QelCollectionViewCell* cell) override;
-    void runStarFeedback(UICollectionViewCell& cell);
 
     // The reorderable layout's questions and notices during a drag of the favourites.
     bool collectionViewCanMoveItemAtIndexPath(UICollectionView* collectionView,
@@ -125,20 +114,14 @@ public:
     void CharacterEditorDelegateDelegateCancelButtonPressed(CharacterEditor* editor) override;
     void CharacterEditorDelegateDelegateOKButtonPressedwithControllerWithString(
         CharacterEditor* editor, const std::string& string) override;
-    void openEditorOnFavorite(const std::string& favorite);
 
     // The custom character editor.
     bool customCharacterEntryActive() const { return customCharacterEntryActive_; }
-    void hideCustomCharacterViewWithAnimation(bool animated);
-    void showCustomCharacterView();
 
-    // Scroll position memory.
-    void storeLastScollPosition();
-    void scrollToLastLocation();
-    bool initialScrollDone() const { return initialScrollDone_; }
+    // Whether the first layout has read the stored scroll position.
+    bool initialScrollDone() const { return scrollMemory_.restored(); }
 
-    // Actions of the keys and the index strip.
-    void indexViewValueChanged(NSObject* sender);
+    // Actions of the keys.
     void globeKeyPressed(NSObject* sender);
     void backKeyTouchDown(NSObject* sender);
     void backKeyTouchUpInside(NSObject* sender);
@@ -146,7 +129,6 @@ public:
     // A touch that the system takes away ends the repeat too: text would otherwise go on
     // being deleted with no finger on the key.
     void backKeyTouchCancel(NSObject* sender);
-    void backKeyPressed();
     void historyKeyPressed(NSObject* sender);
     void favoritesKeyPressed(NSObject* sender);
     void allCharsKeyPressed(NSObject* sender);
@@ -157,10 +139,6 @@ public:
     static std::shared_ptr<UIFont> keyFont();
     static CGFloat widthOfStringWithFont(const std::string& string,
                                          const std::shared_ptr<UIFont>& font);
-    static CGSize sizeOfStringWithFontWithMaxWidthWithMaxHeight(const std::string& string,
-                                                                const std::shared_ptr<UIFont>& font,
-                                                                CGFloat maxWidth,
-                                                                CGFloat maxHeight);
 
     // The grid's data source and delegate.
     long numberOfSectionsInCollectionView(UICollectionView* collectionView) override;
@@ -181,7 +159,6 @@ public:
     // The item text at an index path in the current mode: one rule for counts, cells,
     // sizes and taps. The trash key's text is empty.
     std::string itemTextAtIndexPath(const NSIndexPath& indexPath);
-    bool isTrashKey(const NSIndexPath& indexPath);
     // What those outside the keyboard may know of its keys, by the rule above.
     KeyboardKeyQuery keyQuery();
 
@@ -207,20 +184,38 @@ public:
     bool setValueForKey(const std::any& value, const std::string& key) override;
     Selector methodForSelector(const std::string& name) override;
 
-    // The key's rectangle in the keyboard's view, in whole points, and a picture of it.
-    CGRect keyRectangleInKeyboard(const UICollectionViewCell& cell) const;
-    static std::shared_ptr<UIImageView> snapshotOfCell(UICollectionViewCell& cell);
+    // The alpha of the favourite edit key, the custom character key and their backdrop.
+    void setSideKeysAlpha(CGFloat alpha);
 
+private:
+    // Reads the catalogue from the store, or builds and stores it.
+    void setupCharacters();
+    void saveLastKeyboardState();
+    void loadLastKeyboardState();
+    // Sets the line above the grid to the mode's text (NORMAL keeps the text it has).
+    void showTopLabelTextForMode(KeyboardMode mode);
+    // Writes the favourites to the store as they stand in memory.
+    void saveFavoritesCharacterArray();
+    void setupUIPositions();
+    void openEditorOnFavorite(const std::string& favorite);
+    void hideCustomCharacterViewWithAnimation(bool animated);
+    void showCustomCharacterView();
+    // Scroll position memory.
+    void storeLastScollPosition();
+    void scrollToLastLocation();
+    // The index strip's action.
+    void indexViewValueChanged(NSObject* sender);
+    void backKeyPressed();
+    static CGSize sizeOfStringWithFontWithMaxWidthWithMaxHeight(const std::string& string,
+                                                                const std::shared_ptr<UIFont>& font,
+                                                                CGFloat maxWidth,
+                                                                CGFloat maxHeight);
+    bool isTrashKey(const NSIndexPath& indexPath);
     // The lists' rules that taps and long presses apply.
     void clearRecentlyUsedCharacters();
     void deleteFavoriteAtIndexPath(const std::string& character, const NSIndexPath& indexPath);
-
-    // The alpha of the favourite edit key, the custom character key and their backdrop.
-    void setSideKeysAlpha(CGFloat alpha);
     // The editor's bottom offset and alpha, shown or hidden, with the root laid out.
     void placeEditor(bool shown);
-
-private:
     // Where a mode puts the chrome, with the top label's height read where the mode's row
     // leaves it to the label.
     struct ModeLayout {
@@ -246,7 +241,6 @@ private:
     const std::vector<std::string>& shownRecents();
     // Loads the grid again from the lists as they are now.
     void reloadGrid();
-    void runKeyPressFeedback(UICollectionViewCell& cell);
     // The width the side keys take from the grid's right edge in the current mode.
     CGFloat sideKeysInset() const;
     // The width of a key whose text wraps: the grid's, or beside the side keys the row's.
@@ -263,15 +257,11 @@ private:
     KeyboardMode keyboardState_ = KeyboardMode::NORMAL;
     NSUserDefaults& store_;
     KeyboardListEditor lists_;
+    KeyboardScrollMemory scrollMemory_;
     bool darkModeEnable_ = false;
     bool customCharacterEntryActive_ = false;
-    bool initialScrollDone_ = false;
-    std::optional<NSIndexPath> lastIndexPath_;
     // Deletes at once and every 0.3 seconds while the delete key is held.
     KeyRepeat backKeyRepeat_{[this] { backKeyPressed(); }};
-    // The scroll back to the stored position shortly after the first layout; a keyboard
-    // that goes before it fires takes it off the run loop.
-    std::shared_ptr<NSTimer> initialScrollTimer_;
 
     std::weak_ptr<UIButton> globeKey_, backKey_, historyKey_, favoritesKey_, allCharsKey_,
         favoriteEditKey_, customCharButton_;

@@ -75,17 +75,7 @@ const ShownCatalogue& MyKeyboardViewController::shownCatalogue() {
     return *shownCatalogue_;
 }
 
-void MyKeyboardViewController::setMasterCharacterArray(std::vector<std::vector<std::string>> s) {
-    masterCharacterArray_ = std::move(s);
-    shownCatalogue_.reset();
-}
-
 void MyKeyboardViewController::setSectionTitlesArray(TitlesList t) {
     sectionTitlesArray_ = std::move(t);
-    shownCatalogue_.reset();
-}
-
-void MyKeyboardViewController::setSectionIndexLookupArray(std::vector<long> lookup) {
-    sectionIndexLookupArray_ = std::move(lookup);
     shownCatalogue_.reset();
 }

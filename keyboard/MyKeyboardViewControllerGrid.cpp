@@ -1,16 +1,14 @@
 // Coming up, the grid's sections and items in each mode, what a tap on a key does, the
 // feedback that every tap shows, and the jump to a section from the index strip.
-#include <cmath>
 
 #include "editor/CharacterEditor.h"
 #include "grid/QelCollectionViewCell.h"
 #include "indexstrip/KadoCollectionIndexView.h"
-#include "keyboard/KeyFeedback.h"
+#include "keyboard/KeyFeedbackAnimation.h"
 #include "keyboard/KeyboardModeTable.h"
 #include "keyboard/KeyboardTheme.h"
 #include "keyboard/MyKeyboardViewController.h"
 #include "uikit/UICollectionView.h"
-#include "uikit/UIGraphics.h"
 #include "uikit/UIImage.h"
 #include "uikit/UIImageView.h"
 #include "uikit/UILabel.h"
@@ -153,7 +151,9 @@ void MyKeyboardViewController::collectionViewDidSelectItemAtIndexPath(
     cell->setSelectedBackgroundView(std::make_shared<UIImageView>(UIImage::imageNamed(
         KeyboardTheme::forAppearance(darkModeEnable_).pressedCharacterKeyBackground)));
     const std::string text = itemTextAtIndexPath(indexPath);
-    runKeyPressFeedback(*cell);
+    if (characterCollectionView_) {
+        KeyFeedbackAnimation::tap(*view(), *characterCollectionView_, *cell);
+    }
 
     if (isTrashKey(indexPath)) {
         clearRecentlyUsedCharacters();
@@ -177,62 +177,6 @@ void MyKeyboardViewController::collectionViewDidSelectItemAtIndexPath(
         delegate_->MyKeyboardViewControllerDelegateCharacterButtonPressedWithCharacter(this, text);
     }
     recordRecentlyUsedCharacter(text);
-}
-
-CGRect MyKeyboardViewController::keyRectangleInKeyboard(const UICollectionViewCell& cell) const {
-    const CGRect cellFrame = cell.frame();
-    const CGRect gridFrame = characterCollectionView_->frame();
-    // The grid scrolls vertically, so only its vertical offset moves the key.
-    return CGRectMake(std::trunc(cellFrame.origin.x + gridFrame.origin.x),
-                      std::trunc(cellFrame.origin.y - characterCollectionView_->contentOffset().y +
-                                 gridFrame.origin.y),
-                      std::trunc(cellFrame.size.width), std::trunc(cellFrame.size.height));
-}
-
-std::shared_ptr<UIImageView> MyKeyboardViewController::snapshotOfCell(UICollectionViewCell& cell) {
-    UIGraphicsBeginImageContextWithOptions(cell.bounds().size, false, 0.0);
-    if (CGContext* context = UIGraphicsGetCurrentContext()) {
-        cell.layer().renderInContext(*context);
-    }
-    auto image = UIGraphicsGetImageFromCurrentImageContext();
-    UIGraphicsEndImageContext();
-    return std::make_shared<UIImageView>(image);
-}
-
-void MyKeyboardViewController::runKeyPressFeedback(UICollectionViewCell& cell) {
-    const CGRect rest = keyRectangleInKeyboard(cell);
-    auto imageView = snapshotOfCell(cell);
-    imageView->setFrame(rest);
-    view()->addSubview(imageView);
-
-    const CGRect grown = KeyFeedback::grownKeyRect(rest);
-    std::weak_ptr<UIImageView> weakImage = imageView;
-    std::weak_ptr<UICollectionViewCell> weakCell =
-        std::static_pointer_cast<UICollectionViewCell>(cell.shared_from_this());
-    UIView::animateWithDurationAnimationsCompletion(
-        KeyFeedback::kGrowDuration,
-        [weakImage, grown] {
-            if (auto image = weakImage.lock()) {
-                image->setFrame(grown);
-            }
-        },
-        [weakImage, weakCell, rest](bool) {
-            UIView::animateWithDurationAnimationsCompletion(
-                KeyFeedback::kSettleDuration,
-                [weakImage, rest] {
-                    if (auto image = weakImage.lock()) {
-                        image->setFrame(rest);
-                    }
-                },
-                [weakImage, weakCell](bool) {
-                    if (auto cell = weakCell.lock()) {
-                        cell->setSelectedBackgroundView(nullptr);
-                    }
-                    if (auto image = weakImage.lock()) {
-                        image->removeFromSuperview();
-                    }
-                });
-        });
 }
 
 // The index strip -----------------------------------------------------------------------

@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "grid/QelCollectionViewCell.h"
-#include "keyboard/KeyFeedback.h"
+#include "keyboard/KeyFeedbackAnimation.h"
 #include "keyboard/KeyboardModeTable.h"
 #include "keyboard/MyKeyboardViewController.h"
 #include "uikit/UIButton.h"
@@ -114,41 +114,7 @@ void MyKeyboardViewController::QelCollectionViewCellDelegateLongPressButtonPress
         return;
     }
     addNewFavoriteWithCharacter(text);
-    runStarFeedback(*cell);
-}
-
-void MyKeyboardViewController::runStarFeedback(UICollectionViewCell& cell) {
-    const CGRect rest = keyRectangleInKeyboard(cell);
-    auto imageView = snapshotOfCell(cell);
-    imageView->setFrame(rest);
-    view()->addSubview(imageView);
-
-    const CGRect target =
-        KeyFeedback::starTargetRect(rest, favoritesKey() ? favoritesKey()->frame() : CGRectZero);
-    if (UIButton* key = favoritesKey()) {
-        if (auto image = UIImage::templateImageNamed("StarOn")) {
-            key->setImageForState(image, UIControlStateNormal);
-        }
-    }
-    std::weak_ptr<UIImageView> weakImage = imageView;
-    std::weak_ptr<UIButton> weakKey = favoritesKey_;
-    UIView::animateWithDurationAnimationsCompletion(
-        KeyFeedback::kStarDuration,
-        [weakImage, target] {
-            if (auto image = weakImage.lock()) {
-                image->setFrame(target);
-            }
-        },
-        [weakImage, weakKey](bool) {
-            if (auto image = weakImage.lock()) {
-                image->removeFromSuperview();
-            }
-            if (auto key = weakKey.lock()) {
-                if (auto star = UIImage::templateImageNamed("Star")) {
-                    key->setImageForState(star, UIControlStateNormal);
-                }
-            }
-        });
+    KeyFeedbackAnimation::star(*view(), *characterCollectionView_, *cell, favoritesKey_);
 }
 
 bool MyKeyboardViewController::collectionViewCanMoveItemAtIndexPath(UICollectionView*,
