@@ -7,12 +7,12 @@
 #include <string>
 #include <vector>
 
-#include "editor/CharacterEditorDelegate.h"
 #include "foundation/NSIndexPath.h"
 #include "grid/QelCollectionViewCellDelegate.h"
 #include "grid/VornReorderableCollectionViewDataSource.h"
 #include "grid/VornReorderableCollectionViewDelegateFlowLayout.h"
 #include "keyboard/KeyRepeat.h"
+#include "keyboard/KeyboardComposer.h"
 #include "keyboard/KeyboardKeyQuery.h"
 #include "keyboard/KeyboardListEditor.h"
 #include "keyboard/KeyboardMode.h"
@@ -43,8 +43,7 @@ class UIView;
 class MyKeyboardViewController : public UIViewController,
                                  public VornReorderableCollectionViewDataSource,
                                  public VornReorderableCollectionViewDelegateFlowLayout,
-                                 public QelCollectionViewCellDelegate,
-                                 public CharacterEditorDelegate {
+                                 public QelCollectionViewCellDelegate {
 public:
     // initWithNibName:bundle:, with the store that keeps the keyboard's state, which
     // outlives the keyboard.
@@ -110,13 +109,8 @@ public:
                                                            UICollectionViewLayout* layout,
                                                            const NSIndexPath& indexPath) override;
 
-    // The editor's results.
-    void CharacterEditorDelegateDelegateCancelButtonPressed(CharacterEditor* editor) override;
-    void CharacterEditorDelegateDelegateOKButtonPressedwithControllerWithString(
-        CharacterEditor* editor, const std::string& string) override;
-
     // The custom character editor.
-    bool customCharacterEntryActive() const { return customCharacterEntryActive_; }
+    bool customCharacterEntryActive() const { return composer_.isOpen(); }
 
     // Whether the first layout has read the stored scroll position.
     bool initialScrollDone() const { return scrollMemory_.restored(); }
@@ -197,9 +191,6 @@ private:
     // Writes the favourites to the store as they stand in memory.
     void saveFavoritesCharacterArray();
     void setupUIPositions();
-    void openEditorOnFavorite(const std::string& favorite);
-    void hideCustomCharacterViewWithAnimation(bool animated);
-    void showCustomCharacterView();
     // Scroll position memory.
     void storeLastScollPosition();
     void scrollToLastLocation();
@@ -214,8 +205,6 @@ private:
     // The lists' rules that taps and long presses apply.
     void clearRecentlyUsedCharacters();
     void deleteFavoriteAtIndexPath(const std::string& character, const NSIndexPath& indexPath);
-    // The editor's bottom offset and alpha, shown or hidden, with the root laid out.
-    void placeEditor(bool shown);
     // Where a mode puts the chrome, with the top label's height read where the mode's row
     // leaves it to the label.
     struct ModeLayout {
@@ -230,6 +219,8 @@ private:
     void transitionToMode(KeyboardMode mode, std::function<void()> afterwards);
     // Selects the mode key of a mode, before the chrome has moved there.
     void selectModeKey(KeyboardMode mode);
+    // Gives the composer its views and what its results do here.
+    void connectComposer();
     // Changes the mode as the mode machine says for the event.
     void handleModeEvent(KeyboardModeEvent event);
     // Forgets what was shown of the old catalogue and takes the strip's titles away until
@@ -259,7 +250,7 @@ private:
     KeyboardListEditor lists_;
     KeyboardScrollMemory scrollMemory_;
     bool darkModeEnable_ = false;
-    bool customCharacterEntryActive_ = false;
+    KeyboardComposer composer_;
     // Deletes at once and every 0.3 seconds while the delete key is held.
     KeyRepeat backKeyRepeat_{[this] { backKeyPressed(); }};
 

@@ -142,13 +142,13 @@ void MyKeyboardViewController::updateButtonState() {
     if (row.keys.setsSideKeysAlpha) {
         setSideKeysAlpha(row.layout.sideKeysAlpha);
     }
-    setSelected(custom, customCharacterEntryActive_);
+    setSelected(custom, composer_.isOpen());
     setSelected(edit, row.keys.favoriteEditSelected);
     setEnabled(favorites, true);
     setEnabled(history, row.keys.modeKeysEnabled);
     setEnabled(all, row.keys.modeKeysEnabled);
     setEnabled(custom, row.keys.customCharEnabled);
-    setEnabled(edit, !customCharacterEntryActive_);
+    setEnabled(edit, !composer_.isOpen());
 }
 
 void MyKeyboardViewController::setSideKeysAlpha(CGFloat alpha) {

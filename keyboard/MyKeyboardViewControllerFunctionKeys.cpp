@@ -28,10 +28,8 @@ void MyKeyboardViewController::backKeyTouchCancel(NSObject* sender) {
 
 void MyKeyboardViewController::backKeyPressed() {
     // Decided at every tick, so a repeat follows the editor opening or closing.
-    if (customCharacterEntryActive_) {
-        if (characterEditor_) {
-            characterEditor_->deleteCharacterAtCurrentPosition();
-        }
+    if (composer_.isOpen()) {
+        composer_.deleteBackward();
         return;
     }
     if (delegate_) {

@@ -27,15 +27,13 @@ void MyKeyboardViewController::viewDidLoad() {
                                                     methodForSelector("indexViewValueChanged:"),
                                                     UIControlEventValueChanged);
     }
-    if (characterEditor_) {
-        characterEditor_->setDelegate(this);
-    }
+    connectComposer();
     setupCharacters();
 }
 
 void MyKeyboardViewController::viewWillAppear(bool animated) {
     UIViewController::viewWillAppear(animated);
-    hideCustomCharacterViewWithAnimation(false);
+    composer_.hide(false);
     updateButtonState();
 }
 
@@ -167,10 +165,8 @@ void MyKeyboardViewController::collectionViewDidSelectItemAtIndexPath(
         deleteFavoriteAtIndexPath(text, indexPath);
         return;
     }
-    if (customCharacterEntryActive_) {
-        if (characterEditor_) {
-            characterEditor_->addCharacterWithCharacter(text);
-        }
+    if (composer_.isOpen()) {
+        composer_.type(text);
         return;
     }
     if (delegate_) {

@@ -86,7 +86,7 @@ void MyKeyboardViewController::deleteFavoriteAtIndexPath(const std::string& char
 }
 
 void MyKeyboardViewController::addNewFavoriteWithCharacter(const std::string& character) {
-    if (content() != KeyboardContent::Favorites || customCharacterEntryActive_) {
+    if (content() != KeyboardContent::Favorites || composer_.isOpen()) {
         lists_.addFavorite(character);
     } else {
         // Nothing is added from the favourites themselves; the list is written as it is.
@@ -106,7 +106,7 @@ void MyKeyboardViewController::QelCollectionViewCellDelegateLongPressButtonPress
     }
     const std::string text = itemTextAtIndexPath(*indexPath);
     if (mode.content == KeyboardContent::Favorites) {
-        openEditorOnFavorite(text);
+        composer_.openOn(text);
         return;
     }
     if (text.empty()) {

@@ -24,8 +24,8 @@ void MyKeyboardViewController::viewDidLayoutSubviews() {
             self->scrollToLastLocation();
         }
     });
-    if (customCharacterEntryActive_) {
-        showCustomCharacterView();
+    if (composer_.isOpen()) {
+        composer_.show();
     }
 }
 
