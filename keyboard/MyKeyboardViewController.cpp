@@ -29,28 +29,16 @@ bool MyKeyboardViewController::setValueForKey(const std::any& value, const std::
         setView(root);
         return static_cast<bool>(root);
     }
-    // The keys, labels and backdrops are kept by the view tree; the grid, the strip, the
-    // editor and the constraints are owned here.
+    if (const auto connected = chrome_.connect(value, key)) {
+        return *connected;
+    }
+    // The grid, the strip, the editor and its constraint are owned here.
     using C = MyKeyboardViewController;
     using Outlets = NibOutletTable<C>;
     static const Outlets::Row kOutlets[] = {
-        Outlets::outlet("globeKey", &C::globeKey_),
-        Outlets::outlet("backKey", &C::backKey_),
-        Outlets::outlet("historyKey", &C::historyKey_),
-        Outlets::outlet("favoritesKey", &C::favoritesKey_),
-        Outlets::outlet("allCharsKey", &C::allCharsKey_),
-        Outlets::outlet("favoriteEditKey", &C::favoriteEditKey_),
-        Outlets::outlet("customCharButton", &C::customCharButton_),
-        Outlets::outlet("rightButtonHolderView", &C::rightButtonHolderView_),
-        Outlets::outlet("keyboardBackgroundView", &C::keyboardBackgroundView_),
-        Outlets::outlet("topLabel", &C::topLabel_),
         Outlets::outlet("characterCollectionView", &C::characterCollectionView_),
         Outlets::outlet("indexView", &C::indexView_),
         Outlets::outlet("characterEditor", &C::characterEditor_),
-        Outlets::outlet("favoriteEditKeyTrailingConstraint",
-                        &C::favoriteEditKeyTrailingConstraint_),
-        Outlets::outlet("topLabelTopConstraint", &C::topLabelTopConstraint_),
-        Outlets::outlet("indexTrailingConstraint", &C::indexTrailingConstraint_),
         Outlets::outlet("characterEditorBottomConstraint", &C::characterEditorBottomConstraint_),
     };
     if (const auto connected = Outlets::connect(*this, kOutlets, value, key)) {

@@ -12,6 +12,7 @@
 #include "grid/VornReorderableCollectionViewDataSource.h"
 #include "grid/VornReorderableCollectionViewDelegateFlowLayout.h"
 #include "keyboard/KeyRepeat.h"
+#include "keyboard/KeyboardChrome.h"
 #include "keyboard/KeyboardComposer.h"
 #include "keyboard/KeyboardKeyQuery.h"
 #include "keyboard/KeyboardListEditor.h"
@@ -158,16 +159,16 @@ public:
 
     // Views from the stored hierarchy (the grid, the strip and the editor owned; the
     // keys, labels and backdrops held weakly, as the view tree keeps them).
-    UIButton* globeKey() const { return globeKey_.lock().get(); }
-    UIButton* backKey() const { return backKey_.lock().get(); }
-    UIButton* historyKey() const { return historyKey_.lock().get(); }
-    UIButton* favoritesKey() const { return favoritesKey_.lock().get(); }
-    UIButton* allCharsKey() const { return allCharsKey_.lock().get(); }
-    UIButton* favoriteEditKey() const { return favoriteEditKey_.lock().get(); }
-    UIButton* customCharButton() const { return customCharButton_.lock().get(); }
-    UIView* rightButtonHolderView() const { return rightButtonHolderView_.lock().get(); }
-    UIView* keyboardBackgroundView() const { return keyboardBackgroundView_.lock().get(); }
-    UILabel* topLabel() const { return topLabel_.lock().get(); }
+    UIButton* globeKey() const { return chrome_.globeKey(); }
+    UIButton* backKey() const { return chrome_.backKey(); }
+    UIButton* historyKey() const { return chrome_.historyKey(); }
+    UIButton* favoritesKey() const { return chrome_.favoritesKey(); }
+    UIButton* allCharsKey() const { return chrome_.allCharsKey(); }
+    UIButton* favoriteEditKey() const { return chrome_.favoriteEditKey(); }
+    UIButton* customCharButton() const { return chrome_.customCharButton(); }
+    UIView* rightButtonHolderView() const { return chrome_.rightButtonHolderView(); }
+    UIView* keyboardBackgroundView() const { return chrome_.keyboardBackgroundView(); }
+    UILabel* topLabel() const { return chrome_.topLabel(); }
     const std::shared_ptr<UICollectionView>& characterCollectionView() const {
         return characterCollectionView_;
     }
@@ -205,20 +206,8 @@ private:
     // The lists' rules that taps and long presses apply.
     void clearRecentlyUsedCharacters();
     void deleteFavoriteAtIndexPath(const std::string& character, const NSIndexPath& indexPath);
-    // Where a mode puts the chrome, with the top label's height read where the mode's row
-    // leaves it to the label.
-    struct ModeLayout {
-        double favoriteEditKeyTrailing;
-        double topLabelTop;
-        double indexTrailing;
-        CGFloat sideKeysAlpha;
-    };
-    ModeLayout modeLayout(KeyboardMode mode) const;
-    void applyModeLayout(const ModeLayout& layout);
     // Animates the chrome to a mode's layout over 0.2 s; the mode changes when it ends.
     void transitionToMode(KeyboardMode mode, std::function<void()> afterwards);
-    // Selects the mode key of a mode, before the chrome has moved there.
-    void selectModeKey(KeyboardMode mode);
     // Gives the composer its views and what its results do here.
     void connectComposer();
     // Changes the mode as the mode machine says for the event.
@@ -254,13 +243,9 @@ private:
     // Deletes at once and every 0.3 seconds while the delete key is held.
     KeyRepeat backKeyRepeat_{[this] { backKeyPressed(); }};
 
-    std::weak_ptr<UIButton> globeKey_, backKey_, historyKey_, favoritesKey_, allCharsKey_,
-        favoriteEditKey_, customCharButton_;
-    std::weak_ptr<UIView> rightButtonHolderView_, keyboardBackgroundView_;
-    std::weak_ptr<UILabel> topLabel_;
+    KeyboardChrome chrome_;
     std::shared_ptr<UICollectionView> characterCollectionView_;
     std::shared_ptr<KadoCollectionIndexView> indexView_;
     std::shared_ptr<CharacterEditor> characterEditor_;
-    std::shared_ptr<NSLayoutConstraint> favoriteEditKeyTrailingConstraint_, topLabelTopConstraint_,
-        indexTrailingConstraint_, characterEditorBottomConstraint_;
+    std::shared_ptr<NSLayoutConstraint> characterEditorBottomConstraint_;
 };

@@ -33,8 +33,9 @@ void MyKeyboardViewController::connectComposer() {
             self->handleModeEvent(KeyboardModeEvent::ComposerStored);
         }
     };
-    composer_.connect({view(), characterEditor_, characterEditorBottomConstraint_, globeKey_},
-                      std::move(listener));
+    composer_.connect(
+        {view(), characterEditor_, characterEditorBottomConstraint_, chrome_.globeKeyReference()},
+        std::move(listener));
 }
 
 void MyKeyboardViewController::customCharButtonPressed(NSObject* /*sender*/) {

@@ -37,42 +37,12 @@ void MyKeyboardViewController::recordRecentlyUsedCharacter(const std::string& ch
     lists_.recordTyped(character);
 }
 
-namespace {
-
-// The top label fades out, takes its new text and fades back in.
-void fadeTopLabelToText(const std::shared_ptr<UILabel>& label, std::string text) {
-    if (!label) {
-        return;
-    }
-    std::weak_ptr<UILabel> weakLabel = label;
-    UIView::animateWithDurationAnimationsCompletion(
-        0.5,
-        [weakLabel] {
-            if (auto l = weakLabel.lock()) {
-                l->setAlpha(0.0);
-            }
-        },
-        [weakLabel, text = std::move(text)](bool) {
-            if (auto l = weakLabel.lock()) {
-                l->setText(text);
-            }
-            UIView::animateWithDurationAnimations(0.5, [weakLabel] {
-                if (auto l = weakLabel.lock()) {
-                    l->setAlpha(1.0);
-                }
-            });
-        });
-}
-
-}  // namespace
-
 void MyKeyboardViewController::clearRecentlyUsedCharacters() {
-    auto label = topLabel_.lock();
     if (lists_.tapTrash() == KeyboardListEditor::TrashTap::AskedAgain) {
-        fadeTopLabelToText(label, KeyboardListEditor::messageText(ListMessage::TapTrashAgain));
+        chrome_.fadeTopLabelToText(KeyboardListEditor::messageText(ListMessage::TapTrashAgain));
         return;
     }
-    fadeTopLabelToText(label, *KeyboardModeTable::topLabelText(KeyboardMode::HISTORY));
+    chrome_.fadeTopLabelToText(*KeyboardModeTable::topLabelText(KeyboardMode::HISTORY));
     reloadGrid();
 }
 
@@ -114,7 +84,8 @@ void MyKeyboardViewController::QelCollectionViewCellDelegateLongPressButtonPress
         return;
     }
     addNewFavoriteWithCharacter(text);
-    KeyFeedbackAnimation::star(*view(), *characterCollectionView_, *cell, favoritesKey_);
+    KeyFeedbackAnimation::star(*view(), *characterCollectionView_, *cell,
+                               chrome_.favoritesKeyReference());
 }
 
 bool MyKeyboardViewController::collectionViewCanMoveItemAtIndexPath(UICollectionView*,

@@ -42,10 +42,7 @@ void MyKeyboardViewController::loadLastKeyboardState() {
 }
 
 void MyKeyboardViewController::showTopLabelTextForMode(KeyboardMode mode) {
-    UILabel* label = topLabel();
-    if (const auto text = KeyboardModeTable::topLabelText(mode); label && text) {
-        label->setText(*text);
-    }
+    chrome_.showTopLabelText(mode);
 }
 
 // The mode keys ----------------------------------------------------------------------------
@@ -53,7 +50,7 @@ void MyKeyboardViewController::showTopLabelTextForMode(KeyboardMode mode) {
 void MyKeyboardViewController::transitionToMode(KeyboardMode mode,
                                                 std::function<void()> afterwards) {
     view()->setNeedsUpdateConstraints();
-    const ModeLayout layout = modeLayout(mode);
+    const KeyboardChrome::Layout layout = chrome_.layoutFor(mode);
     std::weak_ptr<MyKeyboardViewController> weakSelf = selfAs<MyKeyboardViewController>();
     UIView::animateWithDurationAnimationsCompletion(
         0.2,
@@ -62,8 +59,7 @@ void MyKeyboardViewController::transitionToMode(KeyboardMode mode,
             if (!self) {
                 return;
             }
-            self->applyModeLayout(layout);
-            self->setSideKeysAlpha(layout.sideKeysAlpha);
+            self->chrome_.applyLayout(layout);
             self->view()->layoutIfNeeded();
         },
         // Until the animation ends the old mode holds: a tap meanwhile acts under it.
@@ -81,20 +77,6 @@ void MyKeyboardViewController::transitionToMode(KeyboardMode mode,
         });
 }
 
-void MyKeyboardViewController::selectModeKey(KeyboardMode mode) {
-    const KeyboardModeKeys& keys = KeyboardModeTable::row(mode).keys;
-    const std::pair<UIButton*, bool> rows[] = {
-        {historyKey(), keys.historySelected},
-        {favoritesKey(), keys.favoritesSelected},
-        {allCharsKey(), keys.allCharsSelected},
-    };
-    for (const auto& [key, selected] : rows) {
-        if (key) {
-            key->setSelected(selected);
-        }
-    }
-}
-
 void MyKeyboardViewController::handleModeEvent(KeyboardModeEvent event) {
     const KeyboardModeStep step = KeyboardModeMachine::next(keyboardState_, event);
     const auto has = [&step](ModeEffect effect) { return hasEffect(step.effects, effect); };
@@ -105,7 +87,7 @@ void MyKeyboardViewController::handleModeEvent(KeyboardModeEvent event) {
         lists_.forgetTrashTap();
     }
     if (has(ModeEffect::SelectModeKey)) {
-        selectModeKey(step.mode);
+        chrome_.selectModeKey(step.mode);
     }
     if (has(ModeEffect::ShowTopLabel)) {
         showTopLabelTextForMode(step.mode);
