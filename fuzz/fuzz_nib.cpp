@@ -6,6 +6,7 @@
 
 #include "FuzzSession.h"
 #include "foundation/NSRunLoop.h"
+#include "foundation/NSUserDefaults.h"
 #include "keyboard/MyKeyboardViewController.h"
 #include "uikit/UINib.h"
 #include "uikit/UIView.h"
@@ -15,7 +16,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::string path = FuzzSession::writeFile("Fuzz.nib", data, size);
     NSRunLoop::resetMainRunLoop();
     if (auto nib = UINib::nibWithContentsOfFile(path)) {
-        auto owner = std::make_shared<MyKeyboardViewController>("Fuzz", nullptr);
+        auto owner = std::make_shared<MyKeyboardViewController>(
+            "Fuzz", nullptr, NSUserDefaults::standardUserDefaults());
         for (const auto& object : nib->instantiateWithOwnerOptions(owner, {})) {
             if (auto* view = dynamic_cast<UIView*>(object.get())) {
                 view->layoutIfNeeded();

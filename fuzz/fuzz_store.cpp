@@ -85,8 +85,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         }
         readEveryValue(store);
         soundCatalogue = StoredCatalogue::read(store).state == StoredCatalogue::State::Sound;
-        StoredCharacterList history(kHistoryKey, kHistoryLimit);
-        StoredCharacterList favorites(kFavoritesKey);
+        StoredCharacterList history(kHistoryKey, store, kHistoryLimit);
+        StoredCharacterList favorites(kFavoritesKey, store);
         useAsTheKeyboardDoes(store, history, favorites);
         saved = store.flush();
         historySaved = history.characters();
@@ -97,8 +97,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     NSUserDefaults::setStandardUserDefaultsPath(path);
     NSUserDefaults& store = NSUserDefaults::standardUserDefaults();
     readEveryValue(store);
-    StoredCharacterList history(kHistoryKey, kHistoryLimit);
-    StoredCharacterList favorites(kFavoritesKey);
+    StoredCharacterList history(kHistoryKey, store, kHistoryLimit);
+    StoredCharacterList favorites(kFavoritesKey, store);
     if (saved &&
         (history.characters() != historySaved || favorites.characters() != favoritesSaved ||
          (soundCatalogue && StoredCatalogue::read(store).state != StoredCatalogue::State::Sound))) {

@@ -4,6 +4,9 @@
 
 #include "foundation/CGAffineTransform.h"
 #include "grid/QelCollectionViewCellDelegate.h"
+#include "uikit/NibOutletTable.h"
+#include "uikit/UIImage.h"
+#include "uikit/UIImageView.h"
 #include "uikit/UILabel.h"
 #include "uikit/UILongPressGestureRecognizer.h"
 
@@ -47,14 +50,27 @@ unsigned QelCollectionViewCell::arc4randomUniform(unsigned upperBound) {
     return source ? source(upperBound) : defaultUniform(upperBound);
 }
 
-UILabel* QelCollectionViewCell::characterLabel() const {
-    return dynamic_cast<UILabel*>(
-        const_cast<QelCollectionViewCell*>(this)->viewWithTag(kCharacterLabelTag));
+bool QelCollectionViewCell::setValueForKey(const std::any& value, const std::string& key) {
+    using C = QelCollectionViewCell;
+    using Outlets = NibOutletTable<C>;
+    static const Outlets::Row kOutlets[] = {
+        Outlets::outlet("characterLabel", &C::characterLabel_),
+        Outlets::outlet("deleteBadge", &C::deleteBadge_),
+        Outlets::outlet("trashImage", &C::trashImage_),
+    };
+    if (const auto connected = Outlets::connect(*this, kOutlets, value, key)) {
+        return *connected;
+    }
+    return UICollectionViewCell::setValueForKey(value, key);
 }
 
-UILabel* QelCollectionViewCell::characterLabelOfCell(const UICollectionViewCell* cell) {
-    const auto* key = dynamic_cast<const QelCollectionViewCell*>(cell);
-    return key ? key->characterLabel() : nullptr;
+void QelCollectionViewCell::showKey(const std::string& text, bool trash) {
+    if (UILabel* label = characterLabel()) {
+        label->setText(text);
+    }
+    if (UIImageView* image = trashImage()) {
+        image->setImage(trash ? UIImage::templateImageNamed("Trash") : nullptr);
+    }
 }
 
 void QelCollectionViewCell::setupCell() {
@@ -95,8 +111,8 @@ void QelCollectionViewCell::wiggleCell() {
 }
 
 void QelCollectionViewCell::fadeDeleteBadgeTo(CGFloat alpha) {
-    UIView* badge = viewWithTag(kDeleteBadgeTag);
-    if (!badge || badge == this) {
+    UIView* badge = deleteBadge();
+    if (!badge) {
         return;  // a nib without a badge: nothing to fade
     }
     UIView::animateWithDurationAnimations(kBadgeFadeDuration,

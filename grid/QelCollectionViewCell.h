@@ -2,24 +2,22 @@
 
 #include <functional>
 #include <memory>
+#include <string>
 
 #include "uikit/UICollectionViewCell.h"
 
 class QelCollectionViewCellDelegate;
 class UIGestureRecognizer;
+class UIImageView;
 class UILabel;
 class UILongPressGestureRecognizer;
 
-// A key of the character grid. Its subviews come from the nib "QelCollectionViewCell" and
-// are found by tag: 100 the character label, 200 the delete badge, 300 the trash image.
+// A key of the character grid. Its subviews come from the nib "QelCollectionViewCell",
+// connected to the cell's outlets: the character label, the delete badge and the trash image.
 // In normal mode it reports a long press to its delegate; in edit mode it rocks to and fro,
 // shows the delete badge and gives up its long press so that the grid's layout can drag it.
 class QelCollectionViewCell : public UICollectionViewCell {
 public:
-    static constexpr long kCharacterLabelTag = 100;
-    static constexpr long kDeleteBadgeTag = 200;
-    static constexpr long kTrashImageTag = 300;
-
     QelCollectionViewCell();
     explicit QelCollectionViewCell(CGRect frame);
     ~QelCollectionViewCell() override;
@@ -34,10 +32,16 @@ public:
         return longPressGestureRecognizer_;
     }
 
-    // The label that shows the key's character, or none in a nib without one.
-    UILabel* characterLabel() const;
-    // The character label of a grid cell that is a key, or none for any other cell.
-    static UILabel* characterLabelOfCell(const UICollectionViewCell* cell);
+    // The label that shows the key's character, the badge shown while the favourites are
+    // edited and the recently used list's trash image; none in a nib without them.
+    UILabel* characterLabel() const { return characterLabel_.lock().get(); }
+    UIView* deleteBadge() const { return deleteBadge_.lock().get(); }
+    UIImageView* trashImage() const { return trashImage_.lock().get(); }
+    // Shows the key's text, or the trash image in place of a text.
+    void showKey(const std::string& text, bool trash);
+
+    // Connections made by the stored view hierarchy.
+    bool setValueForKey(const std::any& value, const std::string& key) override;
 
     // Puts the cell into normal or edit mode according to editEnable.
     void setupCell();
@@ -66,4 +70,8 @@ private:
     QelCollectionViewCellDelegate* QelDelegate_ = nullptr;
     bool editEnable_ = false;
     std::shared_ptr<UILongPressGestureRecognizer> longPressGestureRecognizer_;
+    // Kept by the view tree.
+    std::weak_ptr<UILabel> characterLabel_;
+    std::weak_ptr<UIView> deleteBadge_;
+    std::weak_ptr<UIImageView> trashImage_;
 };

@@ -3,7 +3,7 @@
 #include "keyboard/MyKeyboardViewController.h"
 #include "uikit/UIView.h"
 
-KeyboardViewController::KeyboardViewController() = default;
+KeyboardViewController::KeyboardViewController(NSUserDefaults& store) : store_(store) {}
 
 KeyboardViewController::~KeyboardViewController() {
     if (keyboard_) {
@@ -13,7 +13,8 @@ KeyboardViewController::~KeyboardViewController() {
 
 void KeyboardViewController::viewDidLoad() {
     UIInputViewController::viewDidLoad();
-    keyboard_ = std::make_shared<MyKeyboardViewController>("MyKeyboardViewController", nullptr);
+    keyboard_ =
+        std::make_shared<MyKeyboardViewController>("MyKeyboardViewController", nullptr, store_);
     // The first access to the keyboard's view loads its interface and runs its own
     // viewDidLoad: the mode is restored and the catalogue is ready before the next step.
     keyboard_->view()->setFrame(view()->frame());

@@ -6,6 +6,7 @@
 #include "uikit/UIInputViewController.h"
 
 class MyKeyboardViewController;
+class NSUserDefaults;
 
 // The extension's principal controller: a thin host that creates the character keyboard,
 // tells it the field's appearance and turns its requests into insertions, deletions and
@@ -13,7 +14,8 @@ class MyKeyboardViewController;
 class KeyboardViewController : public UIInputViewController,
                                public MyKeyboardViewControllerDelegate {
 public:
-    KeyboardViewController();
+    // The keyboard keeps its state in the store, which outlives the host.
+    explicit KeyboardViewController(NSUserDefaults& store);
     ~KeyboardViewController() override;
 
     const std::shared_ptr<MyKeyboardViewController>& keyboard() const { return keyboard_; }
@@ -31,5 +33,6 @@ public:
         MyKeyboardViewController* sender, const std::string& character) override;
 
 private:
+    NSUserDefaults& store_;
     std::shared_ptr<MyKeyboardViewController> keyboard_;
 };

@@ -6,37 +6,64 @@
 
 namespace {
 
-struct Row {
-    KeyboardMode mode;
-    const char* storedName;
-    KeyboardMode restoredAs;
-    const char* topLabelText;  // null: the text is not changed
+using M = KeyboardMode;
+using C = KeyboardContent;
+
+constexpr KeyboardModeRow kRows[] = {
+    {.mode = M::NORMAL,
+     .storedName = "NORMAL",
+     .restoredAs = M::NORMAL,
+     .topLabelText = nullptr,
+     .content = C::Catalogue,
+     .keysEditable = false,
+     .sideKeysOverGrid = false,
+     .keys = {true, false, false, false, true, true, true},
+     .layout = {25, std::nullopt, 0, 0.0}},
+    {.mode = M::HISTORY,
+     .storedName = "HISTORY",
+     .restoredAs = M::HISTORY,
+     .topLabelText = "Recently Used",
+     .content = C::RecentlyUsed,
+     .keysEditable = false,
+     .sideKeysOverGrid = false,
+     .keys = {false, true, false, false, true, true, true},
+     .layout = {50, 3, 27, 0.0}},
+    {.mode = M::FAVORITES,
+     .storedName = "FAVORITES",
+     .restoredAs = M::FAVORITES,
+     .topLabelText = "Tap and hold keys to add favorites.",
+     .content = C::Favorites,
+     .keysEditable = false,
+     .sideKeysOverGrid = true,
+     .keys = {false, false, true, false, true, true, true},
+     .layout = {0, 3, 27, 1.0}},
+    {.mode = M::FAVORITES_EDIT,
+     .storedName = "FAVORITES_EDIT",
+     .restoredAs = M::FAVORITES,
+     .topLabelText = "Tap to delete. Tap, hold and drag to reorder.",
+     .content = C::Favorites,
+     .keysEditable = true,
+     .sideKeysOverGrid = true,
+     .keys = {false, false, true, true, false, false, false},
+     .layout = {0, 3, 27, 1.0}},
 };
 
-constexpr Row kRows[] = {
-    {KeyboardMode::NORMAL, "NORMAL", KeyboardMode::NORMAL, nullptr},
-    {KeyboardMode::HISTORY, "HISTORY", KeyboardMode::HISTORY, "Recently Used"},
-    {KeyboardMode::FAVORITES, "FAVORITES", KeyboardMode::FAVORITES,
-     "Tap and hold keys to add favorites."},
-    {KeyboardMode::FAVORITES_EDIT, "FAVORITES_EDIT", KeyboardMode::FAVORITES,
-     "Tap to delete. Tap, hold and drag to reorder."},
-};
+}  // namespace
 
-const Row& rowOf(KeyboardMode mode) {
-    const auto found = std::find_if(std::begin(kRows), std::end(kRows),
-                                    [mode](const Row& row) { return row.mode == mode; });
+const KeyboardModeRow& KeyboardModeTable::row(KeyboardMode mode) {
+    const auto found =
+        std::find_if(std::begin(kRows), std::end(kRows),
+                     [mode](const KeyboardModeRow& row) { return row.mode == mode; });
     // Every enumerator has a row; a value cast from outside the table counts as NORMAL.
     return found != std::end(kRows) ? *found : kRows[0];
 }
 
-}  // namespace
-
 const char* KeyboardModeTable::storedName(KeyboardMode mode) {
-    return rowOf(mode).storedName;
+    return row(mode).storedName;
 }
 
 std::optional<KeyboardMode> KeyboardModeTable::restoredMode(const std::string& storedName) {
-    for (const Row& row : kRows) {
+    for (const KeyboardModeRow& row : kRows) {
         if (storedName == row.storedName) {
             return row.restoredAs;
         }
@@ -45,7 +72,7 @@ std::optional<KeyboardMode> KeyboardModeTable::restoredMode(const std::string& s
 }
 
 std::optional<KeyboardMode> KeyboardModeTable::modeFromInteger(std::int64_t value) {
-    for (const Row& row : kRows) {
+    for (const KeyboardModeRow& row : kRows) {
         if (value == static_cast<std::int64_t>(row.mode)) {
             return row.mode;
         }
@@ -54,7 +81,7 @@ std::optional<KeyboardMode> KeyboardModeTable::modeFromInteger(std::int64_t valu
 }
 
 std::optional<std::string> KeyboardModeTable::topLabelText(KeyboardMode mode) {
-    const char* text = rowOf(mode).topLabelText;
+    const char* text = row(mode).topLabelText;
     return text ? std::optional<std::string>(text) : std::nullopt;
 }
 

@@ -6,10 +6,63 @@
 
 #include "keyboard/KeyboardMode.h"
 
-// The one place that knows each mode's stored name and the top label's text for it, and
-// that turns numbers and stored names from outside into modes.
+// What the grid shows in a mode.
+enum class KeyboardContent {
+    Catalogue,     // the catalogue's sections as the fonts can draw them
+    RecentlyUsed,  // one section: the recently used list and the trash key after it
+    Favorites,     // one section: the favourites
+};
+
+// Which of the keys around the grid are selected and enabled in a mode. The composer adds
+// its own two rules on top: the custom character key is selected while it is open, and the
+// favourite edit key is disabled, so that no tap can start deleting favourites.
+struct KeyboardModeKeys {
+    bool allCharsSelected;
+    bool historySelected;
+    bool favoritesSelected;
+    bool favoriteEditSelected;
+    // The history and all-characters keys.
+    bool modeKeysEnabled;
+    bool customCharEnabled;
+    // Whether restating the keys sets the side keys' alpha: the editing mode is entered only
+    // from the favourites, which show them already.
+    bool setsSideKeysAlpha;
+};
+
+// Where a mode puts the chrome: three constraint constants and the alpha of the favourite
+// edit key, the custom character key and their backdrop.
+struct KeyboardModeLayout {
+    double favoriteEditKeyTrailing;
+    // None: up by the top label's own height, out of sight.
+    std::optional<double> topLabelTop;
+    double indexTrailing;
+    double sideKeysAlpha;
+};
+
+// Everything the keyboard knows about one mode, in one row.
+struct KeyboardModeRow {
+    KeyboardMode mode;
+    const char* storedName;
+    // The mode the keyboard comes back in when this one was stored.
+    KeyboardMode restoredAs;
+    // The line above the grid; null where the line is out of sight and keeps its text.
+    const char* topLabelText;
+    KeyboardContent content;
+    // The keys can be deleted with a tap and dragged to a new place.
+    bool keysEditable;
+    // The side keys' holder lies over the grid's right edge.
+    bool sideKeysOverGrid;
+    KeyboardModeKeys keys;
+    KeyboardModeLayout layout;
+};
+
+// The one place that knows each mode: its stored name, the top label's text, what the grid
+// shows, the keys' states and the chrome's places; it turns numbers and stored names from
+// outside into modes.
 class KeyboardModeTable {
 public:
+    // The mode's row; a value cast from outside the enumeration gets NORMAL's.
+    static const KeyboardModeRow& row(KeyboardMode mode);
     // "NORMAL", "HISTORY", "FAVORITES" or "FAVORITES_EDIT".
     static const char* storedName(KeyboardMode mode);
     // The mode a stored name brings the keyboard back in: the editing mode comes back as

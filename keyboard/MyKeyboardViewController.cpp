@@ -1,7 +1,6 @@
 #include "keyboard/MyKeyboardViewController.h"
 
 #include "editor/CharacterEditor.h"
-#include "foundation/NSTimer.h"
 #include "indexstrip/KadoCollectionIndexView.h"
 #include "uikit/NSLayoutConstraint.h"
 #include "uikit/NibOutletTable.h"
@@ -10,17 +9,14 @@
 #include "uikit/UILabel.h"
 #include "uikit/UINib.h"
 
-MyKeyboardViewController::MyKeyboardViewController(std::string nibName, NSBundle* bundle)
-    : UIViewController(std::move(nibName), bundle) {}
+MyKeyboardViewController::MyKeyboardViewController(std::string nibName, NSBundle* bundle,
+                                                   NSUserDefaults& store)
+    : UIViewController(std::move(nibName), bundle),
+      store_(store),
+      lists_(store),
+      scrollMemory_(store) {}
 
 MyKeyboardViewController::~MyKeyboardViewController() {
-    // Timers that outlived the keyboard would stay on the run loop until their time came;
-    // while the clock stands (a script restarting the keyboard again and again) they pile up.
-    for (const auto& timer : {backKeyRepeatTimer_, initialScrollTimer_}) {
-        if (timer) {
-            timer->invalidate();
-        }
-    }
     if (characterCollectionView_) {
         characterCollectionView_->setDataSource(nullptr);
         characterCollectionView_->setDelegate(nullptr);
@@ -33,28 +29,16 @@ bool MyKeyboardViewController::setValueForKey(const std::any& value, const std::
         setView(root);
         return static_cast<bool>(root);
     }
-    // The keys, labels and backdrops are kept by the view tree; the grid, the strip, the
-    // editor and the constraints are owned here.
+    if (const auto connected = chrome_.connect(value, key)) {
+        return *connected;
+    }
+    // The grid, the strip, the editor and its constraint are owned here.
     using C = MyKeyboardViewController;
     using Outlets = NibOutletTable<C>;
     static const Outlets::Row kOutlets[] = {
-        Outlets::outlet("globeKey", &C::globeKey_),
-        Outlets::outlet("backKey", &C::backKey_),
-        Outlets::outlet("historyKey", &C::historyKey_),
-        Outlets::outlet("favoritesKey", &C::favoritesKey_),
-        Outlets::outlet("allCharsKey", &C::allCharsKey_),
-        Outlets::outlet("favoriteEditKey", &C::favoriteEditKey_),
-        Outlets::outlet("customCharButton", &C::customCharButton_),
-        Outlets::outlet("rightButtonHolderView", &C::rightButtonHolderView_),
-        Outlets::outlet("keyboardBackgroundView", &C::keyboardBackgroundView_),
-        Outlets::outlet("topLabel", &C::topLabel_),
         Outlets::outlet("characterCollectionView", &C::characterCollectionView_),
         Outlets::outlet("indexView", &C::indexView_),
         Outlets::outlet("characterEditor", &C::characterEditor_),
-        Outlets::outlet("favoriteEditKeyTrailingConstraint",
-                        &C::favoriteEditKeyTrailingConstraint_),
-        Outlets::outlet("topLabelTopConstraint", &C::topLabelTopConstraint_),
-        Outlets::outlet("indexTrailingConstraint", &C::indexTrailingConstraint_),
         Outlets::outlet("characterEditorBottomConstraint", &C::characterEditorBottomConstraint_),
     };
     if (const auto connected = Outlets::connect(*this, kOutlets, value, key)) {

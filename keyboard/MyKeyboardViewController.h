@@ -7,21 +7,27 @@
 #include <string>
 #include <vector>
 
-#include "editor/CharacterEditorDelegate.h"
 #include "foundation/NSIndexPath.h"
 #include "grid/QelCollectionViewCellDelegate.h"
 #include "grid/VornReorderableCollectionViewDataSource.h"
 #include "grid/VornReorderableCollectionViewDelegateFlowLayout.h"
+#include "keyboard/KeyRepeat.h"
+#include "keyboard/KeyboardChrome.h"
+#include "keyboard/KeyboardComposer.h"
+#include "keyboard/KeyboardKeyQuery.h"
+#include "keyboard/KeyboardListEditor.h"
 #include "keyboard/KeyboardMode.h"
+#include "keyboard/KeyboardModeMachine.h"
+#include "keyboard/KeyboardModeTable.h"
+#include "keyboard/KeyboardScrollMemory.h"
 #include "keyboard/MyKeyboardViewControllerDelegate.h"
 #include "keyboard/ShownCatalogue.h"
-#include "keyboard/StoredCharacterList.h"
 #include "uikit/UIViewController.h"
 
 class CharacterEditor;
 class KadoCollectionIndexView;
 class NSLayoutConstraint;
-class NSTimer;
+class NSUserDefaults;
 class UIButton;
 class UICollectionView;
 class UICollectionViewCell;
@@ -38,11 +44,11 @@ class UIView;
 class MyKeyboardViewController : public UIViewController,
                                  public VornReorderableCollectionViewDataSource,
                                  public VornReorderableCollectionViewDelegateFlowLayout,
-                                 public QelCollectionViewCellDelegate,
-                                 public CharacterEditorDelegate {
+                                 public QelCollectionViewCellDelegate {
 public:
-    // initWithNibName:bundle:
-    MyKeyboardViewController(std::string nibName, NSBundle* bundle);
+    // initWithNibName:bundle:, with the store that keeps the keyboard's state, which
+    // outlives the keyboard.
+    MyKeyboardViewController(std::string nibName, NSBundle* bundle, NSUserDefaults& store);
     ~MyKeyboardViewController() override;
 
     MyKeyboardViewControllerDelegate* delegate() const { return delegate_; }
@@ -59,17 +65,14 @@ public:
         CGSize size, UIViewControllerTransitionCoordinator* coordinator) override;
 
     // The catalogue.
-    void setupCharacters();
     const std::vector<std::vector<std::string>>& masterCharacterArray() const {
         return masterCharacterArray_;
     }
-    void setMasterCharacterArray(std::vector<std::vector<std::string>> sections);
     // One shared list, so that the index strip can tell a new list from the one it has.
     using TitlesList = std::shared_ptr<const std::vector<std::string>>;
     const TitlesList& sectionTitlesArray() const { return sectionTitlesArray_; }
     void setSectionTitlesArray(TitlesList titles);
     const std::vector<long>& sectionIndexLookupArray() const { return sectionIndexLookupArray_; }
-    void setSectionIndexLookupArray(std::vector<long> lookup);
     // What the grid and the index strip show of the catalogue: the keys and titles that the
     // fonts can draw. Found at the first layout, when the fonts are ready, and kept until
     // the catalogue changes; finding it gives the index strip its titles.
@@ -80,30 +83,22 @@ public:
     void setKeyboardState(KeyboardMode state);
     // The mode as a number from outside; one that names no mode counts as NORMAL.
     void setKeyboardState(std::int32_t state);
-    void saveLastKeyboardState();
-    void loadLastKeyboardState();
-    // Sets the line above the grid to the mode's text (NORMAL keeps the text it has).
-    void showTopLabelTextForMode(KeyboardMode mode);
 
     // The two lists of the user's own, loaded on first read.
     std::vector<std::string>& historyCharacterArray();
     void setHistoryCharacterArray(std::vector<std::string> list);
     std::vector<std::string>& favoritesCharacterArray();
     void setFavoritesCharacterArray(std::vector<std::string> list);
-    // Writes the favourites to the store as they stand in memory.
-    void saveFavoritesCharacterArray();
     void recordRecentlyUsedCharacter(const std::string& character);
 
     // Appearance and chrome.
     bool darkModeEnable() const { return darkModeEnable_; }
     void setDarkModeEnable(bool flag);
     void updateButtonState();
-    void setupUIPositions();
 
     // Favourites: added by holding a key, with the star feedback.
     void addNewFavoriteWithCharacter(const std::string& character);
     void QelCollectionViewCellDelegateLongPressButtonPressed(QelCollectionViewCell* cell) override;
-    void runStarFeedback(UICollectionViewCell& cell);
 
     // The reorderable layout's questions and notices during a drag of the favourites.
     bool collectionViewCanMoveItemAtIndexPath(UICollectionView* collectionView,
@@ -115,24 +110,13 @@ public:
                                                            UICollectionViewLayout* layout,
                                                            const NSIndexPath& indexPath) override;
 
-    // The editor's results.
-    void CharacterEditorDelegateDelegateCancelButtonPressed(CharacterEditor* editor) override;
-    void CharacterEditorDelegateDelegateOKButtonPressedwithControllerWithString(
-        CharacterEditor* editor, const std::string& string) override;
-    void openEditorOnFavorite(const std::string& favorite);
-
     // The custom character editor.
-    bool customCharacterEntryActive() const { return customCharacterEntryActive_; }
-    void hideCustomCharacterViewWithAnimation(bool animated);
-    void showCustomCharacterView();
+    bool customCharacterEntryActive() const { return composer_.isOpen(); }
 
-    // Scroll position memory.
-    void storeLastScollPosition();
-    void scrollToLastLocation();
-    bool initialScrollDone() const { return initialScrollDone_; }
+    // Whether the first layout has read the stored scroll position.
+    bool initialScrollDone() const { return scrollMemory_.restored(); }
 
-    // Actions of the keys and the index strip.
-    void indexViewValueChanged(NSObject* sender);
+    // Actions of the keys.
     void globeKeyPressed(NSObject* sender);
     void backKeyTouchDown(NSObject* sender);
     void backKeyTouchUpInside(NSObject* sender);
@@ -140,7 +124,6 @@ public:
     // A touch that the system takes away ends the repeat too: text would otherwise go on
     // being deleted with no finger on the key.
     void backKeyTouchCancel(NSObject* sender);
-    void backKeyPressed();
     void historyKeyPressed(NSObject* sender);
     void favoritesKeyPressed(NSObject* sender);
     void allCharsKeyPressed(NSObject* sender);
@@ -151,10 +134,6 @@ public:
     static std::shared_ptr<UIFont> keyFont();
     static CGFloat widthOfStringWithFont(const std::string& string,
                                          const std::shared_ptr<UIFont>& font);
-    static CGSize sizeOfStringWithFontWithMaxWidthWithMaxHeight(const std::string& string,
-                                                                const std::shared_ptr<UIFont>& font,
-                                                                CGFloat maxWidth,
-                                                                CGFloat maxHeight);
 
     // The grid's data source and delegate.
     long numberOfSectionsInCollectionView(UICollectionView* collectionView) override;
@@ -175,20 +154,21 @@ public:
     // The item text at an index path in the current mode: one rule for counts, cells,
     // sizes and taps. The trash key's text is empty.
     std::string itemTextAtIndexPath(const NSIndexPath& indexPath);
-    bool isTrashKey(const NSIndexPath& indexPath);
+    // What those outside the keyboard may know of its keys, by the rule above.
+    KeyboardKeyQuery keyQuery();
 
     // Views from the stored hierarchy (the grid, the strip and the editor owned; the
     // keys, labels and backdrops held weakly, as the view tree keeps them).
-    UIButton* globeKey() const { return globeKey_.lock().get(); }
-    UIButton* backKey() const { return backKey_.lock().get(); }
-    UIButton* historyKey() const { return historyKey_.lock().get(); }
-    UIButton* favoritesKey() const { return favoritesKey_.lock().get(); }
-    UIButton* allCharsKey() const { return allCharsKey_.lock().get(); }
-    UIButton* favoriteEditKey() const { return favoriteEditKey_.lock().get(); }
-    UIButton* customCharButton() const { return customCharButton_.lock().get(); }
-    UIView* rightButtonHolderView() const { return rightButtonHolderView_.lock().get(); }
-    UIView* keyboardBackgroundView() const { return keyboardBackgroundView_.lock().get(); }
-    UILabel* topLabel() const { return topLabel_.lock().get(); }
+    UIButton* globeKey() const { return chrome_.globeKey(); }
+    UIButton* backKey() const { return chrome_.backKey(); }
+    UIButton* historyKey() const { return chrome_.historyKey(); }
+    UIButton* favoritesKey() const { return chrome_.favoritesKey(); }
+    UIButton* allCharsKey() const { return chrome_.allCharsKey(); }
+    UIButton* favoriteEditKey() const { return chrome_.favoriteEditKey(); }
+    UIButton* customCharButton() const { return chrome_.customCharButton(); }
+    UIView* rightButtonHolderView() const { return chrome_.rightButtonHolderView(); }
+    UIView* keyboardBackgroundView() const { return chrome_.keyboardBackgroundView(); }
+    UILabel* topLabel() const { return chrome_.topLabel(); }
     const std::shared_ptr<UICollectionView>& characterCollectionView() const {
         return characterCollectionView_;
     }
@@ -199,38 +179,48 @@ public:
     bool setValueForKey(const std::any& value, const std::string& key) override;
     Selector methodForSelector(const std::string& name) override;
 
-    // The key's rectangle in the keyboard's view, in whole points, and a picture of it.
-    CGRect keyRectangleInKeyboard(const UICollectionViewCell& cell) const;
-    static std::shared_ptr<UIImageView> snapshotOfCell(UICollectionViewCell& cell);
+    // The alpha of the favourite edit key, the custom character key and their backdrop.
+    void setSideKeysAlpha(CGFloat alpha);
 
+private:
+    // Reads the catalogue from the store, or builds and stores it.
+    void setupCharacters();
+    void saveLastKeyboardState();
+    void loadLastKeyboardState();
+    // Sets the line above the grid to the mode's text (NORMAL keeps the text it has).
+    void showTopLabelTextForMode(KeyboardMode mode);
+    // Writes the favourites to the store as they stand in memory.
+    void saveFavoritesCharacterArray();
+    void setupUIPositions();
+    // Scroll position memory.
+    void storeLastScollPosition();
+    void scrollToLastLocation();
+    // The index strip's action.
+    void indexViewValueChanged(NSObject* sender);
+    void backKeyPressed();
+    static CGSize sizeOfStringWithFontWithMaxWidthWithMaxHeight(const std::string& string,
+                                                                const std::shared_ptr<UIFont>& font,
+                                                                CGFloat maxWidth,
+                                                                CGFloat maxHeight);
+    bool isTrashKey(const NSIndexPath& indexPath);
     // The lists' rules that taps and long presses apply.
     void clearRecentlyUsedCharacters();
     void deleteFavoriteAtIndexPath(const std::string& character, const NSIndexPath& indexPath);
-
-    // Where each mode puts the chrome: three constraint constants and the alpha of the
-    // favourites' side keys.
-    struct ModeLayout {
-        double favoriteEditKeyTrailing;
-        double topLabelTop;
-        double indexTrailing;
-        CGFloat sideKeysAlpha;
-    };
-    ModeLayout modeLayout(KeyboardMode mode) const;
-    void applyModeLayout(const ModeLayout& layout);
-    // The alpha of the favourite edit key, the custom character key and their backdrop.
-    void setSideKeysAlpha(CGFloat alpha);
     // Animates the chrome to a mode's layout over 0.2 s; the mode changes when it ends.
     void transitionToMode(KeyboardMode mode, std::function<void()> afterwards);
-    // Shows which of the three mode keys is the current one.
-    void selectModeKey(UIButton* selected);
-    // The editor's bottom offset and alpha, shown or hidden, with the root laid out.
-    void placeEditor(bool shown);
-
-private:
+    // Gives the composer its views and what its results do here.
+    void connectComposer();
+    // Changes the mode as the mode machine says for the event.
+    void handleModeEvent(KeyboardModeEvent event);
     // Forgets what was shown of the old catalogue and takes the strip's titles away until
     // the new one is shown.
     void catalogueChanged();
-    void runKeyPressFeedback(UICollectionViewCell& cell);
+    // What the grid shows in the current mode.
+    KeyboardContent content() const;
+    // The recently used list as the grid shows it.
+    const std::vector<std::string>& shownRecents();
+    // Loads the grid again from the lists as they are now.
+    void reloadGrid();
     // The width the side keys take from the grid's right edge in the current mode.
     CGFloat sideKeysInset() const;
     // The width of a key whose text wraps: the grid's, or beside the side keys the row's.
@@ -242,27 +232,20 @@ private:
     TitlesList sectionTitlesArray_;
     std::vector<long> sectionIndexLookupArray_;
     std::optional<ShownCatalogue> shownCatalogue_;
+    std::optional<std::vector<std::string>> shownRecents_;
 
     KeyboardMode keyboardState_ = KeyboardMode::NORMAL;
-    StoredCharacterList historyList_{"historyCharacterArray", 100};
-    StoredCharacterList favoritesList_{"favoritesCharacterArray"};
-    bool confirmClearHistory_ = false;
+    NSUserDefaults& store_;
+    KeyboardListEditor lists_;
+    KeyboardScrollMemory scrollMemory_;
     bool darkModeEnable_ = false;
-    bool customCharacterEntryActive_ = false;
-    bool initialScrollDone_ = false;
-    std::optional<NSIndexPath> lastIndexPath_;
-    std::shared_ptr<NSTimer> backKeyRepeatTimer_;
-    // The scroll back to the stored position shortly after the first layout; a keyboard
-    // that goes before it fires takes it off the run loop.
-    std::shared_ptr<NSTimer> initialScrollTimer_;
+    KeyboardComposer composer_;
+    // Deletes at once and every 0.3 seconds while the delete key is held.
+    KeyRepeat backKeyRepeat_{[this] { backKeyPressed(); }};
 
-    std::weak_ptr<UIButton> globeKey_, backKey_, historyKey_, favoritesKey_, allCharsKey_,
-        favoriteEditKey_, customCharButton_;
-    std::weak_ptr<UIView> rightButtonHolderView_, keyboardBackgroundView_;
-    std::weak_ptr<UILabel> topLabel_;
+    KeyboardChrome chrome_;
     std::shared_ptr<UICollectionView> characterCollectionView_;
     std::shared_ptr<KadoCollectionIndexView> indexView_;
     std::shared_ptr<CharacterEditor> characterEditor_;
-    std::shared_ptr<NSLayoutConstraint> favoriteEditKeyTrailingConstraint_, topLabelTopConstraint_,
-        indexTrailingConstraint_, characterEditorBottomConstraint_;
+    std::shared_ptr<NSLayoutConstraint> characterEditorBottomConstraint_;
 };

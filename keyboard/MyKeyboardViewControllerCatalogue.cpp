@@ -12,7 +12,7 @@
 #include "uikit/UIFont.h"
 
 void MyKeyboardViewController::setupCharacters() {
-    NSUserDefaults& store = NSUserDefaults::standardUserDefaults();
+    NSUserDefaults& store = store_;
     StoredCatalogue::Reading reading = StoredCatalogue::read(store);
     if (reading.state == StoredCatalogue::State::Sound && reading.leftOut > 0) {
         // Written back without them, so that the line is told once.
@@ -75,17 +75,7 @@ const ShownCatalogue& MyKeyboardViewController::shownCatalogue() {
     return *shownCatalogue_;
 }
 
-void MyKeyboardViewController::setMasterCharacterArray(std::vector<std::vector<std::string>> s) {
-    masterCharacterArray_ = std::move(s);
-    shownCatalogue_.reset();
-}
-
 void MyKeyboardViewController::setSectionTitlesArray(TitlesList t) {
     sectionTitlesArray_ = std::move(t);
-    shownCatalogue_.reset();
-}
-
-void MyKeyboardViewController::setSectionIndexLookupArray(std::vector<long> lookup) {
-    sectionIndexLookupArray_ = std::move(lookup);
     shownCatalogue_.reset();
 }

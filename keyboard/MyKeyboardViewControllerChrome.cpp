@@ -1,159 +1,21 @@
-// The frame of controls around the grid: the light and dark appearance, which keys are
-// selected, enabled and visible in each mode, and the offsets each mode sets.
-#include <cmath>
-#include <optional>
-#include <span>
-
+// The frame of controls around the grid, set by KeyboardChrome: the light and dark
+// appearance, which keys are selected, enabled and visible in each mode, and the offsets
+// each mode sets.
 #include "editor/CharacterEditor.h"
 #include "indexstrip/KadoCollectionIndexView.h"
 #include "keyboard/KeyboardTheme.h"
 #include "keyboard/MyKeyboardViewController.h"
-#include "uikit/NSLayoutConstraint.h"
-#include "uikit/UIButton.h"
 #include "uikit/UICollectionView.h"
-#include "uikit/UIImage.h"
-#include "uikit/UILabel.h"
-
-namespace {
-
-using KeyAccessor = UIButton* (MyKeyboardViewController::*)() const;
-
-// How a function key shows what it does.
-enum class KeyFace {
-    Title,   // its title from the stored hierarchy, in the foreground colour
-    Symbol,  // template images, drawn in the foreground colour
-    Delete,  // a template image, and the appearance's own image while pressed
-};
-
-// A function key's symbols: the normal image and the one for the highlighted and selected
-// states (none: the normal image again).
-struct FunctionKey {
-    KeyAccessor key;
-    KeyFace face;
-    const char* normal;
-    const char* pressed;
-};
-
-// The keys in the order they are themed; the index strip takes its colour between them.
-constexpr FunctionKey kKeysBeforeIndexStrip[] = {
-    {&MyKeyboardViewController::globeKey, KeyFace::Symbol, "Globe", nullptr},
-    {&MyKeyboardViewController::allCharsKey, KeyFace::Title, nullptr, nullptr},
-    {&MyKeyboardViewController::historyKey, KeyFace::Symbol, "History", nullptr},
-    {&MyKeyboardViewController::favoritesKey, KeyFace::Symbol, "Star", "StarOn"},
-    {&MyKeyboardViewController::backKey, KeyFace::Delete, "Back", nullptr},
-};
-constexpr FunctionKey kKeysAfterIndexStrip[] = {
-    {&MyKeyboardViewController::favoriteEditKey, KeyFace::Symbol, "DeleteButton", nullptr},
-    {&MyKeyboardViewController::customCharButton, KeyFace::Symbol, "Add", "AddSelected"},
-};
-
-constexpr unsigned kPressedStates[] = {UIControlStateHighlighted, UIControlStateSelected};
-
-void applyKeyFace(UIButton& key, const FunctionKey& row, const KeyboardTheme& theme) {
-    if (row.face == KeyFace::Title) {
-        key.setTitleColorForState(std::make_shared<UIColor>(theme.foreground),
-                                  UIControlStateNormal);
-        return;
-    }
-    key.setImageForState(UIImage::templateImageNamed(row.normal), UIControlStateNormal);
-    // The delete key's pressed image has colours of its own, so it is not a template.
-    const auto pressed = row.face == KeyFace::Delete
-                             ? UIImage::imageNamed(theme.deleteKeyPressedImage)
-                             : UIImage::templateImageNamed(row.pressed ? row.pressed : row.normal);
-    for (unsigned state : kPressedStates) {
-        key.setImageForState(pressed, state);
-    }
-}
-
-void themeFunctionKeys(const MyKeyboardViewController& keyboard, std::span<const FunctionKey> rows,
-                       const KeyboardTheme& theme) {
-    const auto background = UIImage::imageNamed(theme.functionKeyBackground);
-    const auto pressedBackground = UIImage::imageNamed(theme.functionKeyPressedBackground);
-    for (const FunctionKey& row : rows) {
-        UIButton* key = (keyboard.*row.key)();
-        if (!key) {
-            continue;
-        }
-        applyKeyFace(*key, row, theme);
-        key->setBackgroundImageForState(background, UIControlStateNormal);
-        for (unsigned state : kPressedStates) {
-            key->setBackgroundImageForState(pressedBackground, state);
-        }
-    }
-}
-
-// What each mode makes of the mode keys and the favourites' side keys. The composer adds
-// its own two rules on top: the custom character key is selected while it is open, and
-// the favourite edit key is disabled, so that no tap can start deleting favourites.
-struct ModeKeyStates {
-    KeyboardMode mode;
-    bool allCharsSelected;
-    bool historySelected;
-    bool favoritesSelected;
-    bool favoriteEditSelected;
-    // The history and all-characters keys, and the custom character key.
-    bool modeKeysEnabled;
-    bool customCharEnabled;
-    // The favourite edit key, the custom character key and their backdrop; none leaves them
-    // as they are (the editing mode is entered only from the favourites, which show them).
-    std::optional<CGFloat> sideKeysAlpha;
-};
-
-constexpr ModeKeyStates kModeKeyStates[] = {
-    {KeyboardMode::NORMAL, true, false, false, false, true, true, 0.0},
-    {KeyboardMode::HISTORY, false, true, false, false, true, true, 0.0},
-    {KeyboardMode::FAVORITES, false, false, true, false, true, true, 1.0},
-    {KeyboardMode::FAVORITES_EDIT, false, false, true, true, false, false, std::nullopt},
-};
-
-// Where each mode puts the chrome; the catalogue moves the top label up by its own height.
-struct ModeLayoutRow {
-    KeyboardMode mode;
-    double favoriteEditKeyTrailing;
-    std::optional<double> topLabelTop;  // none: minus the top label's height
-    double indexTrailing;
-    CGFloat sideKeysAlpha;
-};
-
-constexpr ModeLayoutRow kModeLayouts[] = {
-    {KeyboardMode::NORMAL, 25, std::nullopt, 0, 0.0},
-    {KeyboardMode::HISTORY, 50, 3, 27, 0.0},
-    {KeyboardMode::FAVORITES, 0, 3, 27, 1.0},
-    {KeyboardMode::FAVORITES_EDIT, 0, 3, 27, 1.0},
-};
-
-template <class Row, std::size_t N>
-const Row* rowForMode(const Row (&rows)[N], KeyboardMode mode) {
-    for (const Row& row : rows) {
-        if (row.mode == mode) {
-            return &row;
-        }
-    }
-    return nullptr;
-}
-
-void setSelected(UIButton* key, bool selected) {
-    if (key) {
-        key->setSelected(selected);
-    }
-}
-
-void setEnabled(UIButton* key, bool enabled) {
-    if (key) {
-        key->setEnabled(enabled);
-    }
-}
-
-}  // namespace
 
 void MyKeyboardViewController::setDarkModeEnable(bool flag) {
     darkModeEnable_ = flag;
     const KeyboardTheme& theme = KeyboardTheme::forAppearance(flag);
     const auto foreground = std::make_shared<UIColor>(theme.foreground);
     view()->setTintColor(foreground);
-
-    themeFunctionKeys(*this, kKeysBeforeIndexStrip, theme);
-    if (indexView_) {
+    chrome_.applyTheme(theme, [this, &foreground] {
+        if (!indexView_) {
+            return;
+        }
         indexView_->setLabelColor(foreground);
         if (shownCatalogue_) {
             // Taking the titles away and giving them back makes the strip build its labels
@@ -161,92 +23,24 @@ void MyKeyboardViewController::setDarkModeEnable(bool flag) {
             indexView_->setIndexTitles(nullptr);
             indexView_->setIndexTitles(shownCatalogue_->titles());
         }
-    }
-    themeFunctionKeys(*this, kKeysAfterIndexStrip, theme);
-    if (UILabel* label = topLabel()) {
-        label->setTextColor(foreground);
-    }
-    if (UIView* backdrop = keyboardBackgroundView()) {
-        backdrop->setBackgroundColor(std::make_shared<UIColor>(theme.keyboardBackground));
-    }
-    if (UIView* holder = rightButtonHolderView()) {
-        holder->setBackgroundColor(std::make_shared<UIColor>(theme.sideKeysBackdrop));
-    }
+    });
     if (characterEditor_) {
         characterEditor_->setDarkModeEnable(flag);
     }
     // Every cell is configured again with the appearance's key background and text colour.
-    if (characterCollectionView_) {
-        characterCollectionView_->reloadData();
-    }
+    reloadGrid();
 }
 
 void MyKeyboardViewController::updateButtonState() {
-    UIButton* history = historyKey();
-    UIButton* favorites = favoritesKey();
-    UIButton* all = allCharsKey();
-    UIButton* edit = favoriteEditKey();
-    UIButton* custom = customCharButton();
-    const ModeKeyStates* row = rowForMode(kModeKeyStates, keyboardState_);
-    if (row) {
-        setSelected(all, row->allCharsSelected);
-        setSelected(history, row->historySelected);
-        setSelected(favorites, row->favoritesSelected);
-        if (row->sideKeysAlpha) {
-            setSideKeysAlpha(*row->sideKeysAlpha);
-        }
-    }
-    setSelected(custom, customCharacterEntryActive_);
-    setSelected(edit, row && row->favoriteEditSelected);
-    setEnabled(favorites, true);
-    setEnabled(history, !row || row->modeKeysEnabled);
-    setEnabled(all, !row || row->modeKeysEnabled);
-    setEnabled(custom, !row || row->customCharEnabled);
-    setEnabled(edit, !customCharacterEntryActive_);
+    chrome_.showKeys(keyboardState_, composer_.isOpen());
 }
 
 void MyKeyboardViewController::setSideKeysAlpha(CGFloat alpha) {
-    for (UIView* view : {static_cast<UIView*>(favoriteEditKey()),
-                         static_cast<UIView*>(customCharButton()), rightButtonHolderView()}) {
-        if (view) {
-            view->setAlpha(alpha);
-        }
-    }
-}
-
-MyKeyboardViewController::ModeLayout MyKeyboardViewController::modeLayout(KeyboardMode mode) const {
-    const ModeLayoutRow* row = rowForMode(kModeLayouts, mode);
-    if (!row) {
-        row = &kModeLayouts[0];
-    }
-    double topLabelTop = 0;
-    if (row->topLabelTop) {
-        topLabelTop = *row->topLabelTop;
-    } else if (const UILabel* label = topLabel()) {
-        topLabelTop = -std::trunc(label->frame().size.height);
-    }
-    return {row->favoriteEditKeyTrailing, topLabelTop, row->indexTrailing, row->sideKeysAlpha};
-}
-
-void MyKeyboardViewController::applyModeLayout(const ModeLayout& layout) {
-    if (favoriteEditKeyTrailingConstraint_) {
-        favoriteEditKeyTrailingConstraint_->setConstant(layout.favoriteEditKeyTrailing);
-    }
-    if (topLabelTopConstraint_) {
-        topLabelTopConstraint_->setConstant(layout.topLabelTop);
-    }
-    if (indexTrailingConstraint_) {
-        indexTrailingConstraint_->setConstant(layout.indexTrailing);
-    }
+    chrome_.setSideKeysAlpha(alpha);
 }
 
 void MyKeyboardViewController::setupUIPositions() {
-    // The line above the grid shows the restored mode's text; the stored view hierarchy's
-    // own text would name the recently used list above the favourites.
-    showTopLabelTextForMode(keyboardState_);
-    const ModeLayout layout = modeLayout(keyboardState_);
-    setSideKeysAlpha(layout.sideKeysAlpha);
-    applyModeLayout(layout);
+    chrome_.place(keyboardState_);
 }
 
 void MyKeyboardViewController::viewWillTransitionToSizeWithTransitionCoordinator(

@@ -1,12 +1,7 @@
 // The next-keyboard key and the delete key, which deletes at once and every 0.3 seconds
 // while it is held.
 #include "editor/CharacterEditor.h"
-#include "foundation/NSTimer.h"
 #include "keyboard/MyKeyboardViewController.h"
-
-namespace {
-constexpr NSTimeInterval kBackKeyRepeatInterval = 0.3;
-}  // namespace
 
 void MyKeyboardViewController::globeKeyPressed(NSObject* /*sender*/) {
     if (delegate_) {
@@ -15,22 +10,12 @@ void MyKeyboardViewController::globeKeyPressed(NSObject* /*sender*/) {
 }
 
 void MyKeyboardViewController::backKeyTouchDown(NSObject* /*sender*/) {
-    if (backKeyRepeatTimer_) {
-        backKeyRepeatTimer_->invalidate();
-        backKeyRepeatTimer_.reset();
-    }
-    backKeyRepeatTimer_ = NSTimer::scheduledTimerWithTimeIntervalTargetSelectorUserInfoRepeats(
-        kBackKeyRepeatInterval, selfAs<MyKeyboardViewController>(),
-        &MyKeyboardViewController::backKeyPressed, {}, true);
-    backKeyPressed();
-    confirmClearHistory_ = false;
+    backKeyRepeat_.press();
+    lists_.forgetTrashTap();
 }
 
 void MyKeyboardViewController::backKeyTouchUpInside(NSObject* /*sender*/) {
-    if (backKeyRepeatTimer_) {
-        backKeyRepeatTimer_->invalidate();
-        backKeyRepeatTimer_.reset();
-    }
+    backKeyRepeat_.release();
 }
 
 void MyKeyboardViewController::backKeyTouchUpOutside(NSObject* sender) {
@@ -43,10 +28,8 @@ void MyKeyboardViewController::backKeyTouchCancel(NSObject* sender) {
 
 void MyKeyboardViewController::backKeyPressed() {
     // Decided at every tick, so a repeat follows the editor opening or closing.
-    if (customCharacterEntryActive_) {
-        if (characterEditor_) {
-            characterEditor_->deleteCharacterAtCurrentPosition();
-        }
+    if (composer_.isOpen()) {
+        composer_.deleteBackward();
         return;
     }
     if (delegate_) {

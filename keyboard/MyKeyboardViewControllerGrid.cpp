@@ -1,21 +1,18 @@
 // Coming up, the grid's sections and items in each mode, what a tap on a key does, the
 // feedback that every tap shows, and the jump to a section from the index strip.
-#include <cmath>
 
 #include "editor/CharacterEditor.h"
 #include "grid/QelCollectionViewCell.h"
 #include "indexstrip/KadoCollectionIndexView.h"
-#include "keyboard/KeyFeedback.h"
+#include "keyboard/KeyFeedbackAnimation.h"
+#include "keyboard/KeyboardModeTable.h"
 #include "keyboard/KeyboardTheme.h"
 #include "keyboard/MyKeyboardViewController.h"
 #include "uikit/UICollectionView.h"
-#include "uikit/UIGraphics.h"
 #include "uikit/UIImage.h"
 #include "uikit/UIImageView.h"
 #include "uikit/UILabel.h"
 #include "uikit/UINib.h"
-
-namespace {}  // namespace
 
 void MyKeyboardViewController::viewDidLoad() {
     UIViewController::viewDidLoad();
@@ -30,15 +27,13 @@ void MyKeyboardViewController::viewDidLoad() {
                                                     methodForSelector("indexViewValueChanged:"),
                                                     UIControlEventValueChanged);
     }
-    if (characterEditor_) {
-        characterEditor_->setDelegate(this);
-    }
+    connectComposer();
     setupCharacters();
 }
 
 void MyKeyboardViewController::viewWillAppear(bool animated) {
     UIViewController::viewWillAppear(animated);
-    hideCustomCharacterViewWithAnimation(false);
+    composer_.hide(false);
     updateButtonState();
 }
 
@@ -55,8 +50,29 @@ void MyKeyboardViewController::viewWillDisappear(bool animated) {
 
 // The grid's data source ----------------------------------------------------------------
 
+const std::vector<std::string>& MyKeyboardViewController::shownRecents() {
+    // The grid shows the list as it was when the grid was last loaded: a key typed from it
+    // goes to the front of the list, but the keys stay where the finger found them until
+    // the grid is loaded again.
+    if (!shownRecents_) {
+        shownRecents_ = historyCharacterArray();
+    }
+    return *shownRecents_;
+}
+
+void MyKeyboardViewController::reloadGrid() {
+    shownRecents_.reset();
+    if (characterCollectionView_) {
+        characterCollectionView_->reloadData();
+    }
+}
+
+KeyboardContent MyKeyboardViewController::content() const {
+    return KeyboardModeTable::row(keyboardState_).content;
+}
+
 long MyKeyboardViewController::numberOfSectionsInCollectionView(UICollectionView*) {
-    if (keyboardState_ == KeyboardMode::NORMAL) {
+    if (content() == KeyboardContent::Catalogue) {
         return static_cast<long>(shownCatalogue().sections().size());
     }
     return 1;
@@ -64,45 +80,62 @@ long MyKeyboardViewController::numberOfSectionsInCollectionView(UICollectionView
 
 long MyKeyboardViewController::collectionViewNumberOfItemsInSection(UICollectionView*,
                                                                     long section) {
-    switch (keyboardState_) {
-        case KeyboardMode::NORMAL: {
+    switch (content()) {
+        case KeyboardContent::Catalogue: {
             const auto& sections = shownCatalogue().sections();
             if (section < 0 || section >= static_cast<long>(sections.size())) {
                 return 0;
             }
             return static_cast<long>(sections[static_cast<std::size_t>(section)].size());
         }
-        case KeyboardMode::HISTORY: {
-            const auto count = static_cast<long>(historyCharacterArray().size());
+        case KeyboardContent::RecentlyUsed: {
+            const auto count = static_cast<long>(shownRecents().size());
             return count > 0 ? count + 1 : 0;
         }
-        case KeyboardMode::FAVORITES:
-        case KeyboardMode::FAVORITES_EDIT:
+        case KeyboardContent::Favorites:
             return static_cast<long>(favoritesCharacterArray().size());
     }
     return 0;
 }
 
 bool MyKeyboardViewController::isTrashKey(const NSIndexPath& indexPath) {
-    return keyboardState_ == KeyboardMode::HISTORY &&
-           indexPath.item >= static_cast<long>(historyCharacterArray().size());
+    return content() == KeyboardContent::RecentlyUsed &&
+           indexPath.item >= static_cast<long>(shownRecents().size());
 }
 
 std::string MyKeyboardViewController::itemTextAtIndexPath(const NSIndexPath& indexPath) {
     const auto item = static_cast<std::size_t>(indexPath.item);
-    switch (keyboardState_) {
-        case KeyboardMode::NORMAL:
+    switch (content()) {
+        case KeyboardContent::Catalogue:
             return shownCatalogue()
                 .sections()
                 .at(static_cast<std::size_t>(indexPath.section))
                 .at(item);
-        case KeyboardMode::HISTORY:
-            return isTrashKey(indexPath) ? std::string() : historyCharacterArray().at(item);
-        case KeyboardMode::FAVORITES:
-        case KeyboardMode::FAVORITES_EDIT:
+        case KeyboardContent::RecentlyUsed:
+            return isTrashKey(indexPath) ? std::string() : shownRecents().at(item);
+        case KeyboardContent::Favorites:
             return favoritesCharacterArray().at(item);
     }
     return {};
+}
+
+KeyboardKeyQuery MyKeyboardViewController::keyQuery() {
+    std::weak_ptr<MyKeyboardViewController> weakSelf = selfAs<MyKeyboardViewController>();
+    auto text = [weakSelf](const NSIndexPath& indexPath) -> std::optional<std::string> {
+        const auto self = weakSelf.lock();
+        UICollectionView* grid = self ? self->characterCollectionView_.get() : nullptr;
+        if (!grid || indexPath.section < 0 || indexPath.item < 0 ||
+            indexPath.section >= self->numberOfSectionsInCollectionView(grid) ||
+            indexPath.item >= self->collectionViewNumberOfItemsInSection(grid, indexPath.section)) {
+            return std::nullopt;
+        }
+        return self->itemTextAtIndexPath(indexPath);
+    };
+    auto mode = [weakSelf] {
+        const auto self = weakSelf.lock();
+        return self ? self->keyboardState_ : KeyboardMode::NORMAL;
+    };
+    return KeyboardKeyQuery(view(), characterCollectionView_, std::move(text), std::move(mode));
 }
 
 // A tap ---------------------------------------------------------------------------------
@@ -115,90 +148,31 @@ void MyKeyboardViewController::collectionViewDidSelectItemAtIndexPath(
     }
     cell->setSelectedBackgroundView(std::make_shared<UIImageView>(UIImage::imageNamed(
         KeyboardTheme::forAppearance(darkModeEnable_).pressedCharacterKeyBackground)));
-    std::string text;
-    if (auto* label = QelCollectionViewCell::characterLabelOfCell(cell.get())) {
-        text = label->text();
+    const std::string text = itemTextAtIndexPath(indexPath);
+    if (characterCollectionView_) {
+        KeyFeedbackAnimation::tap(*view(), *characterCollectionView_, *cell);
     }
-    runKeyPressFeedback(*cell);
 
-    if (keyboardState_ == KeyboardMode::HISTORY) {
-        if (indexPath.item == static_cast<long>(historyCharacterArray().size())) {
-            clearRecentlyUsedCharacters();
-            return;
-        }
-        confirmClearHistory_ = false;
-        showTopLabelTextForMode(KeyboardMode::HISTORY);
+    if (isTrashKey(indexPath)) {
+        clearRecentlyUsedCharacters();
+        return;
     }
-    if (keyboardState_ == KeyboardMode::FAVORITES_EDIT) {
+    if (content() == KeyboardContent::RecentlyUsed) {
+        lists_.forgetTrashTap();
+        showTopLabelTextForMode(keyboardState_);
+    }
+    if (KeyboardModeTable::row(keyboardState_).keysEditable) {
         deleteFavoriteAtIndexPath(text, indexPath);
         return;
     }
-    if (customCharacterEntryActive_) {
-        if (characterEditor_) {
-            characterEditor_->addCharacterWithCharacter(text);
-        }
+    if (composer_.isOpen()) {
+        composer_.type(text);
         return;
     }
     if (delegate_) {
         delegate_->MyKeyboardViewControllerDelegateCharacterButtonPressedWithCharacter(this, text);
     }
     recordRecentlyUsedCharacter(text);
-}
-
-CGRect MyKeyboardViewController::keyRectangleInKeyboard(const UICollectionViewCell& cell) const {
-    const CGRect cellFrame = cell.frame();
-    const CGRect gridFrame = characterCollectionView_->frame();
-    // The grid scrolls vertically, so only its vertical offset moves the key.
-    return CGRectMake(std::trunc(cellFrame.origin.x + gridFrame.origin.x),
-                      std::trunc(cellFrame.origin.y - characterCollectionView_->contentOffset().y +
-                                 gridFrame.origin.y),
-                      std::trunc(cellFrame.size.width), std::trunc(cellFrame.size.height));
-}
-
-std::shared_ptr<UIImageView> MyKeyboardViewController::snapshotOfCell(UICollectionViewCell& cell) {
-    UIGraphicsBeginImageContextWithOptions(cell.bounds().size, false, 0.0);
-    if (CGContext* context = UIGraphicsGetCurrentContext()) {
-        cell.layer().renderInContext(*context);
-    }
-    auto image = UIGraphicsGetImageFromCurrentImageContext();
-    UIGraphicsEndImageContext();
-    return std::make_shared<UIImageView>(image);
-}
-
-void MyKeyboardViewController::runKeyPressFeedback(UICollectionViewCell& cell) {
-    const CGRect rest = keyRectangleInKeyboard(cell);
-    auto imageView = snapshotOfCell(cell);
-    imageView->setFrame(rest);
-    view()->addSubview(imageView);
-
-    const CGRect grown = KeyFeedback::grownKeyRect(rest);
-    std::weak_ptr<UIImageView> weakImage = imageView;
-    std::weak_ptr<UICollectionViewCell> weakCell =
-        std::static_pointer_cast<UICollectionViewCell>(cell.shared_from_this());
-    UIView::animateWithDurationAnimationsCompletion(
-        KeyFeedback::kGrowDuration,
-        [weakImage, grown] {
-            if (auto image = weakImage.lock()) {
-                image->setFrame(grown);
-            }
-        },
-        [weakImage, weakCell, rest](bool) {
-            UIView::animateWithDurationAnimationsCompletion(
-                KeyFeedback::kSettleDuration,
-                [weakImage, rest] {
-                    if (auto image = weakImage.lock()) {
-                        image->setFrame(rest);
-                    }
-                },
-                [weakImage, weakCell](bool) {
-                    if (auto cell = weakCell.lock()) {
-                        cell->setSelectedBackgroundView(nullptr);
-                    }
-                    if (auto image = weakImage.lock()) {
-                        image->removeFromSuperview();
-                    }
-                });
-        });
 }
 
 // The index strip -----------------------------------------------------------------------

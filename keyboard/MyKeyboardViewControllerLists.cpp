@@ -1,12 +1,9 @@
 // The recently used and favourite characters: loaded from the store on first read, kept in
 // memory, written at once after each change.
 #include <algorithm>
-#include <cstdio>
 
-#include "foundation/ErrorText.h"
-#include "foundation/NSUserDefaults.h"
 #include "grid/QelCollectionViewCell.h"
-#include "keyboard/KeyFeedback.h"
+#include "keyboard/KeyFeedbackAnimation.h"
 #include "keyboard/KeyboardModeTable.h"
 #include "keyboard/MyKeyboardViewController.h"
 #include "uikit/UIButton.h"
@@ -16,116 +13,70 @@
 #include "uikit/UILabel.h"
 
 std::vector<std::string>& MyKeyboardViewController::historyCharacterArray() {
-    return historyList_.characters();
+    return lists_.recents();
 }
 
 void MyKeyboardViewController::setHistoryCharacterArray(std::vector<std::string> list) {
-    historyList_.setCharacters(std::move(list));
+    lists_.setRecents(std::move(list));
+    shownRecents_.reset();
 }
 
 std::vector<std::string>& MyKeyboardViewController::favoritesCharacterArray() {
-    return favoritesList_.characters();
+    return lists_.favorites();
 }
 
 void MyKeyboardViewController::setFavoritesCharacterArray(std::vector<std::string> list) {
-    favoritesList_.setCharacters(std::move(list));
+    lists_.setFavorites(std::move(list));
 }
 
 void MyKeyboardViewController::saveFavoritesCharacterArray() {
-    favoritesList_.store();
+    lists_.saveFavorites();
 }
 
 void MyKeyboardViewController::recordRecentlyUsedCharacter(const std::string& character) {
-    historyList_.moveToFront(character);
-    historyList_.store();
+    lists_.recordTyped(character);
 }
-
-namespace {
-
-// The top label fades out, takes its new text and fades back in.
-void fadeTopLabelToText(const std::shared_ptr<UILabel>& label, std::string text) {
-    if (!label) {
-        return;
-    }
-    std::weak_ptr<UILabel> weakLabel = label;
-    UIView::animateWithDurationAnimationsCompletion(
-        0.5,
-        [weakLabel] {
-            if (auto l = weakLabel.lock()) {
-                l->setAlpha(0.0);
-            }
-        },
-        [weakLabel, text = std::move(text)](bool) {
-            if (auto l = weakLabel.lock()) {
-                l->setText(text);
-            }
-            UIView::animateWithDurationAnimations(0.5, [weakLabel] {
-                if (auto l = weakLabel.lock()) {
-                    l->setAlpha(1.0);
-                }
-            });
-        });
-}
-
-}  // namespace
 
 void MyKeyboardViewController::clearRecentlyUsedCharacters() {
-    auto label = topLabel_.lock();
-    if (!confirmClearHistory_) {
-        confirmClearHistory_ = true;
-        fadeTopLabelToText(label, "Tap Trash Again To Clear Recents");
+    if (lists_.tapTrash() == KeyboardListEditor::TrashTap::AskedAgain) {
+        chrome_.fadeTopLabelToText(KeyboardListEditor::messageText(ListMessage::TapTrashAgain));
         return;
     }
-    fadeTopLabelToText(label, *KeyboardModeTable::topLabelText(KeyboardMode::HISTORY));
-    confirmClearHistory_ = false;
-    historyList_.setCharacters({});
-    historyList_.store();
-    if (characterCollectionView_) {
-        characterCollectionView_->reloadData();
-    }
+    chrome_.fadeTopLabelToText(*KeyboardModeTable::topLabelText(KeyboardMode::HISTORY));
+    reloadGrid();
 }
 
 void MyKeyboardViewController::deleteFavoriteAtIndexPath(const std::string& character,
                                                          const NSIndexPath& indexPath) {
-    std::erase(favoritesCharacterArray(), character);
+    lists_.dropFavorite(character);
     if (characterCollectionView_) {
         characterCollectionView_->deleteItemsAtIndexPaths({indexPath});
     }
-    favoritesList_.store();
+    lists_.saveFavorites();
 }
 
 void MyKeyboardViewController::addNewFavoriteWithCharacter(const std::string& character) {
-    if (keyboardState_ == KeyboardMode::NORMAL || keyboardState_ == KeyboardMode::HISTORY ||
-        customCharacterEntryActive_) {
-        if (!favoritesList_.moveToBack(character) && !character.empty()) {
-            // A pasted text can make any length and hold any character; the next start would
-            // leave a long one out, and no save could keep a list with a control character.
-            if (StoredCharacterList::isTooLong(character)) {
-                std::fprintf(stderr,
-                             "glyphboard: a favourite longer than %zu characters is not kept\n",
-                             StoredCharacterList::kLongestEntry);
-            } else {
-                std::fprintf(stderr,
-                             "glyphboard: the favourite %s is not kept: it holds characters a "
-                             "stored file cannot hold\n",
-                             ErrorText::quoted(character).c_str());
-            }
-        }
+    if (content() != KeyboardContent::Favorites || composer_.isOpen()) {
+        lists_.addFavorite(character);
+    } else {
+        // Nothing is added from the favourites themselves; the list is written as it is.
+        lists_.saveFavorites();
     }
-    favoritesList_.store();
 }
 
 void MyKeyboardViewController::QelCollectionViewCellDelegateLongPressButtonPressed(
     QelCollectionViewCell* cell) {
-    if (keyboardState_ == KeyboardMode::FAVORITES_EDIT || !cell) {
+    const KeyboardModeRow& mode = KeyboardModeTable::row(keyboardState_);
+    if (mode.keysEditable || !cell || !characterCollectionView_) {
         return;
     }
-    std::string text;
-    if (auto* label = cell->characterLabel()) {
-        text = label->text();
+    const std::optional<NSIndexPath> indexPath = characterCollectionView_->indexPathForCell(cell);
+    if (!indexPath) {
+        return;
     }
-    if (keyboardState_ == KeyboardMode::FAVORITES) {
-        openEditorOnFavorite(text);
+    const std::string text = itemTextAtIndexPath(*indexPath);
+    if (mode.content == KeyboardContent::Favorites) {
+        composer_.openOn(text);
         return;
     }
     if (text.empty()) {
@@ -133,60 +84,25 @@ void MyKeyboardViewController::QelCollectionViewCellDelegateLongPressButtonPress
         return;
     }
     addNewFavoriteWithCharacter(text);
-    runStarFeedback(*cell);
-}
-
-void MyKeyboardViewController::runStarFeedback(UICollectionViewCell& cell) {
-    const CGRect rest = keyRectangleInKeyboard(cell);
-    auto imageView = snapshotOfCell(cell);
-    imageView->setFrame(rest);
-    view()->addSubview(imageView);
-
-    const CGRect target =
-        KeyFeedback::starTargetRect(rest, favoritesKey() ? favoritesKey()->frame() : CGRectZero);
-    if (UIButton* key = favoritesKey()) {
-        if (auto image = UIImage::templateImageNamed("StarOn")) {
-            key->setImageForState(image, UIControlStateNormal);
-        }
-    }
-    std::weak_ptr<UIImageView> weakImage = imageView;
-    std::weak_ptr<UIButton> weakKey = favoritesKey_;
-    UIView::animateWithDurationAnimationsCompletion(
-        KeyFeedback::kStarDuration,
-        [weakImage, target] {
-            if (auto image = weakImage.lock()) {
-                image->setFrame(target);
-            }
-        },
-        [weakImage, weakKey](bool) {
-            if (auto image = weakImage.lock()) {
-                image->removeFromSuperview();
-            }
-            if (auto key = weakKey.lock()) {
-                if (auto star = UIImage::templateImageNamed("Star")) {
-                    key->setImageForState(star, UIControlStateNormal);
-                }
-            }
-        });
+    KeyFeedbackAnimation::star(*view(), *characterCollectionView_, *cell,
+                               chrome_.favoritesKeyReference());
 }
 
 bool MyKeyboardViewController::collectionViewCanMoveItemAtIndexPath(UICollectionView*,
                                                                     const NSIndexPath&) {
-    return keyboardState_ == KeyboardMode::FAVORITES_EDIT;
+    return KeyboardModeTable::row(keyboardState_).keysEditable;
 }
 
 void MyKeyboardViewController::collectionViewItemAtIndexPathWillMoveToIndexPath(
     UICollectionView*, const NSIndexPath& from, const NSIndexPath& to) {
     // The layout moves within the one section of favourites; an index the list does not
     // hold changes nothing.
-    favoritesList_.move(from.item, to.item);
+    lists_.moveFavorite(from.item, to.item);
 }
 
 void MyKeyboardViewController::collectionViewLayoutDidEndDraggingItemAtIndexPath(
     UICollectionView*, UICollectionViewLayout*, const NSIndexPath&) {
-    if (characterCollectionView_) {
-        characterCollectionView_->reloadData();
-    }
+    reloadGrid();
     // A new order would otherwise vanish at the next start.
-    favoritesList_.store();
+    lists_.saveFavorites();
 }

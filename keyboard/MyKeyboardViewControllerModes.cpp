@@ -1,5 +1,6 @@
 // The mode: what the grid shows, stored at every change so the keyboard comes back in it.
 #include "foundation/NSUserDefaults.h"
+#include "keyboard/KeyboardModeMachine.h"
 #include "keyboard/KeyboardModeTable.h"
 #include "keyboard/MyKeyboardViewController.h"
 #include "uikit/UIButton.h"
@@ -12,6 +13,7 @@ const char* const kModeKey = "lastKeyboardState";
 
 void MyKeyboardViewController::setKeyboardState(KeyboardMode state) {
     keyboardState_ = state;
+    shownRecents_.reset();
     saveLastKeyboardState();
 }
 
@@ -21,13 +23,13 @@ void MyKeyboardViewController::setKeyboardState(std::int32_t state) {
 }
 
 void MyKeyboardViewController::saveLastKeyboardState() {
-    NSUserDefaults& store = NSUserDefaults::standardUserDefaults();
+    NSUserDefaults& store = store_;
     store.setObjectForKey(PlistValue(KeyboardModeTable::storedName(keyboardState_)), kModeKey);
     store.synchronize();
 }
 
 void MyKeyboardViewController::loadLastKeyboardState() {
-    const auto stored = NSUserDefaults::standardUserDefaults().valueForKey(kModeKey);
+    const auto stored = store_.valueForKey(kModeKey);
     if (!stored) {
         setKeyboardState(KeyboardMode::NORMAL);
         return;
@@ -40,10 +42,7 @@ void MyKeyboardViewController::loadLastKeyboardState() {
 }
 
 void MyKeyboardViewController::showTopLabelTextForMode(KeyboardMode mode) {
-    UILabel* label = topLabel();
-    if (const auto text = KeyboardModeTable::topLabelText(mode); label && text) {
-        label->setText(*text);
-    }
+    chrome_.showTopLabelText(mode);
 }
 
 // The mode keys ----------------------------------------------------------------------------
@@ -51,7 +50,7 @@ void MyKeyboardViewController::showTopLabelTextForMode(KeyboardMode mode) {
 void MyKeyboardViewController::transitionToMode(KeyboardMode mode,
                                                 std::function<void()> afterwards) {
     view()->setNeedsUpdateConstraints();
-    const ModeLayout layout = modeLayout(mode);
+    const KeyboardChrome::Layout layout = chrome_.layoutFor(mode);
     std::weak_ptr<MyKeyboardViewController> weakSelf = selfAs<MyKeyboardViewController>();
     UIView::animateWithDurationAnimationsCompletion(
         0.2,
@@ -60,8 +59,7 @@ void MyKeyboardViewController::transitionToMode(KeyboardMode mode,
             if (!self) {
                 return;
             }
-            self->applyModeLayout(layout);
-            self->setSideKeysAlpha(layout.sideKeysAlpha);
+            self->chrome_.applyLayout(layout);
             self->view()->layoutIfNeeded();
         },
         // Until the animation ends the old mode holds: a tap meanwhile acts under it.
@@ -72,76 +70,59 @@ void MyKeyboardViewController::transitionToMode(KeyboardMode mode,
             }
             self->setKeyboardState(mode);
             self->updateButtonState();
-            if (self->characterCollectionView_) {
-                self->characterCollectionView_->reloadData();
-            }
+            self->reloadGrid();
             if (afterwards) {
                 afterwards();
             }
         });
 }
 
-void MyKeyboardViewController::selectModeKey(UIButton* selected) {
-    for (UIButton* key : {historyKey(), favoritesKey(), allCharsKey()}) {
-        if (key) {
-            key->setSelected(key == selected);
+void MyKeyboardViewController::handleModeEvent(KeyboardModeEvent event) {
+    const KeyboardModeStep step = KeyboardModeMachine::next(keyboardState_, event);
+    const auto has = [&step](ModeEffect effect) { return hasEffect(step.effects, effect); };
+    if (has(ModeEffect::StoreScrollPosition)) {
+        storeLastScollPosition();
+    }
+    if (has(ModeEffect::ForgetClearConfirmation)) {
+        lists_.forgetTrashTap();
+    }
+    if (has(ModeEffect::SelectModeKey)) {
+        chrome_.selectModeKey(step.mode);
+    }
+    if (has(ModeEffect::ShowTopLabel)) {
+        showTopLabelTextForMode(step.mode);
+    }
+    if (has(ModeEffect::Animate)) {
+        std::function<void()> afterwards;
+        if (has(ModeEffect::ScrollBack)) {
+            std::weak_ptr<MyKeyboardViewController> weakSelf = selfAs<MyKeyboardViewController>();
+            afterwards = [weakSelf] {
+                if (auto self = weakSelf.lock()) {
+                    self->scrollToLastLocation();
+                }
+            };
         }
+        transitionToMode(step.mode, std::move(afterwards));
+    }
+    if (has(ModeEffect::AtOnce)) {
+        setKeyboardState(step.mode);
+        updateButtonState();
+        reloadGrid();
     }
 }
 
 void MyKeyboardViewController::historyKeyPressed(NSObject* /*sender*/) {
-    if (keyboardState_ == KeyboardMode::NORMAL) {
-        storeLastScollPosition();
-    }
-    selectModeKey(historyKey());
-    showTopLabelTextForMode(KeyboardMode::HISTORY);
-    transitionToMode(KeyboardMode::HISTORY, nullptr);
+    handleModeEvent(KeyboardModeEvent::HistoryKey);
 }
 
 void MyKeyboardViewController::favoritesKeyPressed(NSObject* /*sender*/) {
-    if (keyboardState_ == KeyboardMode::NORMAL) {
-        storeLastScollPosition();
-    }
-    if (keyboardState_ == KeyboardMode::FAVORITES ||
-        keyboardState_ == KeyboardMode::FAVORITES_EDIT) {
-        return;
-    }
-    confirmClearHistory_ = false;
-    selectModeKey(favoritesKey());
-    showTopLabelTextForMode(KeyboardMode::FAVORITES);
-    transitionToMode(KeyboardMode::FAVORITES, nullptr);
+    handleModeEvent(KeyboardModeEvent::FavoritesKey);
 }
 
 void MyKeyboardViewController::allCharsKeyPressed(NSObject* /*sender*/) {
-    if (keyboardState_ == KeyboardMode::NORMAL) {
-        return;
-    }
-    confirmClearHistory_ = false;
-    selectModeKey(allCharsKey());
-    std::weak_ptr<MyKeyboardViewController> weakSelf = selfAs<MyKeyboardViewController>();
-    transitionToMode(KeyboardMode::NORMAL, [weakSelf] {
-        if (auto self = weakSelf.lock()) {
-            self->scrollToLastLocation();
-        }
-    });
+    handleModeEvent(KeyboardModeEvent::AllCharsKey);
 }
 
 void MyKeyboardViewController::favoriteEditKeyPressed(NSObject* /*sender*/) {
-    const KeyboardMode mode = keyboardState_;
-    if (mode == KeyboardMode::FAVORITES) {
-        showTopLabelTextForMode(KeyboardMode::FAVORITES_EDIT);
-        setKeyboardState(KeyboardMode::FAVORITES_EDIT);
-        updateButtonState();
-        if (UIButton* key = favoriteEditKey())
-            key->setSelected(true);
-    } else {
-        showTopLabelTextForMode(KeyboardMode::FAVORITES);
-        setKeyboardState(KeyboardMode::FAVORITES);
-        updateButtonState();
-        if (UIButton* key = favoriteEditKey())
-            key->setSelected(false);
-    }
-    if (characterCollectionView_) {
-        characterCollectionView_->reloadData();
-    }
+    handleModeEvent(KeyboardModeEvent::FavoriteEditKey);
 }

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "grid/QelCollectionViewCell.h"
+#include "keyboard/KeyboardModeTable.h"
 #include "keyboard/KeyboardTheme.h"
 #include "keyboard/MyKeyboardViewController.h"
 #include "uikit/NSAttributedString.h"
@@ -17,7 +18,6 @@
 
 namespace {
 
-constexpr long kTrashImageTag = 300;
 constexpr CGFloat kKeyMargin = 8.0;
 
 struct KeyMetrics {
@@ -80,10 +80,10 @@ CGSize MyKeyboardViewController::collectionViewLayoutSizeForItemAtIndexPath(
 }
 
 CGFloat MyKeyboardViewController::sideKeysInset() const {
-    const bool favorites =
-        keyboardState_ == KeyboardMode::FAVORITES || keyboardState_ == KeyboardMode::FAVORITES_EDIT;
     const UIView* holder = rightButtonHolderView();
-    return favorites && holder ? holder->bounds().size.width : 0;
+    return KeyboardModeTable::row(keyboardState_).sideKeysOverGrid && holder
+               ? holder->bounds().size.width
+               : 0;
 }
 
 CGFloat MyKeyboardViewController::wholeRowWidth() const {
@@ -131,25 +131,21 @@ MyKeyboardViewController::collectionViewCellForItemAtIndexPath(UICollectionView*
     const auto textColor = std::make_shared<UIColor>(theme.characterKeyText);
     cell->setBackgroundView(background);
     cell->setSelectedBackgroundView(nullptr);
-    if (auto* key = dynamic_cast<QelCollectionViewCell*>(cell.get())) {
-        key->setQelDelegate(this);
-        key->setSelected(false);
-        key->setEditEnable(keyboardState_ == KeyboardMode::FAVORITES_EDIT);
-        key->setupCell();
-    } else {
+    auto* key = dynamic_cast<QelCollectionViewCell*>(cell.get());
+    if (!key) {
         cell->setSelected(false);
+        return cell;
     }
-    const std::string text = itemTextAtIndexPath(indexPath);
-    const bool trash = isTrashKey(indexPath);
-    if (auto* label = QelCollectionViewCell::characterLabelOfCell(cell.get())) {
-        label->setText(text);
+    key->setQelDelegate(this);
+    key->setSelected(false);
+    key->setEditEnable(KeyboardModeTable::row(keyboardState_).keysEditable);
+    key->setupCell();
+    key->showKey(itemTextAtIndexPath(indexPath), isTrashKey(indexPath));
+    if (UILabel* label = key->characterLabel()) {
         label->setTextColor(textColor);
         if (UIDevice::currentDevice().userInterfaceIdiom() == UIUserInterfaceIdiomPad) {
             label->setFont(UIFont::systemFontOfSize(36.0));
         }
-    }
-    if (auto* trashView = dynamic_cast<UIImageView*>(cell->viewWithTag(kTrashImageTag))) {
-        trashView->setImage(trash ? UIImage::templateImageNamed("Trash") : nullptr);
     }
     return cell;
 }

@@ -10,12 +10,12 @@
 #include "foundation/NSUserDefaults.h"
 #include "foundation/StoreValueCheck.h"
 
-StoredCharacterList::StoredCharacterList(std::string key, std::size_t limit)
-    : key_(std::move(key)), limit_(limit) {}
+StoredCharacterList::StoredCharacterList(std::string key, NSUserDefaults& store, std::size_t limit)
+    : key_(std::move(key)), store_(&store), limit_(limit) {}
 
 std::vector<std::string>& StoredCharacterList::characters() {
     if (!characters_) {
-        NSUserDefaults& store = NSUserDefaults::standardUserDefaults();
+        const NSUserDefaults& store = *store_;
         LeftOut leftOut;
         characters_ = sanitized(store.arrayForKey(key_), limit_, &leftOut);
         std::vector<std::string> causes;
@@ -46,7 +46,7 @@ void StoredCharacterList::setCharacters(std::vector<std::string> characters) {
 }
 
 void StoredCharacterList::store() {
-    NSUserDefaults& store = NSUserDefaults::standardUserDefaults();
+    NSUserDefaults& store = *store_;
     // Another keyboard on the same store may change the list meanwhile; the store merges
     // this one's changes into it rather than writing this memory over it.
     store.setStringListForKey(characters(), key_);

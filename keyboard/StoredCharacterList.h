@@ -7,8 +7,10 @@
 
 #include "foundation/PlistValue.h"
 
+class NSUserDefaults;
+
 // One of the keyboard's lists of the user's own characters (the recently used ones, the
-// favourites), kept in the standard store under its key: read on first use, then kept in
+// favourites), kept in the keyboard's store under its key: read on first use, then kept in
 // memory, and written, with a synchronize, by store(). The store merges what this keyboard
 // added, deleted and moved into the list as the file holds it, so that another keyboard on
 // the same store (another panel, a script) keeps its own additions.
@@ -19,7 +21,8 @@ public:
     // damaged or hand-edited store holds, would make every layout of its key slow.
     static constexpr std::size_t kLongestEntry = 1000;
 
-    StoredCharacterList(std::string key, std::size_t limit = kNoLimit);
+    // The store outlives the list.
+    StoredCharacterList(std::string key, NSUserDefaults& store, std::size_t limit = kNoLimit);
 
     // The list, read from the store the first time.
     std::vector<std::string>& characters();
@@ -57,6 +60,7 @@ public:
 
 private:
     std::string key_;
+    NSUserDefaults* store_;
     std::size_t limit_;
     std::optional<std::vector<std::string>> characters_;
 };

@@ -4,6 +4,7 @@
 
 #include "foundation/NSNotificationCenter.h"
 #include "foundation/NSRunLoop.h"
+#include "foundation/NSUserDefaults.h"
 #include "host/KeyboardViewController.h"
 #include "keyboard/MyKeyboardViewController.h"
 #include "program/HostFieldView.h"
@@ -109,7 +110,8 @@ void HostSession::start() {
 }
 
 void HostSession::makeController() {
-    controller_ = std::make_shared<KeyboardViewController>();
+    // The keyboard keeps its state in the process's store.
+    controller_ = std::make_shared<KeyboardViewController>(NSUserDefaults::standardUserDefaults());
     controller_->setTextDocumentProxy(proxy());
     controller_->setNextInputModeHandler([this] { advanceToNextInputMode(); });
     // The first access to the view runs the host's viewDidLoad, which makes the keyboard.

@@ -2,13 +2,10 @@
 
 #include <algorithm>
 
-#include "grid/QelCollectionViewCell.h"
 #include "keyboard/MyKeyboardViewController.h"
 #include "program/HostSession.h"
 #include "program/KeyTooltipView.h"
 #include "uikit/UICollectionView.h"
-#include "uikit/UICollectionViewCell.h"
-#include "uikit/UILabel.h"
 #include "uikit/UIWindow.h"
 
 namespace {
@@ -50,25 +47,21 @@ void KeyHoverTooltip::pointerLeft() {
 
 std::optional<KeyHoverTooltip::Key> KeyHoverTooltip::keyAt(CGPoint point) const {
     MyKeyboardViewController* keyboard = session_.keyboard();
-    UICollectionView* grid = keyboard ? keyboard->characterCollectionView().get() : nullptr;
+    UIView* keyboardView = session_.keyboardView();
     UIWindow& window = *session_.window();
-    if (!grid || !session_.showsKeyboard() || !CGRectContainsPoint(window.bounds(), point)) {
+    if (!keyboard || !keyboardView || !session_.showsKeyboard() ||
+        !CGRectContainsPoint(window.bounds(), point)) {
         return std::nullopt;
     }
-    // The view that a touch at the point would reach, so that whatever covers the grid
-    // (the character editor, say) hides its keys from the pointer too.
-    const UIView* hit = window.hitTestWithEvent(point, nullptr);
-    while (hit && hit->superview() != grid) {
-        hit = hit->superview();
-    }
-    const auto* cell = dynamic_cast<const UICollectionViewCell*>(hit);
-    const UILabel* label = QelCollectionViewCell::characterLabelOfCell(cell);
-    const std::optional<NSIndexPath> indexPath = cell ? grid->indexPathForCell(cell) : std::nullopt;
-    // The trash key of the recently used list shows no text.
-    if (!label || label->text().empty() || !indexPath) {
+    // The keyboard finds the key that a touch at the point would reach, so that whatever
+    // covers the grid (the character editor, say) hides its keys from the pointer too.
+    const std::optional<KeyboardKey> key =
+        keyboard->keyQuery().keyAt(window.convertPointToView(point, keyboardView));
+    // The trash key of the recently used list types no text.
+    if (!key || key->text.empty()) {
         return std::nullopt;
     }
-    return Key{*indexPath, label->text(), cell->convertRectToView(cell->bounds(), &window)};
+    return Key{key->indexPath, key->text, keyboardView->convertRectToView(key->frame, &window)};
 }
 
 std::optional<CGPoint> KeyHoverTooltip::gridOffset() const {

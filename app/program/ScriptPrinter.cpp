@@ -8,7 +8,6 @@
 #include "foundation/ErrorText.h"
 #include "foundation/NSRunLoop.h"
 #include "foundation/NSUserDefaults.h"
-#include "grid/QelCollectionViewCell.h"
 #include "keyboard/KeyboardModeTable.h"
 #include "keyboard/MyKeyboardViewController.h"
 #include "program/HostSession.h"
@@ -19,7 +18,6 @@
 #include "program/ScriptTargets.h"
 #include "uikit/UIButton.h"
 #include "uikit/UICollectionView.h"
-#include "uikit/UICollectionViewCell.h"
 #include "uikit/UILabel.h"
 
 namespace {
@@ -96,7 +94,7 @@ std::string ScriptPrinter::value(const std::string& what,
         return JsonWriter::strings(keyboard->favoritesCharacterArray());
     }
     if (what == "mode") {
-        return JsonWriter::string(KeyboardModeTable::storedName(keyboard->keyboardState()));
+        return JsonWriter::string(KeyboardModeTable::storedName(keyboard->keyQuery().mode()));
     }
     if (what == "editor") {
         return editor();
@@ -133,21 +131,12 @@ std::string ScriptPrinter::editor() const {
 }
 
 std::string ScriptPrinter::visible() const {
-    const auto& grid = session_.keyboard()->characterCollectionView();
     std::vector<std::string> keys;
-    if (grid) {
-        for (const NSIndexPath& path : grid->indexPathsForVisibleItems()) {
-            const auto cell = grid->cellForItemAtIndexPath(path);
-            if (!cell) {
-                continue;
-            }
-            const auto* label = QelCollectionViewCell::characterLabelOfCell(cell.get());
-            const CGRect frame = cell->convertRectToView(cell->bounds(), session_.keyboardView());
-            keys.push_back(JsonWriter::array({JsonWriter::number(static_cast<double>(path.section)),
-                                              JsonWriter::number(static_cast<double>(path.item)),
-                                              JsonWriter::string(label ? label->text() : ""),
-                                              JsonWriter::rect(frame)}));
-        }
+    for (const KeyboardKey& key : session_.keyboard()->keyQuery().visibleKeys()) {
+        keys.push_back(
+            JsonWriter::array({JsonWriter::number(static_cast<double>(key.indexPath.section)),
+                               JsonWriter::number(static_cast<double>(key.indexPath.item)),
+                               JsonWriter::string(key.text), JsonWriter::rect(key.frame)}));
     }
     return JsonWriter::array(keys);
 }

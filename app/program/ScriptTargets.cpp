@@ -4,7 +4,6 @@
 
 #include "editor/CharacterEditor.h"
 #include "foundation/ErrorText.h"
-#include "grid/QelCollectionViewCell.h"
 #include "indexstrip/KadoCollectionIndexView.h"
 #include "keyboard/MyKeyboardViewController.h"
 #include "program/HostSession.h"
@@ -12,7 +11,6 @@
 #include "program/ScriptFailure.h"
 #include "uikit/UIButton.h"
 #include "uikit/UICollectionView.h"
-#include "uikit/UICollectionViewCell.h"
 #include "uikit/UILabel.h"
 
 namespace {
@@ -96,14 +94,13 @@ CGPoint ScriptTargets::namedKeyCentre(const HostSession& session, const std::str
 
 CGPoint ScriptTargets::characterKeyCentre(const HostSession& session, const std::string& text,
                                           long n) {
-    const auto& grid = keyboardOf(session).characterCollectionView();
+    MyKeyboardViewController& keyboard = keyboardOf(session);
+    const auto& grid = keyboard.characterCollectionView();
     long found = 0;
     if (grid && isShown(*grid)) {
-        for (const NSIndexPath& path : grid->indexPathsForVisibleItems()) {
-            const auto cell = grid->cellForItemAtIndexPath(path);
-            const auto* label = QelCollectionViewCell::characterLabelOfCell(cell.get());
-            if (label && label->text() == text && ++found == n) {
-                return centreInKeyboard(session, *cell);
+        for (const KeyboardKey& key : keyboard.keyQuery().visibleKeys()) {
+            if (key.text == text && ++found == n) {
+                return CGPointMake(CGRectGetMidX(key.frame), CGRectGetMidY(key.frame));
             }
         }
     }

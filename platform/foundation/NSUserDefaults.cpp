@@ -75,11 +75,12 @@ NSUserDefaults& NSUserDefaults::standardUserDefaults() {
     return *store;
 }
 
-void NSUserDefaults::setStandardUserDefaultsPath(std::string path) {
+void NSUserDefaults::setStandardUserDefaultsPath(std::string path,
+                                                 std::shared_ptr<FileOperations> operations) {
     // The previous store goes first, with its pending writes, so that a store on the same
     // file loads what it saved.
     standardStore().reset();
-    standardStore() = std::make_unique<NSUserDefaults>(std::move(path));
+    standardStore() = std::make_unique<NSUserDefaults>(std::move(path), std::move(operations));
 }
 
 std::string NSUserDefaults::defaultStorePath() {

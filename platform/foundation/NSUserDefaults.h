@@ -50,8 +50,10 @@ public:
     static NSUserDefaults& standardUserDefaults();
     // Replaces the standard store by one on this file, loaded now, once the previous one's
     // pending writes are done. References to the previous standard store become invalid;
-    // its changes that were not synchronized are dropped.
-    static void setStandardUserDefaultsPath(std::string path);
+    // its changes that were not synchronized are dropped. The new store's saves go through
+    // the given file operations (tests give ones that skip the disk's flushes).
+    static void setStandardUserDefaultsPath(
+        std::string path, std::shared_ptr<FileOperations> operations = FileOperations::system());
     // $XDG_CONFIG_HOME/glyphboard/defaults.plist, or ~/.config/glyphboard/defaults.plist
     // when that variable is unset or not an absolute path.
     static std::string defaultStorePath();

@@ -56,7 +56,7 @@ protected:
     }
     void TearDown() override { QelCollectionViewCell::setRandomSource(nullptr); }
 
-    UIView* badge() const { return cell->viewWithTag(QelCollectionViewCell::kDeleteBadgeTag); }
+    UIView* badge() const { return cell->deleteBadge(); }
 
     std::shared_ptr<UIWindow> window = std::make_shared<UIWindow>(CGRectMake(0, 0, 320, 480));
     std::shared_ptr<QelCollectionViewCell> cell;

@@ -80,7 +80,7 @@ TEST_F(KeyboardChromeTest, ASizeChangeMeasuresTheKeysAgainWithoutReloadingThem) 
     keyboard()->viewWillTransitionToSizeWithTransitionCoordinator(narrow.size, &coordinator);
     wait(0);
     EXPECT_EQ(grid().cellForItemAtIndexPath({0, 0}), cell);
-    EXPECT_EQ(QelCollectionViewCell::characterLabelOfCell(cell.get())->text(), stars);
+    EXPECT_EQ(labelOfKey(cell)->text(), stars);
     EXPECT_EQ(cell->frame().size.height, 40);
 }
 

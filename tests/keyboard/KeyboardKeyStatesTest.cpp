@@ -94,8 +94,11 @@ TEST_F(KeyboardKeyStatesTest, EveryModeSetsItsKeysWithTheComposerClosedAndOpen) 
             EXPECT_FALSE(key->isSelected());
             EXPECT_TRUE(key->isEnabled());
         }
-        keyboard()->CharacterEditorDelegateDelegateCancelButtonPressed(
-            keyboard()->characterEditor().get());
+        keyboard()
+            ->characterEditor()
+            ->delegate()
+            ->CharacterEditorDelegateDelegateCancelButtonPressed(
+                keyboard()->characterEditor().get());
         wait(0.3);
     }
 }

@@ -33,6 +33,38 @@ TEST(KeyboardModeTable, NamesEveryModeAndReadsNamesAndNumbersBack) {
     EXPECT_STREQ(KeyboardModeTable::storedName(static_cast<KeyboardMode>(9)), "NORMAL");
 }
 
+TEST(KeyboardModeTable, EachModesRowSaysWhatItShowsAndWhereItPutsTheChrome) {
+    using M = KeyboardMode;
+    using C = KeyboardContent;
+    struct Case {
+        M mode;
+        C content;
+        bool editable;
+        bool sideKeysOverGrid;
+        double sideKeysAlpha;
+        std::optional<double> topLabelTop;
+        bool modeKeysEnabled;
+    };
+    const Case cases[] = {
+        {M::NORMAL, C::Catalogue, false, false, 0.0, std::nullopt, true},
+        {M::HISTORY, C::RecentlyUsed, false, false, 0.0, 3.0, true},
+        {M::FAVORITES, C::Favorites, false, true, 1.0, 3.0, true},
+        {M::FAVORITES_EDIT, C::Favorites, true, true, 1.0, 3.0, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(KeyboardModeTable::storedName(c.mode));
+        const KeyboardModeRow& row = KeyboardModeTable::row(c.mode);
+        EXPECT_EQ(row.mode, c.mode);
+        EXPECT_EQ(row.content, c.content);
+        EXPECT_EQ(row.keysEditable, c.editable);
+        EXPECT_EQ(row.sideKeysOverGrid, c.sideKeysOverGrid);
+        EXPECT_EQ(row.layout.sideKeysAlpha, c.sideKeysAlpha);
+        EXPECT_EQ(row.layout.topLabelTop, c.topLabelTop);
+        EXPECT_EQ(row.keys.modeKeysEnabled, c.modeKeysEnabled);
+    }
+    EXPECT_EQ(&KeyboardModeTable::row(static_cast<M>(9)), &KeyboardModeTable::row(M::NORMAL));
+}
+
 class KeyboardModeRestartTest : public KeyboardTestFixture {};
 
 TEST_F(KeyboardModeRestartTest, TheLineAboveTheGridNamesTheModeTheKeyboardComesBackIn) {

@@ -165,7 +165,7 @@ protected:
     UIView* root = nullptr;
 };
 
-TEST_F(KeyboardNibsTest, TheCellNibGivesAKeyCellWithItsThreeTaggedSubviews) {
+TEST_F(KeyboardNibsTest, TheCellNibGivesAKeyCellWithItsThreeConnectedSubviews) {
     LogCapture log;
     const auto nib = UINib::nibWithNibNameBundle("QelCollectionViewCell", nullptr);
     ASSERT_NE(nib, nullptr);
@@ -174,9 +174,9 @@ TEST_F(KeyboardNibsTest, TheCellNibGivesAKeyCellWithItsThreeTaggedSubviews) {
     ASSERT_EQ(objects.size(), 1u);
     const auto cell = std::dynamic_pointer_cast<QelCollectionViewCell>(objects.front());
     ASSERT_NE(cell, nullptr);
-    auto* label = QelCollectionViewCell::characterLabelOfCell(cell.get());
-    auto* badge = cell->viewWithTag(200);
-    auto* trash = dynamic_cast<UIImageView*>(cell->viewWithTag(300));
+    auto* label = cell->characterLabel();
+    auto* badge = cell->deleteBadge();
+    auto* trash = cell->trashImage();
     ASSERT_NE(label, nullptr);
     ASSERT_NE(badge, nullptr);
     ASSERT_NE(trash, nullptr);

@@ -17,6 +17,11 @@ namespace {
 
 class KeyboardStoreKillTest : public KeyboardTestFixture {
 protected:
+    // What a killed process leaves is a matter of the real file operations.
+    std::shared_ptr<FileOperations> storeOperations() const override {
+        return FileOperations::system();
+    }
+
     // The recently used list after the first taps of the keys, taken in turn.
     static std::vector<std::string> historyAfter(const std::vector<std::string>& keys, int taps) {
         std::vector<std::string> history;

@@ -17,6 +17,7 @@
 #include "keyboard/KeyboardClasses.h"
 #include "keyboard/KeyboardTestTextField.h"
 #include "keyboard/MyKeyboardViewController.h"
+#include "platform/foundation/UnflushedFileOperations.h"
 #include "uikit/UICollectionView.h"
 #include "uikit/UICollectionViewCell.h"
 #include "uikit/UIDevice.h"
@@ -33,7 +34,7 @@ protected:
         NSNotificationCenter::resetDefaultCenter();
         char pattern[] = "/tmp/glyphboard-keyboard-XXXXXX";
         folder_ = mkdtemp(pattern);
-        NSUserDefaults::setStandardUserDefaultsPath(storePath());
+        NSUserDefaults::setStandardUserDefaultsPath(storePath(), storeOperations());
         UIDevice::currentDevice().setUserInterfaceIdiom(UIUserInterfaceIdiomPhone);
         registerKeyboardClasses();
     }
@@ -47,13 +48,18 @@ protected:
     }
 
     std::string storePath() const { return folder_ + "/defaults.plist"; }
+    // The store's saves skip the disk's flushes, which would take most of a test's time;
+    // a test of what the disk keeps gives the system's own operations.
+    virtual std::shared_ptr<FileOperations> storeOperations() const {
+        return UnflushedFileOperations::shared();
+    }
     NSUserDefaults& store() { return NSUserDefaults::standardUserDefaults(); }
 
     // Creates the host and shows the keyboard at the given size.
     void start(CGSize size = {375, 260}) {
         window_ = std::make_shared<UIWindow>(CGRectMake(0, 0, size.width, size.height));
         window_->makeKeyAndVisible();
-        host_ = std::make_shared<KeyboardViewController>();
+        host_ = std::make_shared<KeyboardViewController>(store());
         host_->setTextDocumentProxy(&field_);
         host_->view()->setFrame(window_->bounds());
         window_->addSubview(host_->view());
@@ -73,7 +79,7 @@ protected:
     void restart() {
         keyboard()->viewWillDisappear(false);
         stop();
-        NSUserDefaults::setStandardUserDefaultsPath(storePath());
+        NSUserDefaults::setStandardUserDefaultsPath(storePath(), storeOperations());
         start();
     }
 
@@ -90,18 +96,19 @@ protected:
     UICollectionView& grid() const { return *keyboard()->characterCollectionView(); }
     void wait(double seconds) { NSRunLoop::mainRunLoop().advance(seconds); }
 
-    // The visible keys in index-path order, with their texts.
+    // The visible keys in index-path order, with their texts, as the keyboard tells them.
     std::vector<std::pair<NSIndexPath, std::string>> visibleKeys() const {
         std::vector<std::pair<NSIndexPath, std::string>> keys;
-        auto paths = grid().indexPathsForVisibleItems();
-        std::sort(paths.begin(), paths.end());
-        for (const NSIndexPath& path : paths) {
-            auto cell = grid().cellForItemAtIndexPath(path);
-            const auto* label =
-                cell ? QelCollectionViewCell::characterLabelOfCell(cell.get()) : nullptr;
-            keys.emplace_back(path, label ? label->text() : std::string());
+        for (const KeyboardKey& key : keyboard()->keyQuery().visibleKeys()) {
+            keys.emplace_back(key.indexPath, key.text);
         }
         return keys;
+    }
+
+    // The label that a key's cell draws its text with.
+    static UILabel* labelOfKey(const std::shared_ptr<UICollectionViewCell>& cell) {
+        const auto* key = dynamic_cast<const QelCollectionViewCell*>(cell.get());
+        return key ? key->characterLabel() : nullptr;
     }
 
     // The centre of a visible key in the window.

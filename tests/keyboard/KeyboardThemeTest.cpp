@@ -127,7 +127,7 @@ TEST_F(KeyboardThemeTest, ColoursOfTheChromeTheGridAndTheEditorFollowTheAppearan
             const auto* background = dynamic_cast<UIImageView*>(cell->backgroundView().get());
             ASSERT_NE(background, nullptr);
             EXPECT_EQ(imageName(background->image()), a->characterKey);
-            const auto* label = QelCollectionViewCell::characterLabelOfCell(cell.get());
+            const auto* label = labelOfKey(cell);
             EXPECT_EQ(*label->textColor(), a->foreground);
         }
 

@@ -59,7 +59,7 @@ TEST_F(StoredCharacterListTest, TrustsOnlyNonEmptyStringsOnceUpToTheLimit) {
 
 TEST_F(StoredCharacterListTest, ReadsOnFirstUseAndWritesOnlyWhenStored) {
     store().setObjectForKey(PlistValue::arrayOfStrings({"x", "y"}), "list");
-    StoredCharacterList list("list", 3);
+    StoredCharacterList list("list", store(), 3);
     EXPECT_EQ(list.characters(), (Strings{"x", "y"}));
     // Kept in memory: a later change of the store is not read again.
     store().setObjectForKey(PlistValue::arrayOfStrings({"z"}), "list");
@@ -87,12 +87,12 @@ TEST_F(StoredCharacterListTest, MovesAnEntryWithinTheListOrNotAtAll) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.from << " to " << c.to);
-        StoredCharacterList list("list");
+        StoredCharacterList list("list", store());
         list.setCharacters({"a", "b", "c", "d", "e"});
         EXPECT_EQ(list.move(c.from, c.to), c.moved);
         EXPECT_EQ(list.characters(), c.expected);
     }
-    StoredCharacterList favourites("list");
+    StoredCharacterList favourites("list", store());
     favourites.setCharacters({"a", "b"});
     favourites.moveToBack("a");
     favourites.moveToBack("c");
@@ -114,7 +114,7 @@ TEST_F(StoredCharacterListTest, LeavesOutEntriesLongerThanAThousandUnits) {
 
     // Loading tells it in one line, naming the store and the list.
     store().setObjectForKey(PlistValue(stored), "list");
-    StoredCharacterList list("list");
+    StoredCharacterList list("list", store());
     testing::internal::CaptureStderr();
     EXPECT_EQ(list.characters().size(), 3u);
     const std::string error = testing::internal::GetCapturedStderr();
@@ -137,7 +137,7 @@ TEST_F(StoredCharacterListTest, LoadsAHundredThousandEntriesInOnePass) {
 }
 
 TEST_F(StoredCharacterListTest, NeverTakesInAnEntryThatTheNextLoadWouldLeaveOut) {
-    StoredCharacterList list("list", 3);
+    StoredCharacterList list("list", store(), 3);
     const std::string tooLong(StoredCharacterList::kLongestEntry + 1, 'x');
     EXPECT_TRUE(list.moveToBack("a"));
     EXPECT_FALSE(list.moveToBack(tooLong));
@@ -146,7 +146,7 @@ TEST_F(StoredCharacterListTest, NeverTakesInAnEntryThatTheNextLoadWouldLeaveOut)
     EXPECT_FALSE(list.moveToFront(""));
     EXPECT_TRUE(list.moveToFront(std::string(StoredCharacterList::kLongestEntry, 'y')));
     list.store();
-    StoredCharacterList reloaded("list", 3);
+    StoredCharacterList reloaded("list", store(), 3);
     EXPECT_EQ(reloaded.characters(), list.characters());
     EXPECT_EQ(list.characters().size(), 2u);
 }
@@ -166,7 +166,7 @@ TEST_F(StoredCharacterListTest, LeavesOutTextAStoredFileCannotHoldSoThatSavesKee
                            "<dict><key>list</key><array><string>a</string>"
                            "<string>&#1;</string><string>\x1b</string></array></dict></plist>";
     NSUserDefaults::setStandardUserDefaultsPath(path);
-    StoredCharacterList list("list");
+    StoredCharacterList list("list", store());
     testing::internal::CaptureStderr();
     EXPECT_EQ(list.characters(), (Strings{"a"}));
     const std::string error = testing::internal::GetCapturedStderr();
@@ -178,11 +178,11 @@ TEST_F(StoredCharacterListTest, LeavesOutTextAStoredFileCannotHoldSoThatSavesKee
     list.store();
     EXPECT_TRUE(store().flush());
     EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
-    EXPECT_EQ(StoredCharacterList("list").characters(), (Strings{"z", "a"}));
+    EXPECT_EQ(StoredCharacterList("list", store()).characters(), (Strings{"z", "a"}));
 }
 
 TEST_F(StoredCharacterListTest, NeverTakesInTextAStoredFileCannotHold) {
-    StoredCharacterList list("list");
+    StoredCharacterList list("list", store());
     for (const std::string& text :
          {std::string("\x1b"), std::string("a\x01"), std::string("\uFFFF"), std::string("\xff")}) {
         SCOPED_TRACE(text);

@@ -12,6 +12,7 @@
 #include "foundation/NSUserDefaults.h"
 #include "keyboard/KeyboardClasses.h"
 #include "keyboard/MyKeyboardViewController.h"
+#include "platform/foundation/UnflushedFileOperations.h"
 #include "program/HostSession.h"
 #include "uikit/UIDevice.h"
 #include "uikit/UIScreen.h"
@@ -52,7 +53,8 @@ protected:
         NSUserDefaults::waitForPendingWrites();
         std::filesystem::remove(folder_ + "/defaults.plist");
         NSRunLoop::resetMainRunLoop();
-        NSUserDefaults::setStandardUserDefaultsPath(folder_ + "/defaults.plist");
+        NSUserDefaults::setStandardUserDefaultsPath(folder_ + "/defaults.plist",
+                                                    UnflushedFileOperations::shared());
         session = std::make_shared<HostSession>(CGSizeMake(375, 260), UIKeyboardAppearanceDefault);
         session->window()->makeKeyAndVisible();
         session->start();

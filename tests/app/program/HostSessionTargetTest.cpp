@@ -23,7 +23,8 @@ protected:
     void startFresh() override {
         stop();
         NSRunLoop::resetMainRunLoop();
-        NSUserDefaults::setStandardUserDefaultsPath(folder_ + "/defaults.plist");
+        NSUserDefaults::setStandardUserDefaultsPath(folder_ + "/defaults.plist",
+                                                    UnflushedFileOperations::shared());
         session =
             std::make_shared<HostSession>(CGSizeMake(375, 260), UIKeyboardAppearanceDark, false);
         proxy_.emplace(

@@ -1,0 +1,82 @@
+#include "keyboard/KeyboardListEditor.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <iterator>
+#include <string>
+
+#include "foundation/ErrorText.h"
+
+namespace {
+
+constexpr std::size_t kMostRecents = 100;
+
+struct MessageRow {
+    ListMessage message;
+    const char* text;
+};
+
+constexpr MessageRow kMessages[] = {
+    {ListMessage::TapTrashAgain, "Tap Trash Again To Clear Recents"},
+    {ListMessage::FavoriteTooLong, "glyphboard: a favourite longer than %1 characters is not kept"},
+    {ListMessage::FavoriteUnstorable,
+     "glyphboard: the favourite %1 is not kept: it holds characters a stored file cannot hold"},
+};
+
+constexpr const char* kValuePlace = "%1";
+
+}  // namespace
+
+KeyboardListEditor::KeyboardListEditor(NSUserDefaults& store)
+    : recents_("historyCharacterArray", store, kMostRecents),
+      favorites_("favoritesCharacterArray", store) {}
+
+std::string KeyboardListEditor::messageText(ListMessage message, const std::string& value) {
+    const auto found =
+        std::find_if(std::begin(kMessages), std::end(kMessages),
+                     [message](const MessageRow& row) { return row.message == message; });
+    std::string text = found != std::end(kMessages) ? found->text : "";
+    if (const auto place = text.find(kValuePlace); place != std::string::npos) {
+        text.replace(place, std::char_traits<char>::length(kValuePlace), value);
+    }
+    return text;
+}
+
+void KeyboardListEditor::recordTyped(const std::string& text) {
+    recents_.moveToFront(text);
+    recents_.store();
+}
+
+KeyboardListEditor::TrashTap KeyboardListEditor::tapTrash() {
+    if (!trashTapped_) {
+        trashTapped_ = true;
+        return TrashTap::AskedAgain;
+    }
+    trashTapped_ = false;
+    recents_.setCharacters({});
+    recents_.store();
+    return TrashTap::Cleared;
+}
+
+void KeyboardListEditor::addFavorite(const std::string& text) {
+    if (!favorites_.moveToBack(text) && !text.empty()) {
+        // A pasted text can make any length and hold any character; the next start would
+        // leave a long one out, and no save could keep a list with a control character.
+        const std::string line =
+            StoredCharacterList::isTooLong(text)
+                ? messageText(ListMessage::FavoriteTooLong,
+                              std::to_string(StoredCharacterList::kLongestEntry))
+                : messageText(ListMessage::FavoriteUnstorable, ErrorText::quoted(text));
+        std::fprintf(stderr, "%s\n", line.c_str());
+    }
+    favorites_.store();
+}
+
+void KeyboardListEditor::deleteFavorite(const std::string& text) {
+    dropFavorite(text);
+    favorites_.store();
+}
+
+void KeyboardListEditor::dropFavorite(const std::string& text) {
+    std::erase(favorites_.characters(), text);
+}
