@@ -9,7 +9,7 @@
 #include "foundation/CGGeometry.h"
 #include "keyboard/KeyboardMode.h"
 
-class KeyboardTheme;
+struct KeyboardTheme;
 class NSLayoutConstraint;
 class UIButton;
 class UILabel;
