@@ -3,6 +3,7 @@
 #include <cairo.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <mutex>
 
@@ -14,11 +15,12 @@ constexpr std::size_t kMaxRasterizations = 16;
 
 // Every image alive, for the bound over all of them, and the stamp of the last use of any
 // rasterisation. Images are drawn on the main thread, but they may be made and dropped on
-// others (a nib loaded off the main thread, say), hence the lock.
+// others (a nib loaded off the main thread, say), hence the lock; the stamp, taken at every
+// draw of an image, needs none.
 struct LiveImages {
     std::mutex mutex;
     std::vector<const ImageSource*> sources;
-    std::uint64_t useCounter = 0;
+    std::atomic<std::uint64_t> useCounter = 0;
 };
 
 LiveImages& liveImages() {
@@ -29,6 +31,15 @@ LiveImages& liveImages() {
 std::size_t bytesOf(_cairo_surface* surface) {
     return static_cast<std::size_t>(cairo_image_surface_get_stride(surface)) *
            static_cast<std::size_t>(cairo_image_surface_get_height(surface));
+}
+
+// The bytes kept by all the images; the caller holds the lock.
+std::size_t keptBytesOf(const std::vector<const ImageSource*>& sources) {
+    std::size_t bytes = 0;
+    for (const ImageSource* source : sources) {
+        bytes += source->cachedRasterizationBytes();
+    }
+    return bytes;
 }
 
 // Two insets that together would cover more than the length shrink in proportion.
@@ -97,11 +108,7 @@ std::size_t ImageSource::cachedRasterizationBytes() const {
 std::size_t ImageSource::allCachedRasterizationBytes() {
     LiveImages& images = liveImages();
     const std::lock_guard lock(images.mutex);
-    std::size_t bytes = 0;
-    for (const ImageSource* source : images.sources) {
-        bytes += source->cachedRasterizationBytes();
-    }
-    return bytes;
+    return keptBytesOf(images.sources);
 }
 
 std::vector<ImageSource::Rasterization>::iterator ImageSource::oldestSpare(bool allSpare) const {
@@ -127,10 +134,7 @@ std::vector<ImageSource::Rasterization>::iterator ImageSource::oldestSpare(bool 
 void ImageSource::makeRoomFor(std::size_t newBytes, const ImageSource& maker) {
     LiveImages& images = liveImages();
     const std::lock_guard lock(images.mutex);
-    std::size_t kept = 0;
-    for (const ImageSource* source : images.sources) {
-        kept += source->cachedRasterizationBytes();
-    }
+    std::size_t kept = keptBytesOf(images.sources);
     while (kept + newBytes > kKeptBytes) {
         const ImageSource* owner = nullptr;
         auto oldest = std::vector<Rasterization>::iterator{};
@@ -154,11 +158,7 @@ CairoSurfacePtr ImageSource::rasterization(int width, int height, CGSize pointSi
                                            UIEdgeInsets capInsets) const {
     const Slicing slicing =
         slicingFor(std::max(width, 0), std::max(height, 0), pointSize, capInsets);
-    const std::uint64_t use = [] {
-        LiveImages& images = liveImages();
-        const std::lock_guard lock(images.mutex);
-        return ++images.useCounter;
-    }();
+    const std::uint64_t use = ++liveImages().useCounter;
     for (Rasterization& entry : rasterizations_) {
         if (entry.slicing == slicing) {
             entry.lastUse = use;
