@@ -27,6 +27,7 @@
 #include "ibustyping/IBusTypingEngine.h"
 #include "keyboard/CharacterCatalogue.h"
 #include "keyboard/KeyboardClasses.h"
+#include "keyboard/KeyboardKeySize.h"
 #include "keyboard/MyKeyboardViewController.h"
 #include "program/ExitSignalWatcher.h"
 #include "program/HostSession.h"
@@ -558,8 +559,7 @@ int main(int argc, char** argv) {
     // artwork.
     installDrawingBackEnd();
     UIDevice::currentDevice().setUserInterfaceIdiom(options.idiom);
-    prepareTextInBackground(MyKeyboardViewController::keyFont()->fontDescription(),
-                            catalogueSymbols());
+    prepareTextInBackground(KeyboardKeySize::keyFont()->fontDescription(), catalogueSymbols());
     registerKeyboardClasses();
     return options.headless ? runHeadless(options) : runWindow(options);
 }

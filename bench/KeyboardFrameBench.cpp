@@ -176,7 +176,7 @@ void BM_KeyboardTap(benchmark::State& state) {
         return;
     }
     for (auto _ : state) {
-        keyboard.collectionViewDidSelectItemAtIndexPath(grid, key);
+        keyboard.gridSource().collectionViewDidSelectItemAtIndexPath(grid, key);
         state.PauseTiming();
         NSRunLoop::mainRunLoop().advance(1);
         host.session().field().clearText();

@@ -3,7 +3,7 @@
 class QelCollectionViewCell;
 
 // What a key cell tells the keyboard: a long press on it has just been recognised. The
-// report carries no text; the receiver reads the key's label (tag 100) itself.
+// report carries no text; the receiver finds the key by the cell's place in the grid.
 class QelCollectionViewCellDelegate {
 public:
     virtual ~QelCollectionViewCellDelegate() = default;

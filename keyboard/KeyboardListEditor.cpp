@@ -42,6 +42,27 @@ std::string KeyboardListEditor::messageText(ListMessage message, const std::stri
     return text;
 }
 
+void KeyboardListEditor::changed() {
+    if (listener_) {
+        listener_();
+    }
+}
+
+void KeyboardListEditor::setRecents(std::vector<std::string> list) {
+    recents_.setCharacters(std::move(list));
+    changed();
+}
+
+void KeyboardListEditor::setFavorites(std::vector<std::string> list) {
+    favorites_.setCharacters(std::move(list));
+    changed();
+}
+
+void KeyboardListEditor::moveFavorite(long from, long to) {
+    favorites_.move(from, to);
+    changed();
+}
+
 void KeyboardListEditor::recordTyped(const std::string& text) {
     recents_.moveToFront(text);
     recents_.store();
@@ -55,6 +76,7 @@ KeyboardListEditor::TrashTap KeyboardListEditor::tapTrash() {
     trashTapped_ = false;
     recents_.setCharacters({});
     recents_.store();
+    changed();
     return TrashTap::Cleared;
 }
 
@@ -70,6 +92,7 @@ void KeyboardListEditor::addFavorite(const std::string& text) {
         std::fprintf(stderr, "%s\n", line.c_str());
     }
     favorites_.store();
+    changed();
 }
 
 void KeyboardListEditor::deleteFavorite(const std::string& text) {
@@ -79,4 +102,5 @@ void KeyboardListEditor::deleteFavorite(const std::string& text) {
 
 void KeyboardListEditor::dropFavorite(const std::string& text) {
     std::erase(favorites_.characters(), text);
+    changed();
 }

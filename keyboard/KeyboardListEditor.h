@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -27,11 +28,16 @@ public:
     // The store outlives the editor.
     explicit KeyboardListEditor(NSUserDefaults& store);
 
+    // Told when the favourites change, or the recently used list is replaced or cleared: the
+    // changes a grid showing the list must show. A typed key is not told, as the recently
+    // used keys stay where the finger found them until the grid is loaded again.
+    void setChangeListener(std::function<void()> listener) { listener_ = std::move(listener); }
+
     // The lists, read from the store on first use.
-    std::vector<std::string>& recents() { return recents_.characters(); }
-    std::vector<std::string>& favorites() { return favorites_.characters(); }
-    void setRecents(std::vector<std::string> list) { recents_.setCharacters(std::move(list)); }
-    void setFavorites(std::vector<std::string> list) { favorites_.setCharacters(std::move(list)); }
+    const std::vector<std::string>& recents() { return recents_.characters(); }
+    const std::vector<std::string>& favorites() { return favorites_.characters(); }
+    void setRecents(std::vector<std::string> list);
+    void setFavorites(std::vector<std::string> list);
 
     void recordTyped(const std::string& text);
 
@@ -54,7 +60,7 @@ public:
     // Takes the favourite out without writing: a change of it is being composed.
     void dropFavorite(const std::string& text);
     // A favourite dragged to another place; written when the drag ends (saveFavorites).
-    void moveFavorite(long from, long to) { favorites_.move(from, to); }
+    void moveFavorite(long from, long to);
     void saveFavorites() { favorites_.store(); }
 
     // The text of a message, from the one table of them, with its value (the longest
@@ -62,6 +68,9 @@ public:
     static std::string messageText(ListMessage message, const std::string& value = "");
 
 private:
+    void changed();
+
+    std::function<void()> listener_;
     StoredCharacterList recents_;
     StoredCharacterList favorites_;
     bool trashTapped_ = false;

@@ -13,15 +13,12 @@ MyKeyboardViewController::MyKeyboardViewController(std::string nibName, NSBundle
                                                    NSUserDefaults& store)
     : UIViewController(std::move(nibName), bundle),
       store_(store),
+      catalogue_(store),
       lists_(store),
       scrollMemory_(store) {}
 
-MyKeyboardViewController::~MyKeyboardViewController() {
-    if (characterCollectionView_) {
-        characterCollectionView_->setDataSource(nullptr);
-        characterCollectionView_->setDelegate(nullptr);
-    }
-}
+// The grid source lets the grid go when it goes.
+MyKeyboardViewController::~MyKeyboardViewController() = default;
 
 bool MyKeyboardViewController::setValueForKey(const std::any& value, const std::string& key) {
     if (key == "view") {

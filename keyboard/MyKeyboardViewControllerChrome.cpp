@@ -17,30 +17,23 @@ void MyKeyboardViewController::setDarkModeEnable(bool flag) {
             return;
         }
         indexView_->setLabelColor(foreground);
-        if (shownCatalogue_) {
+        if (const ShownCatalogue* shown = catalogue_.shownIfFound()) {
             // Taking the titles away and giving them back makes the strip build its labels
             // again in the new colour. Titles not shown yet come in it when they are.
             indexView_->setIndexTitles(nullptr);
-            indexView_->setIndexTitles(shownCatalogue_->titles());
+            indexView_->setIndexTitles(shown->titles());
         }
     });
     if (characterEditor_) {
         characterEditor_->setDarkModeEnable(flag);
     }
+    gridSource_.setDarkAppearance(flag);
     // Every cell is configured again with the appearance's key background and text colour.
     reloadGrid();
 }
 
 void MyKeyboardViewController::updateButtonState() {
     chrome_.showKeys(keyboardState_, composer_.isOpen());
-}
-
-void MyKeyboardViewController::setSideKeysAlpha(CGFloat alpha) {
-    chrome_.setSideKeysAlpha(alpha);
-}
-
-void MyKeyboardViewController::setupUIPositions() {
-    chrome_.place(keyboardState_);
 }
 
 void MyKeyboardViewController::viewWillTransitionToSizeWithTransitionCoordinator(

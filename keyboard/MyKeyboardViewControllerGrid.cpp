@@ -1,34 +1,36 @@
-// Coming up, the grid's sections and items in each mode, what a tap on a key does, the
-// feedback that every tap shows, and the jump to a section from the index strip.
+// Coming up, what the grid shows in each mode, what a tap on a key does, the feedback that
+// every tap shows, and the jump to a section from the index strip.
 
 #include "editor/CharacterEditor.h"
+#include "foundation/NSBundle.h"
 #include "grid/QelCollectionViewCell.h"
 #include "indexstrip/KadoCollectionIndexView.h"
 #include "keyboard/KeyFeedbackAnimation.h"
 #include "keyboard/KeyboardModeTable.h"
-#include "keyboard/KeyboardTheme.h"
 #include "keyboard/MyKeyboardViewController.h"
 #include "uikit/UICollectionView.h"
-#include "uikit/UIImage.h"
-#include "uikit/UIImageView.h"
-#include "uikit/UILabel.h"
-#include "uikit/UINib.h"
 
 void MyKeyboardViewController::viewDidLoad() {
     UIViewController::viewDidLoad();
     loadLastKeyboardState();
-    setupUIPositions();
-    if (characterCollectionView_) {
-        characterCollectionView_->registerNibForCellWithReuseIdentifier(
-            UINib::nibWithNibNameBundle("QelCollectionViewCell", nullptr), "character");
-    }
+    chrome_.place(keyboardState_);
+    gridSource_.connect(characterCollectionView_);
     if (indexView_) {
         indexView_->addTargetActionForControlEvents(weak_from_this(),
                                                     methodForSelector("indexViewValueChanged:"),
                                                     UIControlEventValueChanged);
     }
     connectComposer();
-    setupCharacters();
+    // The lists and the catalogue tell what the grid must show again; their listeners die
+    // with this controller, which owns them.
+    lists_.setChangeListener([this] { gridSource_.contentChanged(); });
+    catalogue_.setShownListener([this](const ShownCatalogue* shown) {
+        if (!shown) {
+            gridSource_.contentChanged();
+        }
+        showIndexTitles(shown);
+    });
+    catalogue_.load(NSBundle::mainBundle());
 }
 
 void MyKeyboardViewController::viewWillAppear(bool animated) {
@@ -48,88 +50,57 @@ void MyKeyboardViewController::viewWillDisappear(bool animated) {
     storeLastScollPosition();
 }
 
-// The grid's data source ----------------------------------------------------------------
-
-const std::vector<std::string>& MyKeyboardViewController::shownRecents() {
-    // The grid shows the list as it was when the grid was last loaded: a key typed from it
-    // goes to the front of the list, but the keys stay where the finger found them until
-    // the grid is loaded again.
-    if (!shownRecents_) {
-        shownRecents_ = historyCharacterArray();
+void MyKeyboardViewController::showIndexTitles(const ShownCatalogue* shown) {
+    if (!indexView_) {
+        return;
     }
-    return *shownRecents_;
+    if (!shown) {
+        // The strip gets its titles when what is shown is found, at the first layout.
+        indexView_->setupControl();
+    }
+    indexView_->setIndexTitles(shown ? shown->titles() : nullptr);
+}
+
+// The grid's content -------------------------------------------------------------------
+
+KeyboardGridContent MyKeyboardViewController::keyboardGridContent() {
+    switch (KeyboardModeTable::row(keyboardState_).content) {
+        case KeyboardContent::Catalogue:
+            return KeyboardGridContent(catalogue_.shownSections());
+        case KeyboardContent::RecentlyUsed:
+            // The grid shows the list as it was when the grid was last loaded: a key typed
+            // from it goes to the front of the list, but the keys stay where the finger found
+            // them until the grid is loaded again.
+            return KeyboardGridContent::list(lists_.recents(), true);
+        case KeyboardContent::Favorites:
+            return KeyboardGridContent::list(lists_.favorites());
+    }
+    return {};
+}
+
+CGFloat MyKeyboardViewController::keyboardGridSideKeysInset() const {
+    const UIView* holder = chrome_.rightButtonHolderView();
+    return KeyboardModeTable::row(keyboardState_).sideKeysOverGrid && holder
+               ? holder->bounds().size.width
+               : 0;
 }
 
 void MyKeyboardViewController::reloadGrid() {
-    shownRecents_.reset();
+    gridSource_.contentChanged();
+    gridSource_.setKeysEditable(KeyboardModeTable::row(keyboardState_).keysEditable);
     if (characterCollectionView_) {
         characterCollectionView_->reloadData();
     }
-}
-
-KeyboardContent MyKeyboardViewController::content() const {
-    return KeyboardModeTable::row(keyboardState_).content;
-}
-
-long MyKeyboardViewController::numberOfSectionsInCollectionView(UICollectionView*) {
-    if (content() == KeyboardContent::Catalogue) {
-        return static_cast<long>(shownCatalogue().sections().size());
-    }
-    return 1;
-}
-
-long MyKeyboardViewController::collectionViewNumberOfItemsInSection(UICollectionView*,
-                                                                    long section) {
-    switch (content()) {
-        case KeyboardContent::Catalogue: {
-            const auto& sections = shownCatalogue().sections();
-            if (section < 0 || section >= static_cast<long>(sections.size())) {
-                return 0;
-            }
-            return static_cast<long>(sections[static_cast<std::size_t>(section)].size());
-        }
-        case KeyboardContent::RecentlyUsed: {
-            const auto count = static_cast<long>(shownRecents().size());
-            return count > 0 ? count + 1 : 0;
-        }
-        case KeyboardContent::Favorites:
-            return static_cast<long>(favoritesCharacterArray().size());
-    }
-    return 0;
-}
-
-bool MyKeyboardViewController::isTrashKey(const NSIndexPath& indexPath) {
-    return content() == KeyboardContent::RecentlyUsed &&
-           indexPath.item >= static_cast<long>(shownRecents().size());
-}
-
-std::string MyKeyboardViewController::itemTextAtIndexPath(const NSIndexPath& indexPath) {
-    const auto item = static_cast<std::size_t>(indexPath.item);
-    switch (content()) {
-        case KeyboardContent::Catalogue:
-            return shownCatalogue()
-                .sections()
-                .at(static_cast<std::size_t>(indexPath.section))
-                .at(item);
-        case KeyboardContent::RecentlyUsed:
-            return isTrashKey(indexPath) ? std::string() : shownRecents().at(item);
-        case KeyboardContent::Favorites:
-            return favoritesCharacterArray().at(item);
-    }
-    return {};
 }
 
 KeyboardKeyQuery MyKeyboardViewController::keyQuery() {
     std::weak_ptr<MyKeyboardViewController> weakSelf = selfAs<MyKeyboardViewController>();
     auto text = [weakSelf](const NSIndexPath& indexPath) -> std::optional<std::string> {
         const auto self = weakSelf.lock();
-        UICollectionView* grid = self ? self->characterCollectionView_.get() : nullptr;
-        if (!grid || indexPath.section < 0 || indexPath.item < 0 ||
-            indexPath.section >= self->numberOfSectionsInCollectionView(grid) ||
-            indexPath.item >= self->collectionViewNumberOfItemsInSection(grid, indexPath.section)) {
+        if (!self || !self->characterCollectionView_) {
             return std::nullopt;
         }
-        return self->itemTextAtIndexPath(indexPath);
+        return self->gridSource_.content().textAt(indexPath);
     };
     auto mode = [weakSelf] {
         const auto self = weakSelf.lock();
@@ -140,29 +111,28 @@ KeyboardKeyQuery MyKeyboardViewController::keyQuery() {
 
 // A tap ---------------------------------------------------------------------------------
 
-void MyKeyboardViewController::collectionViewDidSelectItemAtIndexPath(
-    UICollectionView* collectionView, const NSIndexPath& indexPath) {
-    auto cell = collectionView->cellForItemAtIndexPath(indexPath);
-    if (!cell) {
-        return;
-    }
-    cell->setSelectedBackgroundView(std::make_shared<UIImageView>(UIImage::imageNamed(
-        KeyboardTheme::forAppearance(darkModeEnable_).pressedCharacterKeyBackground)));
-    const std::string text = itemTextAtIndexPath(indexPath);
+void MyKeyboardViewController::keyboardGridDidTapKey(UICollectionViewCell& cell,
+                                                     const NSIndexPath& indexPath) {
+    const KeyboardGridContent content = gridSource_.content();
+    const std::string text = content.textAt(indexPath).value_or(std::string());
     if (characterCollectionView_) {
-        KeyFeedbackAnimation::tap(*view(), *characterCollectionView_, *cell);
+        KeyFeedbackAnimation::tap(*view(), *characterCollectionView_, cell);
     }
-
-    if (isTrashKey(indexPath)) {
+    if (content.isTrashKey(indexPath)) {
         clearRecentlyUsedCharacters();
         return;
     }
-    if (content() == KeyboardContent::RecentlyUsed) {
+    const KeyboardModeRow& mode = KeyboardModeTable::row(keyboardState_);
+    if (mode.content == KeyboardContent::RecentlyUsed) {
         lists_.forgetTrashTap();
-        showTopLabelTextForMode(keyboardState_);
+        chrome_.showTopLabelText(keyboardState_);
     }
-    if (KeyboardModeTable::row(keyboardState_).keysEditable) {
-        deleteFavoriteAtIndexPath(text, indexPath);
+    if (mode.keysEditable) {
+        lists_.dropFavorite(text);
+        if (characterCollectionView_) {
+            characterCollectionView_->deleteItemsAtIndexPaths({indexPath});
+        }
+        lists_.saveFavorites();
         return;
     }
     if (composer_.isOpen()) {
@@ -172,7 +142,7 @@ void MyKeyboardViewController::collectionViewDidSelectItemAtIndexPath(
     if (delegate_) {
         delegate_->MyKeyboardViewControllerDelegateCharacterButtonPressedWithCharacter(this, text);
     }
-    recordRecentlyUsedCharacter(text);
+    lists_.recordTyped(text);
 }
 
 // The index strip -----------------------------------------------------------------------
@@ -182,19 +152,18 @@ void MyKeyboardViewController::indexViewValueChanged(NSObject* /*sender*/) {
         return;
     }
     const auto position = static_cast<std::size_t>(indexView_->currentIndex());
-    const std::vector<long>& lookup = shownCatalogue().sectionIndexLookup();
+    const std::vector<long>& lookup = catalogue_.shown().sectionIndexLookup();
     if (position >= lookup.size()) {
         return;
     }
     const NSIndexPath target{lookup[position], 0};
     // The strip comes within reach at the start of the slide back to the catalogue, while
     // the grid still shows another mode's list, where a title's section means nothing.
-    UICollectionView* grid = characterCollectionView_.get();
-    if (target.section < 0 || target.section >= numberOfSectionsInCollectionView(grid) ||
-        target.item >= collectionViewNumberOfItemsInSection(grid, target.section)) {
+    if (!gridSource_.content().contains(target)) {
         return;
     }
-    if (collectionViewCellForItemAtIndexPath(grid, target)) {
+    UICollectionView* grid = characterCollectionView_.get();
+    if (gridSource_.collectionViewCellForItemAtIndexPath(grid, target)) {
         characterCollectionView_->scrollToItemAtIndexPathAtScrollPositionAnimated(
             target, UICollectionViewScrollPositionTop, false);
     }

@@ -13,7 +13,8 @@ const char* const kModeKey = "lastKeyboardState";
 
 void MyKeyboardViewController::setKeyboardState(KeyboardMode state) {
     keyboardState_ = state;
-    shownRecents_.reset();
+    gridSource_.contentChanged();
+    gridSource_.setKeysEditable(KeyboardModeTable::row(state).keysEditable);
     saveLastKeyboardState();
 }
 
@@ -39,10 +40,6 @@ void MyKeyboardViewController::loadLastKeyboardState() {
     if (const auto mode = name ? KeyboardModeTable::restoredMode(*name) : std::nullopt) {
         setKeyboardState(*mode);
     }
-}
-
-void MyKeyboardViewController::showTopLabelTextForMode(KeyboardMode mode) {
-    chrome_.showTopLabelText(mode);
 }
 
 // The mode keys ----------------------------------------------------------------------------
@@ -90,7 +87,7 @@ void MyKeyboardViewController::handleModeEvent(KeyboardModeEvent event) {
         chrome_.selectModeKey(step.mode);
     }
     if (has(ModeEffect::ShowTopLabel)) {
-        showTopLabelTextForMode(step.mode);
+        chrome_.showTopLabelText(step.mode);
     }
     if (has(ModeEffect::Animate)) {
         std::function<void()> afterwards;

@@ -13,7 +13,7 @@ void MyKeyboardViewController::viewWillLayoutSubviews() {
     UIViewController::viewWillLayoutSubviews();
     // The first layout measures the keys, for which the fonts must be ready anyway; what
     // can be drawn is found with them, and the strip gets its titles before it is laid out.
-    shownCatalogue();
+    catalogue_.shown();
 }
 
 void MyKeyboardViewController::viewDidLayoutSubviews() {
@@ -39,7 +39,7 @@ void MyKeyboardViewController::scrollToLastLocation() {
     if (keyboardState_ == KeyboardMode::NORMAL) {
         // A position kept while more keys were shown (other fonts, an older catalogue) is
         // brought within the keys shown now.
-        target = shownCatalogue().clamped(*position);
+        target = catalogue_.shown().clamped(*position);
     }
     if (!target || target->section < 0 || target->section >= grid.numberOfSections()) {
         return;

@@ -88,10 +88,10 @@ std::string ScriptPrinter::value(const std::string& what,
         throw ScriptFailure(ScriptFailure::kNotOnScreen, "the keyboard did not load");
     }
     if (what == "history") {
-        return JsonWriter::strings(keyboard->historyCharacterArray());
+        return JsonWriter::strings(keyboard->lists().recents());
     }
     if (what == "favorites") {
-        return JsonWriter::strings(keyboard->favoritesCharacterArray());
+        return JsonWriter::strings(keyboard->lists().favorites());
     }
     if (what == "mode") {
         return JsonWriter::string(KeyboardModeTable::storedName(keyboard->keyQuery().mode()));
@@ -159,13 +159,14 @@ std::string ScriptPrinter::keySize(const std::vector<std::string>& arguments) co
     NSIndexPath indexPath;
     UICollectionView& grid =
         ScriptTargets::gridItem(session_, arguments[0], arguments[1], indexPath);
-    const CGSize size = session_.keyboard()->collectionViewLayoutSizeForItemAtIndexPath(
-        &grid, grid.collectionViewLayout().get(), indexPath);
+    const CGSize size =
+        session_.keyboard()->gridSource().collectionViewLayoutSizeForItemAtIndexPath(
+            &grid, grid.collectionViewLayout().get(), indexPath);
     return JsonWriter::size(size);
 }
 
 std::string ScriptPrinter::label() const {
-    const UILabel* label = session_.keyboard()->topLabel();
+    const UILabel* label = session_.keyboard()->chrome().topLabel();
     return JsonWriter::object({
         {"text", JsonWriter::string(label ? label->text() : "")},
         {"alpha", JsonWriter::number(label ? label->alpha() : 0)},
@@ -174,7 +175,7 @@ std::string ScriptPrinter::label() const {
 
 std::string ScriptPrinter::appearance() const {
     MyKeyboardViewController& keyboard = *session_.keyboard();
-    const UIView* background = keyboard.keyboardBackgroundView();
+    const UIView* background = keyboard.chrome().keyboardBackgroundView();
     return JsonWriter::object({
         {"dark", JsonWriter::boolean(keyboard.darkModeEnable())},
         {"background", colourValue(background ? background->backgroundColor() : nullptr)},

@@ -47,16 +47,16 @@ const std::vector<std::string>& ScriptTargets::keyNames() {
 
 UIButton* ScriptTargets::namedKey(const MyKeyboardViewController& keyboard,
                                   const std::string& name) {
-    using KeyboardKey = UIButton* (MyKeyboardViewController::*)() const;
+    using KeyboardKey = UIButton* (KeyboardChrome::*)() const;
     using EditorKey = UIButton* (CharacterEditor::*)() const;
     static const std::pair<const char*, KeyboardKey> keyboardKeys[] = {
-        {"globeKey", &MyKeyboardViewController::globeKey},
-        {"backKey", &MyKeyboardViewController::backKey},
-        {"historyKey", &MyKeyboardViewController::historyKey},
-        {"favoritesKey", &MyKeyboardViewController::favoritesKey},
-        {"allCharsKey", &MyKeyboardViewController::allCharsKey},
-        {"favoriteEditKey", &MyKeyboardViewController::favoriteEditKey},
-        {"customCharButton", &MyKeyboardViewController::customCharButton},
+        {"globeKey", &KeyboardChrome::globeKey},
+        {"backKey", &KeyboardChrome::backKey},
+        {"historyKey", &KeyboardChrome::historyKey},
+        {"favoritesKey", &KeyboardChrome::favoritesKey},
+        {"allCharsKey", &KeyboardChrome::allCharsKey},
+        {"favoriteEditKey", &KeyboardChrome::favoriteEditKey},
+        {"customCharButton", &KeyboardChrome::customCharButton},
     };
     static const std::pair<const char*, EditorKey> editorKeys[] = {
         {"cancelButton", &CharacterEditor::cancelButton},
@@ -68,7 +68,7 @@ UIButton* ScriptTargets::namedKey(const MyKeyboardViewController& keyboard,
     };
     for (const auto& [keyName, accessor] : keyboardKeys) {
         if (name == keyName) {
-            return (keyboard.*accessor)();
+            return (keyboard.chrome().*accessor)();
         }
     }
     const CharacterEditor* editor = keyboard.characterEditor().get();

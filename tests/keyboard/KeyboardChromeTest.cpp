@@ -29,13 +29,17 @@ TEST_F(KeyboardChromeTest, FollowsTheFieldsAppearanceEachTimeItIsShown) {
         field_.setKeyboardAppearance(c.appearance);
         appear();
         EXPECT_EQ(keyboard()->darkModeEnable(), c.dark);
-        EXPECT_EQ(*keyboard()->keyboardBackgroundView()->backgroundColor(), c.background);
-        EXPECT_EQ(*keyboard()->rightButtonHolderView()->backgroundColor(), c.holder);
+        EXPECT_EQ(*keyboard()->chrome().keyboardBackgroundView()->backgroundColor(), c.background);
+        EXPECT_EQ(*keyboard()->chrome().rightButtonHolderView()->backgroundColor(), c.holder);
         EXPECT_EQ(*keyboard()->view()->tintColor(),
                   c.dark ? *UIColor::whiteColor() : *UIColor::blackColor());
-        EXPECT_EQ(keyboard()->backKey()->imageForState(UIControlStateHighlighted)->name(),
+        EXPECT_EQ(keyboard()->chrome().backKey()->imageForState(UIControlStateHighlighted)->name(),
                   c.pressedDelete);
-        EXPECT_EQ(keyboard()->backKey()->imageForState(UIControlStateHighlighted)->renderingMode(),
+        EXPECT_EQ(keyboard()
+                      ->chrome()
+                      .backKey()
+                      ->imageForState(UIControlStateHighlighted)
+                      ->renderingMode(),
                   UIImageRenderingModeAutomatic);
         // Every visible key was configured again with the appearance's background.
         auto cell = grid().cellForItemAtIndexPath({0, 0});
@@ -70,13 +74,13 @@ TEST_F(KeyboardChromeTest, ASizeChangeMeasuresTheKeysAgainWithoutReloadingThem) 
     EXPECT_EQ(grid().cellForItemAtIndexPath({0, 0}), cell);
     EXPECT_GT(cell->frame().size.height, 40);
     // The whole row that the side keys leave.
-    EXPECT_EQ(
-        cell->frame().size.width,
-        grid().frame().size.width - 8 - keyboard()->rightButtonHolderView()->bounds().size.width);
+    EXPECT_EQ(cell->frame().size.width,
+              grid().frame().size.width - 8 -
+                  keyboard()->chrome().rightButtonHolderView()->bounds().size.width);
 
     // The notice alone asks for every size anew, even where the grid's own size stays:
     // the stars' key now measures as the short one, and no cell is configured again.
-    keyboard()->setFavoritesCharacterArray({"\u00AE", stars});
+    keyboard()->lists().setFavorites({"\u00AE", stars});
     keyboard()->viewWillTransitionToSizeWithTransitionCoordinator(narrow.size, &coordinator);
     wait(0);
     EXPECT_EQ(grid().cellForItemAtIndexPath({0, 0}), cell);
@@ -103,15 +107,15 @@ TEST_F(KeyboardChromeTest, StartingInAModePlacesTheChromeWithoutAnimation) {
         store().synchronize();
         start();
         const CGFloat width = keyboard()->view()->bounds().size.width;
-        const UIButton& key = *keyboard()->favoriteEditKey();
+        const UIButton& key = *keyboard()->chrome().favoriteEditKey();
         const CGRect edit = key.convertRectToView(key.bounds(), keyboard()->view().get());
         EXPECT_EQ(edit.origin.x, width - edit.size.width + c.editKeyOffset);
-        EXPECT_EQ(keyboard()->topLabel()->frame().origin.y, c.labelTop);
+        EXPECT_EQ(keyboard()->chrome().topLabel()->frame().origin.y, c.labelTop);
         EXPECT_EQ(CGRectGetMaxX(keyboard()->indexView()->frame()), width + c.stripOffset);
         for (const UIView* view :
-             {static_cast<const UIView*>(keyboard()->favoriteEditKey()),
-              static_cast<const UIView*>(keyboard()->customCharButton()),
-              static_cast<const UIView*>(keyboard()->rightButtonHolderView())}) {
+             {static_cast<const UIView*>(keyboard()->chrome().favoriteEditKey()),
+              static_cast<const UIView*>(keyboard()->chrome().customCharButton()),
+              static_cast<const UIView*>(keyboard()->chrome().rightButtonHolderView())}) {
             EXPECT_EQ(view->alpha(), c.sideKeysAlpha);
             EXPECT_EQ(view->presentationAlpha(), c.sideKeysAlpha);
         }

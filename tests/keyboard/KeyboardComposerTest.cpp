@@ -32,7 +32,7 @@ protected:
 TEST_F(KeyboardComposerTest, ShowingAndHidingSlideTheEditorByTheGlobeKeysHeight) {
     startWithFavorites({}, "FAVORITES");
     EXPECT_EQ(editor().alpha(), 0);
-    press(keyboard()->customCharButton());
+    press(keyboard()->chrome().customCharButton());
     EXPECT_EQ(editor().alpha(), 1);
     EXPECT_EQ(editor().presentationAlpha(), 0);
     wait(0.1);
@@ -40,7 +40,7 @@ TEST_F(KeyboardComposerTest, ShowingAndHidingSlideTheEditorByTheGlobeKeysHeight)
     EXPECT_LT(editor().presentationAlpha(), 1);
     wait(0.15);
     EXPECT_EQ(editor().presentationAlpha(), 1);
-    EXPECT_EQ(editorLift(), std::trunc(keyboard()->globeKey()->frame().size.height));
+    EXPECT_EQ(editorLift(), std::trunc(keyboard()->chrome().globeKey()->frame().size.height));
 
     press(editor().cancelButton());
     EXPECT_FALSE(keyboard()->customCharacterEntryActive());
@@ -75,7 +75,7 @@ TEST_F(KeyboardComposerTest, OkStoresTheComposedStringAsTheLastFavourite) {
         startWithFavorites({}, "FAVORITES");
         // Set in memory, as a drag may leave it, since a stored list never holds a favourite
         // twice.
-        keyboard()->setFavoritesCharacterArray(c.favorites);
+        keyboard()->lists().setFavorites(c.favorites);
         grid().reloadData();
         wait(0);
         if (c.held) {
@@ -86,11 +86,11 @@ TEST_F(KeyboardComposerTest, OkStoresTheComposedStringAsTheLastFavourite) {
             driver_->up();
             ASSERT_EQ(editor().workingString(), *c.held);
         } else {
-            press(keyboard()->customCharButton());
+            press(keyboard()->chrome().customCharButton());
         }
         wait(0.3);
         if (c.visitHistory) {
-            press(keyboard()->historyKey());
+            press(keyboard()->chrome().historyKey());
             wait(0.3);
             ASSERT_EQ(keyboard()->keyboardState(), KeyboardMode::HISTORY);
         }
@@ -100,7 +100,7 @@ TEST_F(KeyboardComposerTest, OkStoresTheComposedStringAsTheLastFavourite) {
         press(editor().okButton());
         wait(0.3);
 
-        EXPECT_EQ(keyboard()->favoritesCharacterArray(), c.expected);
+        EXPECT_EQ(keyboard()->lists().favorites(), c.expected);
         EXPECT_EQ(store().stringArrayForKey("favoritesCharacterArray"), c.expected);
         EXPECT_EQ(keyboard()->keyboardState(), KeyboardMode::FAVORITES);
         EXPECT_EQ(store().stringForKey("lastKeyboardState"), "FAVORITES");
@@ -108,9 +108,9 @@ TEST_F(KeyboardComposerTest, OkStoresTheComposedStringAsTheLastFavourite) {
         EXPECT_EQ(editor().workingString(), "");
         EXPECT_EQ(editor().presentationAlpha(), 0);
         EXPECT_EQ(field_.text(), "");
-        EXPECT_FALSE(keyboard()->customCharButton()->isSelected());
-        EXPECT_TRUE(keyboard()->favoriteEditKey()->isEnabled());
-        EXPECT_TRUE(keyboard()->favoritesKey()->isSelected());
+        EXPECT_FALSE(keyboard()->chrome().customCharButton()->isSelected());
+        EXPECT_TRUE(keyboard()->chrome().favoriteEditKey()->isEnabled());
+        EXPECT_TRUE(keyboard()->chrome().favoritesKey()->isSelected());
         List shown;
         for (const auto& [path, text] : visibleKeys()) {
             shown.push_back(text);
@@ -133,22 +133,22 @@ TEST_F(KeyboardComposerTest, CancelDropsTheStringAndChangesNoFavourite) {
 
     press(editor().cancelButton());
     wait(0.3);
-    EXPECT_EQ(keyboard()->favoritesCharacterArray(), (std::vector<std::string>{"x", "y"}));
+    EXPECT_EQ(keyboard()->lists().favorites(), (std::vector<std::string>{"x", "y"}));
     EXPECT_EQ(store().stringArrayForKey("favoritesCharacterArray"),
               (std::vector<std::string>{"x", "y"}));
     EXPECT_EQ(editor().workingString(), "");
     EXPECT_FALSE(keyboard()->customCharacterEntryActive());
     EXPECT_EQ(editor().presentationAlpha(), 0);
     EXPECT_EQ(keyboard()->keyboardState(), KeyboardMode::FAVORITES);
-    EXPECT_FALSE(keyboard()->customCharButton()->isSelected());
-    EXPECT_TRUE(keyboard()->favoriteEditKey()->isEnabled());
+    EXPECT_FALSE(keyboard()->chrome().customCharButton()->isSelected());
+    EXPECT_TRUE(keyboard()->chrome().favoriteEditKey()->isEnabled());
     EXPECT_EQ(field_.text(), "");
 }
 
 TEST_F(KeyboardComposerTest, TheComposerComesBackWithItsStringWhenTheKeyboardIsShownAgain) {
     startWithFavorites({}, "FAVORITES");
-    press(keyboard()->customCharButton());
-    keyboard()->allCharsKeyPressed(nullptr);
+    press(keyboard()->chrome().customCharButton());
+    sendTap(keyboard()->chrome().allCharsKey());
     wait(0.3);
     ASSERT_TRUE(tapKey("\u00AE"));
     wait(0.3);
@@ -166,9 +166,9 @@ TEST_F(KeyboardComposerTest, TheComposerComesBackWithItsStringWhenTheKeyboardIsS
     keyboard()->viewDidAppear(false);
     wait(0.2);
     EXPECT_EQ(editor().presentationAlpha(), 1);
-    EXPECT_EQ(editorLift(), std::trunc(keyboard()->globeKey()->frame().size.height));
+    EXPECT_EQ(editorLift(), std::trunc(keyboard()->chrome().globeKey()->frame().size.height));
     EXPECT_EQ(editor().workingString(), "\u00AE");
-    EXPECT_TRUE(keyboard()->customCharButton()->isSelected());
+    EXPECT_TRUE(keyboard()->chrome().customCharButton()->isSelected());
 
     // Taps still compose, and nothing reaches the field.
     ASSERT_TRUE(tapKey("\u00AE"));

@@ -10,7 +10,7 @@ protected:
         return CGPointMake(CGRectGetMidX(frame), CGRectGetMidY(frame));
     }
     void showHistory() {
-        keyboard()->historyKeyPressed(nullptr);
+        sendTap(keyboard()->chrome().historyKey());
         wait(0.3);
     }
 };
@@ -22,7 +22,7 @@ TEST_F(KeyboardKeyQueryTest, TellsEachVisibleKeyByTheKeyboardsRuleWhereItsCellIs
     for (const KeyboardKey& key : keys) {
         SCOPED_TRACE(key.text);
         EXPECT_EQ(query().textAt(key.indexPath), key.text);
-        EXPECT_EQ(keyboard()->itemTextAtIndexPath(key.indexPath), key.text);
+        EXPECT_EQ(keyboard()->keyQuery().textAt(key.indexPath), key.text);
         const auto cell = grid().cellForItemAtIndexPath(key.indexPath);
         ASSERT_NE(cell, nullptr);
         EXPECT_EQ(key.frame, cell->convertRectToView(cell->bounds(), keyboard()->view().get()));
@@ -56,12 +56,12 @@ TEST_F(KeyboardKeyQueryTest, APlaceTheModeShowsNoKeyAtHasNoText) {
 TEST_F(KeyboardKeyQueryTest, NoKeyIsFoundOffTheGridOrUnderTheComposer) {
     start();
     UIView* root = keyboard()->view().get();
-    EXPECT_EQ(query().keyAt(centreInKeyboard(keyboard()->globeKey()->convertRectToView(
-                  keyboard()->globeKey()->bounds(), root))),
+    EXPECT_EQ(query().keyAt(centreInKeyboard(keyboard()->chrome().globeKey()->convertRectToView(
+                  keyboard()->chrome().globeKey()->bounds(), root))),
               std::nullopt);
     EXPECT_EQ(query().keyAt(CGPointMake(-50, -50)), std::nullopt);
 
-    keyboard()->customCharButtonPressed(nullptr);
+    sendTap(keyboard()->chrome().customCharButton());
     wait(0.3);
     const auto& editor = keyboard()->characterEditor();
     const CGRect covered = editor->convertRectToView(editor->bounds(), root);
@@ -102,7 +102,7 @@ TEST_F(KeyboardKeyQueryTest, ATypedRecentKeyKeepsItsPlaceAndItsSizeUntilTheListI
     ASSERT_TRUE(tapKey("a"));
     wait(0.3);
     EXPECT_EQ(field_.text(), "a");
-    EXPECT_EQ(keyboard()->historyCharacterArray(), (std::vector<std::string>{"a", stars}));
+    EXPECT_EQ(keyboard()->lists().recents(), (std::vector<std::string>{"a", stars}));
     // The keys stay where the finger found them: measuring them again keeps each key's
     // size with its text.
     UIViewControllerTransitionCoordinator coordinator;
@@ -115,7 +115,7 @@ TEST_F(KeyboardKeyQueryTest, ATypedRecentKeyKeepsItsPlaceAndItsSizeUntilTheListI
     EXPECT_EQ(field_.text(), "a" + stars);
 
     // Shown again, the list is in its new order.
-    keyboard()->favoritesKeyPressed(nullptr);
+    sendTap(keyboard()->chrome().favoritesKey());
     wait(0.3);
     showHistory();
     EXPECT_EQ(query().textAt({0, 0}), stars);

@@ -4,7 +4,7 @@
 
 namespace {
 
-using KeyAccessor = UIButton* (MyKeyboardViewController::*)() const;
+using KeyAccessor = UIButton* (KeyboardChrome::*)() const;
 
 // A key's state as the table of modes has it.
 struct KeyState {
@@ -49,11 +49,11 @@ TEST_F(KeyboardKeyStatesTest, EveryModeSetsItsKeysWithTheComposerClosedAndOpen) 
          kSelectedDisabled, kLeftAsItWas},
     };
     const std::pair<const char*, KeyAccessor> keys[] = {
-        {"allCharsKey", &MyKeyboardViewController::allCharsKey},
-        {"historyKey", &MyKeyboardViewController::historyKey},
-        {"favoritesKey", &MyKeyboardViewController::favoritesKey},
-        {"favoriteEditKey", &MyKeyboardViewController::favoriteEditKey},
-        {"customCharButton", &MyKeyboardViewController::customCharButton},
+        {"allCharsKey", &KeyboardChrome::allCharsKey},
+        {"historyKey", &KeyboardChrome::historyKey},
+        {"favoritesKey", &KeyboardChrome::favoritesKey},
+        {"favoriteEditKey", &KeyboardChrome::favoriteEditKey},
+        {"customCharButton", &KeyboardChrome::customCharButton},
     };
     start();
     for (const Case& c : cases) {
@@ -61,7 +61,7 @@ TEST_F(KeyboardKeyStatesTest, EveryModeSetsItsKeysWithTheComposerClosedAndOpen) 
                      (c.composing ? " composing" : ""));
         keyboard()->setKeyboardState(c.mode);
         if (c.composing) {
-            keyboard()->customCharButtonPressed(nullptr);
+            sendTap(keyboard()->chrome().customCharButton());
         }
         ASSERT_EQ(keyboard()->customCharacterEntryActive(), c.composing);
         const KeyState expected[] = {c.allChars, c.history, c.favorites, c.favoriteEdit,
@@ -69,28 +69,29 @@ TEST_F(KeyboardKeyStatesTest, EveryModeSetsItsKeysWithTheComposerClosedAndOpen) 
         // Every key starts from the opposite of what the mode gives it, so that nothing
         // passes by being left over.
         for (std::size_t k = 0; k < std::size(keys); ++k) {
-            UIButton* key = (keyboard()->*keys[k].second)();
+            UIButton* key = (keyboard()->chrome().*keys[k].second)();
             ASSERT_NE(key, nullptr);
             key->setSelected(!expected[k].selected);
             key->setEnabled(!expected[k].enabled);
         }
-        keyboard()->setSideKeysAlpha(kLeftAsItWas);
+        keyboard()->chrome().setSideKeysAlpha(kLeftAsItWas);
 
         keyboard()->updateButtonState();
 
         for (std::size_t k = 0; k < std::size(keys); ++k) {
             SCOPED_TRACE(keys[k].first);
-            const UIButton* key = (keyboard()->*keys[k].second)();
+            const UIButton* key = (keyboard()->chrome().*keys[k].second)();
             EXPECT_EQ(key->isSelected(), expected[k].selected);
             EXPECT_EQ(key->isEnabled(), expected[k].enabled);
         }
         for (const UIView* view :
-             {static_cast<const UIView*>(keyboard()->favoriteEditKey()),
-              static_cast<const UIView*>(keyboard()->customCharButton()),
-              static_cast<const UIView*>(keyboard()->rightButtonHolderView())}) {
+             {static_cast<const UIView*>(keyboard()->chrome().favoriteEditKey()),
+              static_cast<const UIView*>(keyboard()->chrome().customCharButton()),
+              static_cast<const UIView*>(keyboard()->chrome().rightButtonHolderView())}) {
             EXPECT_EQ(view->alpha(), c.sideKeysAlpha);
         }
-        for (const UIButton* key : {keyboard()->globeKey(), keyboard()->backKey()}) {
+        for (const UIButton* key :
+             {keyboard()->chrome().globeKey(), keyboard()->chrome().backKey()}) {
             EXPECT_FALSE(key->isSelected());
             EXPECT_TRUE(key->isEnabled());
         }
@@ -105,22 +106,22 @@ TEST_F(KeyboardKeyStatesTest, EveryModeSetsItsKeysWithTheComposerClosedAndOpen) 
 
 TEST_F(KeyboardKeyStatesTest, TheComposerKeyOpensTheComposerOnceAndDisablesTheEditKey) {
     start();
-    press(keyboard()->favoritesKey());
-    press(keyboard()->customCharButton());
+    press(keyboard()->chrome().favoritesKey());
+    press(keyboard()->chrome().customCharButton());
     ASSERT_TRUE(keyboard()->customCharacterEntryActive());
-    EXPECT_TRUE(keyboard()->customCharButton()->isSelected());
-    EXPECT_TRUE(keyboard()->customCharButton()->isEnabled());
-    EXPECT_FALSE(keyboard()->favoriteEditKey()->isEnabled());
+    EXPECT_TRUE(keyboard()->chrome().customCharButton()->isSelected());
+    EXPECT_TRUE(keyboard()->chrome().customCharButton()->isEnabled());
+    EXPECT_FALSE(keyboard()->chrome().favoriteEditKey()->isEnabled());
 
     // A second press leaves the composed string alone.
     keyboard()->characterEditor()->setWorkingString("ab");
     keyboard()->characterEditor()->setCursorPosition(2);
-    press(keyboard()->customCharButton());
+    press(keyboard()->chrome().customCharButton());
     EXPECT_EQ(keyboard()->characterEditor()->workingString(), "ab");
     EXPECT_EQ(keyboard()->characterEditor()->cursorPosition(), 2);
 
     // The disabled edit key takes no tap: the favourites stay in their mode.
-    press(keyboard()->favoriteEditKey());
+    press(keyboard()->chrome().favoriteEditKey());
     EXPECT_EQ(keyboard()->keyboardState(), KeyboardMode::FAVORITES);
 }
 
@@ -142,15 +143,14 @@ TEST_F(KeyboardKeyStatesTest, HoldingAFavouriteOpensTheComposerWithTheEditKeyDis
     EXPECT_EQ(editor.originalString(), "\u00AE");
     EXPECT_TRUE(editor.editModeEnable());
     EXPECT_EQ(editor.cursorPosition(), 1);
-    EXPECT_TRUE(keyboard()->customCharButton()->isSelected());
-    EXPECT_FALSE(keyboard()->favoriteEditKey()->isEnabled());
+    EXPECT_TRUE(keyboard()->chrome().customCharButton()->isSelected());
+    EXPECT_FALSE(keyboard()->chrome().favoriteEditKey()->isEnabled());
 
     // Neither the edit key nor the next tap can delete a favourite while composing.
-    press(keyboard()->favoriteEditKey());
+    press(keyboard()->chrome().favoriteEditKey());
     EXPECT_EQ(keyboard()->keyboardState(), KeyboardMode::FAVORITES);
     ASSERT_TRUE(tapKey("\u2122"));
     wait(0.3);
-    EXPECT_EQ(keyboard()->favoritesCharacterArray(),
-              (std::vector<std::string>{"\u00AE", "\u2122"}));
+    EXPECT_EQ(keyboard()->lists().favorites(), (std::vector<std::string>{"\u00AE", "\u2122"}));
     EXPECT_EQ(editor.workingString(), "\u00AE\u2122");
 }

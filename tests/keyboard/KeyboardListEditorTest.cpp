@@ -4,6 +4,7 @@
 #include <stdlib.h>
 
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -109,4 +110,41 @@ TEST_F(KeyboardListEditorTest, AMovedFavouriteIsWrittenWhenAskedAndADeletedOneAt
     lists.deleteFavorite("b");
     EXPECT_EQ(lists.favorites(), Strings{"a"});
     EXPECT_EQ(store_->stringArrayForKey("favoritesCharacterArray"), Strings{"a"});
+}
+
+TEST_F(KeyboardListEditorTest, TellsTheChangesAGridMustShowButNotATypedKey) {
+    KeyboardListEditor editor(*store_);
+    int told = 0;
+    editor.setChangeListener([&told] { ++told; });
+    struct Step {
+        const char* what;
+        std::function<void()> change;
+        bool tells;
+    } steps[] = {
+        {"typed", [&] { editor.recordTyped("a"); }, false},
+        {"recents set",
+         [&] {
+             editor.setRecents({"b", "c"});
+         },
+         true},
+        {"trash asks again", [&] { editor.tapTrash(); }, false},
+        {"trash clears", [&] { editor.tapTrash(); }, true},
+        {"favourites set",
+         [&] {
+             editor.setFavorites({"x", "y"});
+         },
+         true},
+        {"favourite added", [&] { editor.addFavorite("z"); }, true},
+        {"favourite moved", [&] { editor.moveFavorite(0, 2); }, true},
+        {"favourite dropped", [&] { editor.dropFavorite("y"); }, true},
+        {"favourite deleted", [&] { editor.deleteFavorite("x"); }, true},
+        {"favourites saved", [&] { editor.saveFavorites(); }, false},
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.what);
+        told = 0;
+        step.change();
+        EXPECT_EQ(told, step.tells ? 1 : 0);
+    }
+    EXPECT_EQ(editor.favorites(), Strings{"z"});
 }

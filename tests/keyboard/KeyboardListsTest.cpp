@@ -7,7 +7,7 @@
 class KeyboardListsTest : public KeyboardTestFixture {
 protected:
     void showHistory() {
-        keyboard()->historyKeyPressed(nullptr);
+        sendTap(keyboard()->chrome().historyKey());
         wait(0.3);
     }
     bool holdKey(const std::string& text) {
@@ -38,16 +38,15 @@ TEST_F(KeyboardListsTest, TheRecentlyUsedListKeepsAtMostAHundredMostRecentFirst)
     }
     store().setObjectForKey(PlistValue::arrayOfStrings(hundred), "historyCharacterArray");
     start();
-    keyboard()->recordRecentlyUsedCharacter("k50");
-    EXPECT_EQ(keyboard()->historyCharacterArray().size(), 100u);
-    EXPECT_EQ(keyboard()->historyCharacterArray().front(), "k50");
-    EXPECT_EQ(keyboard()->historyCharacterArray().back(), "k99");
-    keyboard()->recordRecentlyUsedCharacter("new");
-    EXPECT_EQ(keyboard()->historyCharacterArray().size(), 100u);
-    EXPECT_EQ(keyboard()->historyCharacterArray().front(), "new");
-    EXPECT_EQ(keyboard()->historyCharacterArray().back(), "k98");
-    EXPECT_EQ(store().stringArrayForKey("historyCharacterArray"),
-              keyboard()->historyCharacterArray());
+    keyboard()->lists().recordTyped("k50");
+    EXPECT_EQ(keyboard()->lists().recents().size(), 100u);
+    EXPECT_EQ(keyboard()->lists().recents().front(), "k50");
+    EXPECT_EQ(keyboard()->lists().recents().back(), "k99");
+    keyboard()->lists().recordTyped("new");
+    EXPECT_EQ(keyboard()->lists().recents().size(), 100u);
+    EXPECT_EQ(keyboard()->lists().recents().front(), "new");
+    EXPECT_EQ(keyboard()->lists().recents().back(), "k98");
+    EXPECT_EQ(store().stringArrayForKey("historyCharacterArray"), keyboard()->lists().recents());
 }
 
 TEST_F(KeyboardListsTest, AStoredListKeepsOnlyItsNonEmptyStringsOnce) {
@@ -57,8 +56,8 @@ TEST_F(KeyboardListsTest, AStoredListKeepsOnlyItsNonEmptyStringsOnce) {
                             "favoritesCharacterArray");
     store().setObjectForKey(PlistValue("not a list"), "historyCharacterArray");
     start();
-    EXPECT_EQ(keyboard()->favoritesCharacterArray(), (std::vector<std::string>{"a", "b"}));
-    EXPECT_TRUE(keyboard()->historyCharacterArray().empty());
+    EXPECT_EQ(keyboard()->lists().favorites(), (std::vector<std::string>{"a", "b"}));
+    EXPECT_TRUE(keyboard()->lists().recents().empty());
 }
 
 TEST_F(KeyboardListsTest, TheTrashKeyAsksFirstAndClearsOnTheSecondTap) {
@@ -67,13 +66,13 @@ TEST_F(KeyboardListsTest, TheTrashKeyAsksFirstAndClearsOnTheSecondTap) {
     showHistory();
     ASSERT_TRUE(tapKey(""));
     wait(1.0);
-    EXPECT_EQ(keyboard()->topLabel()->text(), "Tap Trash Again To Clear Recents");
-    EXPECT_EQ(keyboard()->historyCharacterArray().size(), 3u);
+    EXPECT_EQ(keyboard()->chrome().topLabel()->text(), "Tap Trash Again To Clear Recents");
+    EXPECT_EQ(keyboard()->lists().recents().size(), 3u);
     ASSERT_TRUE(tapKey(""));
-    EXPECT_TRUE(keyboard()->historyCharacterArray().empty());
+    EXPECT_TRUE(keyboard()->lists().recents().empty());
     EXPECT_EQ(store().stringArrayForKey("historyCharacterArray"), std::vector<std::string>{});
     wait(1.0);
-    EXPECT_EQ(keyboard()->topLabel()->text(), "Recently Used");
+    EXPECT_EQ(keyboard()->chrome().topLabel()->text(), "Recently Used");
     EXPECT_EQ(grid().numberOfItemsInSection(0), 0);
 }
 
@@ -83,10 +82,10 @@ TEST_F(KeyboardListsTest, EveryWayOfWithdrawingTheConfirmationMakesTheNextTrashT
         std::function<void()> withdraw;
     } cases[] = {
         {"another key", [this] { ASSERT_TRUE(tapKey("x")); }},
-        {"the delete key", [this] { tapAt(centreOf(*keyboard()->backKey())); }},
+        {"the delete key", [this] { tapAt(centreOf(*keyboard()->chrome().backKey())); }},
         {"the favourites key and back",
          [this] {
-             keyboard()->favoritesKeyPressed(nullptr);
+             sendTap(keyboard()->chrome().favoritesKey());
              wait(0.3);
              showHistory();
          }},
@@ -102,7 +101,7 @@ TEST_F(KeyboardListsTest, EveryWayOfWithdrawingTheConfirmationMakesTheNextTrashT
         c.withdraw();
         wait(1.0);
         ASSERT_TRUE(tapKey(""));
-        EXPECT_FALSE(keyboard()->historyCharacterArray().empty());
+        EXPECT_FALSE(keyboard()->lists().recents().empty());
         stop();
     }
     // Pressing the history key again keeps the confirmation.
@@ -111,7 +110,7 @@ TEST_F(KeyboardListsTest, EveryWayOfWithdrawingTheConfirmationMakesTheNextTrashT
     ASSERT_TRUE(tapKey(""));
     showHistory();
     ASSERT_TRUE(tapKey(""));
-    EXPECT_TRUE(keyboard()->historyCharacterArray().empty());
+    EXPECT_TRUE(keyboard()->lists().recents().empty());
 }
 
 TEST_F(KeyboardListsTest, HoldingAKeyMakesItTheLastFavouriteWithTheStarFeedback) {
@@ -119,18 +118,19 @@ TEST_F(KeyboardListsTest, HoldingAKeyMakesItTheLastFavouriteWithTheStarFeedback)
                             "favoritesCharacterArray");
     start();
     ASSERT_TRUE(holdKey("\u00AE"));
-    EXPECT_EQ(keyboard()->favoritesCharacterArray(),
-              (std::vector<std::string>{"\u2139", "\u00AE"}));
+    EXPECT_EQ(keyboard()->lists().favorites(), (std::vector<std::string>{"\u2139", "\u00AE"}));
     // "ℹ︎" with its variation selector is a favourite of its own beside "ℹ".
     ASSERT_TRUE(holdKey("\u2139\uFE0E"));
-    EXPECT_EQ(keyboard()->favoritesCharacterArray(),
+    EXPECT_EQ(keyboard()->lists().favorites(),
               (std::vector<std::string>{"\u2139", "\u00AE", "\u2139\uFE0E"}));
     EXPECT_EQ(store().stringArrayForKey("favoritesCharacterArray"),
-              keyboard()->favoritesCharacterArray());
+              keyboard()->lists().favorites());
     // The held key flies into the favourites key, lit while it flies.
-    EXPECT_EQ(keyboard()->favoritesKey()->imageForState(UIControlStateNormal)->name(), "StarOn");
+    EXPECT_EQ(keyboard()->chrome().favoritesKey()->imageForState(UIControlStateNormal)->name(),
+              "StarOn");
     wait(0.3);
-    EXPECT_EQ(keyboard()->favoritesKey()->imageForState(UIControlStateNormal)->name(), "Star");
+    EXPECT_EQ(keyboard()->chrome().favoritesKey()->imageForState(UIControlStateNormal)->name(),
+              "Star");
     // No tap was typed by the press.
     EXPECT_EQ(field_.text(), "");
 }
@@ -138,12 +138,12 @@ TEST_F(KeyboardListsTest, HoldingAKeyMakesItTheLastFavouriteWithTheStarFeedback)
 TEST_F(KeyboardListsTest, TapsInTheEditingModeDeleteFavouritesAndTypeNothing) {
     store().setObjectForKey(PlistValue::arrayOfStrings({"a", "b", "c"}), "favoritesCharacterArray");
     start();
-    keyboard()->favoritesKeyPressed(nullptr);
+    sendTap(keyboard()->chrome().favoritesKey());
     wait(0.3);
-    keyboard()->favoriteEditKeyPressed(nullptr);
+    sendTap(keyboard()->chrome().favoriteEditKey());
     wait(0);
     ASSERT_TRUE(tapKey("b"));
-    EXPECT_EQ(keyboard()->favoritesCharacterArray(), (std::vector<std::string>{"a", "c"}));
+    EXPECT_EQ(keyboard()->lists().favorites(), (std::vector<std::string>{"a", "c"}));
     EXPECT_EQ(store().stringArrayForKey("favoritesCharacterArray"),
               (std::vector<std::string>{"a", "c"}));
     EXPECT_EQ(field_.text(), "");
@@ -155,13 +155,15 @@ TEST_F(KeyboardListsTest, AReorderedListSurvivesARestart) {
     store().setObjectForKey(PlistValue::arrayOfStrings({"a", "b", "c"}), "favoritesCharacterArray");
     start();
     keyboard()->setKeyboardState(KeyboardMode::FAVORITES_EDIT);
-    EXPECT_TRUE(keyboard()->collectionViewCanMoveItemAtIndexPath(&grid(), {0, 0}));
-    keyboard()->collectionViewItemAtIndexPathWillMoveToIndexPath(&grid(), {0, 0}, {0, 2});
-    keyboard()->collectionViewLayoutDidEndDraggingItemAtIndexPath(&grid(), nullptr, {0, 2});
+    EXPECT_TRUE(keyboard()->gridSource().collectionViewCanMoveItemAtIndexPath(&grid(), {0, 0}));
+    keyboard()->gridSource().collectionViewItemAtIndexPathWillMoveToIndexPath(&grid(), {0, 0},
+                                                                              {0, 2});
+    keyboard()->gridSource().collectionViewLayoutDidEndDraggingItemAtIndexPath(&grid(), nullptr,
+                                                                               {0, 2});
     keyboard()->setKeyboardState(KeyboardMode::FAVORITES);
-    EXPECT_FALSE(keyboard()->collectionViewCanMoveItemAtIndexPath(&grid(), {0, 0}));
+    EXPECT_FALSE(keyboard()->gridSource().collectionViewCanMoveItemAtIndexPath(&grid(), {0, 0}));
     restart();
-    EXPECT_EQ(keyboard()->favoritesCharacterArray(), (std::vector<std::string>{"b", "c", "a"}));
+    EXPECT_EQ(keyboard()->lists().favorites(), (std::vector<std::string>{"b", "c", "a"}));
 }
 
 TEST_F(KeyboardListsTest, TheDeleteKeyDeletesAtOnceAndEveryThreeTenthsWhileHeld) {
@@ -180,7 +182,7 @@ TEST_F(KeyboardListsTest, TheDeleteKeyDeletesAtOnceAndEveryThreeTenthsWhileHeld)
         SCOPED_TRACE(c.name);
         field_.clear();
         field_.insertText("abcdefghij");
-        UIButton& key = *keyboard()->backKey();
+        UIButton& key = *keyboard()->chrome().backKey();
         driver_->down(centreOf(key));
         driver_->wait(c.hold);
         if (c.liftOutside) {
@@ -193,11 +195,11 @@ TEST_F(KeyboardListsTest, TheDeleteKeyDeletesAtOnceAndEveryThreeTenthsWhileHeld)
     // A cancelled touch and a keyboard going away stop the repeat too.
     field_.clear();
     field_.insertText("abcdefghij");
-    driver_->down(centreOf(*keyboard()->backKey()));
+    driver_->down(centreOf(*keyboard()->chrome().backKey()));
     driver_->cancel();
     wait(2.0);
     EXPECT_EQ(field_.text().size(), 9u);
-    driver_->down(centreOf(*keyboard()->backKey()));
+    driver_->down(centreOf(*keyboard()->chrome().backKey()));
     keyboard()->viewWillDisappear(false);
     wait(2.0);
     EXPECT_EQ(field_.text().size(), 8u);
@@ -209,12 +211,12 @@ TEST_F(KeyboardListsTest, HoldingTheTrashKeyKeepsNoEmptyFavourite) {
     showHistory();
     ASSERT_TRUE(holdKey(""));
     wait(1.0);
-    EXPECT_TRUE(keyboard()->favoritesCharacterArray().empty());
+    EXPECT_TRUE(keyboard()->lists().favorites().empty());
     EXPECT_EQ(
         store().stringArrayForKey("favoritesCharacterArray").value_or(std::vector<std::string>{}),
         std::vector<std::string>{});
     ASSERT_TRUE(holdKey("x"));
-    EXPECT_EQ(keyboard()->favoritesCharacterArray(), std::vector<std::string>{"x"});
+    EXPECT_EQ(keyboard()->lists().favorites(), std::vector<std::string>{"x"});
 }
 
 TEST_F(KeyboardListsTest, EveryFavouriteOnTheScreenIsClearOfTheSideKeysAndTypesItsText) {
@@ -229,17 +231,17 @@ TEST_F(KeyboardListsTest, EveryFavouriteOnTheScreenIsClearOfTheSideKeysAndTypesI
         "a favourite long enough to take a whole row of the grid, and then some more");
     store().setObjectForKey(PlistValue::arrayOfStrings(favourites), "favoritesCharacterArray");
     start();
-    keyboard()->favoritesKeyPressed(nullptr);
+    sendTap(keyboard()->chrome().favoritesKey());
     wait(0.3);
     ASSERT_EQ(keyboard()->keyboardState(), KeyboardMode::FAVORITES);
-    const UIView* holder = keyboard()->rightButtonHolderView();
+    const UIView* holder = keyboard()->chrome().rightButtonHolderView();
     ASSERT_NE(holder, nullptr);
     const CGRect side = holder->convertRectToView(holder->bounds(), nullptr);
     ASSERT_GT(side.size.width, 0);
 
     for (const KeyboardMode mode : {KeyboardMode::FAVORITES_EDIT, KeyboardMode::FAVORITES}) {
         if (mode == KeyboardMode::FAVORITES_EDIT || keyboard()->keyboardState() != mode) {
-            keyboard()->favoriteEditKeyPressed(nullptr);
+            sendTap(keyboard()->chrome().favoriteEditKey());
             wait(0.3);
         }
         ASSERT_EQ(keyboard()->keyboardState(), mode);

@@ -81,7 +81,7 @@ TEST_F(KeyboardModeRestartTest, TheLineAboveTheGridNamesTheModeTheKeyboardComesB
         SCOPED_TRACE(c.stored);
         store().setObjectForKey(PlistValue(c.stored), "lastKeyboardState");
         start();
-        EXPECT_EQ(keyboard()->topLabel()->text(), c.label);
+        EXPECT_EQ(keyboard()->chrome().topLabel()->text(), c.label);
         stop();
     }
 }

@@ -41,35 +41,34 @@ TEST_F(KeyboardModesTest, RestoresTheStoredModeByItsRules) {
 TEST_F(KeyboardModesTest, ModeKeysSwitchWithTheirTransitionAndStoreTheMode) {
     start();
     struct Step {
-        UIButton* (MyKeyboardViewController::*key)() const;
+        UIButton* (KeyboardChrome::*key)() const;
         KeyboardMode before, after;
         bool animated;
         const char* label;  // nullptr: NORMAL leaves the text alone
     } steps[] = {
-        {&MyKeyboardViewController::allCharsKey, KeyboardMode::NORMAL, KeyboardMode::NORMAL, false,
-         nullptr},
-        {&MyKeyboardViewController::historyKey, KeyboardMode::NORMAL, KeyboardMode::HISTORY, true,
+        {&KeyboardChrome::allCharsKey, KeyboardMode::NORMAL, KeyboardMode::NORMAL, false, nullptr},
+        {&KeyboardChrome::historyKey, KeyboardMode::NORMAL, KeyboardMode::HISTORY, true,
          "Recently Used"},
-        {&MyKeyboardViewController::historyKey, KeyboardMode::HISTORY, KeyboardMode::HISTORY, true,
+        {&KeyboardChrome::historyKey, KeyboardMode::HISTORY, KeyboardMode::HISTORY, true,
          "Recently Used"},
-        {&MyKeyboardViewController::favoritesKey, KeyboardMode::HISTORY, KeyboardMode::FAVORITES,
-         true, "Tap and hold keys to add favorites."},
-        {&MyKeyboardViewController::favoritesKey, KeyboardMode::FAVORITES, KeyboardMode::FAVORITES,
+        {&KeyboardChrome::favoritesKey, KeyboardMode::HISTORY, KeyboardMode::FAVORITES, true,
+         "Tap and hold keys to add favorites."},
+        {&KeyboardChrome::favoritesKey, KeyboardMode::FAVORITES, KeyboardMode::FAVORITES, false,
+         "Tap and hold keys to add favorites."},
+        {&KeyboardChrome::favoriteEditKey, KeyboardMode::FAVORITES, KeyboardMode::FAVORITES_EDIT,
+         false, "Tap to delete. Tap, hold and drag to reorder."},
+        {&KeyboardChrome::favoritesKey, KeyboardMode::FAVORITES_EDIT, KeyboardMode::FAVORITES_EDIT,
+         false, "Tap to delete. Tap, hold and drag to reorder."},
+        {&KeyboardChrome::favoriteEditKey, KeyboardMode::FAVORITES_EDIT, KeyboardMode::FAVORITES,
          false, "Tap and hold keys to add favorites."},
-        {&MyKeyboardViewController::favoriteEditKey, KeyboardMode::FAVORITES,
-         KeyboardMode::FAVORITES_EDIT, false, "Tap to delete. Tap, hold and drag to reorder."},
-        {&MyKeyboardViewController::favoritesKey, KeyboardMode::FAVORITES_EDIT,
-         KeyboardMode::FAVORITES_EDIT, false, "Tap to delete. Tap, hold and drag to reorder."},
-        {&MyKeyboardViewController::favoriteEditKey, KeyboardMode::FAVORITES_EDIT,
-         KeyboardMode::FAVORITES, false, "Tap and hold keys to add favorites."},
-        {&MyKeyboardViewController::allCharsKey, KeyboardMode::FAVORITES, KeyboardMode::NORMAL,
-         true, nullptr},
+        {&KeyboardChrome::allCharsKey, KeyboardMode::FAVORITES, KeyboardMode::NORMAL, true,
+         nullptr},
     };
     for (const Step& step : steps) {
         SCOPED_TRACE(std::string(KeyboardModeTable::storedName(step.before)) + " -> " +
                      KeyboardModeTable::storedName(step.after));
         ASSERT_EQ(keyboard()->keyboardState(), step.before);
-        press((keyboard()->*step.key)());
+        press((keyboard()->chrome().*step.key)());
         if (step.animated) {
             // The old mode holds until the 0.2-second transition has ended.
             EXPECT_EQ(keyboard()->keyboardState(), step.before);
@@ -77,7 +76,7 @@ TEST_F(KeyboardModesTest, ModeKeysSwitchWithTheirTransitionAndStoreTheMode) {
         }
         EXPECT_EQ(keyboard()->keyboardState(), step.after);
         if (step.label) {
-            EXPECT_EQ(keyboard()->topLabel()->text(), step.label);
+            EXPECT_EQ(keyboard()->chrome().topLabel()->text(), step.label);
         }
         wait(0.3);
     }
@@ -96,11 +95,11 @@ TEST_F(KeyboardModesTest, EachModePlacesTheChromeAtLoad) {
         store().setObjectForKey(PlistValue(c.stored), "lastKeyboardState");
         store().synchronize();
         start();
-        EXPECT_EQ(keyboard()->topLabel()->frame().origin.y, c.labelTop);
+        EXPECT_EQ(keyboard()->chrome().topLabel()->frame().origin.y, c.labelTop);
         const CGRect strip = keyboard()->indexView()->frame();
         EXPECT_EQ(CGRectGetMaxX(strip) <= keyboard()->view()->bounds().size.width, c.stripInView);
-        EXPECT_EQ(keyboard()->favoriteEditKey()->alpha(), c.sideKeysAlpha);
-        EXPECT_EQ(keyboard()->rightButtonHolderView()->alpha(), c.sideKeysAlpha);
+        EXPECT_EQ(keyboard()->chrome().favoriteEditKey()->alpha(), c.sideKeysAlpha);
+        EXPECT_EQ(keyboard()->chrome().rightButtonHolderView()->alpha(), c.sideKeysAlpha);
         stop();
     }
 }
@@ -109,12 +108,12 @@ TEST_F(KeyboardModesTest, TheEditingModeDisablesTheHistoryAndAllCharactersKeys) 
     start();
     keyboard()->setKeyboardState(KeyboardMode::FAVORITES);
     keyboard()->updateButtonState();
-    keyboard()->favoriteEditKeyPressed(nullptr);
-    EXPECT_FALSE(keyboard()->historyKey()->isEnabled());
-    EXPECT_FALSE(keyboard()->allCharsKey()->isEnabled());
-    EXPECT_FALSE(keyboard()->customCharButton()->isEnabled());
-    EXPECT_TRUE(keyboard()->favoritesKey()->isSelected());
-    EXPECT_TRUE(keyboard()->favoriteEditKey()->isSelected());
+    sendTap(keyboard()->chrome().favoriteEditKey());
+    EXPECT_FALSE(keyboard()->chrome().historyKey()->isEnabled());
+    EXPECT_FALSE(keyboard()->chrome().allCharsKey()->isEnabled());
+    EXPECT_FALSE(keyboard()->chrome().customCharButton()->isEnabled());
+    EXPECT_TRUE(keyboard()->chrome().favoritesKey()->isSelected());
+    EXPECT_TRUE(keyboard()->chrome().favoriteEditKey()->isSelected());
 }
 
 TEST_F(KeyboardModesTest, LeavingTheCatalogueRemembersWhereItWasAndComesBack) {
@@ -123,10 +122,10 @@ TEST_F(KeyboardModesTest, LeavingTheCatalogueRemembersWhereItWasAndComesBack) {
         {9, 0}, UICollectionViewScrollPositionTop, false);
     wait(0);
     const CGPoint offset = grid().contentOffset();
-    keyboard()->historyKeyPressed(nullptr);
+    sendTap(keyboard()->chrome().historyKey());
     wait(0.3);
     EXPECT_EQ(store().integerForKey("lastVisibleSection"), 9);
-    keyboard()->allCharsKeyPressed(nullptr);
+    sendTap(keyboard()->chrome().allCharsKey());
     wait(0.3);
     EXPECT_EQ(keyboard()->keyboardState(), KeyboardMode::NORMAL);
     EXPECT_NEAR(grid().contentOffset().y, offset.y, 1.0);

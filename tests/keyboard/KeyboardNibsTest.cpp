@@ -68,10 +68,8 @@ const KeyAction kKeyActions[] = {
 };
 
 // Stands in for the keyboard controller: takes the outlets and actions the nib names and
-// records them, and is the grid's (empty) data source and delegate.
-class RecordingKeyboardOwner : public NSObject,
-                               public UICollectionViewDataSource,
-                               public UICollectionViewDelegate {
+// records them.
+class RecordingKeyboardOwner : public NSObject {
 public:
     bool setValueForKey(const std::any& value, const std::string& key) override {
         if (std::find(kKeyboardOutlets.begin(), kKeyboardOutlets.end(), key) ==
@@ -89,12 +87,6 @@ public:
         }
         return nullptr;
     }
-    long collectionViewNumberOfItemsInSection(UICollectionView*, long) override { return 0; }
-    std::shared_ptr<UICollectionViewCell> collectionViewCellForItemAtIndexPath(
-        UICollectionView*, const NSIndexPath&) override {
-        return nullptr;
-    }
-
     template <class T>
     T* outlet(const std::string& name) const {
         const auto found = outlets.find(name);
@@ -272,8 +264,9 @@ TEST_F(KeyboardNibsTest, TheKeyboardNibConnectsEveryOutletAndAction) {
 
     auto* grid = owner->outlet<UICollectionView>("characterCollectionView");
     ASSERT_NE(grid, nullptr);
-    EXPECT_EQ(grid->dataSource(), owner.get());
-    EXPECT_EQ(grid->delegate(), owner.get());
+    // The keyboard's grid source becomes the grid's data source and delegate in code.
+    EXPECT_EQ(grid->dataSource(), nullptr);
+    EXPECT_EQ(grid->delegate(), nullptr);
     const auto* layout =
         dynamic_cast<VornReorderableCollectionViewFlowLayout*>(grid->collectionViewLayout().get());
     ASSERT_NE(layout, nullptr);

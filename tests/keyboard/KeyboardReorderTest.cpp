@@ -8,11 +8,11 @@ protected:
         KeyboardTestFixture::SetUp();
         store().setObjectForKey(PlistValue::arrayOfStrings(favourites), "favoritesCharacterArray");
         start();
-        keyboard()->favoritesKeyPressed(nullptr);
+        sendTap(keyboard()->chrome().favoritesKey());
         wait(0.3);
     }
     void edit() {
-        keyboard()->favoriteEditKeyPressed(nullptr);
+        sendTap(keyboard()->chrome().favoriteEditKey());
         wait(0.6);
     }
     VornReorderableCollectionViewFlowLayout& layout() {
@@ -38,13 +38,13 @@ TEST_F(KeyboardReorderTest, AHoldInTheEditingModeLiftsTheKeyAndNeverDeletesIt) {
     driver_->up();
     wait(0.5);
     EXPECT_FALSE(layout().currentView());
-    EXPECT_EQ(keyboard()->favoritesCharacterArray(), favourites);
+    EXPECT_EQ(keyboard()->lists().favorites(), favourites);
     EXPECT_EQ(storedFavourites(), favourites);
     EXPECT_EQ(field_.text(), "");
     // A tap still deletes.
     ASSERT_TRUE(tapKey("®"));
     wait(0.5);
-    EXPECT_EQ(keyboard()->favoritesCharacterArray(),
+    EXPECT_EQ(keyboard()->lists().favorites(),
               (std::vector<std::string>{"©", "™", "℠", "℗", "№", "℡"}));
 }
 
@@ -56,7 +56,7 @@ TEST_F(KeyboardReorderTest, ADraggedKeyMovesItsFavouriteWhichIsStoredOnDropAndKe
     driver_->down(*from);
     driver_->wait(0.6);
     driver_->drag(*to, 10, 0.3);
-    EXPECT_EQ(keyboard()->favoritesCharacterArray(),
+    EXPECT_EQ(keyboard()->lists().favorites(),
               (std::vector<std::string>{"®", "™", "℠", "℗", "№", "©", "℡"}));
     // Not stored while the finger is down.
     EXPECT_EQ(storedFavourites(), favourites);
@@ -70,7 +70,7 @@ TEST_F(KeyboardReorderTest, ADraggedKeyMovesItsFavouriteWhichIsStoredOnDropAndKe
     }
     EXPECT_EQ(shown, reordered);
     restart();
-    EXPECT_EQ(keyboard()->favoritesCharacterArray(), reordered);
+    EXPECT_EQ(keyboard()->lists().favorites(), reordered);
 }
 
 TEST_F(KeyboardReorderTest, OutsideTheEditingModeAHoldIsNoDrag) {
@@ -83,5 +83,5 @@ TEST_F(KeyboardReorderTest, OutsideTheEditingModeAHoldIsNoDrag) {
     driver_->up();
     wait(0.5);
     EXPECT_FALSE(layout().currentView());
-    EXPECT_EQ(keyboard()->favoritesCharacterArray(), favourites);
+    EXPECT_EQ(keyboard()->lists().favorites(), favourites);
 }

@@ -96,7 +96,7 @@ TEST_F(KeyboardScrollMemoryTest, AFirstStartHasNothingToReturnTo) {
 TEST_F(KeyboardScrollMemoryTest, AnEmptyGridRemovesTheStoredPositionButNotTheRememberedOne) {
     start();
     scrollTo({7, 0});
-    keyboard()->favoritesKeyPressed(nullptr);
+    sendTap(keyboard()->chrome().favoritesKey());
     wait(0.3);
     ASSERT_EQ(keyboard()->keyboardState(), KeyboardMode::FAVORITES);
     EXPECT_EQ(storedPosition(), (NSIndexPath{7, 0}));
@@ -105,7 +105,7 @@ TEST_F(KeyboardScrollMemoryTest, AnEmptyGridRemovesTheStoredPositionButNotTheRem
     EXPECT_FALSE(store().objectForKey("lastVisibleSection"));
     EXPECT_FALSE(store().objectForKey("lastVisibleItem"));
 
-    keyboard()->allCharsKeyPressed(nullptr);
+    sendTap(keyboard()->chrome().allCharsKey());
     wait(0.3);
     EXPECT_EQ(topVisibleKey(), (NSIndexPath{7, 0}));
 }
@@ -159,7 +159,7 @@ TEST_F(KeyboardScrollMemoryTest, APositionOutsideTheRestoredModeWaitsForTheCatal
     start();
     wait(0.2);
     EXPECT_EQ(grid().contentOffset().y, 0);
-    keyboard()->allCharsKeyPressed(nullptr);
+    sendTap(keyboard()->chrome().allCharsKey());
     wait(0.3);
     EXPECT_EQ(topVisibleKey(), (NSIndexPath{9, 0}));
 }

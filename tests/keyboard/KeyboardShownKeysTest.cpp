@@ -4,6 +4,7 @@
 #include "foundation/NSBundle.h"
 #include "indexstrip/KadoCollectionIndexView.h"
 #include "keyboard/CharacterCatalogue.h"
+#include "keyboard/KeyboardKeySize.h"
 #include "keyboard/KeyboardTestFixture.h"
 #include "keyboard/StoredCatalogue.h"
 #include "platform/render/OwnFontConfiguration.h"
@@ -47,7 +48,7 @@ TEST_F(KeyboardShownKeysTest, ThePrivateUseSignIsLeftOutAndItsTitleGivesWayToThe
     ASSERT_EQ(catalogue.masterCharacterArray[1].front(), kPrivateUseSign);
     EXPECT_EQ(grid().numberOfItemsInSection(1),
               static_cast<long>(catalogue.masterCharacterArray[1].size()) - 1);
-    EXPECT_EQ(keyboard()->itemTextAtIndexPath({1, 0}), kBlackSunAsText);
+    EXPECT_EQ(keyboard()->keyQuery().textAt({1, 0}), kBlackSunAsText);
     std::vector<std::string> titles = catalogue.sectionTitlesArray;
     titles[1] = kBlackSunAsText;
     ASSERT_TRUE(keyboard()->indexView()->indexTitles());
@@ -61,18 +62,18 @@ TEST_F(KeyboardShownKeysTest, TheCatalogueAndTheListsKeepWhatIsNotShown) {
     start();
     const CatalogueContents catalogue = builtCatalogue();
     // The catalogue as listed and as stored is whole.
-    EXPECT_EQ(keyboard()->masterCharacterArray(), catalogue.masterCharacterArray);
-    EXPECT_EQ(*keyboard()->sectionTitlesArray(), catalogue.sectionTitlesArray);
-    EXPECT_EQ(keyboard()->sectionIndexLookupArray(), catalogue.sectionIndexLookupArray);
+    EXPECT_EQ(keyboard()->catalogue().masterCharacterArray(), catalogue.masterCharacterArray);
+    EXPECT_EQ(*keyboard()->catalogue().sectionTitlesArray(), catalogue.sectionTitlesArray);
+    EXPECT_EQ(keyboard()->catalogue().sectionIndexLookupArray(), catalogue.sectionIndexLookupArray);
     const StoredCatalogue::Reading stored = StoredCatalogue::read(store());
     ASSERT_EQ(stored.state, StoredCatalogue::State::Sound);
     EXPECT_EQ(stored.contents.masterCharacterArray, catalogue.masterCharacterArray);
     EXPECT_EQ(stored.contents.sectionTitlesArray, catalogue.sectionTitlesArray);
     // The favourites show every entry, drawable or not.
-    keyboard()->favoritesKeyPressed(nullptr);
+    sendTap(keyboard()->chrome().favoritesKey());
     wait(0.3);
     EXPECT_EQ(grid().numberOfItemsInSection(0), 2);
-    EXPECT_EQ(keyboard()->itemTextAtIndexPath({0, 0}), kPrivateUseSign);
+    EXPECT_EQ(keyboard()->keyQuery().textAt({0, 0}), kPrivateUseSign);
     EXPECT_EQ(store().stringArrayForKey("favoritesCharacterArray"),
               (std::vector<std::string>{kPrivateUseSign, "a"}));
 }
@@ -101,7 +102,7 @@ TEST_F(KeyboardShownKeysTest, KeysThatTheConfiguredFontsLackAreLeftOut) {
     const TextLayoutEngine engine(dejaVuOnly.path());
     TextMeasurer::install(&engine);
     start();
-    const FontDescription font = MyKeyboardViewController::keyFont()->fontDescription();
+    const FontDescription font = KeyboardKeySize::keyFont()->fontDescription();
     const CatalogueContents catalogue = builtCatalogue();
     std::vector<long> drawable;
     std::size_t hidden = 0;
@@ -115,11 +116,11 @@ TEST_F(KeyboardShownKeysTest, KeysThatTheConfiguredFontsLackAreLeftOut) {
     EXPECT_GT(hidden, 1u);
     for (long section = 0; section < grid().numberOfSections(); ++section) {
         for (long item = 0; item < grid().numberOfItemsInSection(section); ++item) {
-            const std::string key = keyboard()->itemTextAtIndexPath({section, item});
+            const std::string key = keyboard()->keyQuery().textAt({section, item}).value_or("?");
             ASSERT_TRUE(engine.canDraw(key, font)) << key;
         }
     }
-    EXPECT_EQ(keyboard()->masterCharacterArray(), catalogue.masterCharacterArray);
+    EXPECT_EQ(keyboard()->catalogue().masterCharacterArray(), catalogue.masterCharacterArray);
     EXPECT_EQ(StoredCatalogue::read(store()).contents.masterCharacterArray,
               catalogue.masterCharacterArray);
     stop();

@@ -26,7 +26,7 @@ TEST_F(KeyboardStoreMergeTest, TwoKeyboardsAddingFavouritesAtOnceKeepBothKeyboar
         ASSERT_GE(child, 0);
         if (child == 0) {
             for (const std::string& favourite : numberedEntries(prefix, kEach)) {
-                keyboard()->addNewFavoriteWithCharacter(favourite);
+                keyboard()->lists().addFavorite(favourite);
                 if (!store().flush()) {
                     ::_exit(1);
                 }
@@ -41,7 +41,7 @@ TEST_F(KeyboardStoreMergeTest, TwoKeyboardsAddingFavouritesAtOnceKeepBothKeyboar
         EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
     }
     restart();
-    const std::vector<std::string> kept = keyboard()->favoritesCharacterArray();
+    const std::vector<std::string> kept = keyboard()->lists().favorites();
     std::printf("each of two keyboards added %d favourites; %zu kept\n", kEach, kept.size());
     EXPECT_EQ(kept.size(), 2u * kEach);
     EXPECT_TRUE(holdsInOrder(kept, numberedEntries("\u2190", kEach)));

@@ -18,6 +18,7 @@
 #include "keyboard/KeyboardTestTextField.h"
 #include "keyboard/MyKeyboardViewController.h"
 #include "platform/foundation/UnflushedFileOperations.h"
+#include "uikit/UIButton.h"
 #include "uikit/UICollectionView.h"
 #include "uikit/UICollectionViewCell.h"
 #include "uikit/UIDevice.h"
@@ -65,6 +66,13 @@ protected:
         window_->addSubview(host_->view());
         appear();
         driver_ = std::make_unique<UITouchDriver>(*window_);
+    }
+
+    // Sends a key's action as a tap on it would, without a touch: for keys that a test may
+    // find covered or out of reach.
+    static void sendTap(UIButton* key) {
+        ASSERT_NE(key, nullptr);
+        key->sendActionsForControlEvents(UIControlEventTouchUpInside);
     }
 
     void appear() {

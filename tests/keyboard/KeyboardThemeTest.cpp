@@ -7,7 +7,7 @@
 
 namespace {
 
-using KeyAccessor = UIButton* (MyKeyboardViewController::*)() const;
+using KeyAccessor = UIButton* (KeyboardChrome::*)() const;
 
 std::string imageName(const std::shared_ptr<UIImage>& image) {
     return image ? image->name() : "(none)";
@@ -49,14 +49,13 @@ TEST_F(KeyboardThemeTest, EveryFunctionKeyTakesItsSymbolsAndTheAppearancesBackgr
         const char* normal;   // nullptr: a title and no image
         const char* pressed;  // nullptr: the appearance's pressed delete image
     } keys[] = {
-        {"globeKey", &MyKeyboardViewController::globeKey, "Globe", "Globe"},
-        {"allCharsKey", &MyKeyboardViewController::allCharsKey, nullptr, nullptr},
-        {"historyKey", &MyKeyboardViewController::historyKey, "History", "History"},
-        {"favoritesKey", &MyKeyboardViewController::favoritesKey, "Star", "StarOn"},
-        {"backKey", &MyKeyboardViewController::backKey, "Back", nullptr},
-        {"favoriteEditKey", &MyKeyboardViewController::favoriteEditKey, "DeleteButton",
-         "DeleteButton"},
-        {"customCharButton", &MyKeyboardViewController::customCharButton, "Add", "AddSelected"},
+        {"globeKey", &KeyboardChrome::globeKey, "Globe", "Globe"},
+        {"allCharsKey", &KeyboardChrome::allCharsKey, nullptr, nullptr},
+        {"historyKey", &KeyboardChrome::historyKey, "History", "History"},
+        {"favoritesKey", &KeyboardChrome::favoritesKey, "Star", "StarOn"},
+        {"backKey", &KeyboardChrome::backKey, "Back", nullptr},
+        {"favoriteEditKey", &KeyboardChrome::favoriteEditKey, "DeleteButton", "DeleteButton"},
+        {"customCharButton", &KeyboardChrome::customCharButton, "Add", "AddSelected"},
     };
     start();
     // Dark, light and dark again: each appearance replaces all of the other's images.
@@ -64,7 +63,7 @@ TEST_F(KeyboardThemeTest, EveryFunctionKeyTakesItsSymbolsAndTheAppearancesBackgr
         keyboard()->setDarkModeEnable(a->dark);
         for (const Key& k : keys) {
             SCOPED_TRACE(std::string(k.name) + (a->dark ? " dark" : " light"));
-            UIButton* key = (keyboard()->*k.key)();
+            UIButton* key = (keyboard()->chrome().*k.key)();
             ASSERT_NE(key, nullptr);
             EXPECT_EQ(imageName(key->backgroundImageForState(UIControlStateNormal)), a->keyBack);
             for (unsigned state : {UIControlStateHighlighted, UIControlStateSelected}) {
@@ -99,15 +98,16 @@ TEST_F(KeyboardThemeTest, ColoursOfTheChromeTheGridAndTheEditorFollowTheAppearan
         keyboard()->setDarkModeEnable(a->dark);
         EXPECT_EQ(keyboard()->darkModeEnable(), a->dark);
         EXPECT_EQ(*keyboard()->view()->tintColor(), a->foreground);
-        EXPECT_EQ(*keyboard()->topLabel()->textColor(), a->foreground);
-        EXPECT_EQ(*keyboard()->keyboardBackgroundView()->backgroundColor(), a->background);
-        EXPECT_EQ(*keyboard()->rightButtonHolderView()->backgroundColor(), a->sideKeysBackdrop);
+        EXPECT_EQ(*keyboard()->chrome().topLabel()->textColor(), a->foreground);
+        EXPECT_EQ(*keyboard()->chrome().keyboardBackgroundView()->backgroundColor(), a->background);
+        EXPECT_EQ(*keyboard()->chrome().rightButtonHolderView()->backgroundColor(),
+                  a->sideKeysBackdrop);
         EXPECT_EQ(keyboard()->characterEditor()->darkModeEnable(), a->dark);
 
         // The strip built its labels again, in the new colour, for the same titles.
         const KadoCollectionIndexView& strip = *keyboard()->indexView();
         EXPECT_EQ(*strip.labelColor(), a->foreground);
-        EXPECT_EQ(strip.indexTitles(), keyboard()->shownCatalogue().titles());
+        EXPECT_EQ(strip.indexTitles(), keyboard()->catalogue().shown().titles());
         EXPECT_NE(strip.subviews(), stripLabelsBefore);
         int labels = 0;
         for (const auto& view : strip.subviews()) {
@@ -145,7 +145,7 @@ TEST_F(KeyboardThemeTest, BeforeTheCatalogueExistsTheStripOnlyTakesItsColour) {
     start();
     const auto titles = keyboard()->indexView()->indexTitles();
     const auto labels = keyboard()->indexView()->subviews();
-    keyboard()->setSectionTitlesArray(nullptr);
+    keyboard()->catalogue().setSectionTitlesArray(nullptr);
     keyboard()->setDarkModeEnable(true);
     EXPECT_EQ(*keyboard()->indexView()->labelColor(), UIColor(1, 1, 1, 1));
     EXPECT_EQ(keyboard()->indexView()->indexTitles(), titles);

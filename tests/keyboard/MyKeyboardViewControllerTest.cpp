@@ -1,3 +1,4 @@
+#include "keyboard/KeyboardKeySize.h"
 #include "keyboard/MyKeyboardViewController.h"
 
 #include "indexstrip/KadoCollectionIndexView.h"
@@ -11,7 +12,7 @@ class MyKeyboardViewControllerTest : public KeyboardTestFixture {};
 
 TEST_F(MyKeyboardViewControllerTest, BuildsTheCatalogueOnFirstLoadAndStoresIt) {
     start();
-    const auto& sections = keyboard()->masterCharacterArray();
+    const auto& sections = keyboard()->catalogue().masterCharacterArray();
     ASSERT_EQ(sections.size(), 12u);
     EXPECT_EQ(sections[0].size(), 27u);
     EXPECT_EQ(sections[11].size(), 13u);
@@ -31,7 +32,7 @@ TEST_F(MyKeyboardViewControllerTest, UsesAStoredCatalogueUnchangedAndRebuildsADa
                             "sectionIndexLookupArray");
     store().synchronize();
     start();
-    EXPECT_EQ(keyboard()->masterCharacterArray(),
+    EXPECT_EQ(keyboard()->catalogue().masterCharacterArray(),
               (std::vector<std::vector<std::string>>{{"x", "y"}}));
     stop();
 
@@ -40,7 +41,7 @@ TEST_F(MyKeyboardViewControllerTest, UsesAStoredCatalogueUnchangedAndRebuildsADa
                             "sectionIndexLookupArray");
     store().synchronize();
     start();
-    EXPECT_EQ(keyboard()->masterCharacterArray().size(), 12u);
+    EXPECT_EQ(keyboard()->catalogue().masterCharacterArray().size(), 12u);
     EXPECT_EQ(store().arrayForKey("masterCharacterArray")->size(), 12u);
 }
 
@@ -52,7 +53,7 @@ TEST_F(MyKeyboardViewControllerTest, ATapInsertsTheKeyOnceAndFrontsTheRecentlyUs
     ASSERT_TRUE(tapKey("www"));
     ASSERT_TRUE(tapKey(".com"));
     EXPECT_EQ(field_.text(), "www.com");
-    EXPECT_EQ(keyboard()->historyCharacterArray(), (std::vector<std::string>{".com", "www"}));
+    EXPECT_EQ(keyboard()->lists().recents(), (std::vector<std::string>{".com", "www"}));
     EXPECT_EQ(*store().stringArrayForKey("historyCharacterArray"),
               (std::vector<std::string>{".com", "www"}));
 
@@ -123,13 +124,13 @@ TEST_F(MyKeyboardViewControllerTest, TheIndexStripDoesNothingWhileTheGridHasNoSu
     for (const auto& favorites : lists) {
         SCOPED_TRACE(::testing::Message() << favorites.size() << " favourites");
         start();
-        keyboard()->setFavoritesCharacterArray(favorites);
-        tapAt(centreOf(*keyboard()->favoritesKey()));
+        keyboard()->lists().setFavorites(favorites);
+        tapAt(centreOf(*keyboard()->chrome().favoritesKey()));
         wait(0.5);
         ASSERT_EQ(keyboard()->keyboardState(), KeyboardMode::FAVORITES);
         const CGPoint offset = grid().contentOffset();
 
-        tapAt(centreOf(*keyboard()->allCharsKey()));
+        tapAt(centreOf(*keyboard()->chrome().allCharsKey()));
         const auto& labels = keyboard()->indexView()->indexLabels();
         ASSERT_FALSE(labels.empty());
         driver_->down(centreOf(*labels.front()));
@@ -154,8 +155,8 @@ TEST_F(MyKeyboardViewControllerTest, TheIndexStripDoesNothingWhileTheGridHasNoSu
 
 TEST_F(MyKeyboardViewControllerTest, CountsItemsForEveryMode) {
     start();
-    keyboard()->setHistoryCharacterArray({"a", "b", "c"});
-    keyboard()->setFavoritesCharacterArray({"x", "y"});
+    keyboard()->lists().setRecents({"a", "b", "c"});
+    keyboard()->lists().setFavorites({"x", "y"});
     struct Case {
         KeyboardMode mode;
         long sections;
@@ -167,13 +168,14 @@ TEST_F(MyKeyboardViewControllerTest, CountsItemsForEveryMode) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.mode);
         keyboard()->setKeyboardState(c.mode);
-        EXPECT_EQ(keyboard()->numberOfSectionsInCollectionView(&grid()), c.sections);
-        EXPECT_EQ(keyboard()->collectionViewNumberOfItemsInSection(&grid(), 0), c.items);
+        EXPECT_EQ(keyboard()->gridSource().numberOfSectionsInCollectionView(&grid()), c.sections);
+        EXPECT_EQ(keyboard()->gridSource().collectionViewNumberOfItemsInSection(&grid(), 0),
+                  c.items);
     }
     keyboard()->setKeyboardState(KeyboardMode::HISTORY);
-    EXPECT_EQ(keyboard()->itemTextAtIndexPath({0, 3}), "");
-    keyboard()->setHistoryCharacterArray({});
-    EXPECT_EQ(keyboard()->collectionViewNumberOfItemsInSection(&grid(), 0), 0);
+    EXPECT_EQ(keyboard()->keyQuery().textAt({0, 3}), "");
+    keyboard()->lists().setRecents({});
+    EXPECT_EQ(keyboard()->gridSource().collectionViewNumberOfItemsInSection(&grid(), 0), 0);
 }
 
 TEST_F(MyKeyboardViewControllerTest, SizesKeysByTheirTextWithAMinimumAndAMargin) {
@@ -186,16 +188,17 @@ TEST_F(MyKeyboardViewControllerTest, SizesKeysByTheirTextWithAMinimumAndAMargin)
         UIDevice::currentDevice().setUserInterfaceIdiom(c.idiom);
         start();
         auto size = [&](NSIndexPath path) {
-            return keyboard()->collectionViewLayoutSizeForItemAtIndexPath(&grid(), nullptr, path);
+            return keyboard()->gridSource().collectionViewLayoutSizeForItemAtIndexPath(
+                &grid(), nullptr, path);
         };
         const auto font = UIFont::systemFontOfSize(c.fontSize);
         // A narrow sign gets the minimum width; a long fragment its width and the margin.
         EXPECT_EQ(size({0, 0}), CGSizeMake(c.minimum, c.height));
-        const CGFloat fragment = MyKeyboardViewController::widthOfStringWithFont("https://", font);
+        const CGFloat fragment = KeyboardKeySize::widthOfStringWithFont("https://", font);
         ASSERT_GT(fragment + 8, c.minimum + 8);
         EXPECT_EQ(size({11, 1}), CGSizeMake(fragment + 8, c.height));
         // The trash key's empty text has the minimum width.
-        keyboard()->setHistoryCharacterArray({"a"});
+        keyboard()->lists().setRecents({"a"});
         keyboard()->setKeyboardState(KeyboardMode::HISTORY);
         EXPECT_EQ(size({0, 1}), CGSizeMake(c.minimum, c.height));
         keyboard()->setKeyboardState(KeyboardMode::NORMAL);
@@ -205,20 +208,22 @@ TEST_F(MyKeyboardViewControllerTest, SizesKeysByTheirTextWithAMinimumAndAMargin)
 
 TEST_F(MyKeyboardViewControllerTest, AWrappingTextSpansTheWholeGridOrTheRowBesideTheSideKeys) {
     start();
-    keyboard()->setFavoritesCharacterArray({"one\ntwo\nthree"});
-    keyboard()->setHistoryCharacterArray({"one\ntwo\nthree"});
+    keyboard()->lists().setFavorites({"one\ntwo\nthree"});
+    keyboard()->lists().setRecents({"one\ntwo\nthree"});
     keyboard()->setKeyboardState(KeyboardMode::HISTORY);
-    CGSize size = keyboard()->collectionViewLayoutSizeForItemAtIndexPath(&grid(), nullptr, {0, 0});
+    CGSize size = keyboard()->gridSource().collectionViewLayoutSizeForItemAtIndexPath(
+        &grid(), nullptr, {0, 0});
     EXPECT_EQ(size.width, grid().frame().size.width);
     EXPECT_GT(size.height, 40);
 
     // The side keys' holder covers the grid's right edge in the favourites modes; the
     // section's insets (4 points each side in the stored layout) and the holder are left out.
-    const CGFloat holder = keyboard()->rightButtonHolderView()->bounds().size.width;
+    const CGFloat holder = keyboard()->chrome().rightButtonHolderView()->bounds().size.width;
     ASSERT_GT(holder, 0);
     for (const KeyboardMode mode : {KeyboardMode::FAVORITES, KeyboardMode::FAVORITES_EDIT}) {
         keyboard()->setKeyboardState(mode);
-        size = keyboard()->collectionViewLayoutSizeForItemAtIndexPath(&grid(), nullptr, {0, 0});
+        size = keyboard()->gridSource().collectionViewLayoutSizeForItemAtIndexPath(&grid(), nullptr,
+                                                                                   {0, 0});
         EXPECT_EQ(size.width, grid().frame().size.width - 8 - holder);
         EXPECT_GT(size.height, 40);
     }

@@ -56,7 +56,7 @@ TEST_F(HostSessionChromeTest, SwitchingTheFieldsAppearanceThemesTheKeyboard) {
         ASSERT_EQ(session->field().keyboardAppearance(), step.field);
         const MyKeyboardViewController& keyboard = *session->keyboard();
         EXPECT_EQ(keyboard.darkModeEnable(), step.dark);
-        EXPECT_EQ(*keyboard.keyboardBackgroundView()->backgroundColor(), step.background);
+        EXPECT_EQ(*keyboard.chrome().keyboardBackgroundView()->backgroundColor(), step.background);
     }
 }
 

@@ -226,8 +226,8 @@ std::optional<std::string> KeyboardMonkey::listsViolation() const {
     if (kModes.count(keyboard->keyboardState()) == 0) {
         return "the mode is none of the four";
     }
-    const auto& history = keyboard->historyCharacterArray();
-    const auto& favorites = keyboard->favoritesCharacterArray();
+    const auto& history = keyboard->lists().recents();
+    const auto& favorites = keyboard->lists().favorites();
     if (auto problem = listProblem("the recently used list", history, kHistoryLimit)) {
         return problem;
     }
@@ -239,8 +239,8 @@ std::optional<std::string> KeyboardMonkey::storeViolation(bool checkFile) const 
     if (!keyboard) {
         return std::nullopt;
     }
-    const auto& history = keyboard->historyCharacterArray();
-    const auto& favorites = keyboard->favoritesCharacterArray();
+    const auto& history = keyboard->lists().recents();
+    const auto& favorites = keyboard->lists().favorites();
     const NSUserDefaults& store = NSUserDefaults::standardUserDefaults();
     for (const auto& [key, list] :
          {std::pair{kHistoryKey, &history}, {kFavoritesKey, &favorites}}) {

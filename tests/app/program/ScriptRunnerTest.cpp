@@ -95,13 +95,13 @@ TEST_F(ScriptRunnerTest, FragmentsAndVariationSelectorsAreTypedWhole) {
         ASSERT_EQ(run(std::string("scrollto ") + section + " 0\ntapchar " + word + "\n"), 0)
             << err.str();
         EXPECT_EQ(session->field().text(), typed);
-        EXPECT_EQ(keyboard().historyCharacterArray().front(), typed);
+        EXPECT_EQ(keyboard().lists().recents().front(), typed);
     }
 }
 
 TEST_F(ScriptRunnerTest, SectionsInTheNormalModeFollowTheCatalogueAsShown) {
     ASSERT_EQ(run("print mode\nprint sections\n"), 0) << err.str();
-    const auto& catalogue = keyboard().shownCatalogue().sections();
+    const auto& catalogue = keyboard().catalogue().shown().sections();
     ASSERT_EQ(catalogue.size(), 12u);
     std::string counts;
     for (const auto& section : catalogue) {
@@ -111,10 +111,11 @@ TEST_F(ScriptRunnerTest, SectionsInTheNormalModeFollowTheCatalogueAsShown) {
 }
 
 TEST_F(ScriptRunnerTest, TheIndexStripJumpsToTheLettersSection) {
-    const auto& titles = *keyboard().shownCatalogue().titles();
+    const auto& titles = *keyboard().catalogue().shown().titles();
     const auto title = std::find(titles.begin(), titles.end(), "A");
     ASSERT_NE(title, titles.end());
-    const long section = keyboard().shownCatalogue().sectionIndexLookup()[title - titles.begin()];
+    const long section =
+        keyboard().catalogue().shown().sectionIndexLookup()[title - titles.begin()];
     ASSERT_EQ(run("tapindex A\nwait 0.5\n"), 0) << err.str();
 
     UICollectionView& grid = *keyboard().characterCollectionView();
@@ -128,7 +129,7 @@ TEST_F(ScriptRunnerTest, TheIndexStripJumpsToTheLettersSection) {
 
 TEST_F(ScriptRunnerTest, KeySizesAreTheKeyboardsAnswers) {
     ASSERT_EQ(run("print keysize 0 0\n"), 0) << err.str();
-    EXPECT_EQ(keyboard().masterCharacterArray()[0][0], "\u00AE");
+    EXPECT_EQ(keyboard().catalogue().masterCharacterArray()[0][0], "\u00AE");
     EXPECT_EQ(out.str(), "keysize: [32, 40]\n");
 }
 

@@ -1,0 +1,82 @@
+#include "keyboard/KeyboardCatalogue.h"
+
+#include <cstdio>
+
+#include "foundation/ErrorText.h"
+#include "foundation/NSUserDefaults.h"
+#include "keyboard/KeyboardKeySize.h"
+#include "keyboard/StoredCatalogue.h"
+#include "uikit/TextMeasurer.h"
+#include "uikit/UIFont.h"
+
+KeyboardCatalogue::KeyboardCatalogue(NSUserDefaults& store) : store_(store) {}
+
+void KeyboardCatalogue::load(const NSBundle& bundle) {
+    StoredCatalogue::Reading reading = StoredCatalogue::read(store_);
+    if (reading.state == StoredCatalogue::State::Sound && reading.leftOut > 0) {
+        // Written back without them, so that the line is told once.
+        std::fprintf(stderr,
+                     "glyphboard: the stored catalogue in %s holds %zu characters a stored file "
+                     "cannot hold; they are left out\n",
+                     ErrorText::quoted(store_.path()).c_str(), reading.leftOut);
+        StoredCatalogue::write(reading.contents, store_);
+    }
+    if (reading.state != StoredCatalogue::State::Sound) {
+        if (reading.state == StoredCatalogue::State::Unsound) {
+            // A catalogue of the wrong shape would send the first jump from the index strip
+            // nowhere; it is built afresh and written over the bad values.
+            std::fprintf(
+                stderr,
+                "glyphboard: the stored catalogue in %s is damaged (%s); building it again\n",
+                ErrorText::quoted(store_.path()).c_str(), reading.problem.c_str());
+        }
+        reading.contents = StoredCatalogue::build(StoredCatalogue::punctuationSection(bundle));
+        StoredCatalogue::write(reading.contents, store_);
+    }
+    masterCharacterArray_ = std::move(reading.contents.masterCharacterArray);
+    sectionTitlesArray_ = std::make_shared<const std::vector<std::string>>(
+        std::move(reading.contents.sectionTitlesArray));
+    sectionIndexLookupArray_ = std::move(reading.contents.sectionIndexLookupArray);
+    changed();
+}
+
+void KeyboardCatalogue::setSectionTitlesArray(TitlesList titles) {
+    // The titles decide nothing of the keys shown; what is shown is found again with them
+    // when next asked for, and the strip keeps what it has until then.
+    sectionTitlesArray_ = std::move(titles);
+    shown_.reset();
+}
+
+void KeyboardCatalogue::changed() {
+    shown_.reset();
+    shownSections_.reset();
+    if (listener_) {
+        listener_(nullptr);
+    }
+}
+
+const ShownCatalogue& KeyboardCatalogue::shown() {
+    if (!shown_) {
+        // The index strip's titles are drawn in another size and weight of the keys' family
+        // list, and fontconfig falls back along the same fonts for every size and weight, so
+        // one answer serves keys and titles.
+        const FontDescription font = KeyboardKeySize::keyFont()->fontDescription();
+        const TextMeasurer& measurer = TextMeasurer::installed();
+        shown_.emplace(masterCharacterArray_,
+                       sectionTitlesArray_ ? *sectionTitlesArray_ : TitlesList::element_type{},
+                       sectionIndexLookupArray_,
+                       [&](const std::string& text) { return measurer.canDraw(text, font); });
+        if (!shownSections_) {
+            shownSections_ = std::make_shared<const Sections>(shown_->sections());
+        }
+        if (listener_) {
+            listener_(&*shown_);
+        }
+    }
+    return *shown_;
+}
+
+const std::shared_ptr<const KeyboardCatalogue::Sections>& KeyboardCatalogue::shownSections() {
+    shown();
+    return shownSections_;
+}

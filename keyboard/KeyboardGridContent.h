@@ -1,0 +1,39 @@
+#pragma once
+
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "foundation/NSIndexPath.h"
+
+// What the grid shows, read-only: sections of key texts and, where the list has one, the
+// trash key after the last key of its one section. The catalogue, the recently used list,
+// the favourites and search results all take this one shape, so that counts, texts, taps
+// and queries follow one rule whatever the mode. A content is a snapshot: copies share the
+// texts, and the keyboard makes a new one when what it shows changes.
+class KeyboardGridContent {
+public:
+    using Section = std::vector<std::string>;
+    using Sections = std::vector<Section>;
+
+    // Nothing to show.
+    KeyboardGridContent() = default;
+    explicit KeyboardGridContent(std::shared_ptr<const Sections> sections);
+    // One section of keys, with the trash key after them when asked and there is a key to
+    // clear: an empty list shows no trash key.
+    static KeyboardGridContent list(std::vector<std::string> keys, bool trashKey = false);
+
+    long numberOfSections() const;
+    // None outside the sections.
+    long numberOfItemsInSection(long section) const;
+    bool contains(const NSIndexPath& indexPath) const;
+    // The key's text: empty for the trash key, none outside the content.
+    std::optional<std::string> textAt(const NSIndexPath& indexPath) const;
+    bool isTrashKey(const NSIndexPath& indexPath) const;
+    const Sections& sections() const;
+
+private:
+    std::shared_ptr<const Sections> sections_;
+    bool trashKey_ = false;
+};
