@@ -107,6 +107,7 @@ std::optional<bool> KeyboardChrome::connect(const std::any& value, const std::st
         Outlets::outlet("allCharsKey", &C::allCharsKey_),
         Outlets::outlet("favoriteEditKey", &C::favoriteEditKey_),
         Outlets::outlet("customCharButton", &C::customCharButton_),
+        Outlets::outlet("searchKey", &C::searchKey_),
         Outlets::outlet("rightButtonHolderView", &C::rightButtonHolderView_),
         Outlets::outlet("keyboardBackgroundView", &C::keyboardBackgroundView_),
         Outlets::outlet("topLabel", &C::topLabel_),
@@ -178,6 +179,14 @@ void KeyboardChrome::showTopLabelText(KeyboardMode mode) {
     UILabel* label = topLabel();
     if (const auto text = KeyboardModeTable::topLabelText(mode); label && text) {
         label->setText(*text);
+    }
+}
+
+void KeyboardChrome::showSearchQuery(const std::string& query) {
+    if (query.empty()) {
+        showTopLabelText(KeyboardMode::SEARCH);
+    } else if (UILabel* label = topLabel()) {
+        label->setText(query);
     }
 }
 

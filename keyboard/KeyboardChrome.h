@@ -35,6 +35,8 @@ public:
     UIView* rightButtonHolderView() const { return rightButtonHolderView_.lock().get(); }
     UIView* keyboardBackgroundView() const { return keyboardBackgroundView_.lock().get(); }
     UILabel* topLabel() const { return topLabel_.lock().get(); }
+    // The magnifier atop the index strip.
+    UIButton* searchKey() const { return searchKey_.lock().get(); }
     // For what animates them after the keyboard may have gone.
     const std::weak_ptr<UIButton>& globeKeyReference() const { return globeKey_; }
     const std::weak_ptr<UIButton>& favoritesKeyReference() const { return favoritesKey_; }
@@ -50,6 +52,9 @@ public:
     void setSideKeysAlpha(CGFloat alpha);
     // Puts the line above the grid to the mode's text (NORMAL keeps the text it has).
     void showTopLabelText(KeyboardMode mode);
+    // Puts the search's query on the line above the grid, or the search's own text while
+    // nothing is typed.
+    void showSearchQuery(const std::string& query);
     // Fades the line above the grid out, gives it the text and fades it back in.
     void fadeTopLabelToText(std::string text);
 
@@ -69,7 +74,7 @@ public:
 
 private:
     std::weak_ptr<UIButton> globeKey_, backKey_, historyKey_, favoritesKey_, allCharsKey_,
-        favoriteEditKey_, customCharButton_;
+        favoriteEditKey_, customCharButton_, searchKey_;
     std::weak_ptr<UIView> rightButtonHolderView_, keyboardBackgroundView_;
     std::weak_ptr<UILabel> topLabel_;
     std::shared_ptr<NSLayoutConstraint> favoriteEditKeyTrailingConstraint_, topLabelTopConstraint_,

@@ -9,6 +9,8 @@ enum class KeyboardMode : std::int32_t {
     HISTORY = 1,
     FAVORITES = 2,
     FAVORITES_EDIT = 3,
+    // The keys found for a query, in place of the catalogue.
+    SEARCH = 4,
 };
 
 // Writes the mode's stored name, for logs and test messages.

@@ -52,6 +52,25 @@ constexpr Transition kTransitions[] = {
      F::ForgetClearConfirmation | F::SelectModeKey | F::Animate | F::ScrollBack},
     {M::FAVORITES_EDIT, E::FavoriteEditKey, M::FAVORITES, kFlip},
     {M::FAVORITES_EDIT, E::ComposerStored, M::FAVORITES, F::AtOnce},
+
+    // The search takes the catalogue's place and gives it back where it was; the magnifier
+    // is in sight only beside the catalogue, but the find shortcut reaches it from any list.
+    {M::NORMAL, E::SearchKey, M::SEARCH, kLeaveCatalogue | kSlide},
+    {M::HISTORY, E::SearchKey, M::SEARCH, F::ForgetClearConfirmation | kSlide},
+    {M::FAVORITES, E::SearchKey, M::SEARCH, kSlide},
+    {M::FAVORITES_EDIT, E::SearchKey, M::SEARCH, kSlide},
+    {M::SEARCH, E::SearchKey, M::SEARCH, F::None},
+    {M::SEARCH, E::HistoryKey, M::HISTORY, kSlide},
+    {M::SEARCH, E::FavoritesKey, M::FAVORITES, kSlide},
+    {M::SEARCH, E::AllCharsKey, M::NORMAL, F::SelectModeKey | F::Animate | F::ScrollBack},
+    {M::SEARCH, E::EscapeKey, M::NORMAL, F::SelectModeKey | F::Animate | F::ScrollBack},
+    {M::SEARCH, E::FavoriteEditKey, M::FAVORITES, kFlip},
+    {M::SEARCH, E::ComposerStored, M::FAVORITES, kSlide | F::AtOnce},
+    // Escape leaves the search and nothing else.
+    {M::NORMAL, E::EscapeKey, M::NORMAL, F::None},
+    {M::HISTORY, E::EscapeKey, M::HISTORY, F::None},
+    {M::FAVORITES, E::EscapeKey, M::FAVORITES, F::None},
+    {M::FAVORITES_EDIT, E::EscapeKey, M::FAVORITES_EDIT, F::None},
 };
 
 const char* eventName(E event) {
@@ -66,6 +85,10 @@ const char* eventName(E event) {
             return "FavoriteEditKey";
         case E::ComposerStored:
             return "ComposerStored";
+        case E::SearchKey:
+            return "SearchKey";
+        case E::EscapeKey:
+            return "EscapeKey";
     }
     return "?";
 }

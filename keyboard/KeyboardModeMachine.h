@@ -13,6 +13,10 @@ enum class KeyboardModeEvent {
     FavoriteEditKey,
     // The composer's OK stored its string among the favourites.
     ComposerStored,
+    // The magnifier above the index strip, or the desktop's find shortcut.
+    SearchKey,
+    // The computer's Escape key.
+    EscapeKey,
 };
 
 // What a change of mode does besides changing it, as flags.

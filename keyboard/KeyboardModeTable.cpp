@@ -46,6 +46,16 @@ constexpr KeyboardModeRow kRows[] = {
      .sideKeysOverGrid = true,
      .keys = {false, false, true, true, false, false, false},
      .layout = {0, 3, 27, 1.0}},
+    // Never restored: a new start shows the catalogue rather than an empty search.
+    {.mode = M::SEARCH,
+     .storedName = "SEARCH",
+     .restoredAs = M::NORMAL,
+     .topLabelText = "Type to search",
+     .content = C::SearchResults,
+     .keysEditable = false,
+     .sideKeysOverGrid = false,
+     .keys = {false, false, false, false, true, true, true},
+     .layout = {50, 3, 27, 0.0}},
 };
 
 }  // namespace

@@ -8,9 +8,10 @@
 
 // What the grid shows in a mode.
 enum class KeyboardContent {
-    Catalogue,     // the catalogue's sections as the fonts can draw them
-    RecentlyUsed,  // one section: the recently used list and the trash key after it
-    Favorites,     // one section: the favourites
+    Catalogue,      // the catalogue's sections as the fonts can draw them
+    RecentlyUsed,   // one section: the recently used list and the trash key after it
+    Favorites,      // one section: the favourites
+    SearchResults,  // one section: the keys found for the query, best first
 };
 
 // Which of the keys around the grid are selected and enabled in a mode. The composer adds

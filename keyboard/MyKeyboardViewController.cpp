@@ -58,6 +58,7 @@ NSObject::Selector MyKeyboardViewController::methodForSelector(const std::string
         {"allCharsKeyPressed:", &C::allCharsKeyPressed},
         {"favoriteEditKeyPressed:", &C::favoriteEditKeyPressed},
         {"customCharButtonPressed:", &C::customCharButtonPressed},
+        {"searchKeyPressed:", &C::searchKeyPressed},
         {"indexViewValueChanged:", &C::indexViewValueChanged},
     };
     if (Selector action = selectorFromTable(this, kActions, name)) {

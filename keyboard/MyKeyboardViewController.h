@@ -17,6 +17,7 @@
 #include "keyboard/KeyboardMode.h"
 #include "keyboard/KeyboardModeMachine.h"
 #include "keyboard/KeyboardScrollMemory.h"
+#include "keyboard/KeyboardSearch.h"
 #include "keyboard/MyKeyboardViewControllerDelegate.h"
 #include "uikit/UIViewController.h"
 
@@ -60,6 +61,9 @@ public:
     void setKeyboardState(KeyboardMode state);
     // The mode as a number from outside; one that names no mode counts as NORMAL.
     void setKeyboardState(std::int32_t state);
+    // Changes the mode as the mode machine says for the event: the keys' actions, and the
+    // host's Escape and find keys.
+    void handleModeEvent(KeyboardModeEvent event);
 
     // Appearance.
     bool darkModeEnable() const { return darkModeEnable_; }
@@ -78,7 +82,9 @@ public:
     KeyboardCatalogue& catalogue() { return catalogue_; }
     KeyboardListEditor& lists() { return lists_; }
     KeyboardGridSource& gridSource() { return gridSource_; }
-    KeyboardChrome& chrome() { return chrome_; }
+    // The query and what it found, shown in the grid in the search mode; the host gives it
+    // its finder and the typed query.
+    KeyboardSearch& search() { return search_; }
     const KeyboardChrome& chrome() const { return chrome_; }
     // What those outside the keyboard may know of its keys.
     KeyboardKeyQuery keyQuery();
@@ -108,6 +114,7 @@ private:
     void allCharsKeyPressed(NSObject* sender);
     void favoriteEditKeyPressed(NSObject* sender);
     void customCharButtonPressed(NSObject* sender);
+    void searchKeyPressed(NSObject* sender);
     // The index strip's action.
     void indexViewValueChanged(NSObject* sender);
 
@@ -135,8 +142,8 @@ private:
     void connectComposer();
     // Gives the index strip the titles of what is shown, or none until it is found.
     void showIndexTitles(const ShownCatalogue* shown);
-    // Changes the mode as the mode machine says for the event.
-    void handleModeEvent(KeyboardModeEvent event);
+    // Shows what the search found, and its query above the grid.
+    void searchChanged();
     // Loads the grid again from the lists as they are now.
     void reloadGrid();
 
@@ -149,6 +156,7 @@ private:
     KeyboardScrollMemory scrollMemory_;
     bool darkModeEnable_ = false;
     KeyboardComposer composer_;
+    KeyboardSearch search_;
     // Deletes at once and every 0.3 seconds while the delete key is held.
     KeyRepeat backKeyRepeat_{[this] { backKeyPressed(); }};
 

@@ -5,6 +5,7 @@
 #include "indexstrip/KadoCollectionIndexView.h"
 #include "keyboard/KeyboardTheme.h"
 #include "keyboard/MyKeyboardViewController.h"
+#include "uikit/UIButton.h"
 #include "uikit/UICollectionView.h"
 
 void MyKeyboardViewController::setDarkModeEnable(bool flag) {
@@ -34,6 +35,10 @@ void MyKeyboardViewController::setDarkModeEnable(bool flag) {
 
 void MyKeyboardViewController::updateButtonState() {
     chrome_.showKeys(keyboardState_, composer_.isOpen());
+    // Without a finder there is nothing to search with.
+    if (UIButton* key = chrome_.searchKey()) {
+        key->setHidden(!search_.available());
+    }
 }
 
 void MyKeyboardViewController::viewWillTransitionToSizeWithTransitionCoordinator(

@@ -24,6 +24,7 @@ void MyKeyboardViewController::viewDidLoad() {
     // The lists and the catalogue tell what the grid must show again; their listeners die
     // with this controller, which owns them.
     lists_.setChangeListener([this] { gridSource_.contentChanged(); });
+    search_.setChangeListener([this] { searchChanged(); });
     catalogue_.setShownListener([this](const ShownCatalogue* shown) {
         if (!shown) {
             gridSource_.contentChanged();
@@ -74,6 +75,8 @@ KeyboardGridContent MyKeyboardViewController::keyboardGridContent() {
             return KeyboardGridContent::list(lists_.recents(), true);
         case KeyboardContent::Favorites:
             return KeyboardGridContent::list(lists_.favorites());
+        case KeyboardContent::SearchResults:
+            return KeyboardGridContent::list(search_.results());
     }
     return {};
 }

@@ -12,7 +12,12 @@ const char* const kModeKey = "lastKeyboardState";
 }  // namespace
 
 void MyKeyboardViewController::setKeyboardState(KeyboardMode state) {
+    const bool leftSearch = keyboardState_ == KeyboardMode::SEARCH && state != KeyboardMode::SEARCH;
     keyboardState_ = state;
+    if (leftSearch) {
+        // The next search starts afresh.
+        search_.setQuery({});
+    }
     gridSource_.contentChanged();
     gridSource_.setKeysEditable(KeyboardModeTable::row(state).keysEditable);
     saveLastKeyboardState();
@@ -87,7 +92,11 @@ void MyKeyboardViewController::handleModeEvent(KeyboardModeEvent event) {
         chrome_.selectModeKey(step.mode);
     }
     if (has(ModeEffect::ShowTopLabel)) {
-        chrome_.showTopLabelText(step.mode);
+        if (step.mode == KeyboardMode::SEARCH) {
+            chrome_.showSearchQuery(search_.query());
+        } else {
+            chrome_.showTopLabelText(step.mode);
+        }
     }
     if (has(ModeEffect::Animate)) {
         std::function<void()> afterwards;
@@ -122,4 +131,16 @@ void MyKeyboardViewController::allCharsKeyPressed(NSObject* /*sender*/) {
 
 void MyKeyboardViewController::favoriteEditKeyPressed(NSObject* /*sender*/) {
     handleModeEvent(KeyboardModeEvent::FavoriteEditKey);
+}
+
+void MyKeyboardViewController::searchKeyPressed(NSObject* /*sender*/) {
+    handleModeEvent(KeyboardModeEvent::SearchKey);
+}
+
+void MyKeyboardViewController::searchChanged() {
+    if (keyboardState_ != KeyboardMode::SEARCH) {
+        return;
+    }
+    chrome_.showSearchQuery(search_.query());
+    reloadGrid();
 }

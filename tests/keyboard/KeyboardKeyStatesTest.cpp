@@ -74,7 +74,12 @@ TEST_F(KeyboardKeyStatesTest, EveryModeSetsItsKeysWithTheComposerClosedAndOpen) 
             key->setSelected(!expected[k].selected);
             key->setEnabled(!expected[k].enabled);
         }
-        keyboard()->chrome().setSideKeysAlpha(kLeftAsItWas);
+        const KeyboardChrome& chrome = keyboard()->chrome();
+        for (UIView* view :
+             {static_cast<UIView*>(chrome.favoriteEditKey()),
+              static_cast<UIView*>(chrome.customCharButton()), chrome.rightButtonHolderView()}) {
+            view->setAlpha(kLeftAsItWas);
+        }
 
         keyboard()->updateButtonState();
 

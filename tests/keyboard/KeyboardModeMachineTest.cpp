@@ -54,6 +54,21 @@ TEST(KeyboardModeMachine, EveryModeAndEventLeadsWhereTheKeysAlwaysLed) {
         {M::FAVORITES_EDIT, E::AllCharsKey, M::NORMAL, backToCatalogue},
         {M::FAVORITES_EDIT, E::FavoriteEditKey, M::FAVORITES, F::ShowTopLabel | F::AtOnce},
         {M::FAVORITES_EDIT, E::ComposerStored, M::FAVORITES, F::AtOnce},
+        {M::NORMAL, E::SearchKey, M::SEARCH, F::StoreScrollPosition | slide},
+        {M::HISTORY, E::SearchKey, M::SEARCH, F::ForgetClearConfirmation | slide},
+        {M::FAVORITES, E::SearchKey, M::SEARCH, slide},
+        {M::FAVORITES_EDIT, E::SearchKey, M::SEARCH, slide},
+        {M::NORMAL, E::EscapeKey, M::NORMAL, F::None},
+        {M::HISTORY, E::EscapeKey, M::HISTORY, F::None},
+        {M::FAVORITES, E::EscapeKey, M::FAVORITES, F::None},
+        {M::FAVORITES_EDIT, E::EscapeKey, M::FAVORITES_EDIT, F::None},
+        {M::SEARCH, E::SearchKey, M::SEARCH, F::None},
+        {M::SEARCH, E::HistoryKey, M::HISTORY, slide},
+        {M::SEARCH, E::FavoritesKey, M::FAVORITES, slide},
+        {M::SEARCH, E::AllCharsKey, M::NORMAL, F::SelectModeKey | F::Animate | F::ScrollBack},
+        {M::SEARCH, E::EscapeKey, M::NORMAL, F::SelectModeKey | F::Animate | F::ScrollBack},
+        {M::SEARCH, E::FavoriteEditKey, M::FAVORITES, F::ShowTopLabel | F::AtOnce},
+        {M::SEARCH, E::ComposerStored, M::FAVORITES, slide | F::AtOnce},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(traceOf(c.from, c.event));
@@ -63,8 +78,8 @@ TEST(KeyboardModeMachine, EveryModeAndEventLeadsWhereTheKeysAlwaysLed) {
 
 TEST(KeyboardModeMachine, AModeFromOutsideTheEnumerationActsAsNormal) {
     const M unknown = static_cast<M>(9);
-    for (E event :
-         {E::HistoryKey, E::FavoritesKey, E::AllCharsKey, E::FavoriteEditKey, E::ComposerStored}) {
+    for (E event : {E::HistoryKey, E::FavoritesKey, E::AllCharsKey, E::FavoriteEditKey,
+                    E::ComposerStored, E::SearchKey, E::EscapeKey}) {
         SCOPED_TRACE(traceOf(unknown, event));
         EXPECT_EQ(KeyboardModeMachine::next(unknown, event),
                   KeyboardModeMachine::next(M::NORMAL, event));
@@ -73,9 +88,9 @@ TEST(KeyboardModeMachine, AModeFromOutsideTheEnumerationActsAsNormal) {
 
 TEST(KeyboardModeMachine, AnEventThatChangesNothingHasNoEffects) {
     // Without this, a press of the current mode's key would slide the chrome to where it is.
-    for (M mode : {M::NORMAL, M::HISTORY, M::FAVORITES, M::FAVORITES_EDIT}) {
+    for (M mode : {M::NORMAL, M::HISTORY, M::FAVORITES, M::FAVORITES_EDIT, M::SEARCH}) {
         for (E event : {E::HistoryKey, E::FavoritesKey, E::AllCharsKey, E::FavoriteEditKey,
-                        E::ComposerStored}) {
+                        E::ComposerStored, E::SearchKey, E::EscapeKey}) {
             SCOPED_TRACE(traceOf(mode, event));
             const KeyboardModeStep step = KeyboardModeMachine::next(mode, event);
             if (step.effects == F::None) {

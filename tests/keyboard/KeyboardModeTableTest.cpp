@@ -18,6 +18,7 @@ TEST(KeyboardModeTable, NamesEveryModeAndReadsNamesAndNumbersBack) {
         {M::FAVORITES, "FAVORITES", M::FAVORITES, "Tap and hold keys to add favorites."},
         {M::FAVORITES_EDIT, "FAVORITES_EDIT", M::FAVORITES,
          "Tap to delete. Tap, hold and drag to reorder."},
+        {M::SEARCH, "SEARCH", M::NORMAL, "Type to search"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -29,7 +30,7 @@ TEST(KeyboardModeTable, NamesEveryModeAndReadsNamesAndNumbersBack) {
     EXPECT_FALSE(KeyboardModeTable::restoredMode("normal"));
     EXPECT_FALSE(KeyboardModeTable::restoredMode(""));
     EXPECT_FALSE(KeyboardModeTable::modeFromInteger(-1));
-    EXPECT_FALSE(KeyboardModeTable::modeFromInteger(4));
+    EXPECT_FALSE(KeyboardModeTable::modeFromInteger(5));
     EXPECT_STREQ(KeyboardModeTable::storedName(static_cast<KeyboardMode>(9)), "NORMAL");
 }
 
@@ -50,6 +51,7 @@ TEST(KeyboardModeTable, EachModesRowSaysWhatItShowsAndWhereItPutsTheChrome) {
         {M::HISTORY, C::RecentlyUsed, false, false, 0.0, 3.0, true},
         {M::FAVORITES, C::Favorites, false, true, 1.0, 3.0, true},
         {M::FAVORITES_EDIT, C::Favorites, true, true, 1.0, 3.0, false},
+        {M::SEARCH, C::SearchResults, false, false, 0.0, 3.0, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(KeyboardModeTable::storedName(c.mode));

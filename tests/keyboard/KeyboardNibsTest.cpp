@@ -36,6 +36,7 @@ const std::vector<std::string> kKeyboardOutlets = {
     "allCharsKey",
     "favoriteEditKey",
     "customCharButton",
+    "searchKey",
     "rightButtonHolderView",
     "keyboardBackgroundView",
     "topLabel",
@@ -65,6 +66,7 @@ const KeyAction kKeyActions[] = {
     {"allCharsKey", UIControlEventTouchUpInside, "allCharsKeyPressed:"},
     {"favoriteEditKey", UIControlEventTouchUpInside, "favoriteEditKeyPressed:"},
     {"customCharButton", UIControlEventTouchUpInside, "customCharButtonPressed:"},
+    {"searchKey", UIControlEventTouchUpInside, "searchKeyPressed:"},
 };
 
 // Stands in for the keyboard controller: takes the outlets and actions the nib names and
@@ -314,7 +316,12 @@ TEST_F(KeyboardNibsTest, TheKeyboardLaysOutOnAPhoneAndAPad) {
         EXPECT_EQ(strip.size.width, 27.0);
         EXPECT_EQ(CGRectGetMaxX(strip), size.width);
         EXPECT_LE(CGRectGetMaxX(grid), CGRectGetMinX(strip));
-        EXPECT_EQ(CGRectGetMinY(strip), CGRectGetMinY(grid));
+        // The magnifier stands atop the strip, level with the grid's top.
+        const CGRect search = frameOf("searchKey");
+        EXPECT_EQ(CGRectGetMinY(search), CGRectGetMinY(grid));
+        EXPECT_EQ(search.size.width, strip.size.width);
+        EXPECT_EQ(CGRectGetMinX(search), CGRectGetMinX(strip));
+        EXPECT_EQ(CGRectGetMinY(strip), CGRectGetMaxY(search));
         EXPECT_EQ(CGRectGetMaxY(strip), CGRectGetMaxY(grid));
         EXPECT_GT(grid.size.width, size.width * 0.8);
         EXPECT_GT(grid.size.height, size.height * 0.5);
