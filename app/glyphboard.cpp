@@ -32,6 +32,7 @@
 #include "program/ExitSignalWatcher.h"
 #include "program/HostSession.h"
 #include "program/KeyHoverTooltip.h"
+#include "program/KeyboardSearchInput.h"
 #include "program/ProgramOptions.h"
 #include "program/ScriptFile.h"
 #include "program/ScriptRunner.h"
@@ -355,15 +356,21 @@ UIKeyboardAppearance windowAppearance(const ProgramOptions& options, TypingTarge
 }
 
 // The computer's keyboard types into the field, as into any text field.
+// While the keyboard's search is open, it takes the text and Backspace for its query.
 void typeIntoField(WindowHost& host, HostSession& session) {
-    host.setTextInputHandler(
-        [&session](const std::string& text) { session.field().insertText(text); });
+    host.setTextInputHandler([&session](const std::string& text) {
+        if (!KeyboardSearchInput(session).typeText(text)) {
+            session.field().insertText(text);
+        }
+    });
     host.setEditingKeyHandler([&session](WindowHost::EditingKey key) {
         using Motion = HostTextField::Motion;
         ObservedTextField& field = session.field();
         switch (key) {
             case WindowHost::EditingKey::Backspace:
-                field.deleteBackward();
+                if (!KeyboardSearchInput(session).deleteBackward()) {
+                    field.deleteBackward();
+                }
                 break;
             case WindowHost::EditingKey::Left:
                 field.moveInsertionPoint(Motion::Backward);
@@ -492,6 +499,13 @@ int runWindow(const ProgramOptions& options) {
     host->addShortcut("ctrl+l", [&session] { session->field().clearText(); });
     if (!focused) {
         typeIntoField(*host, *session);
+        host->addShortcut("ctrl+f", [&session] { KeyboardSearchInput(*session).open(); });
+        // Escape leaves the search first, and quits when none is open.
+        host->addShortcut("escape", [&session, &host] {
+            if (!KeyboardSearchInput(*session).leave()) {
+                host->quit(0);
+            }
+        });
     }
     if (target == TypingTarget::Clipboard) {
         session->setFieldTextObserver([&host, refused = false](const std::string& text) mutable {

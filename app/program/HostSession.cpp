@@ -127,6 +127,18 @@ void HostSession::makeController() {
     }
     keyboardArea_->insertSubviewAtIndex(inputView, 0);
     inputView->setHidden(!showsKeyboard_);
+    if (MyKeyboardViewController* symbols = keyboard()) {
+        symbols->search().setFinder(searchFinder_);
+    }
+}
+
+void HostSession::setSearchFinder(KeyboardSearch::Finder finder) {
+    searchFinder_ = std::move(finder);
+    if (MyKeyboardViewController* symbols = keyboard()) {
+        symbols->search().setFinder(searchFinder_);
+        // The magnifier shows only where there is something to search with.
+        symbols->updateButtonState();
+    }
 }
 
 void HostSession::releaseController() {

@@ -6,6 +6,7 @@
 
 #include "foundation/CGGeometry.h"
 #include "foundation/NSObject.h"
+#include "keyboard/KeyboardSearch.h"
 #include "program/ObservedTextField.h"
 
 class HostFieldView;
@@ -47,6 +48,9 @@ public:
     // Told the field's whole text after every change of it.
     using TextObserver = std::function<void(const std::string& text)>;
     void setFieldTextObserver(TextObserver observer);
+    // What the keyboard's search finds, given to every keyboard the session makes; none
+    // leaves the keyboard without a search.
+    void setSearchFinder(KeyboardSearch::Finder finder);
     // Whether the symbol keyboard is the input mode, and not the computer's keyboard.
     bool showsKeyboard() const { return showsKeyboard_; }
     UIButton* nextKeyboardGlobeButton() const { return globeButton_.get(); }
@@ -94,6 +98,7 @@ private:
     bool showsField_ = true;
     UITextDocumentProxy* proxy_ = nullptr;
     TextObserver fieldTextObserver_;
+    KeyboardSearch::Finder searchFinder_;
     ObservedTextField field_;
     std::shared_ptr<UIWindow> window_;
     std::shared_ptr<HostFieldView> fieldView_;

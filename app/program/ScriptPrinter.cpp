@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <iterator>
 
 #include "editor/CharacterEditor.h"
 #include "foundation/ErrorText.h"
@@ -57,65 +58,101 @@ std::string ScriptPrinter::print(const std::vector<std::string>& words) const {
 
 std::string ScriptPrinter::value(const std::string& what,
                                  const std::vector<std::string>& arguments) const {
-    if (what == "keysize") {
-        return keySize(arguments);
-    }
-    if (what == "store") {
-        return store(arguments);
-    }
-    expectArguments(what, arguments, 0);
-    if (what == "field") {
-        return JsonWriter::string(session_.field().text());
-    }
-    if (what == "inputmode") {
-        return JsonWriter::string(session_.showsKeyboard() ? "glyphboard" : "next");
-    }
-    if (what == "time") {
-        return JsonWriter::number(NSRunLoop::mainRunLoop().currentTime());
-    }
-    if (what == "tooltip") {
-        return tooltip();
-    }
-    MyKeyboardViewController* keyboard = session_.keyboard();
-    const bool known = what == "history" || what == "favorites" || what == "mode" ||
-                       what == "editor" || what == "visible" || what == "sections" ||
-                       what == "offset" || what == "label" || what == "keys" ||
-                       what == "appearance";
-    if (!known) {
+    using Arguments = std::vector<std::string>;
+    // What print knows: the host's values, and the keyboard's, which need it loaded. A row
+    // with its own arguments checks them itself; the others take none.
+    struct Row {
+        const char* name;
+        bool ownArguments;
+        bool needsKeyboard;
+        std::string (*value)(const ScriptPrinter& p, MyKeyboardViewController* keyboard,
+                             const Arguments& arguments);
+    };
+    static const Row kRows[] = {
+        {"keysize", true, false,
+         [](const ScriptPrinter& p, MyKeyboardViewController*, const Arguments& a) {
+             return p.keySize(a);
+         }},
+        {"store", true, false,
+         [](const ScriptPrinter& p, MyKeyboardViewController*, const Arguments& a) {
+             return p.store(a);
+         }},
+        {"field", false, false,
+         [](const ScriptPrinter& p, MyKeyboardViewController*, const Arguments&) {
+             return JsonWriter::string(p.session_.field().text());
+         }},
+        {"inputmode", false, false,
+         [](const ScriptPrinter& p, MyKeyboardViewController*, const Arguments&) {
+             return JsonWriter::string(p.session_.showsKeyboard() ? "glyphboard" : "next");
+         }},
+        {"time", false, false,
+         [](const ScriptPrinter&, MyKeyboardViewController*, const Arguments&) {
+             return JsonWriter::number(NSRunLoop::mainRunLoop().currentTime());
+         }},
+        {"tooltip", false, false,
+         [](const ScriptPrinter& p, MyKeyboardViewController*, const Arguments&) {
+             return p.tooltip();
+         }},
+        {"history", false, true,
+         [](const ScriptPrinter&, MyKeyboardViewController* k, const Arguments&) {
+             return JsonWriter::strings(k->lists().recents());
+         }},
+        {"favorites", false, true,
+         [](const ScriptPrinter&, MyKeyboardViewController* k, const Arguments&) {
+             return JsonWriter::strings(k->lists().favorites());
+         }},
+        {"mode", false, true,
+         [](const ScriptPrinter&, MyKeyboardViewController* k, const Arguments&) {
+             return JsonWriter::string(KeyboardModeTable::storedName(k->keyQuery().mode()));
+         }},
+        {"search", false, true,
+         [](const ScriptPrinter&, MyKeyboardViewController* k, const Arguments&) {
+             return JsonWriter::object({{"query", JsonWriter::string(k->search().query())},
+                                        {"results", JsonWriter::strings(k->search().results())}});
+         }},
+        {"editor", false, true,
+         [](const ScriptPrinter& p, MyKeyboardViewController*, const Arguments&) {
+             return p.editor();
+         }},
+        {"visible", false, true,
+         [](const ScriptPrinter& p, MyKeyboardViewController*, const Arguments&) {
+             return p.visible();
+         }},
+        {"sections", false, true,
+         [](const ScriptPrinter& p, MyKeyboardViewController*, const Arguments&) {
+             return p.sections();
+         }},
+        {"offset", false, true,
+         [](const ScriptPrinter&, MyKeyboardViewController* k, const Arguments&) {
+             const auto& grid = k->characterCollectionView();
+             return JsonWriter::point(grid ? grid->contentOffset() : CGPointZero);
+         }},
+        {"label", false, true,
+         [](const ScriptPrinter& p, MyKeyboardViewController*, const Arguments&) {
+             return p.label();
+         }},
+        {"appearance", false, true,
+         [](const ScriptPrinter& p, MyKeyboardViewController*, const Arguments&) {
+             return p.appearance();
+         }},
+        {"keys", false, true,
+         [](const ScriptPrinter& p, MyKeyboardViewController*, const Arguments&) {
+             return p.keys();
+         }},
+    };
+    const auto row = std::find_if(std::begin(kRows), std::end(kRows),
+                                  [&what](const Row& r) { return what == r.name; });
+    if (row == std::end(kRows)) {
         throw ScriptFailure(ScriptFailure::kBadLine, "print knows no " + ErrorText::quoted(what));
     }
-    if (!keyboard) {
+    if (!row->ownArguments) {
+        expectArguments(what, arguments, 0);
+    }
+    MyKeyboardViewController* keyboard = session_.keyboard();
+    if (row->needsKeyboard && !keyboard) {
         throw ScriptFailure(ScriptFailure::kNotOnScreen, "the keyboard did not load");
     }
-    if (what == "history") {
-        return JsonWriter::strings(keyboard->lists().recents());
-    }
-    if (what == "favorites") {
-        return JsonWriter::strings(keyboard->lists().favorites());
-    }
-    if (what == "mode") {
-        return JsonWriter::string(KeyboardModeTable::storedName(keyboard->keyQuery().mode()));
-    }
-    if (what == "editor") {
-        return editor();
-    }
-    if (what == "visible") {
-        return visible();
-    }
-    if (what == "sections") {
-        return sections();
-    }
-    if (what == "offset") {
-        const auto& grid = keyboard->characterCollectionView();
-        return JsonWriter::point(grid ? grid->contentOffset() : CGPointZero);
-    }
-    if (what == "label") {
-        return label();
-    }
-    if (what == "appearance") {
-        return appearance();
-    }
-    return keys();
+    return row->value(*this, keyboard, arguments);
 }
 
 std::string ScriptPrinter::editor() const {

@@ -12,6 +12,7 @@
 #include "program/HostSession.h"
 #include "program/KeyHoverTooltip.h"
 #include "program/KeyboardAppearanceName.h"
+#include "program/KeyboardSearchInput.h"
 #include "program/ScriptArguments.h"
 #include "program/ScriptFailure.h"
 #include "program/ScriptPrinter.h"
@@ -156,6 +157,13 @@ const std::vector<ScriptRunner::Command>& ScriptRunner::commands() {
              }
          }},
         {"resize", 2, 2, [](ScriptRunner& r, const Arguments& a) { r.resize(a[0], a[1]); }},
+        // search TEXT: the keyboard's search with that query; search "" leaves it.
+        {"search", 1, 1,
+         [](ScriptRunner& r, const Arguments& a) {
+             if (r.acts() && !KeyboardSearchInput(r.session_).show(a[0])) {
+                 throw ScriptFailure(ScriptFailure::kNotOnScreen, "the keyboard has no search");
+             }
+         }},
         {"pasteboard", 1, 1,
          [](ScriptRunner& r, const Arguments& a) {
              if (r.acts()) {

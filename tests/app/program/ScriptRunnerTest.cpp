@@ -348,3 +348,33 @@ TEST_F(ScriptRunnerTest, AWaitPastTheClocksEndIsABadLineNotAWaitForNothing) {
     EXPECT_NE(err.str().find("clock"), std::string::npos) << err.str();
     EXPECT_EQ(NSRunLoop::mainRunLoop().nowNanoseconds(), kNSNanosecondsMax - 1'000'000'000);
 }
+
+TEST_F(ScriptRunnerTest, SearchShowsFoundKeysThatTypeAndLeavesForTheCatalogue) {
+    ASSERT_EQ(run("search arrow\n"), 3);
+    EXPECT_NE(err.str().find("the keyboard has no search"), std::string::npos) << err.str();
+    session->setSearchFinder([](const std::string& query) {
+        return query == "arrow" ? std::vector<std::string>{"\u2192", "\u21D2"}
+                                : std::vector<std::string>{};
+    });
+    err.str("");
+    ASSERT_EQ(run("search arrow\n"
+                  "wait 0.3\n"
+                  "print mode\n"
+                  "print search\n"
+                  "print label\n"
+                  "tapchar \u21D2\n"
+                  "print field\n"
+                  "search \"\"\n"
+                  "wait 0.3\n"
+                  "print mode\n"
+                  "print search\n"),
+              0)
+        << err.str();
+    EXPECT_EQ(out.str(),
+              "mode: \"SEARCH\"\n"
+              "search: {\"query\": \"arrow\", \"results\": [\"\u2192\", \"\u21D2\"]}\n"
+              "label: {\"text\": \"arrow\", \"alpha\": 1}\n"
+              "field: \"\u21D2\"\n"
+              "mode: \"NORMAL\"\n"
+              "search: {\"query\": \"\", \"results\": []}\n");
+}

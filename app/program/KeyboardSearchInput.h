@@ -1,0 +1,34 @@
+#pragma once
+
+#include <string>
+
+class HostSession;
+class MyKeyboardViewController;
+
+// The keyboard's search as the host drives it: the find shortcut opens it, the computer's
+// keyboard types its query while it is open, Escape leaves it, and a script shows a query
+// at once. Each answers whether the search took the key, so that the host can give the key
+// to the field or to its own shortcut otherwise.
+class KeyboardSearchInput {
+public:
+    explicit KeyboardSearchInput(HostSession& session) : session_(session) {}
+
+    // Opens the search; false when the keyboard has none.
+    bool open();
+    // Opens the search with the query, or leaves it for an empty one; false when the
+    // keyboard has no search.
+    bool show(const std::string& query);
+    // While the search is open: the text goes to the query, Backspace takes from it, and
+    // Escape leaves the search.
+    bool typeText(const std::string& text);
+    bool deleteBackward();
+    bool leave();
+
+private:
+    // The keyboard, when it has a search.
+    MyKeyboardViewController* searchingKeyboard() const;
+    // The keyboard, when its search is open.
+    MyKeyboardViewController* openSearch() const;
+
+    HostSession& session_;
+};
