@@ -33,6 +33,7 @@
 #include "program/HostSession.h"
 #include "program/KeyHoverTooltip.h"
 #include "program/KeyboardSearchInput.h"
+#include "program/PanelSearchFocus.h"
 #include "program/ProgramOptions.h"
 #include "program/ScriptFile.h"
 #include "program/ScriptRunner.h"
@@ -428,14 +429,25 @@ int runWindow(const ProgramOptions& options) {
         target = typing.isOpen() ? TypingTarget::Focused : TypingTarget::Field;
     }
     const bool focused = target == TypingTarget::Focused;
-    // The proxy outlives the session, whose keyboard keeps a pointer to it.
+    // The proxy outlives the session, whose keyboard keeps a pointer to it. While the
+    // panel's search has the focus, a key gives it back before it types.
+    std::optional<PanelSearchFocus> searchFocus;
     std::optional<TypingTextProxy> focusedProxy;
     auto session = std::make_shared<HostSession>(options.keyboardSize(),
                                                  windowAppearance(options, target), !focused);
     if (focused) {
         focusedProxy.emplace(
-            session->field(), [&typing](const std::string& text) { typing.typeText(text); },
-            [&typing] { typing.deleteBackward(); });
+            session->field(),
+            [&typing, &searchFocus](const std::string& text) {
+                if (!searchFocus || searchFocus->beforeTyping(text)) {
+                    typing.typeText(text);
+                }
+            },
+            [&typing, &searchFocus] {
+                if (!searchFocus || searchFocus->returnFocus()) {
+                    typing.deleteBackward();
+                }
+            });
         session->setTextDocumentProxy(&*focusedProxy);
     }
     // The compositor's virtual keyboard types only for a panel of the compositor's own.
@@ -461,6 +473,24 @@ int runWindow(const ProgramOptions& options) {
         }
         saveStore();
     });
+    if (focused) {
+        // The panel's search borrows the focus for its query, which the computer's keyboard
+        // types; Escape leaves the search.
+        searchFocus.emplace(PanelSearchFocus::Host{
+            [&host] { return host->borrowKeyboardFocus(); },
+            [&host] { return host->returnKeyboardFocus(); },
+            [&host](const std::string& text) { return host->setClipboardText(text); }});
+        session->setSearchOpenListener(
+            [&searchFocus](bool open) { searchFocus->searchOpened(open); });
+        host->setTextInputHandler(
+            [&session](const std::string& text) { KeyboardSearchInput(*session).typeText(text); });
+        host->setEditingKeyHandler([&session](WindowHost::EditingKey key) {
+            if (key == WindowHost::EditingKey::Backspace) {
+                KeyboardSearchInput(*session).deleteBackward();
+            }
+        });
+        host->addShortcut("escape", [&session] { KeyboardSearchInput(*session).leave(); });
+    }
     if (!host->panelFailure().empty()) {
         std::cerr << "glyphboard: the panel may take the focus: " << host->panelFailure() << "\n";
     }

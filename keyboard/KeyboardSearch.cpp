@@ -11,6 +11,16 @@ void KeyboardSearch::setQuery(std::string query) {
     }
 }
 
+void KeyboardSearch::setOpen(bool open) {
+    if (open == open_) {
+        return;
+    }
+    open_ = open;
+    if (openListener_) {
+        openListener_(open);
+    }
+}
+
 void KeyboardSearch::typeText(const std::string& text) {
     setQuery(query_ + text);
 }

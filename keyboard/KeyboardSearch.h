@@ -16,6 +16,13 @@ public:
     bool available() const { return static_cast<bool>(finder_); }
     // Told after the query and the results changed.
     void setChangeListener(std::function<void()> listener) { listener_ = std::move(listener); }
+    // Told when the keyboard starts and stops showing the search, so that a host can give
+    // it the computer's keyboard meanwhile.
+    void setOpenListener(std::function<void(bool open)> listener) {
+        openListener_ = std::move(listener);
+    }
+    bool isOpen() const { return open_; }
+    void setOpen(bool open);
 
     const std::string& query() const { return query_; }
     const std::vector<std::string>& results() const { return results_; }
@@ -29,6 +36,8 @@ public:
 private:
     Finder finder_;
     std::function<void()> listener_;
+    std::function<void(bool open)> openListener_;
+    bool open_ = false;
     std::string query_;
     std::vector<std::string> results_;
 };

@@ -18,6 +18,7 @@ void MyKeyboardViewController::setKeyboardState(KeyboardMode state) {
         // The next search starts afresh.
         search_.setQuery({});
     }
+    search_.setOpen(state == KeyboardMode::SEARCH);
     gridSource_.contentChanged();
     gridSource_.setKeysEditable(KeyboardModeTable::row(state).keysEditable);
     saveLastKeyboardState();

@@ -129,6 +129,14 @@ void HostSession::makeController() {
     inputView->setHidden(!showsKeyboard_);
     if (MyKeyboardViewController* symbols = keyboard()) {
         symbols->search().setFinder(searchFinder_);
+        symbols->search().setOpenListener(searchOpenListener_);
+    }
+}
+
+void HostSession::setSearchOpenListener(std::function<void(bool open)> listener) {
+    searchOpenListener_ = std::move(listener);
+    if (MyKeyboardViewController* symbols = keyboard()) {
+        symbols->search().setOpenListener(searchOpenListener_);
     }
 }
 

@@ -51,6 +51,8 @@ public:
     // What the keyboard's search finds, given to every keyboard the session makes; none
     // leaves the keyboard without a search.
     void setSearchFinder(KeyboardSearch::Finder finder);
+    // Told when the keyboard starts and stops showing its search.
+    void setSearchOpenListener(std::function<void(bool open)> listener);
     // Whether the symbol keyboard is the input mode, and not the computer's keyboard.
     bool showsKeyboard() const { return showsKeyboard_; }
     UIButton* nextKeyboardGlobeButton() const { return globeButton_.get(); }
@@ -99,6 +101,7 @@ private:
     UITextDocumentProxy* proxy_ = nullptr;
     TextObserver fieldTextObserver_;
     KeyboardSearch::Finder searchFinder_;
+    std::function<void(bool open)> searchOpenListener_;
     ObservedTextField field_;
     std::shared_ptr<UIWindow> window_;
     std::shared_ptr<HostFieldView> fieldView_;

@@ -21,6 +21,7 @@
 #include "window/SDLFramePresenter.h"
 #include "window/SDLShortcutTable.h"
 #include "window/SDLTextInput.h"
+#include "window/X11FocusLoan.h"
 #include "window/WheelScrolling.h"
 #include "window/X11ConnectionLoss.h"
 #include "window/X11DisplayConnection.h"
@@ -139,6 +140,7 @@ struct SDLWindowHost::Impl {
     PointerHandler pointerHandler;
     SDLTextInput textInput;
     std::string panelFailure;
+    X11FocusLoan focusLoan;
     WaitSourceServer source;
     bool connectionLostHandled = false;
 };
@@ -272,6 +274,7 @@ void SDLWindowHost::Impl::handleWindowEvent(const SDL_WindowEvent& event) {
             loop.setNeedsRedraw();
             break;
         case SDL_WINDOWEVENT_FOCUS_LOST:
+            focusLoan.forget();
             touches.cancelAll();
             NSNotificationCenter::defaultCenter().postNotificationNameObject(
                 UIApplicationWillResignActiveNotification, nullptr);
@@ -474,6 +477,14 @@ void SDLWindowHost::setEditingKeyHandler(EditingKeyHandler handler) {
 
 void SDLWindowHost::setWaitSource(WaitSource source) {
     impl_->source.setSource(std::move(source));
+}
+
+bool SDLWindowHost::borrowKeyboardFocus() {
+    return impl_->options.panel && impl_->focusLoan.take(impl_->sdlWindow.get());
+}
+
+bool SDLWindowHost::returnKeyboardFocus() {
+    return impl_->focusLoan.giveBack(impl_->sdlWindow.get());
 }
 
 const std::string& SDLWindowHost::panelFailure() const {

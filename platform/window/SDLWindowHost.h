@@ -37,6 +37,8 @@ public:
     void setTextInputHandler(TextInputHandler handler) override;
     void setEditingKeyHandler(EditingKeyHandler handler) override;
     void setWaitSource(WaitSource source) override;
+    bool borrowKeyboardFocus() override;
+    bool returnKeyboardFocus() override;
     const std::string& panelFailure() const override;
     bool setClipboardText(const std::string& text) override;
     CGFloat drawingScale() const override;

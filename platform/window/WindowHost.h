@@ -69,6 +69,15 @@ public:
 
     virtual void setWaitSource(WaitSource source) = 0;
 
+    // A panel borrows the keyboard focus from the window that has it, for typing that goes
+    // to the panel itself (the search's query): text input comes only while it is held.
+    // False where the panel cannot take it (no panel, no X11, or held already).
+    virtual bool borrowKeyboardFocus() { return false; }
+    // Gives the focus back to the window it was borrowed from. True when the panel holds
+    // no borrowed focus (never borrowed, or the person took it elsewhere meanwhile); false
+    // when that window cannot have it any more (gone, or no longer shown).
+    virtual bool returnKeyboardFocus() { return true; }
+
     // Why the panel could not be kept from taking the focus; empty when it was (or when
     // the window is no panel).
     virtual const std::string& panelFailure() const = 0;
