@@ -22,6 +22,7 @@
 #include "window/SDLShortcutTable.h"
 #include "window/SDLTextInput.h"
 #include "window/WheelScrolling.h"
+#include "window/WindowZoom.h"
 #include "window/X11ConnectionLoss.h"
 #include "window/X11DisplayConnection.h"
 #include "window/X11PanelHints.h"
@@ -123,12 +124,21 @@ struct SDLWindowHost::Impl {
     void reportPointer(const SDL_Event& event);
     void handleWheel(const SDL_MouseWheelEvent& event);
     CGPoint fingerPoint(const SDL_TouchFingerEvent& event) const;
-    void resizeTo(CGSize size);
+    // The point of the UIWindow under a place in the desktop window.
+    CGPoint pointAt(int x, int y) const { return fit.pointAt(CGPointMake(x, y)); }
+    CGSize layoutSize() const { return window->bounds().size; }
+    CGSize sdlWindowSize() const;
+    void followWindowSize(bool personsChoice);
     void updateScale();
     void updateFrameRate();
 
     std::shared_ptr<UIWindow> window;
     Options options;
+    // How the UIWindow's fixed size fills the desktop window, and what it does now.
+    WindowZoom zoomRule{options.scale, 1};
+    WindowZoom::Fit fit;
+    CGSize fittedLayout = CGSizeZero;
+    CGFloat zoom = WindowZoom::clamped(options.zoom);
     HostFrameLoop loop{window};
     VideoSubsystem video{options.panel};
     std::unique_ptr<SDL_Window, WindowDeleter> sdlWindow;
@@ -149,14 +159,21 @@ SDLWindowHost::Impl::Impl(std::shared_ptr<UIWindow> uiWindow, Options hostOption
       sdlWindow(createWindow()),
       presenter(sdlWindow.get()),
       touches(*window) {
-    // The window manager may not have granted the size asked for.
-    int width = 0;
-    int height = 0;
-    SDL_GetWindowSize(sdlWindow.get(), &width, &height);
-    if (width > 0 && height > 0) {
-        window->setFrame(CGRectMake(0, 0, width, height));
+    // Where the window system scales the output itself, a unit of the window is several
+    // pixels; the display's own scale wins when it is larger than the desktop's.
+    const CGFloat ratio = presenter.outputPixelsPerPoint();
+    if (ratio != 1 || ratio > options.scale) {
+        zoomRule = WindowZoom(std::max(options.scale, ratio), ratio);
+        const CGSize size = zoomRule.windowSize(layoutSize(), zoom);
+        SDL_SetWindowSize(sdlWindow.get(), pointsOf(size.width), pointsOf(size.height));
     }
-    updateScale();
+    if (options.resizable) {
+        const CGSize least = zoomRule.minimumWindowSize(layoutSize());
+        SDL_SetWindowMinimumSize(sdlWindow.get(), pointsOf(least.width), pointsOf(least.height));
+    }
+    // The window manager may not have granted the size asked for; the keyboard fills what
+    // it granted, without taking that for the person's zoom.
+    followWindowSize(false);
     updateFrameRate();
     window->makeKeyAndVisible();
     if (options.panel) {
@@ -166,7 +183,7 @@ SDLWindowHost::Impl::Impl(std::shared_ptr<UIWindow> uiWindow, Options hostOption
 }
 
 SDL_Window* SDLWindowHost::Impl::createWindow() const {
-    const CGSize size = window->bounds().size;
+    const CGSize size = zoomRule.windowSize(layoutSize(), zoom);
     Uint32 flags = SDL_WINDOW_ALLOW_HIGHDPI;
     if (options.resizable) {
         flags |= SDL_WINDOW_RESIZABLE;
@@ -193,13 +210,38 @@ SDLWindowHost::Impl::~Impl() {
     touches.cancelAll();
 }
 
+CGSize SDLWindowHost::Impl::sdlWindowSize() const {
+    int width = 0;
+    int height = 0;
+    SDL_GetWindowSize(sdlWindow.get(), &width, &height);
+    return CGSizeMake(width, height);
+}
+
+void SDLWindowHost::Impl::followWindowSize(bool personsChoice) {
+    const CGSize size = sdlWindowSize();
+    // A minimised window may report no size; it keeps the picture it had.
+    if (size.width <= 0 || size.height <= 0) {
+        return;
+    }
+    fittedLayout = layoutSize();
+    fit = zoomRule.fit(fittedLayout, size);
+    if (personsChoice) {
+        zoom = WindowZoom::clamped(fit.zoom);
+    }
+    loop.setScale(fit.drawingScale);
+    presenter.exposeAll();
+    loop.setNeedsRedraw();
+}
+
 void SDLWindowHost::Impl::updateScale() {
     const CGFloat ratio = presenter.outputPixelsPerPoint();
-    CGFloat wanted = std::max(ratio, options.scale);
-    if (!(wanted > 0)) {
-        wanted = 1;
+    if (ratio == zoomRule.pixelsPerUnit()) {
+        return;
     }
-    loop.setScale(wanted);
+    // The window moved to an output that the window system scales otherwise: the same
+    // units now hold other pixels.
+    zoomRule.setPixelsPerUnit(ratio);
+    followWindowSize(false);
 }
 
 void SDLWindowHost::Impl::updateFrameRate() {
@@ -212,24 +254,10 @@ void SDLWindowHost::Impl::updateFrameRate() {
     loop.setFramesPerSecond(rate);
 }
 
-void SDLWindowHost::Impl::resizeTo(CGSize size) {
-    updateScale();
-    const CGSize current = window->bounds().size;
-    if (size.width == current.width && size.height == current.height) {
-        return;
-    }
-    window->setFrame(CGRectMake(0, 0, size.width, size.height));
-    window->setNeedsDisplayInWindow();
-    loop.setNeedsRedraw();
-    if (resizeHandler) {
-        resizeHandler(size);
-    }
-}
-
 CGPoint SDLWindowHost::Impl::fingerPoint(const SDL_TouchFingerEvent& event) const {
     // Fingers come in fractions of the window's size.
-    const CGSize size = window->bounds().size;
-    return CGPointMake(event.x * size.width, event.y * size.height);
+    const CGSize size = sdlWindowSize();
+    return fit.pointAt(CGPointMake(event.x * size.width, event.y * size.height));
 }
 
 void SDLWindowHost::Impl::handleWheel(const SDL_MouseWheelEvent& event) {
@@ -239,7 +267,7 @@ void SDLWindowHost::Impl::handleWheel(const SDL_MouseWheelEvent& event) {
     // A touchpad gives fractions of a step. Where the desktop reports its natural scrolling
     // setting by flipped values, they are taken as they come: the content follows the
     // user's setting.
-    WheelScrolling::scroll(*window, CGPointMake(event.mouseX, event.mouseY), event.preciseX,
+    WheelScrolling::scroll(*window, pointAt(event.mouseX, event.mouseY), event.preciseX,
                            event.preciseY);
 }
 
@@ -261,7 +289,8 @@ void SDLWindowHost::Impl::handleKey(const SDL_KeyboardEvent& event) {
 void SDLWindowHost::Impl::handleWindowEvent(const SDL_WindowEvent& event) {
     switch (event.event) {
         case SDL_WINDOWEVENT_SIZE_CHANGED:
-            resizeTo(CGSizeMake(event.data1, event.data2));
+            updateScale();
+            followWindowSize(true);
             break;
         case SDL_WINDOWEVENT_DISPLAY_CHANGED:
             updateScale();
@@ -291,8 +320,7 @@ void SDLWindowHost::Impl::reportPointer(const SDL_Event& event) {
     switch (event.type) {
         case SDL_MOUSEMOTION:
             if (event.motion.which != SDL_TOUCH_MOUSEID && event.motion.state == 0) {
-                pointerHandler(PointerActivity::Hovered,
-                               CGPointMake(event.motion.x, event.motion.y));
+                pointerHandler(PointerActivity::Hovered, pointAt(event.motion.x, event.motion.y));
             }
             break;
         case SDL_MOUSEBUTTONDOWN:
@@ -330,17 +358,17 @@ void SDLWindowHost::Impl::handleEvent(const SDL_Event& event) {
             break;
         case SDL_MOUSEBUTTONDOWN:
             if (event.button.which != SDL_TOUCH_MOUSEID && event.button.button == SDL_BUTTON_LEFT) {
-                touches.mouseDown(CGPointMake(event.button.x, event.button.y));
+                touches.mouseDown(pointAt(event.button.x, event.button.y));
             }
             break;
         case SDL_MOUSEMOTION:
             if (event.motion.which != SDL_TOUCH_MOUSEID) {
-                touches.mouseMoved(CGPointMake(event.motion.x, event.motion.y));
+                touches.mouseMoved(pointAt(event.motion.x, event.motion.y));
             }
             break;
         case SDL_MOUSEBUTTONUP:
             if (event.button.which != SDL_TOUCH_MOUSEID && event.button.button == SDL_BUTTON_LEFT) {
-                touches.mouseUp(CGPointMake(event.button.x, event.button.y));
+                touches.mouseUp(pointAt(event.button.x, event.button.y));
             }
             break;
         case SDL_FINGERDOWN:
@@ -375,7 +403,13 @@ bool SDLWindowHost::Impl::step(bool pace) {
     if (loop.takeRedraw()) {
         // A frame that could not reach the window is tried again at the next refresh, so
         // that its pixels do not stay stale until something else changes.
-        if (!presenter.present(*window, loop.scale()) && presenter.wantsToShow()) {
+        // The UIWindow may have been given another size since the last frame.
+        const CGSize layout = layoutSize();
+        if (layout.width != fittedLayout.width || layout.height != fittedLayout.height) {
+            followWindowSize(false);
+        }
+        if (!presenter.present(*window, loop.scale(), fit.pixelX, fit.pixelY) &&
+            presenter.wantsToShow()) {
             loop.setNeedsRedraw();
         }
     }
@@ -488,6 +522,47 @@ CGFloat SDLWindowHost::drawingScale() const {
     return impl_->loop.scale();
 }
 
+CGFloat SDLWindowHost::zoom() const {
+    return impl_->zoom;
+}
+
+void SDLWindowHost::setZoom(CGFloat zoom) {
+    const CGFloat wanted = WindowZoom::clamped(zoom);
+    const CGSize size = impl_->zoomRule.windowSize(impl_->layoutSize(), wanted);
+    const CGSize current = impl_->sdlWindowSize();
+    impl_->zoom = wanted;
+    if (size.width == current.width && size.height == current.height) {
+        return;
+    }
+    // A maximised window keeps its size until it is restored.
+    SDL_RestoreWindow(impl_->sdlWindow.get());
+    SDL_SetWindowSize(impl_->sdlWindow.get(), pointsOf(size.width), pointsOf(size.height));
+}
+
+void SDLWindowHost::hide() {
+    if (isHidden()) {
+        return;
+    }
+    impl_->touches.cancelAll();
+    SDL_MinimizeWindow(impl_->sdlWindow.get());
+}
+
+void SDLWindowHost::show() {
+    SDL_Window* window = impl_->sdlWindow.get();
+    if ((SDL_GetWindowFlags(window) & SDL_WINDOW_HIDDEN) != 0) {
+        SDL_ShowWindow(window);
+    }
+    SDL_RestoreWindow(window);
+    SDL_RaiseWindow(window);
+    impl_->presenter.exposeAll();
+    impl_->loop.setNeedsRedraw();
+}
+
+bool SDLWindowHost::isHidden() const {
+    return (SDL_GetWindowFlags(impl_->sdlWindow.get()) &
+            (SDL_WINDOW_MINIMIZED | SDL_WINDOW_HIDDEN)) != 0;
+}
+
 int SDLWindowHost::run() {
     return impl_->loop.run([this] { return impl_->step(true); });
 }
@@ -527,4 +602,8 @@ BitmapCanvas::Pixel SDLWindowHost::lastFramePixel(CGPoint point) const {
 
 BitmapCanvas::Pixel SDLWindowHost::presentedPixel(CGPoint point) const {
     return impl_->presenter.presentedPixelAtPoint(point);
+}
+
+CGSize SDLWindowHost::windowSize() const {
+    return impl_->sdlWindowSize();
 }

@@ -8,11 +8,12 @@
 #include "window/WindowHost.h"
 
 // Shows a UIWindow in a desktop window of SDL's: the desktop window opens at the UIWindow's
-// size in points and the UIWindow's frame follows every resize. It owns the process's video
-// system while it lives.
+// size in points times the desktop's scale and the zoom, and when it is resized the
+// UIWindow keeps its size and is drawn larger or smaller to fill it, centred on the spare
+// side (WindowZoom); pointer places are mapped back to its points. It owns the process's
+// video system while it lives.
 class SDLWindowHost : public WindowHost {
 public:
-    // A scale larger than the display's own ratio is drawn and then scaled down.
     struct Options : WindowHost::Options {
         std::string title = "Glyphboard";
         bool resizable = true;
@@ -40,6 +41,11 @@ public:
     const std::string& panelFailure() const override;
     bool setClipboardText(const std::string& text) override;
     CGFloat drawingScale() const override;
+    CGFloat zoom() const override;
+    void setZoom(CGFloat zoom) override;
+    void hide() override;
+    void show() override;
+    bool isHidden() const override;
     int run() override;
     void quit(int status = 0) override;
     void requestQuit() override;
@@ -52,8 +58,11 @@ public:
 
     // A pixel of the last frame drawn at a point in window coordinates.
     BitmapCanvas::Pixel lastFramePixel(CGPoint point) const;
-    // A pixel of what the desktop window shows now, read back from its surface.
+    // A pixel of what the desktop window shows now, read back from its surface, at a
+    // point of the UIWindow.
     BitmapCanvas::Pixel presentedPixel(CGPoint point) const;
+    // The desktop window's size in the window system's units.
+    CGSize windowSize() const;
 
 private:
     struct Impl;

@@ -506,6 +506,22 @@ CGFloat WaylandWindowHost::drawingScale() const {
     return impl_->loop.scale();
 }
 
+CGFloat WaylandWindowHost::zoom() const {
+    return 1;
+}
+
+void WaylandWindowHost::setZoom(CGFloat) {}
+
+void WaylandWindowHost::hide() {
+    quit(0);
+}
+
+void WaylandWindowHost::show() {}
+
+bool WaylandWindowHost::isHidden() const {
+    return false;
+}
+
 int WaylandWindowHost::run() {
     return impl_->loop.run([this] { return impl_->step(true); });
 }
