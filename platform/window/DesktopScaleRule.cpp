@@ -24,9 +24,9 @@ std::optional<CGFloat> DesktopScaleRule::scaleFrom(const std::string& text, CGFl
     return scale;
 }
 
-DesktopScaleRule::Choice DesktopScaleRule::choose(std::optional<CGFloat> option,
-                                                  const char* toolkitScale,
-                                                  const std::optional<std::string>& fontResolution) {
+DesktopScaleRule::Choice DesktopScaleRule::choose(
+    std::optional<CGFloat> option, const char* toolkitScale,
+    const std::optional<std::string>& fontResolution) {
     if (option) {
         return {*option, Source::Option};
     }

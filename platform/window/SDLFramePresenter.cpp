@@ -215,7 +215,8 @@ bool SDLFramePresenter::present(const UIWindow& window, CGFloat scale, int x, in
     if (whole) {
         fillSpareSides(surface, window);
     }
-    if (!copyIntoSurface(surface, areas) || !updateWindow(whole ? std::vector<SDL_Rect>{} : areas)) {
+    if (!copyIntoSurface(surface, areas) ||
+        !updateWindow(whole ? std::vector<SDL_Rect>{} : areas)) {
         // The pixels stay stale until a frame copies them: the damage waits for the next.
         unshown_.giveBack(*frame);
         return false;

@@ -61,8 +61,7 @@ private:
     // Paints what the bitmap leaves of the surface in the window's background colour.
     void fillSpareSides(SDL_Surface* surface, const UIWindow& window) const;
     // The areas at their place on a surface of the size, cut to it.
-    std::vector<SDL_Rect> placed(const std::vector<SDL_Rect>& areas, int width,
-                                 int height) const;
+    std::vector<SDL_Rect> placed(const std::vector<SDL_Rect>& areas, int width, int height) const;
     bool updateWindow(const std::vector<SDL_Rect>& areas);
     // Logs why a frame could not be shown, once until a frame is shown again: a window
     // whose surface stays lost would otherwise log every frame.

@@ -33,7 +33,7 @@ const std::vector<Modifier>& modifierTable() {
 // written out.
 const std::vector<std::pair<std::string_view, SDL_Keycode>>& keyAliasTable() {
     static const std::vector<std::pair<std::string_view, SDL_Keycode>> kAliases{
-        {"plus", SDLK_PLUS},         {"minus", SDLK_MINUS},         {"equals", SDLK_EQUALS},
+        {"plus", SDLK_PLUS},       {"minus", SDLK_MINUS},       {"equals", SDLK_EQUALS},
         {"kp_plus", SDLK_KP_PLUS}, {"kp_minus", SDLK_KP_MINUS}, {"kp_0", SDLK_KP_0},
     };
     return kAliases;

@@ -128,7 +128,9 @@ struct SDLWindowHost::Impl {
     CGPoint pointAt(int x, int y) const { return fit.pointAt(CGPointMake(x, y)); }
     CGSize layoutSize() const { return window->bounds().size; }
     CGSize sdlWindowSize() const;
-    void followWindowSize(bool personsChoice);
+    // The keyboard fills the window's size (in its units); a size the person gave it sets
+    // the zoom too.
+    void followWindowSize(CGSize size, bool personsChoice);
     void updateScale();
     void updateFrameRate();
 
@@ -138,6 +140,7 @@ struct SDLWindowHost::Impl {
     WindowZoom zoomRule{options.scale, 1};
     WindowZoom::Fit fit;
     CGSize fittedLayout = CGSizeZero;
+    CGSize fittedWindow = CGSizeZero;
     CGFloat zoom = WindowZoom::clamped(options.zoom);
     HostFrameLoop loop{window};
     VideoSubsystem video{options.panel};
@@ -173,7 +176,7 @@ SDLWindowHost::Impl::Impl(std::shared_ptr<UIWindow> uiWindow, Options hostOption
     }
     // The window manager may not have granted the size asked for; the keyboard fills what
     // it granted, without taking that for the person's zoom.
-    followWindowSize(false);
+    followWindowSize(sdlWindowSize(), false);
     updateFrameRate();
     window->makeKeyAndVisible();
     if (options.panel) {
@@ -217,12 +220,12 @@ CGSize SDLWindowHost::Impl::sdlWindowSize() const {
     return CGSizeMake(width, height);
 }
 
-void SDLWindowHost::Impl::followWindowSize(bool personsChoice) {
-    const CGSize size = sdlWindowSize();
+void SDLWindowHost::Impl::followWindowSize(CGSize size, bool personsChoice) {
     // A minimised window may report no size; it keeps the picture it had.
     if (size.width <= 0 || size.height <= 0) {
         return;
     }
+    fittedWindow = size;
     fittedLayout = layoutSize();
     fit = zoomRule.fit(fittedLayout, size);
     if (personsChoice) {
@@ -241,7 +244,7 @@ void SDLWindowHost::Impl::updateScale() {
     // The window moved to an output that the window system scales otherwise: the same
     // units now hold other pixels.
     zoomRule.setPixelsPerUnit(ratio);
-    followWindowSize(false);
+    followWindowSize(fittedWindow, false);
 }
 
 void SDLWindowHost::Impl::updateFrameRate() {
@@ -256,8 +259,7 @@ void SDLWindowHost::Impl::updateFrameRate() {
 
 CGPoint SDLWindowHost::Impl::fingerPoint(const SDL_TouchFingerEvent& event) const {
     // Fingers come in fractions of the window's size.
-    const CGSize size = sdlWindowSize();
-    return fit.pointAt(CGPointMake(event.x * size.width, event.y * size.height));
+    return fit.pointAt(CGPointMake(event.x * fittedWindow.width, event.y * fittedWindow.height));
 }
 
 void SDLWindowHost::Impl::handleWheel(const SDL_MouseWheelEvent& event) {
@@ -290,7 +292,7 @@ void SDLWindowHost::Impl::handleWindowEvent(const SDL_WindowEvent& event) {
     switch (event.event) {
         case SDL_WINDOWEVENT_SIZE_CHANGED:
             updateScale();
-            followWindowSize(true);
+            followWindowSize(CGSizeMake(event.data1, event.data2), true);
             break;
         case SDL_WINDOWEVENT_DISPLAY_CHANGED:
             updateScale();
@@ -406,7 +408,7 @@ bool SDLWindowHost::Impl::step(bool pace) {
         // The UIWindow may have been given another size since the last frame.
         const CGSize layout = layoutSize();
         if (layout.width != fittedLayout.width || layout.height != fittedLayout.height) {
-            followWindowSize(false);
+            followWindowSize(fittedWindow, false);
         }
         if (!presenter.present(*window, loop.scale(), fit.pixelX, fit.pixelY) &&
             presenter.wantsToShow()) {

@@ -60,10 +60,8 @@ WindowZoom::Fit WindowZoom::fit(CGSize layout, CGSize window) const {
         scale = desktopScale_ * kSmallest;
     }
     fit.drawingScale = scale;
-    fit.pixelX = static_cast<int>(
-        std::floor((widthPixels - pixelsOf(layoutWidth, scale)) / 2));
-    fit.pixelY = static_cast<int>(
-        std::floor((heightPixels - pixelsOf(layoutHeight, scale)) / 2));
+    fit.pixelX = static_cast<int>(std::floor((widthPixels - pixelsOf(layoutWidth, scale)) / 2));
+    fit.pixelY = static_cast<int>(std::floor((heightPixels - pixelsOf(layoutHeight, scale)) / 2));
     fit.pixelX = std::max(0, fit.pixelX);
     fit.pixelY = std::max(0, fit.pixelY);
     fit.unitsPerPoint = scale / pixelsPerUnit_;
@@ -87,9 +85,8 @@ CGFloat WindowZoom::stepped(CGFloat zoom, int steps) {
         current = next == std::end(kSteps) ? kLargest : *next;
     }
     for (; steps < 0; ++steps) {
-        const auto next =
-            std::find_if(std::rbegin(kSteps), std::rend(kSteps),
-                         [&](CGFloat step) { return step < current - kSameStep; });
+        const auto next = std::find_if(std::rbegin(kSteps), std::rend(kSteps),
+                                       [&](CGFloat step) { return step < current - kSameStep; });
         current = next == std::rend(kSteps) ? kSmallest : *next;
     }
     return current;

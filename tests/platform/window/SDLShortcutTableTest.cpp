@@ -53,9 +53,10 @@ TEST(SDLShortcutTable, NamesTheKeysOfZoomingThatAPlusWouldSplit) {
         SDL_Keycode keycode;
     };
     const Case cases[] = {
-        {"ctrl+plus", SDLK_PLUS},        {"ctrl+minus", SDLK_MINUS}, {"ctrl+equals", SDLK_EQUALS},
-        {"ctrl+=", SDLK_EQUALS},         {"ctrl+KP_Plus", SDLK_KP_PLUS},
-        {"ctrl+kp_minus", SDLK_KP_MINUS}, {"ctrl+kp_0", SDLK_KP_0},  {"ctrl+0", SDLK_0},
+        {"ctrl+plus", SDLK_PLUS},       {"ctrl+minus", SDLK_MINUS},
+        {"ctrl+equals", SDLK_EQUALS},   {"ctrl+=", SDLK_EQUALS},
+        {"ctrl+KP_Plus", SDLK_KP_PLUS}, {"ctrl+kp_minus", SDLK_KP_MINUS},
+        {"ctrl+kp_0", SDLK_KP_0},       {"ctrl+0", SDLK_0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.keys);

@@ -57,8 +57,7 @@ TEST(WindowZoom, MapsWindowPlacesToLayoutPoints) {
          CGPointMake(100, 50)},
         {"past the spare side", 1, CGSizeMake(1000, 520), CGPointMake(325, 100),
          CGPointMake(100, 50)},
-        {"in the spare side", 1, CGSizeMake(1000, 520), CGPointMake(25, 0),
-         CGPointMake(-50, 0)},
+        {"in the spare side", 1, CGSizeMake(1000, 520), CGPointMake(25, 0), CGPointMake(-50, 0)},
         {"below the spare top", 1, CGSizeMake(750, 1000), CGPointMake(200, 340),
          CGPointMake(100, 50)},
         {"units of two pixels", 2, CGSizeMake(375, 260), CGPointMake(100, 50),
@@ -83,7 +82,7 @@ TEST(WindowZoom, WindowSizeIsTheLayoutAtTheDesktopScaleAndZoom) {
         CGSize size;
     };
     const Case cases[] = {
-        {1, 1, 1, CGSizeMake(375, 260)},   {2, 1, 1, CGSizeMake(750, 520)},
+        {1, 1, 1, CGSizeMake(375, 260)},    {2, 1, 1, CGSizeMake(750, 520)},
         {2, 1, 1.5, CGSizeMake(1125, 780)}, {2, 2, 1, CGSizeMake(375, 260)},
         {1.25, 1, 1, CGSizeMake(469, 325)}, {1, 1, 100, CGSizeMake(1500, 1040)},
         {1, 1, 0.1, CGSizeMake(188, 130)},
@@ -106,8 +105,8 @@ TEST(WindowZoom, StepsThroughTheDesktopsZooms) {
         CGFloat to;
     };
     const Case cases[] = {
-        {1, 1, 1.1},   {1, -1, 0.9}, {1.1, -1, 1}, {1.3, 1, 1.5},  {1.3, -1, 1.25},
-        {4, 1, 4},     {0.5, -1, 0.5}, {1, 3, 1.5}, {1.005, 1, 1.1}, {2.4, -2, 1.75},
+        {1, 1, 1.1}, {1, -1, 0.9},   {1.1, -1, 1}, {1.3, 1, 1.5},   {1.3, -1, 1.25},
+        {4, 1, 4},   {0.5, -1, 0.5}, {1, 3, 1.5},  {1.005, 1, 1.1}, {2.4, -2, 1.75},
     };
     for (const Case& test : cases) {
         SCOPED_TRACE(std::to_string(test.from) + " by " + std::to_string(test.steps));
