@@ -546,16 +546,29 @@ void SDLWindowHost::hide() {
         return;
     }
     impl_->touches.cancelAll();
-    SDL_MinimizeWindow(impl_->sdlWindow.get());
+    if (impl_->options.panel) {
+        // A panel is out of the taskbar, and window managers may refuse to iconify a
+        // utility window: it leaves the screen until it is asked back.
+        SDL_HideWindow(impl_->sdlWindow.get());
+    } else {
+        SDL_MinimizeWindow(impl_->sdlWindow.get());
+    }
 }
 
 void SDLWindowHost::show() {
     SDL_Window* window = impl_->sdlWindow.get();
-    if ((SDL_GetWindowFlags(window) & SDL_WINDOW_HIDDEN) != 0) {
+    if (impl_->options.panel) {
+        // Raising would ask the window manager to activate the panel, and so to give it
+        // the focus that it must leave where it is.
+        if ((SDL_GetWindowFlags(window) & SDL_WINDOW_HIDDEN) != 0) {
+            std::string whyNot;
+            X11PanelHints::show(window, whyNot);
+        }
+    } else {
         SDL_ShowWindow(window);
+        SDL_RestoreWindow(window);
+        SDL_RaiseWindow(window);
     }
-    SDL_RestoreWindow(window);
-    SDL_RaiseWindow(window);
     impl_->presenter.exposeAll();
     impl_->loop.setNeedsRedraw();
 }

@@ -29,8 +29,10 @@ public:
     SDLWindowHost(const SDLWindowHost&) = delete;
     SDLWindowHost& operator=(const SDLWindowHost&) = delete;
 
-    // WindowHost. The desktop window's Escape and close button end the loop too; the
-    // drawing scale is the greater of Options::scale and the display's own ratio.
+    // WindowHost. The desktop window's Escape and close button end the loop too. Hiding
+    // iconifies a window, which comes back from the taskbar too; a panel, which has no
+    // place in the taskbar, leaves the screen (it is withdrawn) until show() maps it again
+    // without taking the focus.
     const std::shared_ptr<UIWindow>& window() const override;
     void setResizeHandler(ResizeHandler handler) override;
     void setPointerHandler(PointerHandler handler) override;

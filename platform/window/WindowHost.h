@@ -92,8 +92,7 @@ public:
     virtual void setZoom(CGFloat zoom) = 0;
 
     // Takes the keyboard off the desktop (the next keyboard was chosen, or the keyboard was
-    // toggled away) and brings it back. A desktop window is iconified and comes back from
-    // the taskbar too; a panel with no taskbar entry leaves the desktop by ending the loop.
+    // toggled away) and brings it back. Each host says how (a window is iconified, say).
     virtual void hide() = 0;
     virtual void show() = 0;
     // Whether the keyboard is off the desktop now.
