@@ -572,6 +572,21 @@ int runWindow(const ProgramOptions& options, InstanceSocket* instance) {
     if (!waylandPanel) {
         StoredWindowZoom::write(NSUserDefaults::standardUserDefaults(), host->zoom());
     }
+    // The window serves what it put on the clipboard; past the program, only a clipboard
+    // manager can.
+    switch (host->handOverClipboard()) {
+        case WindowHost::ClipboardHandOver::NoManager:
+            std::cerr << "glyphboard: no clipboard manager runs to keep the clipboard's text; "
+                         "it goes with the keyboard\n";
+            break;
+        case WindowHost::ClipboardHandOver::Refused:
+            std::cerr << "glyphboard: the clipboard manager did not take the clipboard's text; "
+                         "it goes with the keyboard\n";
+            break;
+        case WindowHost::ClipboardHandOver::Taken:
+        case WindowHost::ClipboardHandOver::Nothing:
+            break;
+    }
     // Saved before the keycodes are given back, which waits and talks to the X server.
     saveStore();
     if (typing.keys) {

@@ -23,6 +23,7 @@
 #include "window/SDLTextInput.h"
 #include "window/WheelScrolling.h"
 #include "window/WindowZoom.h"
+#include "window/X11ClipboardHandOver.h"
 #include "window/X11ConnectionLoss.h"
 #include "window/X11DisplayConnection.h"
 #include "window/X11PanelHints.h"
@@ -103,6 +104,8 @@ struct WindowDeleter {
 // Where the window system gives no descriptor to wait on, the wait for input is cut into
 // slices of this many milliseconds, with the wait source served between them.
 constexpr int kSourceSliceMilliseconds = 10;
+// How long the end of the program waits for the clipboard manager to copy the clipboard.
+constexpr int kClipboardHandOverMilliseconds = 2000;
 
 int pointsOf(CGFloat length) {
     return std::max(1, static_cast<int>(std::lround(length)));
@@ -154,6 +157,8 @@ struct SDLWindowHost::Impl {
     std::string panelFailure;
     WaitSourceServer source;
     bool connectionLostHandled = false;
+    // Whether this host put text on the clipboard, which it then serves until it goes.
+    bool clipboardSet = false;
 };
 
 SDLWindowHost::Impl::Impl(std::shared_ptr<UIWindow> uiWindow, Options hostOptions)
@@ -517,7 +522,17 @@ const std::string& SDLWindowHost::panelFailure() const {
 }
 
 bool SDLWindowHost::setClipboardText(const std::string& text) {
-    return SDL_SetClipboardText(text.c_str()) == 0;
+    const bool set = SDL_SetClipboardText(text.c_str()) == 0;
+    impl_->clipboardSet = impl_->clipboardSet || set;
+    return set;
+}
+
+WindowHost::ClipboardHandOver SDLWindowHost::handOverClipboard() {
+    if (!impl_->clipboardSet) {
+        return ClipboardHandOver::Nothing;
+    }
+    return X11ClipboardHandOver::run(impl_->sdlWindow.get(), kClipboardHandOverMilliseconds,
+                                     [] { SDL_PumpEvents(); });
 }
 
 CGFloat SDLWindowHost::drawingScale() const {

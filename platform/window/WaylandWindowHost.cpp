@@ -506,6 +506,10 @@ CGFloat WaylandWindowHost::drawingScale() const {
     return impl_->loop.scale();
 }
 
+WindowHost::ClipboardHandOver WaylandWindowHost::handOverClipboard() {
+    return ClipboardHandOver::Nothing;
+}
+
 CGFloat WaylandWindowHost::zoom() const {
     return 1;
 }

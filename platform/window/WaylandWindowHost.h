@@ -51,6 +51,7 @@ public:
     void setWaitSource(WaitSource source) override;
     const std::string& panelFailure() const override;
     bool setClipboardText(const std::string& text) override;
+    ClipboardHandOver handOverClipboard() override;
     CGFloat drawingScale() const override;
     CGFloat zoom() const override;
     void setZoom(CGFloat zoom) override;

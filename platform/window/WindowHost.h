@@ -81,6 +81,14 @@ public:
 
     // Puts the text on the desktop's clipboard; false when the desktop refused it.
     virtual bool setClipboardText(const std::string& text) = 0;
+    // What became of the text put on the clipboard when the program ends: the desktop's
+    // clipboard manager took a copy, there is no manager, the manager refused or did not
+    // answer, or there was nothing to hand over (no text was put there, someone else's is
+    // there now, or the window system keeps it without the program).
+    enum class ClipboardHandOver { Taken, NoManager, Refused, Nothing };
+    // Hands the text put on the clipboard to the clipboard manager, before the window that
+    // holds it goes. Waits a little for the manager's answer.
+    virtual ClipboardHandOver handOverClipboard() = 0;
 
     // Pixels per point of the drawing now.
     virtual CGFloat drawingScale() const = 0;
