@@ -159,6 +159,8 @@ struct SDLWindowHost::Impl {
     bool connectionLostHandled = false;
     // Whether this host put text on the clipboard, which it then serves until it goes.
     bool clipboardSet = false;
+    // Touches to end before the next frame, as the window was hidden under them.
+    bool cancelTouches = false;
 };
 
 SDLWindowHost::Impl::Impl(std::shared_ptr<UIWindow> uiWindow, Options hostOptions)
@@ -404,6 +406,10 @@ bool SDLWindowHost::Impl::step(bool pace) {
     if (!loop.isRunning()) {
         return false;
     }
+    if (cancelTouches) {
+        cancelTouches = false;
+        touches.cancelAll();
+    }
     // Timers, display links, animations, layout, and the display stage, which marks the
     // window for drawing when something in it changed.
     NSRunLoop::mainRunLoop().runFrame();
@@ -560,7 +566,9 @@ void SDLWindowHost::hide() {
     if (isHidden()) {
         return;
     }
-    impl_->touches.cancelAll();
+    // A key's action may be hiding the window while its touch is being handled: the
+    // touches end before the next frame rather than under the hand of the one ending now.
+    impl_->cancelTouches = true;
     if (impl_->options.panel) {
         // A panel is out of the taskbar, and window managers may refuse to iconify a
         // utility window: it leaves the screen until it is asked back.

@@ -84,7 +84,7 @@ protected:
     void readKeyFrames() {
         std::string layout;
         frames_ = FavoriteKeyFrames::read(kProgram, folder_, layout);
-        ASSERT_EQ(frames_.size(), kFavorites.size() + 1) << layout;
+        ASSERT_EQ(frames_.size(), kFavorites.size() + 2) << layout;
     }
 
     // Leaves only a few keycodes without keysyms, so that the pool runs short.
@@ -543,6 +543,13 @@ TEST_F(FocusedTargetTest, ToggleHidesAndShowsTheRunningPanelAndAStartShowsIt) {
     panel_ = *probe_->viewableWindowNamed("Glyphboard");
     // Headless runs go their own way while the panel runs.
     readKeyFrames();
+    // The globe key takes the panel off the screen, and a toggle brings it back.
+    const auto [globeX, globeY] = frames_["globeKey"].clickPoint();
+    origin_ = x_->screenOrigin(panel_);
+    x_->click(origin_.first + globeX, origin_.second + globeY);
+    EXPECT_TRUE(eventually([&] { return !x_->isViewable(panel_); }, 10));
+    EXPECT_EQ(ChildProcess(toggle, environment, folder_ + "/other.log").waitForExit(10), 0);
+    EXPECT_TRUE(eventually([&] { return x_->isViewable(panel_); }, 10));
 
     const auto runToEnd = [&](const std::vector<std::string>& arguments) {
         ChildProcess other(arguments, environment, folder_ + "/other.log");
