@@ -39,9 +39,8 @@ public:
     // WindowHost. The panel never has the keyboard focus: it takes no shortcuts (addShortcut
     // answers false) and no text, and cannot set the clipboard (setClipboardText answers
     // false), which the compositor gives only to a surface with the focus. Its size is the
-    // compositor's, so it has no zoom of its own; it has no taskbar entry to come back
-    // from either, so hiding it ends the loop with status 0 (glyphboard --toggle starts
-    // it again).
+    // compositor's, so it has no zoom of its own. Hiding unmaps the panel, which gives its
+    // place on the screen back to the windows; showing maps it again where it was.
     const std::shared_ptr<UIWindow>& window() const override;
     void setResizeHandler(ResizeHandler handler) override;
     void setPointerHandler(PointerHandler handler) override;
