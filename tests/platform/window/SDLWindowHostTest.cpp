@@ -18,6 +18,7 @@
 #include "uikit/UIColor.h"
 #include "uikit/UIControl.h"
 #include "uikit/UIWindow.h"
+#include "window/WindowZoom.h"
 
 namespace {
 
@@ -212,6 +213,31 @@ TEST_F(SDLWindowHostTest, ResizingTheDesktopWindowZoomsTheWindowWithoutResizingI
         EXPECT_EQ(counter_->upInside, 1);
     }
     EXPECT_TRUE(told.empty());
+}
+
+TEST_F(SDLWindowHostTest, AZoomResizesTheDesktopWindowAroundTheKeyboard) {
+    ASSERT_TRUE(host_->runFrames(1));
+    EXPECT_EQ(host_->windowSize().width, 240);
+    struct Case {
+        CGFloat zoom;
+        CGSize size;
+        CGFloat drawingScale;
+    };
+    const Case cases[] = {
+        {1.5, CGSizeMake(360, 240), 3},
+        {0.1, CGSizeMake(120, 80), 1},
+        {1, CGSizeMake(240, 160), 2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.zoom);
+        host_->setZoom(c.zoom);
+        ASSERT_TRUE(host_->runFrames(2));
+        EXPECT_EQ(host_->windowSize().width, c.size.width);
+        EXPECT_EQ(host_->windowSize().height, c.size.height);
+        EXPECT_EQ(host_->drawingScale(), c.drawingScale);
+        EXPECT_EQ(host_->zoom(), WindowZoom::clamped(c.zoom));
+        EXPECT_EQ(window_->bounds().size.width, 120);
+    }
 }
 
 TEST_F(SDLWindowHostTest, ShortcutsNameKeysWithModifiers) {
