@@ -606,6 +606,33 @@ int runWindow(const ProgramOptions& options, InstanceSocket* instance) {
     return status;
 }
 
+// A keyboard in a window is the only one on its display: a start asks the one that runs
+// to show itself (or, with --toggle, to show or hide itself) instead of opening another,
+// and is done when it answered. Otherwise this start listens for the next ones, where it
+// can.
+bool handedToRunningKeyboard(const ProgramOptions& options,
+                             std::unique_ptr<InstanceSocket>& instance) {
+    const std::optional<InstanceSocketPath::Place> place =
+        InstanceSocketPath::place(InstanceSocketPath::current());
+    if (!place) {
+        return false;
+    }
+    InstanceSocket::Claim claim = InstanceSocket::claim(
+        *place, options.toggle ? InstanceSocket::Request::Toggle : InstanceSocket::Request::Show);
+    if (claim.answer) {
+        if (!options.toggle) {
+            std::cerr << "glyphboard: the keyboard runs already on this display; it is shown\n";
+        }
+        return true;
+    }
+    if (!claim.error.empty()) {
+        std::cerr << "glyphboard: other starts cannot reach this keyboard: "
+                  << ErrorText::escaped(claim.error) << "\n";
+    }
+    instance = std::move(claim.socket);
+    return false;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -632,27 +659,9 @@ int main(int argc, char** argv) {
         }
         return 0;
     }
-    // A keyboard in a window is the only one on its display: a start finds the one that
-    // runs and shows it (or, with --toggle, shows or hides it) instead of opening another.
     std::unique_ptr<InstanceSocket> instance;
-    if (!options.headless) {
-        const InstanceSocket::Request request =
-            options.toggle ? InstanceSocket::Request::Toggle : InstanceSocket::Request::Show;
-        if (const auto place = InstanceSocketPath::place(InstanceSocketPath::current())) {
-            InstanceSocket::Claim claim = InstanceSocket::claim(*place, request);
-            if (claim.answer) {
-                if (!options.toggle) {
-                    std::cerr << "glyphboard: the keyboard runs already on this display; "
-                                 "it is shown\n";
-                }
-                return 0;
-            }
-            if (!claim.error.empty()) {
-                std::cerr << "glyphboard: other starts cannot reach this keyboard: "
-                          << ErrorText::escaped(claim.error) << "\n";
-            }
-            instance = std::move(claim.socket);
-        }
+    if (!options.headless && handedToRunningKeyboard(options, instance)) {
+        return 0;
     }
     // Before any other thread: SIGINT, SIGTERM and SIGHUP end the program only after its
     // last work (see endBySignal), or, in a window, by ending the window's loop.

@@ -170,9 +170,10 @@ SDLWindowHost::Impl::Impl(std::shared_ptr<UIWindow> uiWindow, Options hostOption
       presenter(sdlWindow.get()),
       touches(*window) {
     // Where the window system scales the output itself, a unit of the window is several
-    // pixels; the display's own scale wins when it is larger than the desktop's.
+    // pixels, and that scale wins when it is larger than the desktop's, so that the picture
+    // is never blurred by upscaling.
     const CGFloat ratio = presenter.outputPixelsPerPoint();
-    if (ratio != 1 || ratio > options.scale) {
+    if (ratio != 1) {
         zoomRule = WindowZoom(std::max(options.scale, ratio), ratio);
         const CGSize size = zoomRule.windowSize(layoutSize(), zoom);
         SDL_SetWindowSize(sdlWindow.get(), pointsOf(size.width), pointsOf(size.height));
@@ -414,13 +415,13 @@ bool SDLWindowHost::Impl::step(bool pace) {
     // window for drawing when something in it changed.
     NSRunLoop::mainRunLoop().runFrame();
     if (loop.takeRedraw()) {
-        // A frame that could not reach the window is tried again at the next refresh, so
-        // that its pixels do not stay stale until something else changes.
         // The UIWindow may have been given another size since the last frame.
         const CGSize layout = layoutSize();
         if (layout.width != fittedLayout.width || layout.height != fittedLayout.height) {
             followWindowSize(fittedWindow, false);
         }
+        // A frame that could not reach the window is tried again at the next refresh, so
+        // that its pixels do not stay stale until something else changes.
         if (!presenter.present(*window, loop.scale(), fit.pixelX, fit.pixelY) &&
             presenter.wantsToShow()) {
             loop.setNeedsRedraw();
