@@ -65,7 +65,10 @@ ClipboardManagerStandIn::ClipboardManagerStandIn(const std::string& display) : d
         XSetSelectionOwner(x, atoms.manager, window, CurrentTime);
         running_ = XGetSelectionOwner(x, atoms.manager) == window;
         ready = true;
-        std::optional<XSelectionRequestEvent> saving;
+        // The request to save that waits for the copy; a plain value and a flag, which the
+        // optimiser follows where it would take an optional's value for uninitialised.
+        XSelectionRequestEvent saving{};
+        bool isSaving = false;
         std::string text;
         while (!stop_) {
             while (XPending(x) > 0) {
@@ -78,6 +81,7 @@ ClipboardManagerStandIn::ClipboardManagerStandIn(const std::string& display) : d
                     if (request.selection == atoms.manager && request.target == atoms.saveTargets) {
                         // Copy what the clipboard's owner serves now.
                         saving = request;
+                        isSaving = true;
                         XConvertSelection(x, atoms.clipboard, atoms.utf8, atoms.copy, window,
                                           request.time);
                     } else if (request.selection == atoms.clipboard &&
@@ -97,7 +101,7 @@ ClipboardManagerStandIn::ClipboardManagerStandIn(const std::string& display) : d
                     } else {
                         notify(x, request, None);
                     }
-                } else if (event.type == SelectionNotify && saving &&
+                } else if (event.type == SelectionNotify && isSaving &&
                            event.xselection.selection == atoms.clipboard) {
                     const std::optional<std::string> copied = event.xselection.property == None
                                                                   ? std::nullopt
@@ -110,12 +114,12 @@ ClipboardManagerStandIn::ClipboardManagerStandIn(const std::string& display) : d
                             saved_ = text;
                         }
                         XSetSelectionOwner(x, atoms.clipboard, window, CurrentTime);
-                        answer = saving->property;
-                        XChangeProperty(x, saving->requestor, answer, atoms.null, 32,
+                        answer = saving.property;
+                        XChangeProperty(x, saving.requestor, answer, atoms.null, 32,
                                         PropModeReplace, nullptr, 0);
                     }
-                    notify(x, *saving, answer);
-                    saving.reset();
+                    notify(x, saving, answer);
+                    isSaving = false;
                 }
             }
             XFlush(x);

@@ -17,24 +17,26 @@ using StoredWindowZoomTest = HostSessionFixture;
 TEST_F(StoredWindowZoomTest, ReadsBackWhatWasKeptAndOneForAnythingElse) {
     struct Case {
         const char* name;
-        std::optional<PlistValue> stored;
+        double stored;
         CGFloat zoom;
     };
     const Case cases[] = {
-        {"nothing stored", std::nullopt, 1},
-        {"a zoom", PlistValue(1.5), 1.5},
-        {"a whole number", PlistValue(2), 2},
-        {"a text", PlistValue("big"), 1},
-        {"zero", PlistValue(0.0), 1},
-        {"negative", PlistValue(-2.0), 1},
-        {"infinite", PlistValue(std::numeric_limits<double>::infinity()), 1},
+        {"a zoom", 1.5, 1.5},
+        {"zero", 0, 1},
+        {"negative", -2, 1},
+        {"infinite", std::numeric_limits<double>::infinity(), 1},
     };
     NSUserDefaults& store = NSUserDefaults::standardUserDefaults();
+    EXPECT_EQ(StoredWindowZoom::read(store), 1);
     for (const Case& test : cases) {
         SCOPED_TRACE(test.name);
-        store.setObjectForKey(test.stored, StoredWindowZoom::kKey);
+        store.setObjectForKey(PlistValue(test.stored), StoredWindowZoom::kKey);
         EXPECT_EQ(StoredWindowZoom::read(store), test.zoom);
     }
+    store.setObjectForKey(PlistValue(2), StoredWindowZoom::kKey);
+    EXPECT_EQ(StoredWindowZoom::read(store), 2);
+    store.setObjectForKey(PlistValue("big"), StoredWindowZoom::kKey);
+    EXPECT_EQ(StoredWindowZoom::read(store), 1);
 }
 
 TEST_F(StoredWindowZoomTest, KeepsAZoomAcrossARestartOfTheStore) {
