@@ -37,6 +37,7 @@
 #include "program/ProgramOptions.h"
 #include "program/ScriptFile.h"
 #include "program/ScriptRunner.h"
+#include "program/StoredWindowZoom.h"
 #include "program/TypingMethodChoice.h"
 #include "program/TypingTextProxy.h"
 #include "render/DrawingBackEnd.h"
@@ -48,9 +49,13 @@
 #include "vktyping/VirtualKeyboardTyper.h"
 #include "vktyping/WaylandVirtualKeyboard.h"
 #include "window/DesktopColorScheme.h"
+#include "window/DesktopScaleRule.h"
+#include "window/InstanceSocket.h"
 #include "window/SDLWindowHost.h"
 #include "window/WaylandDisplayProbe.h"
 #include "window/WaylandWindowHost.h"
+#include "window/WindowZoom.h"
+#include "window/X11FontResolution.h"
 #include "xtyping/KeyTyper.h"
 #include "xtyping/XTestTypingKeyboard.h"
 
@@ -389,9 +394,22 @@ void typeIntoField(WindowHost& host, HostSession& session) {
     });
 }
 
+// Pixels per point of a desktop window: --scale, GDK_SCALE, the X resources' Xft.dpi, or
+// 1. The X server is asked only when nothing before it decides.
+CGFloat desktopScale(const ProgramOptions& options) {
+    const char* toolkitScale = std::getenv("GDK_SCALE");
+    DesktopScaleRule::Choice choice =
+        DesktopScaleRule::choose(options.scale, toolkitScale, std::nullopt);
+    if (choice.source == DesktopScaleRule::Source::Default) {
+        choice = DesktopScaleRule::choose(std::nullopt, toolkitScale, X11FontResolution::read());
+    }
+    return choice.scale;
+}
+
 // The window that shows the keyboard: a panel of the Wayland compositor, or a desktop
-// window (a panel too when the keys go to the focused window). Throws std::runtime_error
-// with the reason when none can be opened.
+// window (a panel too when the keys go to the focused window) at the desktop's scale and
+// the zoom the person chose last. Throws std::runtime_error with the reason when none
+// can be opened.
 std::unique_ptr<WindowHost> openHost(HostSession& session, const ProgramOptions& options,
                                      bool focused, bool waylandPanel) {
     if (waylandPanel) {
@@ -401,12 +419,42 @@ std::unique_ptr<WindowHost> openHost(HostSession& session, const ProgramOptions&
     }
     SDLWindowHost::Options windowOptions;
     windowOptions.title = "Glyphboard";
-    windowOptions.scale = options.scale.value_or(1);
+    windowOptions.scale = desktopScale(options);
+    windowOptions.zoom = StoredWindowZoom::read(NSUserDefaults::standardUserDefaults());
     windowOptions.panel = focused;
     return std::make_unique<SDLWindowHost>(session.window(), windowOptions);
 }
 
-int runWindow(const ProgramOptions& options) {
+// Ctrl+plus, Ctrl+minus and Ctrl+0 zoom the window as in other desktop programs, on every
+// key that types those characters (with or without Shift, and on the keypad).
+void addZoomShortcuts(WindowHost& host) {
+    const auto zoomBy = [&host](int steps) {
+        return [&host, steps] { host.setZoom(WindowZoom::stepped(host.zoom(), steps)); };
+    };
+    for (const char* keys :
+         {"ctrl+plus", "ctrl+shift+plus", "ctrl+equals", "ctrl+shift+equals", "ctrl+kp_plus"}) {
+        host.addShortcut(keys, zoomBy(1));
+    }
+    for (const char* keys : {"ctrl+minus", "ctrl+shift+minus", "ctrl+kp_minus"}) {
+        host.addShortcut(keys, zoomBy(-1));
+    }
+    for (const char* keys : {"ctrl+0", "ctrl+kp_0"}) {
+        host.addShortcut(keys, [&host] { host.setZoom(1); });
+    }
+}
+
+// Another start on this display asked the keyboard to show itself or to toggle.
+InstanceSocket::State answerStart(WindowHost& host, InstanceSocket::Request request) {
+    const bool show = request == InstanceSocket::Request::Show || host.isHidden();
+    if (show) {
+        host.show();
+    } else {
+        host.hide();
+    }
+    return show ? InstanceSocket::State::Shown : InstanceSocket::State::Hidden;
+}
+
+int runWindow(const ProgramOptions& options, InstanceSocket* instance) {
     NSRunLoop::resetMainRunLoop(std::make_unique<SteadyClock>());
     NSUserDefaults::setStandardUserDefaultsPath(
         options.store.value_or(NSUserDefaults::defaultStorePath()));
@@ -499,12 +547,24 @@ int runWindow(const ProgramOptions& options) {
     if (!keyboardLoaded(*session)) {
         return kCannotStart;
     }
+    WindowHost::WaitSource waitSource;
     if (typing.inputMethod) {
         GLibContextPump& pump = *typing.pump;
-        host->setWaitSource(
-            {[&pump](std::vector<pollfd>& descriptors) { return pump.prepare(descriptors); },
-             [&pump](const std::vector<pollfd>& descriptors) { pump.dispatch(descriptors); }});
+        waitSource = {
+            [&pump](std::vector<pollfd>& descriptors) { return pump.prepare(descriptors); },
+            [&pump](const std::vector<pollfd>& descriptors) { pump.dispatch(descriptors); }};
     }
+    if (instance) {
+        instance->setHandler(
+            [&host](InstanceSocket::Request request) { return answerStart(*host, request); });
+        waitSource = WaitSourceServer::joined(waitSource, instance->waitSource());
+    }
+    if (waitSource.prepare) {
+        host->setWaitSource(waitSource);
+    }
+    // The next keyboard is the computer's own: the keyboard leaves the desktop until the
+    // taskbar or glyphboard --toggle brings it back.
+    session->setHideHandler([&host] { host->hide(); });
     host->setResizeHandler([&session](CGSize size) { session->windowDidResize(size); });
     host->setPointerHandler([&session](WindowHost::PointerActivity activity, CGPoint point) {
         KeyHoverTooltip& tooltip = session->hoverTooltip();
@@ -527,6 +587,7 @@ int runWindow(const ProgramOptions& options) {
         }
     });
     host->addShortcut("ctrl+l", [&session] { session->field().clearText(); });
+    addZoomShortcuts(*host);
     if (!focused) {
         typeIntoField(*host, *session);
         host->addShortcut("ctrl+f", [&session] { KeyboardSearchInput(*session).open(); });
@@ -546,8 +607,30 @@ int runWindow(const ProgramOptions& options) {
         });
     }
     const int status = host->run();
+    if (instance) {
+        // Starts from now on find no keyboard to show, and start their own.
+        instance->setHandler(nullptr);
+    }
     if (session->showsKeyboard()) {
         session->disappear();
+    }
+    if (!waylandPanel) {
+        StoredWindowZoom::write(NSUserDefaults::standardUserDefaults(), host->zoom());
+    }
+    // The window serves what it put on the clipboard; past the program, only a clipboard
+    // manager can.
+    switch (host->handOverClipboard()) {
+        case WindowHost::ClipboardHandOver::NoManager:
+            std::cerr << "glyphboard: no clipboard manager runs to keep the clipboard's text; "
+                         "it goes with the keyboard\n";
+            break;
+        case WindowHost::ClipboardHandOver::Refused:
+            std::cerr << "glyphboard: the clipboard manager did not take the clipboard's text; "
+                         "it goes with the keyboard\n";
+            break;
+        case WindowHost::ClipboardHandOver::Taken:
+        case WindowHost::ClipboardHandOver::Nothing:
+            break;
     }
     // Saved before the keycodes are given back, which waits and talks to the X server.
     saveStore();
@@ -566,6 +649,33 @@ int runWindow(const ProgramOptions& options) {
         typing.inputMethod->finish();
     }
     return status;
+}
+
+// A keyboard in a window is the only one on its display: a start asks the one that runs
+// to show itself (or, with --toggle, to show or hide itself) instead of opening another,
+// and is done when it answered. Otherwise this start listens for the next ones, where it
+// can.
+bool handedToRunningKeyboard(const ProgramOptions& options,
+                             std::unique_ptr<InstanceSocket>& instance) {
+    const std::optional<InstanceSocketPath::Place> place =
+        InstanceSocketPath::place(InstanceSocketPath::current());
+    if (!place) {
+        return false;
+    }
+    InstanceSocket::Claim claim = InstanceSocket::claim(
+        *place, options.toggle ? InstanceSocket::Request::Toggle : InstanceSocket::Request::Show);
+    if (claim.answer) {
+        if (!options.toggle) {
+            std::cerr << "glyphboard: the keyboard runs already on this display; it is shown\n";
+        }
+        return true;
+    }
+    if (!claim.error.empty()) {
+        std::cerr << "glyphboard: other starts cannot reach this keyboard: "
+                  << ErrorText::escaped(claim.error) << "\n";
+    }
+    instance = std::move(claim.socket);
+    return false;
 }
 
 }  // namespace
@@ -594,6 +704,10 @@ int main(int argc, char** argv) {
         }
         return 0;
     }
+    std::unique_ptr<InstanceSocket> instance;
+    if (!options.headless && handedToRunningKeyboard(options, instance)) {
+        return 0;
+    }
     // Before any other thread: SIGINT, SIGTERM and SIGHUP end the program only after its
     // last work (see endBySignal), or, in a window, by ending the window's loop.
     ExitSignalWatcher::start(&endBySignal);
@@ -605,5 +719,5 @@ int main(int argc, char** argv) {
     UIDevice::currentDevice().setUserInterfaceIdiom(options.idiom);
     prepareTextInBackground(KeyboardKeySize::keyFont()->fontDescription(), catalogueSymbols());
     registerKeyboardClasses();
-    return options.headless ? runHeadless(options) : runWindow(options);
+    return options.headless ? runHeadless(options) : runWindow(options, instance.get());
 }

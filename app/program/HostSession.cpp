@@ -279,6 +279,12 @@ void HostSession::advanceToNextInputMode() {
     if (!showsKeyboard_) {
         return;
     }
+    if (hideHandler_) {
+        // A copy: the handler may replace itself.
+        const HideHandler hide = hideHandler_;
+        hide();
+        return;
+    }
     disappear();
     showsKeyboard_ = false;
     if (controller_) {

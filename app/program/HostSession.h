@@ -3,6 +3,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <utility>
 
 #include "foundation/CGGeometry.h"
 #include "foundation/NSObject.h"
@@ -84,6 +85,11 @@ public:
 
     // The system's switch to the next keyboard, and back with the bar's globe button.
     void advanceToNextInputMode();
+    // On the desktop the next keyboard is the computer's own, and choosing it takes the
+    // keyboard off the desktop: with this set, the switch runs it and the keyboard stays
+    // as it was, ready to come back, instead of giving way to the bar.
+    using HideHandler = std::function<void()>;
+    void setHideHandler(HideHandler handler) { hideHandler_ = std::move(handler); }
     void globeButtonPressed(UIControl* sender);
 
 private:
@@ -102,6 +108,7 @@ private:
     TextObserver fieldTextObserver_;
     KeyboardSearch::Finder searchFinder_;
     std::function<void(bool open)> searchOpenListener_;
+    HideHandler hideHandler_;
     ObservedTextField field_;
     std::shared_ptr<UIWindow> window_;
     std::shared_ptr<HostFieldView> fieldView_;

@@ -47,7 +47,10 @@ struct Named {
 constexpr Named<TypingTarget> kTargets[] = {{"focused", TypingTarget::Focused},
                                             {"field", TypingTarget::Field},
                                             {"clipboard", TypingTarget::Clipboard}};
-constexpr Named<UIUserInterfaceIdiom> kIdioms[] = {{"phone", UIUserInterfaceIdiomPhone},
+// The layouts by what they are, and by the devices they were first drawn for.
+constexpr Named<UIUserInterfaceIdiom> kIdioms[] = {{"compact", UIUserInterfaceIdiomPhone},
+                                                   {"wide", UIUserInterfaceIdiomPad},
+                                                   {"phone", UIUserInterfaceIdiomPhone},
                                                    {"pad", UIUserInterfaceIdiomPad}};
 constexpr TypingMethod kMethods[] = {TypingMethod::XTest, TypingMethod::IBus,
                                      TypingMethod::VirtualKeyboard};
@@ -86,7 +89,7 @@ using Text = const std::string&;
 }  // namespace
 
 std::string ProgramOptionTable::Row::synopsis() const {
-    std::string text = name;
+    std::string text = shortName ? std::string(shortName) + ", " + name : std::string(name);
     if (!choices.empty()) {
         text += ' ';
         text += ChoiceList::alternatives(choices);
@@ -104,7 +107,8 @@ const std::vector<ProgramOptionTable::Row>& ProgramOptionTable::rows() {
          {"where the keys type: into the window that has the focus",
           "(a panel that never takes the focus; see --via),",
           "into the field above the keyboard, or into the field",
-          "with its whole text kept on the clipboard (default:",
+          "with its whole text kept on the clipboard, and handed",
+          "to the desktop's clipboard manager at exit (default:",
           "focused in a window where it works, else field)"},
          [](Options& o, Text value, std::string&) {
              o.target = valueNamed(kTargets, value);
@@ -157,7 +161,8 @@ const std::vector<ProgramOptionTable::Row>& ProgramOptionTable::rows() {
         {"--idiom",
          nullptr,
          namesOf(kIdioms),
-         {"the device to play (default phone)"},
+         {"the keyboard's layout: compact (375x260) or wide",
+          "(768x330); phone and pad name them too (default", "compact)"},
          [](Options& o, Text value, std::string&) {
              o.idiom = valueNamed(kIdioms, value);
              return true;
@@ -165,11 +170,12 @@ const std::vector<ProgramOptionTable::Row>& ProgramOptionTable::rows() {
         {"--size",
          "WIDTHxHEIGHT",
          {},
-         {"the keyboard's size in points (default 375x260 on a", "phone, 768x330 on a pad)"},
+         {"the keyboard's size in units of 1/96 inch (default",
+          "375x260 compact, 768x330 wide); a window zooms it"},
          [](Options& o, Text value, std::string& error) {
              o.size = parseSize(value);
              if (!o.size) {
-                 error = "--size is WIDTHxHEIGHT in points (1 to 10000), not " +
+                 error = "--size is WIDTHxHEIGHT in units of 1/96 inch (1 to 10000), not " +
                          ErrorText::quoted(value);
                  return false;
              }
@@ -189,8 +195,8 @@ const std::vector<ProgramOptionTable::Row>& ProgramOptionTable::rows() {
         {"--scale",
          "N",
          {},
-         {"pixels per point for drawing, 1 to 3 (default 2",
-          "headless, the display's own in a window)"},
+         {"pixels per unit for drawing, 1 to 3 (default 2",
+          "headless; in a window GDK_SCALE, else the X", "resource Xft.dpi / 96, else 1)"},
          [](Options& o, Text value, std::string& error) {
              double scale = 0;
              if (!parseNumber(value, scale) || scale < 1 || scale > 3) {
@@ -213,6 +219,15 @@ const std::vector<ProgramOptionTable::Row>& ProgramOptionTable::rows() {
              o.describe = value;
              return true;
          }},
+        {"--toggle",
+         nullptr,
+         {},
+         {"show the keyboard that runs on this display if it",
+          "is hidden, hide it if it is shown, or start it (for", "a desktop shortcut)"},
+         [](Options& o, Text, std::string&) {
+             o.toggle = true;
+             return true;
+         }},
         {"--help",
          nullptr,
          {},
@@ -220,7 +235,8 @@ const std::vector<ProgramOptionTable::Row>& ProgramOptionTable::rows() {
          [](Options& o, Text, std::string&) {
              o.help = true;
              return true;
-         }},
+         },
+         "-h"},
         {"--version",
          nullptr,
          {},
@@ -228,14 +244,15 @@ const std::vector<ProgramOptionTable::Row>& ProgramOptionTable::rows() {
          [](Options& o, Text, std::string&) {
              o.version = true;
              return true;
-         }},
+         },
+         "-V"},
     };
     return kRows;
 }
 
 const ProgramOptionTable::Row* ProgramOptionTable::find(const std::string& name) {
     for (const Row& row : rows()) {
-        if (name == row.name) {
+        if (name == row.name || (row.shortName && name == row.shortName)) {
             return &row;
         }
     }

@@ -21,14 +21,18 @@ public:
         // Takes the value ("" for an option without one); false, with the reason in
         // error, when the value is not understood.
         bool (*apply)(ProgramOptions& options, const std::string& value, std::string& error);
+        // The one-letter form ("-h"), or null.
+        const char* shortName = nullptr;
 
         bool takesValue() const { return valueName != nullptr || !choices.empty(); }
-        // The option as the usage shows it: "--idiom phone|pad", "--script FILE".
+        // The option as the usage shows it: "--idiom compact|wide|phone|pad", "--script
+        // FILE", "-h, --help".
         std::string synopsis() const;
     };
 
     static const std::vector<Row>& rows();
-    // The row of an option, or null when the program takes no such option.
+    // The row of an option, by its name or its one-letter form, or null when the program
+    // takes no such option.
     static const Row* find(const std::string& name);
     // The usage's table of options: each synopsis, then its description in a column of
     // its own, beside it when there is room and on the lines below otherwise.

@@ -54,6 +54,10 @@ std::optional<ProgramOptions> ProgramOptions::parse(const std::vector<std::strin
         error = "--script runs only with --headless";
         return std::nullopt;
     }
+    if (options.headless && options.toggle) {
+        error = "--toggle acts on the keyboard in a window, not headless";
+        return std::nullopt;
+    }
     if (options.headless && options.target && *options.target != TypingTarget::Field) {
         error = "--headless types only into its field (--target field)";
         return std::nullopt;
@@ -70,11 +74,14 @@ const char* ProgramOptions::usage() {
     static const std::string kUsage =
         "usage: glyphboard [OPTIONS]\n"
         "       glyphboard --headless --script FILE [OPTIONS]\n"
+        "       glyphboard --toggle\n"
         "       glyphboard --describe TEXT\n"
         "\n"
         "Shows the symbol keyboard in a window, typing into the window that has the\n"
         "focus or into a text field above it, or runs a script against it without a\n"
-        "window (FILE - is standard input).\n"
+        "window (FILE - is standard input). One keyboard runs on a display: starting\n"
+        "another shows the one that runs. The globe key hides it; the taskbar or\n"
+        "glyphboard --toggle brings it back.\n"
         "\n"
         "Options:\n" +
         ProgramOptionTable::usageTable() +
@@ -86,6 +93,8 @@ const char* ProgramOptions::usage() {
         "  ctrl+d                switch the field's appearance (default, light, dark)\n"
         "  ctrl+shift+c          copy the field's text to the clipboard\n"
         "  ctrl+l                clear the field\n"
+        "  ctrl+plus, ctrl+minus zoom the keyboard in and out (or resize the window)\n"
+        "  ctrl+0                the keyboard at the desktop's scale\n"
         "  ctrl+f                search the keys by name (the keyboard types the query)\n"
         "  Escape                leave the search, or quit\n"
         "The mouse pointer resting on a key for 0.6 s shows the key's code points\n"

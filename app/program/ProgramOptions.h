@@ -18,12 +18,15 @@ struct ProgramOptions {
     bool help = false;
     bool version = false;
     bool headless = false;
+    // Show the keyboard that runs on this display if it is hidden, else hide it; start
+    // one when none runs.
+    bool toggle = false;
     // The script of the headless mode; "-" is standard input.
     std::string script;
     // The store's file; none means the user's store in a window, a fresh one headless.
     std::optional<std::string> store;
     UIUserInterfaceIdiom idiom = UIUserInterfaceIdiomPhone;
-    // The keyboard's size in points; none means the idiom's own size.
+    // The keyboard's size in points (units of 1/96 inch); none means the layout's own.
     std::optional<CGSize> size;
     UIKeyboardAppearance appearance = UIKeyboardAppearanceDefault;
     // Whether --appearance was given; otherwise a window may follow the desktop's.
@@ -37,7 +40,7 @@ struct ProgramOptions {
     // A text whose code points and their names are to be printed, instead of running.
     std::optional<std::string> describe;
 
-    // The keyboard's size: the one given, or the idiom's (phone 375x260, pad 768x330).
+    // The keyboard's size: the one given, or the layout's (compact 375x260, wide 768x330).
     CGSize keyboardSize() const;
 
     // Reads the arguments after the program's name; none, with the reason in error, when

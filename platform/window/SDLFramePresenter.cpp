@@ -84,68 +84,100 @@ CGFloat SDLFramePresenter::outputPixelsPerPoint() const {
     return static_cast<CGFloat>(pixels) / points;
 }
 
-bool SDLFramePresenter::copyIntoSurface(SDL_Surface* surface, const std::vector<SDL_Rect>& areas) {
+std::vector<SDL_Rect> SDLFramePresenter::placed(const std::vector<SDL_Rect>& areas, int width,
+                                                int height) const {
+    std::vector<SDL_Rect> result;
+    const SDL_Rect surfaceRect{0, 0, width, height};
+    for (const SDL_Rect& area : areas) {
+        const SDL_Rect moved{area.x + placeX_, area.y + placeY_, area.w, area.h};
+        SDL_Rect cut{};
+        if (SDL_IntersectRect(&moved, &surfaceRect, &cut) == SDL_TRUE) {
+            result.push_back(cut);
+        }
+    }
+    return result;
+}
+
+void SDLFramePresenter::fillSpareSides(SDL_Surface* surface, const UIWindow& window) const {
     const int width = canvas_->pixelWidth();
     const int height = canvas_->pixelHeight();
+    if (placeX_ <= 0 && placeY_ <= 0 && width >= surface->w && height >= surface->h) {
+        return;
+    }
+    CGColor colour{1, 1, 1, 1};
+    if (const auto& background = window.backgroundColor()) {
+        colour = background->cgColor();
+    }
+    const auto channel = [](CGFloat value) {
+        return static_cast<Uint8>(std::lround(std::clamp<CGFloat>(value, 0, 1) * 255));
+    };
+    const Uint32 pixel = SDL_MapRGB(surface->format, channel(colour.red), channel(colour.green),
+                                    channel(colour.blue));
+    // Four bands around the picture: above, below, and the two sides between them.
+    const int right = placeX_ + width;
+    const int bottom = placeY_ + height;
+    const SDL_Rect bands[] = {
+        {0, 0, surface->w, placeY_},
+        {0, bottom, surface->w, surface->h - bottom},
+        {0, placeY_, placeX_, height},
+        {right, placeY_, surface->w - right, height},
+    };
+    for (const SDL_Rect& band : bands) {
+        if (band.w > 0 && band.h > 0) {
+            SDL_FillRect(surface, &band, pixel);
+        }
+    }
+}
+
+bool SDLFramePresenter::copyIntoSurface(SDL_Surface* surface, const std::vector<SDL_Rect>& areas) {
     const Uint32 format = surface->format->format;
     const bool sameLayout = sharesCanvasLayout(format);
-    auto* pixels = const_cast<std::uint8_t*>(canvas_->pixelData());
+    const std::uint8_t* pixels = canvas_->pixelData();
     SurfaceLock lock(surface);
     if (!lock.locked()) {
         logFailure("locking its surface");
         return false;
     }
-    if (width == surface->w && height == surface->h) {
+    // The bitmap is drawn at the output's own scale, so the frame is a copy pixel for
+    // pixel, of the damaged rectangles only when the surface holds the rest already.
+    for (const SDL_Rect& target : areas) {
+        const int sourceX = target.x - placeX_;
+        const int sourceY = target.y - placeY_;
+        const std::uint8_t* from =
+            pixels + sourceY * canvas_->stride() + static_cast<std::size_t>(sourceX) * 4;
+        auto* to = static_cast<std::uint8_t*>(surface->pixels) + target.y * surface->pitch +
+                   static_cast<std::size_t>(target.x) * surface->format->BytesPerPixel;
         if (!sameLayout) {
-            if (SDL_ConvertPixels(width, height, SDL_PIXELFORMAT_ARGB8888, pixels,
-                                  canvas_->stride(), format, surface->pixels,
-                                  surface->pitch) != 0) {
+            if (SDL_ConvertPixels(target.w, target.h, SDL_PIXELFORMAT_ARGB8888, from,
+                                  canvas_->stride(), format, to, surface->pitch) != 0) {
                 logFailure("converting its pixels");
                 return false;
             }
-            return true;
+            continue;
         }
-        // At the output's own scale the frame is a copy pixel for pixel, of the damaged
-        // rectangles only when the surface holds the rest already.
-        const std::vector<SDL_Rect> whole{{0, 0, width, height}};
-        for (const SDL_Rect& area : areas.empty() ? whole : areas) {
-            const std::size_t rowBytes = static_cast<std::size_t>(area.w) * 4;
-            for (int row = area.y; row < area.y + area.h; ++row) {
-                std::memcpy(static_cast<std::uint8_t*>(surface->pixels) + row * surface->pitch +
-                                static_cast<std::size_t>(area.x) * 4,
-                            pixels + row * canvas_->stride() + static_cast<std::size_t>(area.x) * 4,
-                            rowBytes);
-            }
+        const std::size_t rowBytes = static_cast<std::size_t>(target.w) * 4;
+        for (int row = 0; row < target.h; ++row) {
+            std::memcpy(to + row * surface->pitch, from + row * canvas_->stride(), rowBytes);
         }
-        return true;
-    }
-    // At a larger scale than the output's the bitmap is scaled down smoothly.
-    SDL_Surface* source =
-        SDL_CreateRGBSurfaceWithFormatFrom(pixels, width, height, 32, canvas_->stride(),
-                                           sameLayout ? format : Uint32{SDL_PIXELFORMAT_ARGB8888});
-    if (!source) {
-        logFailure("wrapping the frame");
-        return false;
-    }
-    SDL_SetSurfaceBlendMode(source, SDL_BLENDMODE_NONE);
-    const int result = sameLayout ? SDL_SoftStretchLinear(source, nullptr, surface, nullptr)
-                                  : SDL_BlitScaled(source, nullptr, surface, nullptr);
-    SDL_FreeSurface(source);
-    if (result != 0) {
-        logFailure("scaling it");
-        return false;
     }
     return true;
 }
 
-bool SDLFramePresenter::present(const UIWindow& window, CGFloat scale) {
+bool SDLFramePresenter::present(const UIWindow& window, CGFloat scale, int x, int y) {
     const CGSize size = window.bounds().size;
+    const bool moved = x != placeX_ || y != placeY_;
     if (!canvas_ || canvas_->size().width != size.width || canvas_->size().height != size.height ||
-        canvas_->scale() != scale) {
-        canvas_ = std::make_unique<BitmapCanvas>(size, scale, true);
-        renderer_.invalidate();
+        canvas_->scale() != scale || moved) {
+        if (!canvas_ || canvas_->size().width != size.width ||
+            canvas_->size().height != size.height || canvas_->scale() != scale) {
+            canvas_ = std::make_unique<BitmapCanvas>(size, scale, true);
+            renderer_.invalidate();
+        }
         unshown_.invalidateAll();
     }
+    placeX_ = x;
+    placeY_ = y;
+    scale_ = scale;
     // A minimised window has nothing to show.
     if (canvas_->pixelWidth() <= 0 || canvas_->pixelHeight() <= 0) {
         return false;
@@ -168,17 +200,23 @@ bool SDLFramePresenter::present(const UIWindow& window, CGFloat scale) {
     if (!frame) {
         return false;
     }
-    // The damaged pixels, or none for the whole frame: after the surface lost what it showed,
-    // or when the frame is stretched to the surface and so changes everywhere.
+    // The damaged pixels, or the whole picture after the surface lost what it showed.
+    const bool whole = frame->copyWhole || frame->showWhole;
     std::vector<SDL_Rect> areas;
-    const bool stretched =
-        surface->w != canvas_->pixelWidth() || surface->h != canvas_->pixelHeight();
-    if (!frame->copyWhole && !frame->showWhole && !stretched) {
+    if (whole) {
+        areas.push_back({0, 0, canvas_->pixelWidth(), canvas_->pixelHeight()});
+    } else {
         for (const CGRect& rect : frame->copy.rects()) {
-            areas.push_back(pixelRect(rect, canvas_->scale(), surface->w, surface->h));
+            areas.push_back(
+                pixelRect(rect, canvas_->scale(), canvas_->pixelWidth(), canvas_->pixelHeight()));
         }
     }
-    if (!copyIntoSurface(surface, areas) || !updateWindow(areas)) {
+    areas = placed(areas, surface->w, surface->h);
+    if (whole) {
+        fillSpareSides(surface, window);
+    }
+    if (!copyIntoSurface(surface, areas) ||
+        !updateWindow(whole ? std::vector<SDL_Rect>{} : areas)) {
         // The pixels stay stale until a frame copies them: the damage waits for the next.
         unshown_.giveBack(*frame);
         return false;
@@ -206,14 +244,11 @@ BitmapCanvas::Pixel SDLFramePresenter::pixelAtPoint(CGPoint point) const {
 
 BitmapCanvas::Pixel SDLFramePresenter::presentedPixelAtPoint(CGPoint point) const {
     SDL_Surface* surface = SDL_GetWindowSurface(window_);
-    int width = 0;
-    int height = 0;
-    SDL_GetWindowSize(window_, &width, &height);
-    if (!surface || width <= 0 || height <= 0) {
+    if (!surface) {
         return {};
     }
-    const int x = static_cast<int>(std::floor(point.x * surface->w / width));
-    const int y = static_cast<int>(std::floor(point.y * surface->h / height));
+    const int x = placeX_ + static_cast<int>(std::floor(point.x * scale_));
+    const int y = placeY_ + static_cast<int>(std::floor(point.y * scale_));
     if (x < 0 || y < 0 || x >= surface->w || y >= surface->h) {
         return {};
     }

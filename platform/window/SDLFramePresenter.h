@@ -15,7 +15,9 @@ struct SDL_Window;
 class UIWindow;
 
 // Draws a UIWindow into a desktop window: the view tree is drawn by the Cairo back end
-// into a bitmap at the drawing scale and copied into the window's own software surface.
+// into a bitmap at the drawing scale and copied pixel for pixel into the window's own
+// software surface, at a place that centres it there; the spare sides take the window's
+// background colour.
 // Only what changed since the last frame is drawn and copied (see CARenderer); what a frame
 // could not copy (the surface was lost, say) is copied with the next one.
 // Nothing of the graphics driver (OpenGL and its rasteriser) is loaded: the picture is
@@ -33,8 +35,9 @@ public:
     // Pixels of the output per point of the window: 2 on a HiDPI display, 1 elsewhere.
     CGFloat outputPixelsPerPoint() const;
 
-    // False when nothing could be put on screen (a minimised window, say).
-    bool present(const UIWindow& window, CGFloat scale);
+    // False when nothing could be put on screen (a minimised window, say). The picture's
+    // top left pixel goes to the surface's pixel at x, y.
+    bool present(const UIWindow& window, CGFloat scale, int x = 0, int y = 0);
     // The desktop lost what the window showed (it was covered, say): the next frame shows
     // the whole picture again.
     void exposeAll() { unshown_.invalidateAll(); }
@@ -47,12 +50,18 @@ public:
     // A pixel of the last bitmap drawn, at a point in window coordinates.
     BitmapCanvas::Pixel pixelAtPoint(CGPoint point) const;
     // A pixel of what the window shows now, read back from its surface, at a point in
-    // window coordinates; opaque, or all zero where there is no surface. For tests.
+    // the UIWindow's coordinates as the last frame placed it; opaque, or all zero where
+    // there is no surface. For tests.
     BitmapCanvas::Pixel presentedPixelAtPoint(CGPoint point) const;
 
 private:
     // Both take the pixel rectangles that changed, none meaning the whole frame.
+    // Copies rectangles of the bitmap to the surface at the frame's place.
     bool copyIntoSurface(SDL_Surface* surface, const std::vector<SDL_Rect>& areas);
+    // Paints what the bitmap leaves of the surface in the window's background colour.
+    void fillSpareSides(SDL_Surface* surface, const UIWindow& window) const;
+    // The areas at their place on a surface of the size, cut to it.
+    std::vector<SDL_Rect> placed(const std::vector<SDL_Rect>& areas, int width, int height) const;
     bool updateWindow(const std::vector<SDL_Rect>& areas);
     // Logs why a frame could not be shown, once until a frame is shown again: a window
     // whose surface stays lost would otherwise log every frame.
@@ -66,5 +75,9 @@ private:
     // filled: it lacks what frames drew and no copy brought over yet.
     SwapBufferDamage unshown_{1};
     bool failing_ = false;
+    // Where the bitmap's top left pixel went on the surface.
+    int placeX_ = 0;
+    int placeY_ = 0;
+    CGFloat scale_ = 1;
     int frames_ = 0;
 };

@@ -7,6 +7,7 @@
 #include <optional>
 #include <sstream>
 #include <string_view>
+#include <utility>
 
 namespace {
 
@@ -26,6 +27,16 @@ const std::vector<Modifier>& modifierTable() {
         {8, KMOD_GUI, {"gui", "super", "meta", "cmd"}},
     };
     return kModifiers;
+}
+
+// Keys whose own names hold the '+' that joins a shortcut's parts, or that are easier
+// written out.
+const std::vector<std::pair<std::string_view, SDL_Keycode>>& keyAliasTable() {
+    static const std::vector<std::pair<std::string_view, SDL_Keycode>> kAliases{
+        {"plus", SDLK_PLUS},       {"minus", SDLK_MINUS},       {"equals", SDLK_EQUALS},
+        {"kp_plus", SDLK_KP_PLUS}, {"kp_minus", SDLK_KP_MINUS}, {"kp_0", SDLK_KP_0},
+    };
+    return kAliases;
 }
 
 std::string lowercase(std::string text) {
@@ -74,8 +85,13 @@ bool SDLShortcutTable::add(const std::string& keys, std::function<void()> action
     const std::string keyName = lowercase(parts.back());
     // Letters and digits are their own key codes; longer names ("escape", "f5") are the
     // video system's.
-    const SDL_Keycode keycode = keyName.size() == 1 ? static_cast<SDL_Keycode>(keyName[0])
-                                                    : SDL_GetKeyFromName(keyName.c_str());
+    SDL_Keycode keycode = keyName.size() == 1 ? static_cast<SDL_Keycode>(keyName[0])
+                                              : SDL_GetKeyFromName(keyName.c_str());
+    for (const auto& [alias, aliased] : keyAliasTable()) {
+        if (keyName == alias) {
+            keycode = aliased;
+        }
+    }
     if (keycode == SDLK_UNKNOWN) {
         return false;
     }

@@ -23,6 +23,8 @@
 #include "window/SDLTextInput.h"
 #include "window/X11FocusLoan.h"
 #include "window/WheelScrolling.h"
+#include "window/WindowZoom.h"
+#include "window/X11ClipboardHandOver.h"
 #include "window/X11ConnectionLoss.h"
 #include "window/X11DisplayConnection.h"
 #include "window/X11PanelHints.h"
@@ -103,6 +105,8 @@ struct WindowDeleter {
 // Where the window system gives no descriptor to wait on, the wait for input is cut into
 // slices of this many milliseconds, with the wait source served between them.
 constexpr int kSourceSliceMilliseconds = 10;
+// How long the end of the program waits for the clipboard manager to copy the clipboard.
+constexpr int kClipboardHandOverMilliseconds = 2000;
 
 int pointsOf(CGFloat length) {
     return std::max(1, static_cast<int>(std::lround(length)));
@@ -124,12 +128,24 @@ struct SDLWindowHost::Impl {
     void reportPointer(const SDL_Event& event);
     void handleWheel(const SDL_MouseWheelEvent& event);
     CGPoint fingerPoint(const SDL_TouchFingerEvent& event) const;
-    void resizeTo(CGSize size);
+    // The point of the UIWindow under a place in the desktop window.
+    CGPoint pointAt(int x, int y) const { return fit.pointAt(CGPointMake(x, y)); }
+    CGSize layoutSize() const { return window->bounds().size; }
+    CGSize sdlWindowSize() const;
+    // The keyboard fills the window's size (in its units); a size the person gave it sets
+    // the zoom too.
+    void followWindowSize(CGSize size, bool personsChoice);
     void updateScale();
     void updateFrameRate();
 
     std::shared_ptr<UIWindow> window;
     Options options;
+    // How the UIWindow's fixed size fills the desktop window, and what it does now.
+    WindowZoom zoomRule{options.scale, 1};
+    WindowZoom::Fit fit;
+    CGSize fittedLayout = CGSizeZero;
+    CGSize fittedWindow = CGSizeZero;
+    CGFloat zoom = WindowZoom::clamped(options.zoom);
     HostFrameLoop loop{window};
     VideoSubsystem video{options.panel};
     std::unique_ptr<SDL_Window, WindowDeleter> sdlWindow;
@@ -143,6 +159,10 @@ struct SDLWindowHost::Impl {
     X11FocusLoan focusLoan;
     WaitSourceServer source;
     bool connectionLostHandled = false;
+    // Whether this host put text on the clipboard, which it then serves until it goes.
+    bool clipboardSet = false;
+    // Touches to end before the next frame, as the window was hidden under them.
+    bool cancelTouches = false;
 };
 
 SDLWindowHost::Impl::Impl(std::shared_ptr<UIWindow> uiWindow, Options hostOptions)
@@ -151,14 +171,22 @@ SDLWindowHost::Impl::Impl(std::shared_ptr<UIWindow> uiWindow, Options hostOption
       sdlWindow(createWindow()),
       presenter(sdlWindow.get()),
       touches(*window) {
-    // The window manager may not have granted the size asked for.
-    int width = 0;
-    int height = 0;
-    SDL_GetWindowSize(sdlWindow.get(), &width, &height);
-    if (width > 0 && height > 0) {
-        window->setFrame(CGRectMake(0, 0, width, height));
+    // Where the window system scales the output itself, a unit of the window is several
+    // pixels, and that scale wins when it is larger than the desktop's, so that the picture
+    // is never blurred by upscaling.
+    const CGFloat ratio = presenter.outputPixelsPerPoint();
+    if (ratio != 1) {
+        zoomRule = WindowZoom(std::max(options.scale, ratio), ratio);
+        const CGSize size = zoomRule.windowSize(layoutSize(), zoom);
+        SDL_SetWindowSize(sdlWindow.get(), pointsOf(size.width), pointsOf(size.height));
     }
-    updateScale();
+    if (options.resizable) {
+        const CGSize least = zoomRule.minimumWindowSize(layoutSize());
+        SDL_SetWindowMinimumSize(sdlWindow.get(), pointsOf(least.width), pointsOf(least.height));
+    }
+    // The window manager may not have granted the size asked for; the keyboard fills what
+    // it granted, without taking that for the person's zoom.
+    followWindowSize(sdlWindowSize(), false);
     updateFrameRate();
     window->makeKeyAndVisible();
     if (options.panel) {
@@ -168,7 +196,7 @@ SDLWindowHost::Impl::Impl(std::shared_ptr<UIWindow> uiWindow, Options hostOption
 }
 
 SDL_Window* SDLWindowHost::Impl::createWindow() const {
-    const CGSize size = window->bounds().size;
+    const CGSize size = zoomRule.windowSize(layoutSize(), zoom);
     Uint32 flags = SDL_WINDOW_ALLOW_HIGHDPI;
     if (options.resizable) {
         flags |= SDL_WINDOW_RESIZABLE;
@@ -195,13 +223,38 @@ SDLWindowHost::Impl::~Impl() {
     touches.cancelAll();
 }
 
+CGSize SDLWindowHost::Impl::sdlWindowSize() const {
+    int width = 0;
+    int height = 0;
+    SDL_GetWindowSize(sdlWindow.get(), &width, &height);
+    return CGSizeMake(width, height);
+}
+
+void SDLWindowHost::Impl::followWindowSize(CGSize size, bool personsChoice) {
+    // A minimised window may report no size; it keeps the picture it had.
+    if (size.width <= 0 || size.height <= 0) {
+        return;
+    }
+    fittedWindow = size;
+    fittedLayout = layoutSize();
+    fit = zoomRule.fit(fittedLayout, size);
+    if (personsChoice) {
+        zoom = WindowZoom::clamped(fit.zoom);
+    }
+    loop.setScale(fit.drawingScale);
+    presenter.exposeAll();
+    loop.setNeedsRedraw();
+}
+
 void SDLWindowHost::Impl::updateScale() {
     const CGFloat ratio = presenter.outputPixelsPerPoint();
-    CGFloat wanted = std::max(ratio, options.scale);
-    if (!(wanted > 0)) {
-        wanted = 1;
+    if (ratio == zoomRule.pixelsPerUnit()) {
+        return;
     }
-    loop.setScale(wanted);
+    // The window moved to an output that the window system scales otherwise: the same
+    // units now hold other pixels.
+    zoomRule.setPixelsPerUnit(ratio);
+    followWindowSize(fittedWindow, false);
 }
 
 void SDLWindowHost::Impl::updateFrameRate() {
@@ -214,24 +267,9 @@ void SDLWindowHost::Impl::updateFrameRate() {
     loop.setFramesPerSecond(rate);
 }
 
-void SDLWindowHost::Impl::resizeTo(CGSize size) {
-    updateScale();
-    const CGSize current = window->bounds().size;
-    if (size.width == current.width && size.height == current.height) {
-        return;
-    }
-    window->setFrame(CGRectMake(0, 0, size.width, size.height));
-    window->setNeedsDisplayInWindow();
-    loop.setNeedsRedraw();
-    if (resizeHandler) {
-        resizeHandler(size);
-    }
-}
-
 CGPoint SDLWindowHost::Impl::fingerPoint(const SDL_TouchFingerEvent& event) const {
     // Fingers come in fractions of the window's size.
-    const CGSize size = window->bounds().size;
-    return CGPointMake(event.x * size.width, event.y * size.height);
+    return fit.pointAt(CGPointMake(event.x * fittedWindow.width, event.y * fittedWindow.height));
 }
 
 void SDLWindowHost::Impl::handleWheel(const SDL_MouseWheelEvent& event) {
@@ -241,7 +279,7 @@ void SDLWindowHost::Impl::handleWheel(const SDL_MouseWheelEvent& event) {
     // A touchpad gives fractions of a step. Where the desktop reports its natural scrolling
     // setting by flipped values, they are taken as they come: the content follows the
     // user's setting.
-    WheelScrolling::scroll(*window, CGPointMake(event.mouseX, event.mouseY), event.preciseX,
+    WheelScrolling::scroll(*window, pointAt(event.mouseX, event.mouseY), event.preciseX,
                            event.preciseY);
 }
 
@@ -263,7 +301,8 @@ void SDLWindowHost::Impl::handleKey(const SDL_KeyboardEvent& event) {
 void SDLWindowHost::Impl::handleWindowEvent(const SDL_WindowEvent& event) {
     switch (event.event) {
         case SDL_WINDOWEVENT_SIZE_CHANGED:
-            resizeTo(CGSizeMake(event.data1, event.data2));
+            updateScale();
+            followWindowSize(CGSizeMake(event.data1, event.data2), true);
             break;
         case SDL_WINDOWEVENT_DISPLAY_CHANGED:
             updateScale();
@@ -294,8 +333,7 @@ void SDLWindowHost::Impl::reportPointer(const SDL_Event& event) {
     switch (event.type) {
         case SDL_MOUSEMOTION:
             if (event.motion.which != SDL_TOUCH_MOUSEID && event.motion.state == 0) {
-                pointerHandler(PointerActivity::Hovered,
-                               CGPointMake(event.motion.x, event.motion.y));
+                pointerHandler(PointerActivity::Hovered, pointAt(event.motion.x, event.motion.y));
             }
             break;
         case SDL_MOUSEBUTTONDOWN:
@@ -333,17 +371,17 @@ void SDLWindowHost::Impl::handleEvent(const SDL_Event& event) {
             break;
         case SDL_MOUSEBUTTONDOWN:
             if (event.button.which != SDL_TOUCH_MOUSEID && event.button.button == SDL_BUTTON_LEFT) {
-                touches.mouseDown(CGPointMake(event.button.x, event.button.y));
+                touches.mouseDown(pointAt(event.button.x, event.button.y));
             }
             break;
         case SDL_MOUSEMOTION:
             if (event.motion.which != SDL_TOUCH_MOUSEID) {
-                touches.mouseMoved(CGPointMake(event.motion.x, event.motion.y));
+                touches.mouseMoved(pointAt(event.motion.x, event.motion.y));
             }
             break;
         case SDL_MOUSEBUTTONUP:
             if (event.button.which != SDL_TOUCH_MOUSEID && event.button.button == SDL_BUTTON_LEFT) {
-                touches.mouseUp(CGPointMake(event.button.x, event.button.y));
+                touches.mouseUp(pointAt(event.button.x, event.button.y));
             }
             break;
         case SDL_FINGERDOWN:
@@ -372,13 +410,23 @@ bool SDLWindowHost::Impl::step(bool pace) {
     if (!loop.isRunning()) {
         return false;
     }
+    if (cancelTouches) {
+        cancelTouches = false;
+        touches.cancelAll();
+    }
     // Timers, display links, animations, layout, and the display stage, which marks the
     // window for drawing when something in it changed.
     NSRunLoop::mainRunLoop().runFrame();
     if (loop.takeRedraw()) {
+        // The UIWindow may have been given another size since the last frame.
+        const CGSize layout = layoutSize();
+        if (layout.width != fittedLayout.width || layout.height != fittedLayout.height) {
+            followWindowSize(fittedWindow, false);
+        }
         // A frame that could not reach the window is tried again at the next refresh, so
         // that its pixels do not stay stale until something else changes.
-        if (!presenter.present(*window, loop.scale()) && presenter.wantsToShow()) {
+        if (!presenter.present(*window, loop.scale(), fit.pixelX, fit.pixelY) &&
+            presenter.wantsToShow()) {
             loop.setNeedsRedraw();
         }
     }
@@ -492,11 +540,77 @@ const std::string& SDLWindowHost::panelFailure() const {
 }
 
 bool SDLWindowHost::setClipboardText(const std::string& text) {
-    return SDL_SetClipboardText(text.c_str()) == 0;
+    const bool set = SDL_SetClipboardText(text.c_str()) == 0;
+    impl_->clipboardSet = impl_->clipboardSet || set;
+    return set;
+}
+
+WindowHost::ClipboardHandOver SDLWindowHost::handOverClipboard() {
+    if (!impl_->clipboardSet) {
+        return ClipboardHandOver::Nothing;
+    }
+    return X11ClipboardHandOver::run(impl_->sdlWindow.get(), kClipboardHandOverMilliseconds,
+                                     [] { SDL_PumpEvents(); });
 }
 
 CGFloat SDLWindowHost::drawingScale() const {
     return impl_->loop.scale();
+}
+
+CGFloat SDLWindowHost::zoom() const {
+    return impl_->zoom;
+}
+
+void SDLWindowHost::setZoom(CGFloat zoom) {
+    const CGFloat wanted = WindowZoom::clamped(zoom);
+    const CGSize size = impl_->zoomRule.windowSize(impl_->layoutSize(), wanted);
+    const CGSize current = impl_->sdlWindowSize();
+    impl_->zoom = wanted;
+    if (size.width == current.width && size.height == current.height) {
+        return;
+    }
+    // A maximised window keeps its size until it is restored.
+    SDL_RestoreWindow(impl_->sdlWindow.get());
+    SDL_SetWindowSize(impl_->sdlWindow.get(), pointsOf(size.width), pointsOf(size.height));
+}
+
+void SDLWindowHost::hide() {
+    if (isHidden()) {
+        return;
+    }
+    // A key's action may be hiding the window while its touch is being handled: the
+    // touches end before the next frame rather than under the hand of the one ending now.
+    impl_->cancelTouches = true;
+    if (impl_->options.panel) {
+        // A panel is out of the taskbar, and window managers may refuse to iconify a
+        // utility window: it leaves the screen until it is asked back.
+        SDL_HideWindow(impl_->sdlWindow.get());
+    } else {
+        SDL_MinimizeWindow(impl_->sdlWindow.get());
+    }
+}
+
+void SDLWindowHost::show() {
+    SDL_Window* window = impl_->sdlWindow.get();
+    if (impl_->options.panel) {
+        // Raising would ask the window manager to activate the panel, and so to give it
+        // the focus that it must leave where it is.
+        if ((SDL_GetWindowFlags(window) & SDL_WINDOW_HIDDEN) != 0) {
+            std::string whyNot;
+            X11PanelHints::show(window, whyNot);
+        }
+    } else {
+        SDL_ShowWindow(window);
+        SDL_RestoreWindow(window);
+        SDL_RaiseWindow(window);
+    }
+    impl_->presenter.exposeAll();
+    impl_->loop.setNeedsRedraw();
+}
+
+bool SDLWindowHost::isHidden() const {
+    return (SDL_GetWindowFlags(impl_->sdlWindow.get()) &
+            (SDL_WINDOW_MINIMIZED | SDL_WINDOW_HIDDEN)) != 0;
 }
 
 int SDLWindowHost::run() {
@@ -538,4 +652,8 @@ BitmapCanvas::Pixel SDLWindowHost::lastFramePixel(CGPoint point) const {
 
 BitmapCanvas::Pixel SDLWindowHost::presentedPixel(CGPoint point) const {
     return impl_->presenter.presentedPixelAtPoint(point);
+}
+
+CGSize SDLWindowHost::windowSize() const {
+    return impl_->sdlWindowSize();
 }

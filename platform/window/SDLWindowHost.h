@@ -8,11 +8,12 @@
 #include "window/WindowHost.h"
 
 // Shows a UIWindow in a desktop window of SDL's: the desktop window opens at the UIWindow's
-// size in points and the UIWindow's frame follows every resize. It owns the process's video
-// system while it lives.
+// size in points times the desktop's scale and the zoom, and when it is resized the
+// UIWindow keeps its size and is drawn larger or smaller to fill it, centred on the spare
+// side (WindowZoom); pointer places are mapped back to its points. It owns the process's
+// video system while it lives.
 class SDLWindowHost : public WindowHost {
 public:
-    // A scale larger than the display's own ratio is drawn and then scaled down.
     struct Options : WindowHost::Options {
         std::string title = "Glyphboard";
         bool resizable = true;
@@ -28,8 +29,10 @@ public:
     SDLWindowHost(const SDLWindowHost&) = delete;
     SDLWindowHost& operator=(const SDLWindowHost&) = delete;
 
-    // WindowHost. The desktop window's Escape and close button end the loop too; the
-    // drawing scale is the greater of Options::scale and the display's own ratio.
+    // WindowHost. The desktop window's Escape and close button end the loop too. Hiding
+    // iconifies a window, which comes back from the taskbar too; a panel, which has no
+    // place in the taskbar, leaves the screen (it is withdrawn) until show() maps it again
+    // without taking the focus.
     const std::shared_ptr<UIWindow>& window() const override;
     void setResizeHandler(ResizeHandler handler) override;
     void setPointerHandler(PointerHandler handler) override;
@@ -41,7 +44,13 @@ public:
     bool returnKeyboardFocus() override;
     const std::string& panelFailure() const override;
     bool setClipboardText(const std::string& text) override;
+    ClipboardHandOver handOverClipboard() override;
     CGFloat drawingScale() const override;
+    CGFloat zoom() const override;
+    void setZoom(CGFloat zoom) override;
+    void hide() override;
+    void show() override;
+    bool isHidden() const override;
     int run() override;
     void quit(int status = 0) override;
     void requestQuit() override;
@@ -54,8 +63,11 @@ public:
 
     // A pixel of the last frame drawn at a point in window coordinates.
     BitmapCanvas::Pixel lastFramePixel(CGPoint point) const;
-    // A pixel of what the desktop window shows now, read back from its surface.
+    // A pixel of what the desktop window shows now, read back from its surface, at a
+    // point of the UIWindow.
     BitmapCanvas::Pixel presentedPixel(CGPoint point) const;
+    // The desktop window's size in the window system's units.
+    CGSize windowSize() const;
 
 private:
     struct Impl;

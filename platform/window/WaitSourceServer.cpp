@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <memory>
 
 namespace {
 
@@ -16,6 +17,33 @@ int shorterWait(int first, int second) {
 }
 
 }  // namespace
+
+WaitSourceServer::Source WaitSourceServer::joined(Source first, Source second) {
+    if (!first.prepare) {
+        return second;
+    }
+    if (!second.prepare) {
+        return first;
+    }
+    // Where the first source's descriptors end, from its prepare to its dispatch.
+    auto split = std::make_shared<std::size_t>(0);
+    return {[first, second, split](std::vector<pollfd>& descriptors) {
+                const std::size_t start = descriptors.size();
+                const int firstWait = first.prepare(descriptors);
+                *split = descriptors.size() - start;
+                std::vector<pollfd> own;
+                const int secondWait = second.prepare(own);
+                descriptors.insert(descriptors.end(), own.begin(), own.end());
+                return shorterWait(firstWait, secondWait);
+            },
+            [first, second, split](const std::vector<pollfd>& descriptors) {
+                const std::size_t count = std::min(*split, descriptors.size());
+                first.dispatch(std::vector<pollfd>(descriptors.begin(),
+                                                   descriptors.begin() + static_cast<long>(count)));
+                second.dispatch(std::vector<pollfd>(descriptors.begin() + static_cast<long>(count),
+                                                    descriptors.end()));
+            }};
+}
 
 WaitSourceServer::WaitSourceServer() : wakeDescriptor_(::eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC)) {}
 

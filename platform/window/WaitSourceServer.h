@@ -17,6 +17,10 @@ public:
         std::function<void(const std::vector<pollfd>& descriptors)> dispatch;
     };
 
+    // One source that serves both: the descriptors of each, the shorter wait, and each
+    // given back its own descriptors to dispatch. A source without a prepare is left out.
+    static Source joined(Source first, Source second);
+
     WaitSourceServer();
     ~WaitSourceServer();
     WaitSourceServer(const WaitSourceServer&) = delete;

@@ -38,6 +38,9 @@ public:
     void draw(const UIWindow& window, LayerPanelGeometry::Size surface, int scale);
     // Whether something drawn waits to be shown, and can be.
     bool wantsToShow() const { return damage_.hasUnshown() && !buffersTooLarge_; }
+    // The surface lost what it showed (it was unmapped): the next buffer shows the whole
+    // picture again.
+    void exposeAll() { damage_.invalidateAll(); }
     // Fills a released buffer with what it lacks and attaches it to the surface with the
     // damage and the scale; the caller commits. False when every buffer is held (or no
     // memory could be had), so that the frame waits for a release (or for memory, asked

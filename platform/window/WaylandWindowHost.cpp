@@ -83,6 +83,8 @@ struct WaylandWindowHost::Impl {
 
     LayerPanelGeometry::Size surfaceSize;
     bool configured = false;
+    // Unmapped by a null buffer until shown again.
+    bool hidden = false;
     std::atomic<bool> quitRequested{false};
     bool connectionLost = false;
     Action connectionLostWork;
@@ -374,7 +376,7 @@ void WaylandWindowHost::Impl::loseConnection() {
 
 bool WaylandWindowHost::Impl::hasWorkNow() const {
     return !loop.isRunning() || loop.needsRedraw() || quitRequested.load() ||
-           (configured && frameCallback == nullptr && presenter->wantsToShow());
+           (configured && !hidden && frameCallback == nullptr && presenter->wantsToShow());
 }
 
 void WaylandWindowHost::Impl::showFrame() {
@@ -407,7 +409,7 @@ bool WaylandWindowHost::Impl::step(bool pace) {
         presenter->draw(*window, surfaceSize, static_cast<int>(loop.scale()));
     }
     // The picture waits for the compositor's call for a frame and for a free buffer.
-    if (frameCallback == nullptr && presenter->wantsToShow()) {
+    if (configured && !hidden && frameCallback == nullptr && presenter->wantsToShow()) {
         showFrame();
     }
     if (wl_display_flush(display) < 0 && errno != EAGAIN) {
@@ -504,6 +506,52 @@ bool WaylandWindowHost::setClipboardText(const std::string&) {
 
 CGFloat WaylandWindowHost::drawingScale() const {
     return impl_->loop.scale();
+}
+
+WindowHost::ClipboardHandOver WaylandWindowHost::handOverClipboard() {
+    return ClipboardHandOver::Nothing;
+}
+
+CGFloat WaylandWindowHost::zoom() const {
+    return 1;
+}
+
+void WaylandWindowHost::setZoom(CGFloat) {}
+
+void WaylandWindowHost::hide() {
+    Impl& host = *impl_;
+    if (host.hidden) {
+        return;
+    }
+    host.hidden = true;
+    // A null buffer unmaps a layer surface: the compositor takes it and its exclusive zone
+    // off the screen, and it waits for a configure of its own before it may show again.
+    if (host.frameCallback != nullptr) {
+        wl_callback_destroy(host.frameCallback);
+        host.frameCallback = nullptr;
+    }
+    host.configured = false;
+    wl_surface_attach(host.surface, nullptr, 0, 0);
+    wl_surface_commit(host.surface);
+    wl_display_flush(host.display);
+}
+
+void WaylandWindowHost::show() {
+    Impl& host = *impl_;
+    if (!host.hidden) {
+        return;
+    }
+    host.hidden = false;
+    // As at first: a commit without a buffer, which the compositor answers with the
+    // configure after which the whole picture is shown again.
+    host.presenter->exposeAll();
+    host.loop.setNeedsRedraw();
+    wl_surface_commit(host.surface);
+    wl_display_flush(host.display);
+}
+
+bool WaylandWindowHost::isHidden() const {
+    return impl_->hidden;
 }
 
 int WaylandWindowHost::run() {

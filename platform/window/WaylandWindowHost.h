@@ -38,7 +38,9 @@ public:
 
     // WindowHost. The panel never has the keyboard focus: it takes no shortcuts (addShortcut
     // answers false) and no text, and cannot set the clipboard (setClipboardText answers
-    // false), which the compositor gives only to a surface with the focus.
+    // false), which the compositor gives only to a surface with the focus. Its size is the
+    // compositor's, so it has no zoom of its own. Hiding unmaps the panel, which gives its
+    // place on the screen back to the windows; showing maps it again where it was.
     const std::shared_ptr<UIWindow>& window() const override;
     void setResizeHandler(ResizeHandler handler) override;
     void setPointerHandler(PointerHandler handler) override;
@@ -48,7 +50,13 @@ public:
     void setWaitSource(WaitSource source) override;
     const std::string& panelFailure() const override;
     bool setClipboardText(const std::string& text) override;
+    ClipboardHandOver handOverClipboard() override;
     CGFloat drawingScale() const override;
+    CGFloat zoom() const override;
+    void setZoom(CGFloat zoom) override;
+    void hide() override;
+    void show() override;
+    bool isHidden() const override;
     int run() override;
     void quit(int status = 0) override;
     void requestQuit() override;

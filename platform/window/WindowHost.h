@@ -23,9 +23,12 @@ class WindowHost {
 public:
     // What every host is made with; each host's own Options adds what only it has.
     struct Options {
-        // The least number of pixels per point to draw at. The display's own scale wins
-        // when it is larger, so that the picture is never blurred by upscaling.
+        // The desktop's pixels per point (see DesktopScaleRule), at which the window first
+        // opens. The display's own scale wins when it is larger, so that the picture is
+        // never blurred by upscaling.
         CGFloat scale = 1;
+        // The person's zoom over that scale, kept from the last run (see WindowZoom).
+        CGFloat zoom = 1;
     };
 
     using ResizeHandler = std::function<void(CGSize size)>;
@@ -51,12 +54,15 @@ public:
 
     virtual const std::shared_ptr<UIWindow>& window() const = 0;
 
-    // Called after the UIWindow took a new size from the window system.
+    // Called after the UIWindow took a new size from the window system (a panel that the
+    // compositor sized). A desktop window keeps the UIWindow's size and zooms it instead.
     virtual void setResizeHandler(ResizeHandler handler) = 0;
     virtual void setPointerHandler(PointerHandler handler) = 0;
 
     // A key with modifiers, written like "ctrl+d", "ctrl+shift+c" or "f5" (modifiers ctrl,
-    // shift, alt and gui, in any case and order, then one key name). Later registrations of
+    // shift, alt and gui, in any case and order, then one key name; "plus", "minus",
+    // "equals", "kp_plus", "kp_minus" and "kp_0" name the keys whose own names would not
+    // do). Later registrations of
     // the same keys replace earlier ones. False, with nothing registered, when the text
     // names no key or an unknown modifier, or when the host takes no keys at all.
     virtual bool addShortcut(const std::string& keys, Action action) = 0;
@@ -84,9 +90,30 @@ public:
 
     // Puts the text on the desktop's clipboard; false when the desktop refused it.
     virtual bool setClipboardText(const std::string& text) = 0;
+    // What became of the text put on the clipboard when the program ends: the desktop's
+    // clipboard manager took a copy, there is no manager, the manager refused or did not
+    // answer, or there was nothing to hand over (no text was put there, someone else's is
+    // there now, or the window system keeps it without the program).
+    enum class ClipboardHandOver { Taken, NoManager, Refused, Nothing };
+    // Hands the text put on the clipboard to the clipboard manager, before the window that
+    // holds it goes. Waits a little for the manager's answer.
+    virtual ClipboardHandOver handOverClipboard() = 0;
 
     // Pixels per point of the drawing now.
     virtual CGFloat drawingScale() const = 0;
+    // The zoom the window shows the keyboard at now, over the desktop's scale; 1 where the
+    // window system gives the size (a panel).
+    virtual CGFloat zoom() const = 0;
+    // Makes the window the size of the keyboard at the zoom; nothing where the window
+    // system gives the size.
+    virtual void setZoom(CGFloat zoom) = 0;
+
+    // Takes the keyboard off the desktop (the next keyboard was chosen, or the keyboard was
+    // toggled away) and brings it back. Each host says how (a window is iconified, say).
+    virtual void hide() = 0;
+    virtual void show() = 0;
+    // Whether the keyboard is off the desktop now.
+    virtual bool isHidden() const = 0;
 
     // Runs the frame loop until the window is closed or quit() is called, and answers the
     // exit status. Frames run at the display's rate while display links or animations run

@@ -42,12 +42,14 @@ std::map<std::string, KeyFrame> FavoriteKeyFrames::read(const std::string& progr
         frames[(*match)[1]] = {std::stod((*match)[2]), std::stod((*match)[3]),
                                std::stod((*match)[4]), std::stod((*match)[5])};
     }
-    std::smatch back;
-    const std::regex backKey(R"re("backKey": \{[^}]*"frame": \[)re" + number + ", " + number +
-                             ", " + number + ", " + number + R"(\])");
-    if (std::regex_search(output, back, backKey)) {
-        frames["backKey"] = {std::stod(back[1]), std::stod(back[2]), std::stod(back[3]),
-                             std::stod(back[4])};
+    for (const std::string name : {"backKey", "globeKey"}) {
+        std::smatch found;
+        const std::regex named(R"re(")re" + name + R"re(": \{[^}]*"frame": \[)re" + number + ", " +
+                               number + ", " + number + ", " + number + R"(\])");
+        if (std::regex_search(output, found, named)) {
+            frames[name] = {std::stod(found[1]), std::stod(found[2]), std::stod(found[3]),
+                            std::stod(found[4])};
+        }
     }
     return frames;
 }

@@ -24,9 +24,10 @@ class FavoriteKeyFrames {
 public:
     // Writes a store that opens the keyboard in its favourites mode with these keys.
     static void writeStore(const std::string& path, const std::vector<std::string>& favorites);
-    // The frame of each favourite key, by its text, and of the delete key ("backKey"), in
-    // the keyboard's points, as the program lays out the store in the folder
-    // ("store.plist"); the program's output goes with them when something is missing.
+    // The frame of each favourite key, by its text, and of the delete and globe keys
+    // ("backKey", "globeKey"), in the keyboard's points, as the program lays out the store
+    // in the folder ("store.plist"); the program's output goes with them when something is
+    // missing.
     static std::map<std::string, KeyFrame> read(const std::string& program,
                                                 const std::string& folder, std::string& output);
 };

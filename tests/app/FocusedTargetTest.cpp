@@ -22,6 +22,7 @@
 #include <vector>
 
 #include "app/ChildProcess.h"
+#include "app/ClipboardManagerStandIn.h"
 #include "app/FavoriteKeyFrames.h"
 #include "app/ProcessWaiting.h"
 #include "app/TypingDisplayProbe.h"
@@ -83,7 +84,7 @@ protected:
     void readKeyFrames() {
         std::string layout;
         frames_ = FavoriteKeyFrames::read(kProgram, folder_, layout);
-        ASSERT_EQ(frames_.size(), kFavorites.size() + 1) << layout;
+        ASSERT_EQ(frames_.size(), kFavorites.size() + 2) << layout;
     }
 
     // Leaves only a few keycodes without keysyms, so that the pool runs short.
@@ -153,7 +154,9 @@ protected:
         ASSERT_TRUE(frames_.count(key));
         const auto [x, y] = frames_[key].clickPoint();
         expected_ += adds;
-        x_->click(origin_.first + x, origin_.second + y);
+        // The window shows the keyboard's points at its zoom.
+        x_->click(origin_.first + static_cast<int>(x * zoom_),
+                  origin_.second + static_cast<int>(y * zoom_));
         const std::string received = folder_ + "/received";
         EXPECT_TRUE(eventually([&] { return readFile(received).size() >= expected_.size(); }, 5));
         EXPECT_EQ(readFile(received), expected_);
@@ -219,6 +222,8 @@ protected:
     X11TestDisplay::WindowID panel_ = 0;
     X11TestDisplay::WindowID terminalWindow_ = 0;
     std::pair<int, int> origin_;
+    // Pixels of the window per point of the keyboard.
+    double zoom_ = 1;
     std::string expected_;
 };
 
@@ -433,11 +438,16 @@ TEST_F(FocusedTargetTest, ANewStartGivesBackTheKeycodesThatAKilledPanelLent) {
     EXPECT_NE(lent, before);
     EXPECT_EQ(probe_->lentRecord().size(), 9u);
 
-    // A second panel while the first runs takes none of its keycodes.
+    // A second panel while the first runs takes none of its keycodes. It is a keyboard of
+    // another runtime folder, so that it does not just show the first.
+    std::filesystem::create_directories(folder_ + "/second-runtime");
+    std::filesystem::permissions(folder_ + "/second-runtime", std::filesystem::perms::owner_all);
+    std::map<std::string, std::string> secondEnvironment = x11OnlyEnvironment(server_->display());
+    secondEnvironment["XDG_RUNTIME_DIR"] = folder_ + "/second-runtime";
     auto second = std::make_unique<ChildProcess>(
         std::vector<std::string>{kProgram, "--target", "focused", "--store",
                                  folder_ + "/store.plist"},
-        x11OnlyEnvironment(server_->display()), folder_ + "/second.log");
+        secondEnvironment, folder_ + "/second.log");
     ASSERT_TRUE(second->isRunning());
     // Its start, where it reclaims what it may, is over well within this.
     std::this_thread::sleep_for(std::chrono::seconds(3));
@@ -454,6 +464,129 @@ TEST_F(FocusedTargetTest, ANewStartGivesBackTheKeycodesThatAKilledPanelLent) {
     click(kSun, kSun);
     EXPECT_EQ(program_->terminate(), 0);
     EXPECT_EQ(probe_->keymapDump(), before);
+}
+
+// On a desktop of 192 dots to the inch the panel opens at twice the keyboard's size, and
+// its keys type where they are drawn; it zooms to fill its window when that is resized,
+// down to its smallest, where the keyboard keeps its layout and says nothing.
+TEST_F(FocusedTargetTest, OpensAtTheDesktopsScaleAndTypesWhereTheZoomedKeysLie) {
+    for (const char* needed : {"xrdb", "xdotool"}) {
+        if (!ChildProcess::onPath(needed)) {
+            GTEST_SKIP() << needed << " is not installed (scripts/setup installs it)";
+        }
+    }
+    const std::string resources =
+        "echo 'Xft.dpi: 192' | xrdb -display " + server_->display() + " -merge";
+    ASSERT_EQ(std::system(resources.c_str()), 0);
+    startProgramAndTerminal();
+    EXPECT_EQ(x_->size(panel_), std::make_pair(750, 520));
+    zoom_ = 2;
+    click(kSun, kSun);
+    click(".com", ".com");
+    struct Case {
+        const char* name;
+        int width;
+        int height;
+        double zoom;
+        // Where the window goes, clear of the terminal in the screen's corner, or none.
+        std::optional<std::pair<int, int>> place;
+    };
+    const Case cases[] = {
+        {"half as large again", 1125, 780, 3, std::nullopt},
+        {"the smallest", 375, 260, 1, std::make_pair(200, 210)},
+        // Where no window manager keeps the smallest size, the keyboard is only drawn
+        // smaller: its layout, which would overprint its index strip and grid at this
+        // size, stays as it is.
+        {"smaller than the smallest", 150, 104, 0.4, std::make_pair(200, 210)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string resize = "DISPLAY=" + server_->display() + " xdotool windowsize " +
+                                   std::to_string(panel_) + " " + std::to_string(c.width) + " " +
+                                   std::to_string(c.height);
+        ASSERT_EQ(std::system(resize.c_str()), 0);
+        ASSERT_TRUE(
+            eventually([&] { return x_->size(panel_) == std::make_pair(c.width, c.height); }, 10));
+        if (c.place) {
+            const std::string move = "DISPLAY=" + server_->display() + " xdotool windowmove " +
+                                     std::to_string(panel_) + " " + std::to_string(c.place->first) +
+                                     " " + std::to_string(c.place->second);
+            ASSERT_EQ(std::system(move.c_str()), 0);
+            ASSERT_TRUE(eventually([&] { return x_->screenOrigin(panel_) == *c.place; }, 10));
+            origin_ = *c.place;
+        }
+        // The program takes the new size with its next frame.
+        std::this_thread::sleep_for(std::chrono::milliseconds(500));
+        zoom_ = c.zoom;
+        if (c.zoom >= 1) {
+            click(kSun, kSun);
+            click("\u03C9", "\u03C9");
+            click(".com", ".com");
+        }
+    }
+    EXPECT_EQ(program_->terminate(), 0);
+    // Nothing was laid out anew at the smallest size, so nothing was squeezed to overprint.
+    EXPECT_EQ(readFile(folder_ + "/glyphboard.log"), "");
+}
+
+// glyphboard --toggle hides the panel that runs and shows it again, and starts one when none
+// runs; a plain start shows the one that runs instead of opening a second, and one whose
+// panel was killed takes its place.
+TEST_F(FocusedTargetTest, ToggleHidesAndShowsTheRunningPanelAndAStartShowsIt) {
+    const std::map<std::string, std::string> environment = x11OnlyEnvironment(server_->display());
+    const std::vector<std::string> start = {kProgram, "--target", "focused", "--store",
+                                            folder_ + "/store.plist"};
+    std::vector<std::string> toggle = start;
+    toggle.push_back("--toggle");
+    program_ = std::make_unique<ChildProcess>(toggle, environment, folder_ + "/glyphboard.log");
+    ASSERT_TRUE(eventually([this] { return probe_->viewableWindowNamed("Glyphboard"); }, 30));
+    panel_ = *probe_->viewableWindowNamed("Glyphboard");
+    // Headless runs go their own way while the panel runs.
+    readKeyFrames();
+    // The globe key takes the panel off the screen, and a toggle brings it back.
+    const auto [globeX, globeY] = frames_["globeKey"].clickPoint();
+    origin_ = x_->screenOrigin(panel_);
+    x_->click(origin_.first + globeX, origin_.second + globeY);
+    EXPECT_TRUE(eventually([&] { return !x_->isViewable(panel_); }, 10));
+    EXPECT_EQ(ChildProcess(toggle, environment, folder_ + "/other.log").waitForExit(10), 0);
+    EXPECT_TRUE(eventually([&] { return x_->isViewable(panel_); }, 10));
+
+    const auto runToEnd = [&](const std::vector<std::string>& arguments) {
+        ChildProcess other(arguments, environment, folder_ + "/other.log");
+        return other.waitForExit(10);
+    };
+    struct Step {
+        const char* name;
+        std::vector<std::string> arguments;
+        bool shown;
+    };
+    const Step steps[] = {
+        {"toggled away", toggle, false},
+        {"toggled back", toggle, true},
+        {"toggled away again", {kProgram, "--toggle"}, false},
+        {"started again", start, true},
+        {"started while shown", start, true},
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.name);
+        EXPECT_EQ(runToEnd(step.arguments), 0) << readFile(folder_ + "/other.log");
+        EXPECT_TRUE(eventually([&] { return x_->isViewable(panel_) == step.shown; }, 10));
+        EXPECT_TRUE(program_->waitForExit(0) == std::nullopt) << "the panel ended";
+    }
+    EXPECT_EQ(readFile(folder_ + "/other.log"),
+              "glyphboard: the keyboard runs already on this display; it is shown\n");
+
+    // The panel's socket outlives a kill; the next toggle finds nothing there and starts.
+    program_->terminate(5, SIGKILL);
+    program_.reset();
+    program_ = std::make_unique<ChildProcess>(toggle, environment, folder_ + "/glyphboard.log");
+    ASSERT_TRUE(eventually([this] { return probe_->viewableWindowNamed("Glyphboard"); }, 30))
+        << readFile(folder_ + "/glyphboard.log");
+    EXPECT_EQ(program_->waitForExit(0), std::nullopt);
+    EXPECT_EQ(runToEnd(toggle), 0);
+    EXPECT_TRUE(eventually([&] { return !probe_->viewableWindowNamed("Glyphboard"); }, 10));
+    EXPECT_EQ(program_->terminate(), 0);
+    EXPECT_EQ(readFile(folder_ + "/glyphboard.log"), "");
 }
 
 // Where keys cannot go to the focused window, the window shows the field, and one line
@@ -560,7 +693,44 @@ TEST(ClipboardTarget, KeepsTheFieldsWholeTextOnTheClipboard) {
     EXPECT_TRUE(eventually([&] { return x.clipboardText() == "\u00AE"; }, 10));
     clickKey(".com");
     EXPECT_TRUE(eventually([&] { return x.clipboardText() == "\u00AE.com"; }, 10));
+    // Without a clipboard manager the text goes with the program, which says so.
     EXPECT_EQ(program.terminate(), 0);
+    EXPECT_EQ(readFile(folder + "/glyphboard.log"),
+              "glyphboard: no clipboard manager runs to keep the clipboard's text; it goes "
+              "with the keyboard\n");
+    EXPECT_EQ(x.clipboardText(), std::nullopt);
+    std::filesystem::remove_all(folder);
+}
+
+// Where a clipboard manager runs, it keeps the field's text when the program ends.
+TEST(ClipboardTarget, HandsTheTextToTheClipboardManagerAtExit) {
+    if (!ChildProcess::onPath("Xvfb")) {
+        GTEST_SKIP() << "Xvfb is not installed (scripts/setup installs it)";
+    }
+    XvfbServer server;
+    ASSERT_TRUE(server.isRunning()) << server.failure();
+    const ClipboardManagerStandIn manager(server.display());
+    ASSERT_TRUE(manager.isRunning());
+    std::string pattern = std::filesystem::temp_directory_path() / "glyphboard-manager-XXXXXX";
+    ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
+    const std::string folder = pattern;
+    FavoriteKeyFrames::writeStore(folder + "/store.plist", kFavorites);
+    ChildProcess program({kProgram, "--target", "clipboard", "--store", folder + "/store.plist"},
+                         x11OnlyEnvironment(server.display()), folder + "/glyphboard.log");
+    ASSERT_TRUE(program.isRunning()) << program.failure();
+    X11TestDisplay x(server.display());
+    ASSERT_TRUE(eventually([&] { return x.mappedWindowNamed("Glyphboard"); }, 30));
+    const auto origin = x.screenOrigin(*x.mappedWindowNamed("Glyphboard"));
+    std::string layout;
+    const auto frames = FavoriteKeyFrames::read(kProgram, folder, layout);
+    ASSERT_TRUE(frames.count(".com")) << layout;
+    const auto [keyX, keyY] = frames.at(".com").clickPoint();
+    x.click(origin.first + keyX, origin.second + 44 + keyY);
+    ASSERT_TRUE(eventually([&] { return x.clipboardText() == ".com"; }, 10));
+    EXPECT_EQ(manager.saved(), std::nullopt);
+    EXPECT_EQ(program.terminate(), 0);
+    EXPECT_EQ(manager.saved(), ".com");
+    EXPECT_EQ(x.clipboardText(), ".com");
     EXPECT_EQ(readFile(folder + "/glyphboard.log"), "");
     std::filesystem::remove_all(folder);
 }

@@ -233,7 +233,7 @@ protected:
     void readKeyFrames() {
         std::string layout;
         frames_ = FavoriteKeyFrames::read(kProgram, folder_, layout);
-        ASSERT_EQ(frames_.size(), kFavorites.size() + 1) << layout;
+        ASSERT_EQ(frames_.size(), kFavorites.size() + 2) << layout;
     }
 
     void startProgram() {

@@ -293,7 +293,7 @@ TEST_F(VirtualKeyboardTypingTest, ThePanelTypesEveryKeyIntoTheFocusedTerminal) {
     FavoriteKeyFrames::writeStore(folder_ + "/store.plist", kFavorites);
     std::string layout;
     frames_ = FavoriteKeyFrames::read(kProgram, folder_, layout);
-    ASSERT_EQ(frames_.size(), kFavorites.size() + 1) << layout;
+    ASSERT_EQ(frames_.size(), kFavorites.size() + 2) << layout;
     ASSERT_NO_FATAL_FAILURE(makePointer());
     ASSERT_NO_FATAL_FAILURE(startTerminal());
     ASSERT_NO_FATAL_FAILURE(startProgram("\u00A7"));

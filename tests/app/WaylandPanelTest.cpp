@@ -190,6 +190,35 @@ TEST_F(WaylandPanelTest, ShowsAtTheBottomCentreAndLeavesTheFocusToTheTerminal) {
     EXPECT_EQ(readFile(log), "");
 }
 
+// glyphboard --toggle takes the panel off the screen and brings it back where it was.
+TEST_F(WaylandPanelTest, ToggleTakesThePanelOffTheScreenAndBringsItBack) {
+    const std::unique_ptr<ChildProcess> keyboard = startKeyboard();
+    const std::string log = sway_->folder() + "/glyphboard.log";
+    ASSERT_TRUE(panelBounds().has_value()) << "no panel showed: " << readFile(log);
+    const auto toggle = [this] {
+        ChildProcess other({kProgram, "--toggle"}, environment_, sway_->folder() + "/toggle.log");
+        return other.waitForExit(10);
+    };
+    EXPECT_EQ(toggle(), 0) << readFile(sway_->folder() + "/toggle.log");
+    int shots = 0;
+    EXPECT_TRUE(eventually(
+        [&] {
+            const std::string path =
+                sway_->folder() + "/hidden-" + std::to_string(++shots) + ".png";
+            const std::optional<Screenshot> shot = Screenshot::take(*sway_, path);
+            return shot && !shot->drawingBelowTerminal();
+        },
+        20))
+        << "the panel stayed on the screen";
+    EXPECT_EQ(toggle(), 0);
+    const std::optional<PixelBounds> bounds = panelBounds();
+    ASSERT_TRUE(bounds.has_value()) << "the panel did not come back: " << readFile(log);
+    expectPanelAtTheBottomCentre(*bounds, 1);
+    EXPECT_EQ(sway_->focusedApplication(), "foot");
+    EXPECT_EQ(keyboard->terminate(10, SIGTERM), 0) << readFile(log);
+    EXPECT_EQ(readFile(log), "");
+}
+
 TEST_F(WaylandPanelTest, EndsWithOneLineAndStatusOneWhenTheCompositorIsKilled) {
     const std::unique_ptr<ChildProcess> keyboard = startKeyboard();
     const std::string log = sway_->folder() + "/glyphboard.log";

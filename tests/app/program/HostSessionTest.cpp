@@ -99,4 +99,13 @@ TEST_F(HostSessionTest, TheNextInputModeHidesTheKeyboardUntilTheBarsGlobeBringsI
     EXPECT_FALSE(session->controller()->view()->isHidden());
 }
 
+TEST_F(HostSessionTest, OnTheDesktopTheNextInputModeHidesTheWindowAndKeepsTheKeyboard) {
+    int hidden = 0;
+    session->setHideHandler([&hidden] { ++hidden; });
+    session->controller()->advanceToNextInputMode();
+    EXPECT_EQ(hidden, 1);
+    EXPECT_TRUE(session->showsKeyboard());
+    EXPECT_FALSE(session->controller()->view()->isHidden());
+}
+
 }  // namespace

@@ -15,7 +15,9 @@ TEST(ProgramOptionTable, WritesEachSynopsisFromItsValueOrChoices) {
     const Case cases[] = {
         {"--headless", "--headless"},
         {"--script", "--script FILE"},
-        {"--idiom", "--idiom phone|pad"},
+        {"--idiom", "--idiom compact|wide|phone|pad"},
+        {"--help", "-h, --help"},
+        {"-V", "-V, --version"},
         {"--appearance", "--appearance default|light|dark"},
         {"--via", "--via xtest|ibus|virtual-keyboard"},
     };
@@ -50,7 +52,9 @@ TEST(ProgramOptionTable, PutsADescriptionBesideAShortSynopsisAndBelowALongOne) {
         expected += "\n";
     }
     EXPECT_EQ(table, expected);
-    EXPECT_NE(table.find("  --idiom phone|pad     the device to play"), std::string::npos);
+    EXPECT_NE(table.find("  --idiom compact|wide|phone|pad\n" + column + "the keyboard's layout"),
+              std::string::npos);
+    EXPECT_NE(table.find("  -h, --help            show this text"), std::string::npos);
     EXPECT_NE(
         table.find("  --appearance default|light|dark\n" + column + "the keyboard appearance"),
         std::string::npos);

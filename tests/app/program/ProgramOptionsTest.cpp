@@ -81,7 +81,8 @@ TEST(ProgramOptions, RefusesWhatItDoesNotUnderstandWithAReason) {
         {"--describe", "\xED\xA0\x80"},
         {"--headless"},
         {"--script", "run.gbs"},
-        {"-h"},
+        {"-x"},
+        {"-help"},
         {"--target", "window"},
         {"--target"},
         {"--headless", "--script", "-", "--target", "focused"},
@@ -102,7 +103,7 @@ TEST(ProgramOptions, RefusesWhatItDoesNotUnderstandWithAReason) {
 }
 
 TEST(ProgramOptions, HelpAndVersionNeedNothingElse) {
-    for (const char* option : {"--help", "--version"}) {
+    for (const char* option : {"--help", "--version", "-h", "-V"}) {
         SCOPED_TRACE(option);
         std::string error;
         const auto options = ProgramOptions::parse({"--headless", option}, error);
@@ -128,13 +129,18 @@ TEST(ProgramOptions, ListsEveryOptionItTakesInTheTableOfTheUsage) {
     std::istringstream table(usage.substr(tableStart, tableEnd - tableStart));
     std::set<std::string> listed;
     for (std::string line; std::getline(table, line);) {
+        // A one-letter form comes first: "  -h, --help".
+        if (line.size() > 6 && line.rfind("  -", 0) == 0 && line[3] != '-' &&
+            line.compare(4, 2, ", ") == 0) {
+            line.erase(2, 4);
+        }
         if (line.rfind("  --", 0) == 0) {
             listed.insert(line.substr(2, line.find(' ', 2) - 2));
         }
     }
-    const std::set<std::string> taken = {"--target", "--via",      "--headless", "--script",
-                                         "--store",  "--idiom",    "--size",     "--appearance",
-                                         "--scale",  "--describe", "--help",     "--version"};
+    const std::set<std::string> taken = {
+        "--target",     "--via",   "--headless", "--script", "--store", "--idiom",  "--size",
+        "--appearance", "--scale", "--describe", "--toggle", "--help",  "--version"};
     EXPECT_EQ(listed, taken);
     for (const std::string& option : taken) {
         SCOPED_TRACE(option);
@@ -199,4 +205,35 @@ TEST(ProgramOptions, QuotesAnUnknownTargetOnOneLine) {
     std::string error;
     EXPECT_FALSE(ProgramOptions::parse({"--target", "a\nb"}, error));
     EXPECT_EQ(error.find('\n'), std::string::npos) << error;
+}
+
+TEST(ProgramOptions, NamesTheLayoutsCompactAndWideAsWellAsByTheirDevices) {
+    struct Case {
+        const char* name;
+        UIUserInterfaceIdiom idiom;
+        CGFloat width;
+    };
+    const Case cases[] = {
+        {"compact", UIUserInterfaceIdiomPhone, 375},
+        {"wide", UIUserInterfaceIdiomPad, 768},
+        {"phone", UIUserInterfaceIdiomPhone, 375},
+        {"pad", UIUserInterfaceIdiomPad, 768},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::string error;
+        const auto options = ProgramOptions::parse({"--idiom", c.name}, error);
+        ASSERT_TRUE(options) << error;
+        EXPECT_EQ(options->idiom, c.idiom);
+        EXPECT_EQ(options->keyboardSize().width, c.width);
+    }
+}
+
+TEST(ProgramOptions, TogglesOnlyTheKeyboardInAWindow) {
+    std::string error;
+    const auto toggle = ProgramOptions::parse({"--toggle"}, error);
+    ASSERT_TRUE(toggle) << error;
+    EXPECT_TRUE(toggle->toggle);
+    EXPECT_FALSE(ProgramOptions::parse({"--toggle", "--headless", "--script", "-"}, error));
+    EXPECT_NE(error.find("--toggle"), std::string::npos) << error;
 }

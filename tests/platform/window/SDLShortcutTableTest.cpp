@@ -46,3 +46,24 @@ TEST(SDLShortcutTable, RefusesModifiersItDoesNotKnow) {
         EXPECT_FALSE(table.add(keys, nullptr));
     }
 }
+
+TEST(SDLShortcutTable, NamesTheKeysOfZoomingThatAPlusWouldSplit) {
+    struct Case {
+        const char* keys;
+        SDL_Keycode keycode;
+    };
+    const Case cases[] = {
+        {"ctrl+plus", SDLK_PLUS},       {"ctrl+minus", SDLK_MINUS},
+        {"ctrl+equals", SDLK_EQUALS},   {"ctrl+=", SDLK_EQUALS},
+        {"ctrl+KP_Plus", SDLK_KP_PLUS}, {"ctrl+kp_minus", SDLK_KP_MINUS},
+        {"ctrl+kp_0", SDLK_KP_0},       {"ctrl+0", SDLK_0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.keys);
+        SDLShortcutTable table;
+        int ran = 0;
+        ASSERT_TRUE(table.add(c.keys, [&ran] { ++ran; }));
+        EXPECT_TRUE(table.handleKey(c.keycode, KMOD_LCTRL));
+        EXPECT_EQ(ran, 1);
+    }
+}

@@ -18,6 +18,7 @@
 #include "uikit/UIColor.h"
 #include "uikit/UIControl.h"
 #include "uikit/UIWindow.h"
+#include "window/WindowZoom.h"
 
 namespace {
 
@@ -127,16 +128,16 @@ TEST_F(SDLWindowHostTest, PointersBecomeTouches) {
     };
     const Case cases[] = {
         {"left click on the control",
-         {mouseButton(SDL_MOUSEBUTTONDOWN, SDL_BUTTON_LEFT, 40, 25),
-          mouseButton(SDL_MOUSEBUTTONUP, SDL_BUTTON_LEFT, 40, 25)},
+         {mouseButton(SDL_MOUSEBUTTONDOWN, SDL_BUTTON_LEFT, 80, 50),
+          mouseButton(SDL_MOUSEBUTTONUP, SDL_BUTTON_LEFT, 80, 50)},
          1},
         {"left click beside the control",
-         {mouseButton(SDL_MOUSEBUTTONDOWN, SDL_BUTTON_LEFT, 5, 5),
-          mouseButton(SDL_MOUSEBUTTONUP, SDL_BUTTON_LEFT, 5, 5)},
+         {mouseButton(SDL_MOUSEBUTTONDOWN, SDL_BUTTON_LEFT, 10, 10),
+          mouseButton(SDL_MOUSEBUTTONUP, SDL_BUTTON_LEFT, 10, 10)},
          0},
         {"right click on the control",
-         {mouseButton(SDL_MOUSEBUTTONDOWN, SDL_BUTTON_RIGHT, 40, 25),
-          mouseButton(SDL_MOUSEBUTTONUP, SDL_BUTTON_RIGHT, 40, 25)},
+         {mouseButton(SDL_MOUSEBUTTONDOWN, SDL_BUTTON_RIGHT, 80, 50),
+          mouseButton(SDL_MOUSEBUTTONUP, SDL_BUTTON_RIGHT, 80, 50)},
          0},
         {"finger on the control, in fractions of the window",
          {finger(SDL_FINGERDOWN, 7, 40.0f / 120, 25.0f / 80),
@@ -164,10 +165,10 @@ TEST_F(SDLWindowHostTest, LosingFocusResignsActiveAndCancelsTheTouch) {
     NSNotificationCenter::defaultCenter().addObserverSelectorNameObject(
         &resigned, [&resigned](const NSNotification&) { ++resigned; },
         UIApplicationWillResignActiveNotification, nullptr);
-    push({mouseButton(SDL_MOUSEBUTTONDOWN, SDL_BUTTON_LEFT, 40, 25)});
+    push({mouseButton(SDL_MOUSEBUTTONDOWN, SDL_BUTTON_LEFT, 80, 50)});
     ASSERT_TRUE(host_->runFrames(1));
     push({windowEvent(SDL_WINDOWEVENT_FOCUS_LOST),
-          mouseButton(SDL_MOUSEBUTTONUP, SDL_BUTTON_LEFT, 40, 25)});
+          mouseButton(SDL_MOUSEBUTTONUP, SDL_BUTTON_LEFT, 80, 50)});
     ASSERT_TRUE(host_->runFrames(1));
     NSNotificationCenter::defaultCenter().removeObserver(&resigned);
     EXPECT_EQ(resigned, 1);
@@ -175,23 +176,68 @@ TEST_F(SDLWindowHostTest, LosingFocusResignsActiveAndCancelsTheTouch) {
     EXPECT_EQ(counter_->upInside, 0);
 }
 
-TEST_F(SDLWindowHostTest, ResizingTheDesktopWindowResizesTheWindowAndTellsTheCaller) {
+TEST_F(SDLWindowHostTest, ResizingTheDesktopWindowZoomsTheWindowWithoutResizingIt) {
     std::vector<CGSize> told;
     host_->setResizeHandler([&told](CGSize size) { told.push_back(size); });
     ASSERT_TRUE(host_->runFrames(1));
-    EXPECT_TRUE(PixelNear(host_->lastFramePixel(CGPointMake(150, 90)), kClearPixel));
-    push({windowEvent(SDL_WINDOWEVENT_SIZE_CHANGED, 200, 100)});
+    EXPECT_EQ(host_->zoom(), 1);
+    struct Case {
+        const char* name;
+        CGSize size;
+        CGFloat drawingScale;
+        CGFloat zoom;
+        // A click on the control's middle, which lies at (40, 25) of the window.
+        CGPoint controlMiddle;
+    };
+    const Case cases[] = {
+        {"half as large again", CGSizeMake(360, 240), 3, 1.5, CGPointMake(120, 75)},
+        {"wider than the keyboard", CGSizeMake(480, 160), 2, 1, CGPointMake(200, 50)},
+        {"taller than the keyboard", CGSizeMake(240, 400), 2, 1, CGPointMake(80, 170)},
+        {"smaller than the smallest zoom", CGSizeMake(60, 40), 0.5, 0.5, CGPointMake(20, 12)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        push({windowEvent(SDL_WINDOWEVENT_SIZE_CHANGED, static_cast<int>(c.size.width),
+                          static_cast<int>(c.size.height))});
+        ASSERT_TRUE(host_->runFrames(1));
+        EXPECT_EQ(host_->drawingScale(), c.drawingScale);
+        EXPECT_EQ(host_->zoom(), c.zoom);
+        EXPECT_EQ(window_->bounds().size.width, 120);
+        EXPECT_EQ(window_->bounds().size.height, 80);
+        counter_->upInside = 0;
+        const int x = static_cast<int>(c.controlMiddle.x);
+        const int y = static_cast<int>(c.controlMiddle.y);
+        push({mouseButton(SDL_MOUSEBUTTONDOWN, SDL_BUTTON_LEFT, x, y),
+              mouseButton(SDL_MOUSEBUTTONUP, SDL_BUTTON_LEFT, x, y)});
+        ASSERT_TRUE(host_->runFrames(1));
+        EXPECT_EQ(counter_->upInside, 1);
+    }
+    EXPECT_TRUE(told.empty());
+}
+
+TEST_F(SDLWindowHostTest, AZoomResizesTheDesktopWindowAroundTheKeyboard) {
     ASSERT_TRUE(host_->runFrames(1));
-    ASSERT_EQ(told.size(), 1u);
-    EXPECT_EQ(told[0].width, 200);
-    EXPECT_EQ(told[0].height, 100);
-    EXPECT_EQ(window_->bounds().size.width, 200);
-    EXPECT_EQ(window_->bounds().size.height, 100);
-    EXPECT_TRUE(PixelNear(host_->lastFramePixel(CGPointMake(150, 90)), {255, 255, 255, 255}));
-    // The same size again is no change.
-    push({windowEvent(SDL_WINDOWEVENT_SIZE_CHANGED, 200, 100)});
-    ASSERT_TRUE(host_->runFrames(1));
-    EXPECT_EQ(told.size(), 1u);
+    EXPECT_EQ(host_->windowSize().width, 240);
+    struct Case {
+        CGFloat zoom;
+        CGSize size;
+        CGFloat drawingScale;
+    };
+    const Case cases[] = {
+        {1.5, CGSizeMake(360, 240), 3},
+        {0.1, CGSizeMake(120, 80), 1},
+        {1, CGSizeMake(240, 160), 2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.zoom);
+        host_->setZoom(c.zoom);
+        ASSERT_TRUE(host_->runFrames(2));
+        EXPECT_EQ(host_->windowSize().width, c.size.width);
+        EXPECT_EQ(host_->windowSize().height, c.size.height);
+        EXPECT_EQ(host_->drawingScale(), c.drawingScale);
+        EXPECT_EQ(host_->zoom(), WindowZoom::clamped(c.zoom));
+        EXPECT_EQ(window_->bounds().size.width, 120);
+    }
 }
 
 TEST_F(SDLWindowHostTest, ShortcutsNameKeysWithModifiers) {
