@@ -1,0 +1,78 @@
+#pragma once
+
+#include <cstdint>
+
+// The layout of the symbol search index, shared by its writer (the build's generator) and its
+// reader. The file is made to be memory-mapped: every number is a little-endian 32-bit word
+// at an offset divisible by four, and a search touches only the pages of the words it looks
+// up.
+//
+//   header          the magic, the version, the counts and where each part starts
+//   entries         one word per searchable text, in the byte order of their UTF-8: a code
+//                   point itself, or kSequenceFlag with the offset in the strings of a
+//                   sequence (a length byte, then its UTF-8)
+//   sections        one record per section: "unicode" (the words of the characters'
+//                   names), then one per CLDR locale with its parent
+//   word records    per section, sorted by the words' bytes, with a closing record whose
+//                   postings offset ends the last word's postings
+//   name records    per section, sorted by entry: the short name shown, and the folded
+//                   name that a query equal to it matches exactly
+//   postings        per word, the entries it belongs to as runs of consecutive entries:
+//                   the gap from the end of the previous run and the run's length less one,
+//                   each an unsigned LEB128 number
+//   strings         UTF-8, not terminated
+namespace SearchIndexFormat {
+
+inline constexpr char kMagic[8] = {'G', 'B', 'S', 'E', 'A', 'R', 'C', 'H'};
+inline constexpr std::uint32_t kVersion = 1;
+inline constexpr std::uint32_t kSequenceFlag = 0x80000000u;
+inline constexpr std::uint32_t kNoParent = 0xFFFFFFFFu;
+// The section of the Unicode names, which every search reads.
+inline constexpr char kUnicodeSection[] = "unicode";
+
+struct Header {
+    char magic[8];
+    std::uint32_t version;
+    std::uint32_t fileSize;
+    std::uint32_t entryCount;
+    std::uint32_t entriesOffset;
+    std::uint32_t sectionCount;
+    std::uint32_t sectionsOffset;
+    std::uint32_t stringsOffset;
+    std::uint32_t stringsSize;
+};
+
+struct StringRef {
+    std::uint32_t offset;
+    std::uint32_t length;
+};
+
+struct Section {
+    StringRef locale;
+    std::uint32_t parent;
+    std::uint32_t wordCount;
+    // wordCount + 1 records.
+    std::uint32_t wordsOffset;
+    std::uint32_t nameCount;
+    std::uint32_t namesOffset;
+    std::uint32_t postingsOffset;
+    std::uint32_t postingsSize;
+};
+
+struct Word {
+    StringRef text;
+    // From the section's postings offset.
+    std::uint32_t postings;
+};
+
+struct Name {
+    std::uint32_t entry;
+    // Empty for the Unicode names, which the character database gives.
+    StringRef shown;
+    StringRef folded;
+};
+
+static_assert(sizeof(Header) == 40 && sizeof(Section) == 36 && sizeof(Word) == 12 &&
+              sizeof(Name) == 20);
+
+}  // namespace SearchIndexFormat
