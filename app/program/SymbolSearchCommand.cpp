@@ -1,6 +1,8 @@
 #include "program/SymbolSearchCommand.h"
 
+#include <filesystem>
 #include <ostream>
+#include <system_error>
 
 #include "foundation/ErrorText.h"
 #include "foundation/NSBundle.h"
@@ -30,8 +32,12 @@ int SymbolSearchCommand::run(const Request& request, std::ostream& out, std::ost
 }
 
 std::string SymbolSearchCommand::indexPath() {
-    if (auto installed = NSBundle::mainBundle().pathForResourceOfType("SymbolSearch", "index")) {
-        return *installed;
+    const std::string resources = NSBundle::mainBundle().resourcePath();
+    // The source tree's resources have no index: the build writes it into its own tree. An
+    // installed program reads its own resources' index, and no other.
+    std::error_code error;
+    if (std::filesystem::equivalent(resources, GLYPHBOARD_SOURCE_RESOURCES, error)) {
+        return GLYPHBOARD_BUILT_RESOURCES "/SymbolSearch.index";
     }
-    return GLYPHBOARD_BUILT_RESOURCES "/SymbolSearch.index";
+    return resources + "/SymbolSearch.index";
 }

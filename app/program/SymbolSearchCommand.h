@@ -32,7 +32,7 @@ public:
 
     static int run(const Request& request, std::ostream& out, std::ostream& errors);
 
-    // Where the index is: among the resources of an installed program, else where the
-    // build wrote it.
+    // Where the index is: among the resources of an installed program, or where the build
+    // wrote it for a program that takes the source tree's resources.
     static std::string indexPath();
 };
