@@ -52,6 +52,9 @@ std::shared_ptr<const SearchIndexFile> SearchIndexFile::open(const std::string& 
         error = std::strerror(errno);
         return nullptr;
     }
+    // A search reads a few scattered pages: reading ahead of them would only fill the
+    // resident set.
+    ::madvise(mapping, size, MADV_RANDOM);
     std::shared_ptr<SearchIndexFile> file(
         new SearchIndexFile(static_cast<const std::uint8_t*>(mapping), size));
     if (!file->validate(error)) {
@@ -106,6 +109,8 @@ bool SearchIndexFile::validate(std::string& error) {
                     (std::uint64_t{section.wordCount} + 1) * sizeof(Format::Word), size_) ||
             !within(section.namesOffset, std::uint64_t{section.nameCount} * sizeof(Format::Name),
                     size_) ||
+            !within(section.phrasesOffset,
+                    std::uint64_t{section.phraseCount} * sizeof(Format::Phrase), size_) ||
             !within(section.postingsOffset, section.postingsSize, size_) ||
             !within(section.locale.offset, section.locale.length, header_.stringsSize) ||
             (section.parent != Format::kNoParent && section.parent >= header_.sectionCount)) {
@@ -200,14 +205,21 @@ std::optional<SearchIndexFile::Section> SearchIndexFile::sectionParent(Section s
 std::size_t SearchIndexFile::sectionByteSize(Section section) const {
     const Format::Section record = sectionRecord(section);
     std::size_t size = (std::size_t{record.wordCount} + 1) * sizeof(Format::Word) +
-                       std::size_t{record.nameCount} * sizeof(Format::Name) + record.postingsSize;
+                       std::size_t{record.nameCount} * sizeof(Format::Name) +
+                       std::size_t{record.phraseCount} * sizeof(Format::Phrase) +
+                       record.postingsSize;
     for (std::uint32_t i = 0; i < record.wordCount; ++i) {
         size += wordRecord(record, i).text.length;
     }
     for (std::uint32_t i = 0; i < record.nameCount; ++i) {
-        const auto name =
-            this->record<Format::Name>(record.namesOffset + std::size_t{i} * sizeof(Format::Name));
-        size += name.shown.length + name.folded.length;
+        size +=
+            this->record<Format::Name>(record.namesOffset + std::size_t{i} * sizeof(Format::Name))
+                .shown.length;
+    }
+    for (std::uint32_t i = 0; i < record.phraseCount; ++i) {
+        size += this->record<Format::Phrase>(record.phrasesOffset +
+                                             std::size_t{i} * sizeof(Format::Phrase))
+                    .folded.length;
     }
     return size;
 }
@@ -266,7 +278,7 @@ void SearchIndexFile::forEachPrefixMatch(
     }
 }
 
-std::optional<SearchIndexFile::Name> SearchIndexFile::name(Section section, Entry entry) const {
+std::optional<std::string_view> SearchIndexFile::name(Section section, Entry entry) const {
     const Format::Section record = sectionRecord(section);
     std::uint32_t low = 0;
     std::uint32_t high = record.nameCount;
@@ -275,7 +287,7 @@ std::optional<SearchIndexFile::Name> SearchIndexFile::name(Section section, Entr
         const auto name = this->record<Format::Name>(record.namesOffset +
                                                      std::size_t{middle} * sizeof(Format::Name));
         if (name.entry == entry) {
-            return Name{string(name.shown), string(name.folded)};
+            return string(name.shown);
         }
         if (name.entry < entry) {
             low = middle + 1;
@@ -284,4 +296,33 @@ std::optional<SearchIndexFile::Name> SearchIndexFile::name(Section section, Entr
         }
     }
     return std::nullopt;
+}
+
+void SearchIndexFile::forEachNamed(Section section, std::string_view phrase,
+                                   const std::function<void(Entry)>& visit) const {
+    const Format::Section record = sectionRecord(section);
+    const auto phraseAt = [&](std::uint32_t index) {
+        return this->record<Format::Phrase>(record.phrasesOffset +
+                                            std::size_t{index} * sizeof(Format::Phrase));
+    };
+    std::uint32_t low = 0;
+    std::uint32_t high = record.phraseCount;
+    while (low < high) {
+        const std::uint32_t middle = low + (high - low) / 2;
+        if (string(phraseAt(middle).folded) < phrase) {
+            low = middle + 1;
+        } else {
+            high = middle;
+        }
+    }
+    for (std::uint32_t index = low; index < record.phraseCount; ++index) {
+        const Format::Phrase named = phraseAt(index);
+        if (string(named.folded) != phrase) {
+            break;
+        }
+        if (named.entry >= header_.entryCount) {
+            damaged("a name belongs to an entry that is missing");
+        }
+        visit(named.entry);
+    }
 }

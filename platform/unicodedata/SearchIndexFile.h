@@ -53,11 +53,13 @@ public:
         Section section, std::string_view prefix,
         const std::function<void(bool exact, Entry first, std::uint32_t count)>& visit) const;
 
-    struct Name {
-        std::string_view shown;
-        std::string_view folded;
-    };
-    std::optional<Name> name(Section section, Entry entry) const;
+    // The entry's short name in the section, as shown; none in the Unicode section, whose
+    // names the character database gives.
+    std::optional<std::string_view> name(Section section, Entry entry) const;
+    // Calls visit with each entry whose folded short name (or Unicode name) in the section
+    // is the phrase.
+    void forEachNamed(Section section, std::string_view phrase,
+                      const std::function<void(Entry)>& visit) const;
 
 private:
     SearchIndexFile(const std::uint8_t* bytes, std::size_t size);

@@ -15,16 +15,19 @@
 //                   names), then one per CLDR locale with its parent
 //   word records    per section, sorted by the words' bytes, with a closing record whose
 //                   postings offset ends the last word's postings
-//   name records    per section, sorted by entry: the short name shown, and the folded
-//                   name that a query equal to it matches exactly
+//   name records    per section, sorted by entry: the short name shown
+//   phrase records  per section, sorted by their bytes: the folded short names (and in the
+//                   Unicode section the folded names), which a query equal to one matches
+//                   exactly
 //   postings        per word, the entries it belongs to as runs of consecutive entries:
 //                   the gap from the end of the previous run and the run's length less one,
 //                   each an unsigned LEB128 number
-//   strings         UTF-8, not terminated
+//   strings         UTF-8, not terminated; the sections' locales first, so that finding a
+//                   section reads one page
 namespace SearchIndexFormat {
 
 inline constexpr char kMagic[8] = {'G', 'B', 'S', 'E', 'A', 'R', 'C', 'H'};
-inline constexpr std::uint32_t kVersion = 1;
+inline constexpr std::uint32_t kVersion = 2;
 inline constexpr std::uint32_t kSequenceFlag = 0x80000000u;
 inline constexpr std::uint32_t kNoParent = 0xFFFFFFFFu;
 // The section of the Unicode names, which every search reads.
@@ -55,6 +58,8 @@ struct Section {
     std::uint32_t wordsOffset;
     std::uint32_t nameCount;
     std::uint32_t namesOffset;
+    std::uint32_t phraseCount;
+    std::uint32_t phrasesOffset;
     std::uint32_t postingsOffset;
     std::uint32_t postingsSize;
 };
@@ -67,12 +72,15 @@ struct Word {
 
 struct Name {
     std::uint32_t entry;
-    // Empty for the Unicode names, which the character database gives.
     StringRef shown;
-    StringRef folded;
 };
 
-static_assert(sizeof(Header) == 40 && sizeof(Section) == 36 && sizeof(Word) == 12 &&
-              sizeof(Name) == 20);
+struct Phrase {
+    StringRef folded;
+    std::uint32_t entry;
+};
+
+static_assert(sizeof(Header) == 40 && sizeof(Section) == 44 && sizeof(Word) == 12 &&
+              sizeof(Name) == 12 && sizeof(Phrase) == 12);
 
 }  // namespace SearchIndexFormat

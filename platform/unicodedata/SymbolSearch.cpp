@@ -159,21 +159,11 @@ void SymbolSearch::matchWord(const std::string& word, std::vector<std::uint8_t>&
     }
 }
 
-bool SymbolSearch::isExactName(SearchIndexFile::Entry entry, const std::string& phrase) const {
-    for (const SearchIndexFile::Section section : searched_) {
-        const auto name = index_->name(section, entry);
-        if (name && name->folded == phrase) {
-            return true;
-        }
-    }
-    return false;
-}
-
 std::string SymbolSearch::nameOf(SearchIndexFile::Entry entry, const std::string& text) const {
     for (const SearchIndexFile::Section section : naming_) {
         const auto name = index_->name(section, entry);
-        if (name && !name->shown.empty()) {
-            return std::string(name->shown);
+        if (name && !name->empty()) {
+            return std::string(*name);
         }
     }
     const std::vector<char32_t> codePoints = Utf8Validation::codePoints(text);
@@ -184,8 +174,8 @@ std::string SymbolSearch::nameOf(SearchIndexFile::Entry entry, const std::string
     // names of its code points.
     for (const SearchIndexFile::Section section : english_) {
         const auto name = index_->name(section, entry);
-        if (name && !name->shown.empty()) {
-            return std::string(name->shown);
+        if (name && !name->empty()) {
+            return std::string(*name);
         }
     }
     std::string names;
@@ -267,15 +257,23 @@ std::vector<SymbolSearch::Result> SymbolSearch::find(std::string_view query, std
     const auto bucket = [this](Rank rank, SearchIndexFile::Entry entry) {
         return static_cast<std::size_t>(rank) * kGroups + group_[entry];
     };
+    // The entries that the query names whole, by a short name or a Unicode name.
+    const std::string phrase = SearchFolding::phrase(query);
+    for (const SearchIndexFile::Section section : searched_) {
+        index_->forEachNamed(section, phrase, [&exact](SearchIndexFile::Entry entry) {
+            if (std::find(exact.begin(), exact.end(), entry) == exact.end()) {
+                exact.push_back(entry);
+            }
+        });
+    }
+    std::sort(exact.begin(), exact.end());
     for (const SearchIndexFile::Entry entry : exact) {
         buckets[bucket(Rank::ExactName, entry)].push_back(entry);
         matched[entry] = kNone;
     }
-    const std::string phrase = SearchFolding::phrase(query);
     for (std::uint32_t e = 0; e < count; ++e) {
         if (matched[e] == kWhole) {
-            const Rank rank = isExactName(e, phrase) ? Rank::ExactName : Rank::WholeWords;
-            buckets[bucket(rank, e)].push_back(e);
+            buckets[bucket(Rank::WholeWords, e)].push_back(e);
         } else if (matched[e] == kPrefix) {
             buckets[bucket(Rank::Prefixes, e)].push_back(e);
         }

@@ -58,7 +58,6 @@ private:
     std::vector<std::uint32_t> entriesOf(const std::vector<std::string>& texts) const;
     void addChain(std::vector<SearchIndexFile::Section>& sections, const std::string& locale) const;
     void matchWord(const std::string& word, std::vector<std::uint8_t>& levels) const;
-    bool isExactName(SearchIndexFile::Entry entry, const std::string& phrase) const;
     std::string nameOf(SearchIndexFile::Entry entry, const std::string& text) const;
 
     std::shared_ptr<const SearchIndexFile> index_;

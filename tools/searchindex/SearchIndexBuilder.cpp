@@ -240,6 +240,10 @@ std::string SearchIndexBuilder::write() const {
     const std::uint32_t sectionRecords = out.offset();
     out.reserve(sections.size() * sizeof(Format::Section));
 
+    // The locales first: finding a section reads them all.
+    for (const auto& [locale, section] : sections) {
+        strings.add(locale);
+    }
     std::string postings;
     std::vector<Format::Section> records;
     for (const auto& [locale, section] : sections) {
@@ -275,16 +279,27 @@ std::string SearchIndexBuilder::write() const {
         record.postingsSize = static_cast<std::uint32_t>(own.size());
 
         std::map<std::uint32_t, const Entry*> named;
+        std::vector<std::pair<const std::string*, std::uint32_t>> phrases;
         for (const auto& [text, entry] : *section) {
-            if (!entry.folded.empty()) {
+            if (!entry.shortName.empty()) {
                 named.emplace(entryOf.at(text), &entry);
+            }
+            if (!entry.folded.empty()) {
+                phrases.emplace_back(&entry.folded, entryOf.at(text));
             }
         }
         record.namesOffset = out.offset();
         record.nameCount = static_cast<std::uint32_t>(named.size());
         for (const auto& [entryIndex, entry] : named) {
-            out.put(Format::Name{entryIndex, strings.add(entry->shortName),
-                                 strings.add(entry->folded)});
+            out.put(Format::Name{entryIndex, strings.add(entry->shortName)});
+        }
+        std::sort(phrases.begin(), phrases.end(), [](const auto& a, const auto& b) {
+            return *a.first != *b.first ? *a.first < *b.first : a.second < b.second;
+        });
+        record.phrasesOffset = out.offset();
+        record.phraseCount = static_cast<std::uint32_t>(phrases.size());
+        for (const auto& [phrase, entryIndex] : phrases) {
+            out.put(Format::Phrase{strings.add(*phrase), entryIndex});
         }
         records.push_back(record);
     }
