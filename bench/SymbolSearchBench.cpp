@@ -1,5 +1,6 @@
 #include <benchmark/benchmark.h>
 
+#include <cctype>
 #include <fstream>
 #include <memory>
 #include <string>
@@ -39,6 +40,22 @@ long residentKiB() {
         }
     }
     return -1;
+}
+
+// The resident part of the index's mapping, in kibibytes.
+long mappedKiB() {
+    std::ifstream maps("/proc/self/smaps");
+    bool inIndex = false;
+    long total = 0;
+    for (std::string line; std::getline(maps, line);) {
+        if (!line.empty() && std::isxdigit(static_cast<unsigned char>(line[0])) &&
+            line.find(' ') < line.find(':') + 20 && line.find('-') < 17) {
+            inIndex = line.find("SymbolSearch.index") != std::string::npos;
+        } else if (inIndex && line.rfind("Rss:", 0) == 0) {
+            total += std::stol(line.substr(4));
+        }
+    }
+    return total;
 }
 
 const char* const kQueries[] = {"a", "arrow", "flèche", "almost equal", "U+2192", "cjk", "zzzz"};
@@ -81,10 +98,13 @@ void BM_SymbolSearchResidentSet(benchmark::State& state) {
         auto search =
             std::make_unique<SymbolSearch>(openIndex(), std::vector<std::string>{"fr_FR"});
         const long opened = residentKiB();
+        const long mappedOpen = mappedKiB();
         for (const char* query : kQueries) {
             benchmark::DoNotOptimize(search->find(query, 20));
         }
         const long searched = residentKiB();
+        state.counters["mapped_opened_KiB"] = static_cast<double>(mappedOpen);
+        state.counters["mapped_searched_KiB"] = static_cast<double>(mappedKiB());
         state.counters["opened_KiB"] = static_cast<double>(opened - before);
         state.counters["searched_KiB"] = static_cast<double>(searched - before);
     }

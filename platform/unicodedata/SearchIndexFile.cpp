@@ -55,6 +55,7 @@ std::shared_ptr<const SearchIndexFile> SearchIndexFile::open(const std::string& 
     // A search reads a few scattered pages: reading ahead of them would only fill the
     // resident set.
     ::madvise(mapping, size, MADV_RANDOM);
+    ::madvise(mapping, size, MADV_NOHUGEPAGE);
     std::shared_ptr<SearchIndexFile> file(
         new SearchIndexFile(static_cast<const std::uint8_t*>(mapping), size));
     if (!file->validate(error)) {
