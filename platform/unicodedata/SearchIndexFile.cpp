@@ -217,11 +217,6 @@ std::size_t SearchIndexFile::sectionByteSize(Section section) const {
             this->record<Format::Name>(record.namesOffset + std::size_t{i} * sizeof(Format::Name))
                 .shown.length;
     }
-    for (std::uint32_t i = 0; i < record.phraseCount; ++i) {
-        size += this->record<Format::Phrase>(record.phrasesOffset +
-                                             std::size_t{i} * sizeof(Format::Phrase))
-                    .folded.length;
-    }
     return size;
 }
 
@@ -299,18 +294,19 @@ std::optional<std::string_view> SearchIndexFile::name(Section section, Entry ent
     return std::nullopt;
 }
 
-void SearchIndexFile::forEachNamed(Section section, std::string_view phrase,
-                                   const std::function<void(Entry)>& visit) const {
+void SearchIndexFile::forEachPossiblyNamed(Section section, std::string_view phrase,
+                                           const std::function<void(Entry)>& visit) const {
     const Format::Section record = sectionRecord(section);
     const auto phraseAt = [&](std::uint32_t index) {
         return this->record<Format::Phrase>(record.phrasesOffset +
                                             std::size_t{index} * sizeof(Format::Phrase));
     };
+    const std::uint32_t hash = Format::phraseHash(phrase);
     std::uint32_t low = 0;
     std::uint32_t high = record.phraseCount;
     while (low < high) {
         const std::uint32_t middle = low + (high - low) / 2;
-        if (string(phraseAt(middle).folded) < phrase) {
+        if (phraseAt(middle).hash < hash) {
             low = middle + 1;
         } else {
             high = middle;
@@ -318,7 +314,7 @@ void SearchIndexFile::forEachNamed(Section section, std::string_view phrase,
     }
     for (std::uint32_t index = low; index < record.phraseCount; ++index) {
         const Format::Phrase named = phraseAt(index);
-        if (string(named.folded) != phrase) {
+        if (named.hash != hash) {
             break;
         }
         if (named.entry >= header_.entryCount) {

@@ -57,9 +57,9 @@ public:
     // names the character database gives.
     std::optional<std::string_view> name(Section section, Entry entry) const;
     // Calls visit with each entry whose folded short name (or Unicode name) in the section
-    // is the phrase.
-    void forEachNamed(Section section, std::string_view phrase,
-                      const std::function<void(Entry)>& visit) const;
+    // has the phrase's hash: those named by the phrase, and perhaps a few others.
+    void forEachPossiblyNamed(Section section, std::string_view phrase,
+                              const std::function<void(Entry)>& visit) const;
 
 private:
     SearchIndexFile(const std::uint8_t* bytes, std::size_t size);

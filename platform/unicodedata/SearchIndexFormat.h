@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string_view>
 
 // The layout of the symbol search index, shared by its writer (the build's generator) and its
 // reader. The file is made to be memory-mapped: every number is a little-endian 32-bit word
@@ -16,9 +17,10 @@
 //   word records    per section, sorted by the words' bytes, with a closing record whose
 //                   postings offset ends the last word's postings
 //   name records    per section, sorted by entry: the short name shown
-//   phrase records  per section, sorted by their bytes: the folded short names (and in the
-//                   Unicode section the folded names), which a query equal to one matches
-//                   exactly
+//   phrase records  per section, sorted by hash: the hash of each folded short name (in the
+//                   Unicode section, of each name), so that a query equal to a name finds it
+//                   without the folded names kept; the reader folds the names that a hash
+//                   finds to be sure
 //   postings        per word, the entries it belongs to as runs of consecutive entries:
 //                   the gap from the end of the previous run and the run's length less one,
 //                   each an unsigned LEB128 number
@@ -27,7 +29,7 @@
 namespace SearchIndexFormat {
 
 inline constexpr char kMagic[8] = {'G', 'B', 'S', 'E', 'A', 'R', 'C', 'H'};
-inline constexpr std::uint32_t kVersion = 2;
+inline constexpr std::uint32_t kVersion = 3;
 inline constexpr std::uint32_t kSequenceFlag = 0x80000000u;
 inline constexpr std::uint32_t kNoParent = 0xFFFFFFFFu;
 // The section of the Unicode names, which every search reads.
@@ -76,11 +78,20 @@ struct Name {
 };
 
 struct Phrase {
-    StringRef folded;
+    std::uint32_t hash;
     std::uint32_t entry;
 };
 
+// The hash of a folded phrase: 32-bit FNV-1a of its bytes.
+constexpr std::uint32_t phraseHash(std::string_view phrase) {
+    std::uint32_t hash = 2166136261u;
+    for (const char c : phrase) {
+        hash = (hash ^ static_cast<unsigned char>(c)) * 16777619u;
+    }
+    return hash;
+}
+
 static_assert(sizeof(Header) == 40 && sizeof(Section) == 44 && sizeof(Word) == 12 &&
-              sizeof(Name) == 12 && sizeof(Phrase) == 12);
+              sizeof(Name) == 12 && sizeof(Phrase) == 8);
 
 }  // namespace SearchIndexFormat

@@ -84,8 +84,9 @@ std::vector<std::string_view> tokens(std::string_view query) {
 SymbolSearch::SymbolSearch(std::shared_ptr<const SearchIndexFile> index,
                            const std::vector<std::string>& languages)
     : index_(std::move(index)), group_(index_->entryCount(), kOthers) {
-    if (const auto unicode = index_->findSection(SearchIndexFormat::kUnicodeSection)) {
-        searched_.push_back(*unicode);
+    unicode_ = index_->findSection(SearchIndexFormat::kUnicodeSection);
+    if (unicode_) {
+        searched_.push_back(*unicode_);
     }
     for (const std::string& language : languages) {
         addChain(naming_, language);
@@ -157,6 +158,18 @@ void SymbolSearch::matchWord(const std::string& word, std::vector<std::uint8_t>&
                 }
             });
     }
+}
+
+bool SymbolSearch::isNamed(SearchIndexFile::Section section, SearchIndexFile::Entry entry,
+                           const std::string& phrase) const {
+    if (section == unicode_) {
+        const std::vector<char32_t> codePoints =
+            Utf8Validation::codePoints(index_->entryText(entry));
+        return codePoints.size() == 1 &&
+               SearchFolding::phrase(UnicodeCharacterNames::name(codePoints[0])) == phrase;
+    }
+    const auto name = index_->name(section, entry);
+    return name && SearchFolding::phrase(*name) == phrase;
 }
 
 std::string SymbolSearch::nameOf(SearchIndexFile::Entry entry, const std::string& text) const {
@@ -260,8 +273,9 @@ std::vector<SymbolSearch::Result> SymbolSearch::find(std::string_view query, std
     // The entries that the query names whole, by a short name or a Unicode name.
     const std::string phrase = SearchFolding::phrase(query);
     for (const SearchIndexFile::Section section : searched_) {
-        index_->forEachNamed(section, phrase, [&exact](SearchIndexFile::Entry entry) {
-            if (std::find(exact.begin(), exact.end(), entry) == exact.end()) {
+        index_->forEachPossiblyNamed(section, phrase, [&](SearchIndexFile::Entry entry) {
+            if (std::find(exact.begin(), exact.end(), entry) == exact.end() &&
+                isNamed(section, entry, phrase)) {
                 exact.push_back(entry);
             }
         });

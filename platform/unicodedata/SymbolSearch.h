@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -58,9 +59,14 @@ private:
     std::vector<std::uint32_t> entriesOf(const std::vector<std::string>& texts) const;
     void addChain(std::vector<SearchIndexFile::Section>& sections, const std::string& locale) const;
     void matchWord(const std::string& word, std::vector<std::uint8_t>& levels) const;
+    // Whether the entry's short name in the section (or its Unicode name, in the Unicode
+    // section) folds to the phrase.
+    bool isNamed(SearchIndexFile::Section section, SearchIndexFile::Entry entry,
+                 const std::string& phrase) const;
     std::string nameOf(SearchIndexFile::Entry entry, const std::string& text) const;
 
     std::shared_ptr<const SearchIndexFile> index_;
+    std::optional<SearchIndexFile::Section> unicode_;
     std::vector<SearchIndexFile::Section> searched_;
     std::vector<SearchIndexFile::Section> naming_;
     std::vector<SearchIndexFile::Section> english_;

@@ -279,13 +279,13 @@ std::string SearchIndexBuilder::write() const {
         record.postingsSize = static_cast<std::uint32_t>(own.size());
 
         std::map<std::uint32_t, const Entry*> named;
-        std::vector<std::pair<const std::string*, std::uint32_t>> phrases;
+        std::vector<Format::Phrase> phrases;
         for (const auto& [text, entry] : *section) {
             if (!entry.shortName.empty()) {
                 named.emplace(entryOf.at(text), &entry);
             }
             if (!entry.folded.empty()) {
-                phrases.emplace_back(&entry.folded, entryOf.at(text));
+                phrases.push_back({Format::phraseHash(entry.folded), entryOf.at(text)});
             }
         }
         record.namesOffset = out.offset();
@@ -294,12 +294,12 @@ std::string SearchIndexBuilder::write() const {
             out.put(Format::Name{entryIndex, strings.add(entry->shortName)});
         }
         std::sort(phrases.begin(), phrases.end(), [](const auto& a, const auto& b) {
-            return *a.first != *b.first ? *a.first < *b.first : a.second < b.second;
+            return a.hash != b.hash ? a.hash < b.hash : a.entry < b.entry;
         });
         record.phrasesOffset = out.offset();
         record.phraseCount = static_cast<std::uint32_t>(phrases.size());
-        for (const auto& [phrase, entryIndex] : phrases) {
-            out.put(Format::Phrase{strings.add(*phrase), entryIndex});
+        for (const Format::Phrase& phrase : phrases) {
+            out.put(phrase);
         }
         records.push_back(record);
     }

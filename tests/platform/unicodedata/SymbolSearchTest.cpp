@@ -91,6 +91,11 @@ TEST_F(SymbolSearchTest, RanksShortNamesThenWholeWordsThenBeginnings) {
     EXPECT_EQ(results[0].rank, SymbolSearch::Rank::ExactName);
     EXPECT_EQ(results[1].rank, SymbolSearch::Rank::WholeWords);
 
+    // A Unicode name typed whole is as good as a short name.
+    const auto named = search.find("Rightwards double ARROW", 20);
+    ASSERT_EQ(texts(named), std::vector<std::string>{"⇒"});
+    EXPECT_EQ(named[0].rank, SymbolSearch::Rank::ExactName);
+
     // "star" is the whole short name of ★ and a whole word of ☆'s name.
     const auto stars = search.find("star", 20);
     ASSERT_EQ(texts(stars), (std::vector<std::string>{"★", "☆"}));
