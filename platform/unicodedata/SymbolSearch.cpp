@@ -2,82 +2,23 @@
 
 #include <algorithm>
 #include <array>
-#include <cctype>
 #include <optional>
 
-#include "foundation/NSString.h"
 #include "foundation/Utf8Validation.h"
 #include "unicodedata/SearchFolding.h"
 #include "unicodedata/SearchLanguages.h"
 #include "unicodedata/SymbolDescription.h"
+#include "unicodedata/SymbolQuery.h"
 #include "unicodedata/UnicodeCharacterNames.h"
 
 namespace {
 
 constexpr char kEnglish[] = "en";
-constexpr char32_t kLastCodePoint = 0x10FFFF;
 constexpr std::uint8_t kPreferred = 0;
 constexpr std::uint8_t kPersonal = 1;
 constexpr std::uint8_t kOthers = 2;
 constexpr std::size_t kGroups = 3;
 constexpr std::size_t kRanks = 3;
-
-// The text without the variation selectors of text and emoji presentation, which CLDR leaves
-// out of its sequences and the keyboard puts after some of its keys.
-std::string withoutPresentation(std::string_view text) {
-    std::string bare;
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        // U+FE0E and U+FE0F are EF B8 8E and EF B8 8F.
-        if (i + 2 < text.size() && text.compare(i, 2, "\xEF\xB8") == 0 &&
-            (text[i + 2] == '\x8E' || text[i + 2] == '\x8F')) {
-            i += 2;
-            continue;
-        }
-        bare += text[i];
-    }
-    return bare;
-}
-
-// A code point written in hexadecimal, "2192", "u+2192" or "U+2192", when it is one.
-std::optional<char32_t> codePointNumber(std::string_view token, bool& marked) {
-    marked = token.size() > 2 && (token[0] == 'u' || token[0] == 'U') && token[1] == '+';
-    const std::string_view digits = marked ? token.substr(2) : token;
-    if (digits.empty() || digits.size() > 6) {
-        return std::nullopt;
-    }
-    char32_t value = 0;
-    for (const char c : digits) {
-        if (!std::isxdigit(static_cast<unsigned char>(c))) {
-            return std::nullopt;
-        }
-        value = value * 16 + static_cast<char32_t>(std::isdigit(static_cast<unsigned char>(c))
-                                                       ? c - '0'
-                                                       : std::tolower(c) - 'a' + 10);
-    }
-    // Unmarked, "face" and "add" are words; a number needs a digit.
-    const bool digit = std::any_of(digits.begin(), digits.end(), [](char c) {
-        return std::isdigit(static_cast<unsigned char>(c));
-    });
-    if (value > kLastCodePoint || (!marked && !digit)) {
-        return std::nullopt;
-    }
-    return value;
-}
-
-std::vector<std::string_view> tokens(std::string_view query) {
-    std::vector<std::string_view> result;
-    std::size_t at = 0;
-    while (at < query.size()) {
-        const auto start = query.find_first_not_of(" \t\n\r\f\v", at);
-        if (start == std::string_view::npos) {
-            break;
-        }
-        const auto end = std::min(query.find_first_of(" \t\n\r\f\v", start), query.size());
-        result.push_back(query.substr(start, end - start));
-        at = end;
-    }
-    return result;
-}
 
 }  // namespace
 
@@ -124,7 +65,7 @@ void SymbolSearch::addChain(std::vector<SearchIndexFile::Section>& sections,
 std::vector<std::uint32_t> SymbolSearch::entriesOf(const std::vector<std::string>& texts) const {
     std::vector<std::uint32_t> entries;
     for (const std::string& text : texts) {
-        if (const auto entry = index_->findEntry(withoutPresentation(text))) {
+        if (const auto entry = index_->findEntry(SymbolQuery::withoutPresentation(text))) {
             entries.push_back(*entry);
         }
     }
@@ -200,64 +141,45 @@ std::string SymbolSearch::nameOf(SearchIndexFile::Entry entry, const std::string
 
 std::vector<SymbolSearch::Result> SymbolSearch::find(std::string_view query, std::size_t limit,
                                                      const CanDraw& canDraw) const {
-    const std::vector<std::string_view> parts = tokens(query);
-    if (parts.empty() || limit == 0) {
+    const SymbolQuery parsed(query);
+    if (parsed.terms().empty() || limit == 0) {
         return {};
     }
-    // What each word of the query asks for: a word that begins a name's or keyword's word,
-    // or the entry of a code point's number, or a symbol itself.
-    struct Constraint {
-        std::string word;
-        std::optional<SearchIndexFile::Entry> entry;
-        std::uint8_t entryLevel = kNone;
-    };
-    std::vector<Constraint> constraints;
-    // The entries that the whole query names exactly: the character, or its number.
+    // The entries that the whole query names exactly: the symbol, its number, its name.
     std::vector<SearchIndexFile::Entry> exact;
-    const auto entryOfNumber = [this](char32_t codePoint) {
-        std::string text;
-        NSString::appendCodePoint(codePoint, text);
-        return index_->findEntry(text);
+    const auto addExact = [&exact](SearchIndexFile::Entry entry) {
+        if (std::find(exact.begin(), exact.end(), entry) == exact.end()) {
+            exact.push_back(entry);
+        }
     };
-    for (const std::string_view part : parts) {
-        bool marked = false;
-        if (const auto number = codePointNumber(part, marked); number && marked) {
-            constraints.push_back({{}, entryOfNumber(*number), kWhole});
-            continue;
-        }
-        const std::vector<std::string> words = SearchFolding::words(part);
-        if (words.empty()) {
-            constraints.push_back({{}, index_->findEntry(withoutPresentation(part)), kWhole});
-            continue;
-        }
-        for (const std::string& word : words) {
-            // A word in hexadecimal with a digit may be a code point's number too.
-            const auto number = codePointNumber(word, marked);
-            constraints.push_back({word, number ? entryOfNumber(*number) : std::nullopt, kWhole});
+    for (const std::string& text : parsed.exactTexts()) {
+        if (const auto entry = index_->findEntry(text)) {
+            addExact(*entry);
         }
     }
-    if (parts.size() == 1) {
-        bool marked = false;
-        const auto number = codePointNumber(parts[0], marked);
-        for (const auto entry : {index_->findEntry(withoutPresentation(parts[0])),
-                                 number ? entryOfNumber(*number) : std::nullopt}) {
-            if (entry && std::find(exact.begin(), exact.end(), *entry) == exact.end()) {
-                exact.push_back(*entry);
+    const std::string& phrase = parsed.phrase();
+    for (const SearchIndexFile::Section section : searched_) {
+        index_->forEachPossiblyNamed(section, phrase, [&](SearchIndexFile::Entry entry) {
+            if (isNamed(section, entry, phrase)) {
+                addExact(entry);
             }
-        }
+        });
     }
+    std::sort(exact.begin(), exact.end());
 
     const std::uint32_t count = index_->entryCount();
     // Per entry, the lowest level at which every constraint so far matched it.
     std::vector<std::uint8_t> matched(count, kWhole);
     std::vector<std::uint8_t> levels(count);
-    for (const Constraint& constraint : constraints) {
+    for (const SymbolQuery::Term& term : parsed.terms()) {
         std::fill(levels.begin(), levels.end(), kNone);
-        if (!constraint.word.empty()) {
-            matchWord(constraint.word, levels);
+        if (!term.word.empty()) {
+            matchWord(term.word, levels);
         }
-        if (constraint.entry) {
-            levels[*constraint.entry] = std::max(levels[*constraint.entry], constraint.entryLevel);
+        if (term.text) {
+            if (const auto entry = index_->findEntry(*term.text)) {
+                levels[*entry] = kWhole;
+            }
         }
         for (std::uint32_t e = 0; e < count; ++e) {
             matched[e] = std::min(matched[e], levels[e]);
@@ -270,17 +192,6 @@ std::vector<SymbolSearch::Result> SymbolSearch::find(std::string_view query, std
     const auto bucket = [this](Rank rank, SearchIndexFile::Entry entry) {
         return static_cast<std::size_t>(rank) * kGroups + group_[entry];
     };
-    // The entries that the query names whole, by a short name or a Unicode name.
-    const std::string phrase = SearchFolding::phrase(query);
-    for (const SearchIndexFile::Section section : searched_) {
-        index_->forEachPossiblyNamed(section, phrase, [&](SearchIndexFile::Entry entry) {
-            if (std::find(exact.begin(), exact.end(), entry) == exact.end() &&
-                isNamed(section, entry, phrase)) {
-                exact.push_back(entry);
-            }
-        });
-    }
-    std::sort(exact.begin(), exact.end());
     for (const SearchIndexFile::Entry entry : exact) {
         buckets[bucket(Rank::ExactName, entry)].push_back(entry);
         matched[entry] = kNone;
