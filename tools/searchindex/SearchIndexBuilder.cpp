@@ -115,6 +115,15 @@ std::string postingsOf(const std::vector<std::uint32_t>& entries) {
 
 }  // namespace
 
+std::uint32_t SearchIndexBuilder::wordId(const std::string& word) {
+    const auto [found, added] =
+        wordIds_.try_emplace(word, static_cast<std::uint32_t>(words_.size()));
+    if (added) {
+        words_.push_back(word);
+    }
+    return found->second;
+}
+
 void SearchIndexBuilder::addUnicodeName(char32_t codePoint, const std::string& name) {
     std::string text;
     NSString::appendCodePoint(codePoint, text);
@@ -125,7 +134,7 @@ void SearchIndexBuilder::addUnicodeName(char32_t codePoint, const std::string& n
         if (word == number) {
             algorithmic = true;
         } else {
-            entry.words.insert(word);
+            entry.words.push_back(wordId(word));
         }
     }
     // An algorithmic name is never typed whole: its number finds it.
@@ -153,8 +162,8 @@ void SearchIndexBuilder::addAnnotations(const CldrAnnotationFile& file) {
             entry.folded = SearchFolding::phrase(annotation.value);
         }
         for (const std::string& keyword : CldrAnnotationFile::keywords(annotation.value)) {
-            for (std::string& word : SearchFolding::words(keyword)) {
-                entry.words.insert(std::move(word));
+            for (const std::string& word : SearchFolding::words(keyword)) {
+                entry.words.push_back(wordId(word));
             }
         }
         texts_.insert(annotation.text);
@@ -259,10 +268,10 @@ std::string SearchIndexBuilder::write() const {
             }
         }
         // Each word with its entries, in the bytes' order.
-        std::map<std::string, std::vector<std::uint32_t>> words;
+        std::map<std::string_view, std::vector<std::uint32_t>> words;
         for (const auto& [text, entry] : *section) {
-            for (const std::string& word : entry.words) {
-                words[word].push_back(entryOf.at(text));
+            for (const std::uint32_t word : entry.words) {
+                words[words_[word]].push_back(entryOf.at(text));
             }
         }
         record.postingsOffset = static_cast<std::uint32_t>(postings.size());
@@ -271,7 +280,9 @@ std::string SearchIndexBuilder::write() const {
         record.wordCount = static_cast<std::uint32_t>(words.size());
         for (auto& [word, entries] : words) {
             std::sort(entries.begin(), entries.end());
-            out.put(Format::Word{strings.add(word), static_cast<std::uint32_t>(own.size())});
+            entries.erase(std::unique(entries.begin(), entries.end()), entries.end());
+            out.put(Format::Word{strings.add(std::string(word)),
+                                 static_cast<std::uint32_t>(own.size())});
             own += postingsOf(entries);
         }
         out.put(Format::Word{{0, 0}, static_cast<std::uint32_t>(own.size())});

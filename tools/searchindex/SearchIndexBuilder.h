@@ -1,8 +1,10 @@
 #pragma once
 
+#include <cstdint>
 #include <map>
 #include <set>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "CldrAnnotationFile.h"
@@ -34,12 +36,17 @@ public:
 
 private:
     struct Entry {
-        std::set<std::string> words;
+        // Interned: the same words recur in every entry and every locale.
+        std::vector<std::uint32_t> words;
         std::string shortName;
         std::string folded;
     };
     using Section = std::map<std::string, Entry>;
 
+    std::uint32_t wordId(const std::string& word);
+
+    std::vector<std::string> words_;
+    std::unordered_map<std::string, std::uint32_t> wordIds_;
     std::set<std::string> texts_;
     Section unicode_;
     std::map<std::string, Section> locales_;
