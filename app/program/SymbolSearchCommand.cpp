@@ -4,31 +4,23 @@
 #include <ostream>
 #include <system_error>
 
-#include "foundation/ErrorText.h"
 #include "foundation/NSBundle.h"
+#include "program/SymbolSearchFinder.h"
 
 int SymbolSearchCommand::run(const Request& request, std::ostream& out, std::ostream& errors) {
-    std::string error;
-    const auto index = SearchIndexFile::open(request.indexPath, error);
-    if (!index) {
-        errors << "glyphboard: cannot read the search index "
-               << ErrorText::quoted(request.indexPath) << ": " << error << "\n";
+    SymbolSearchFinder finder({request.indexPath,
+                               SearchLanguages::fromEnvironment(request.environment),
+                               request.preferred, request.canDraw, request.limit});
+    finder.setPersonal(request.personal);
+    const std::vector<SymbolSearch::Result> results = finder.results(request.words);
+    if (!finder.error().empty()) {
+        errors << "glyphboard: " << finder.error() << "\n";
         return kIndexUnreadable;
     }
-    try {
-        SymbolSearch search(index, SearchLanguages::fromEnvironment(request.environment));
-        search.setPreferred(request.preferred);
-        search.setPersonal(request.personal);
-        const auto results = search.find(request.words, request.limit, request.canDraw);
-        for (const SymbolSearch::Result& result : results) {
-            out << result.text << '\t' << result.codePoints << '\t' << result.name << '\n';
-        }
-        return results.empty() ? kNothingFound : 0;
-    } catch (const SearchIndexDamage& damage) {
-        errors << "glyphboard: cannot read the search index "
-               << ErrorText::quoted(request.indexPath) << ": " << damage.what() << "\n";
-        return kIndexUnreadable;
+    for (const SymbolSearch::Result& result : results) {
+        out << result.text << '\t' << result.codePoints << '\t' << result.name << '\n';
     }
+    return results.empty() ? kNothingFound : 0;
 }
 
 std::string SymbolSearchCommand::indexPath() {

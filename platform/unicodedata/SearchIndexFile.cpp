@@ -57,15 +57,27 @@ std::shared_ptr<const SearchIndexFile> SearchIndexFile::open(const std::string& 
     ::madvise(mapping, size, MADV_RANDOM);
     ::madvise(mapping, size, MADV_NOHUGEPAGE);
     std::shared_ptr<SearchIndexFile> file(
-        new SearchIndexFile(static_cast<const std::uint8_t*>(mapping), size));
+        new SearchIndexFile(static_cast<const std::uint8_t*>(mapping), size, identityOf(status)));
     if (!file->validate(error)) {
         return nullptr;
     }
     return file;
 }
 
-SearchIndexFile::SearchIndexFile(const std::uint8_t* bytes, std::size_t size)
-    : bytes_(bytes), size_(size) {}
+SearchIndexFile::SearchIndexFile(const std::uint8_t* bytes, std::size_t size, Identity identity)
+    : bytes_(bytes), size_(size), identity_(identity) {}
+
+SearchIndexFile::Identity SearchIndexFile::identityOf(const struct stat& status) {
+    return {static_cast<unsigned long long>(status.st_dev),
+            static_cast<unsigned long long>(status.st_ino), static_cast<long long>(status.st_size),
+            static_cast<long long>(status.st_mtim.tv_sec),
+            static_cast<long long>(status.st_mtim.tv_nsec)};
+}
+
+bool SearchIndexFile::isCurrent(const std::string& path) const {
+    struct stat status {};
+    return ::stat(path.c_str(), &status) == 0 && identityOf(status) == identity_;
+}
 
 SearchIndexFile::~SearchIndexFile() {
     ::munmap(const_cast<std::uint8_t*>(bytes_), size_);

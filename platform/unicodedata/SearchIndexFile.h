@@ -11,6 +11,8 @@
 
 #include "unicodedata/SearchIndexFormat.h"
 
+struct stat;
+
 // A damaged index: an offset or a length that leads outside the file, or postings that name
 // an entry the file does not have. The message is one line.
 class SearchIndexDamage : public std::runtime_error {
@@ -34,6 +36,11 @@ public:
     SearchIndexFile& operator=(const SearchIndexFile&) = delete;
 
     std::size_t byteSize() const { return size_; }
+    // Whether the file at path is still the one mapped, unchanged. A file written over in
+    // place while mapped would make reading the mapping past its new end kill the process,
+    // so a holder of the index asks before each search and opens the file again when it
+    // changed; a file put in its place by renaming leaves the mapping whole.
+    bool isCurrent(const std::string& path) const;
     std::uint32_t entryCount() const { return header_.entryCount; }
     // The entry's text: a code point or a sequence of them, in UTF-8.
     std::string entryText(Entry entry) const;
@@ -62,7 +69,18 @@ public:
                               const std::function<void(Entry)>& visit) const;
 
 private:
-    SearchIndexFile(const std::uint8_t* bytes, std::size_t size);
+    struct Identity {
+        unsigned long long device = 0;
+        unsigned long long inode = 0;
+        long long size = 0;
+        long long modifiedSeconds = 0;
+        long long modifiedNanoseconds = 0;
+
+        bool operator==(const Identity&) const = default;
+    };
+    static Identity identityOf(const struct stat& status);
+
+    SearchIndexFile(const std::uint8_t* bytes, std::size_t size, Identity identity);
     bool validate(std::string& error);
 
     SearchIndexFormat::Section sectionRecord(Section section) const;
@@ -75,5 +93,6 @@ private:
 
     const std::uint8_t* bytes_;
     std::size_t size_;
+    Identity identity_;
     SearchIndexFormat::Header header_{};
 };
