@@ -38,9 +38,11 @@
 #include "program/ScriptFile.h"
 #include "program/ScriptRunner.h"
 #include "program/StoredWindowZoom.h"
+#include "program/SymbolSearchCommand.h"
 #include "program/TypingMethodChoice.h"
 #include "program/TypingTextProxy.h"
 #include "render/DrawingBackEnd.h"
+#include "uikit/TextMeasurer.h"
 #include "uikit/UIDevice.h"
 #include "uikit/UIFont.h"
 #include "uikit/UIScreen.h"
@@ -180,6 +182,24 @@ std::vector<std::string> catalogueSymbols() {
     const auto& titles = CharacterCatalogue::sectionTitles();
     symbols.insert(symbols.end(), titles.begin(), titles.end());
     return symbols;
+}
+
+// Prints the symbols that the words find, which the installed fonts can draw, with the
+// keyboard's own keys first among equals. No window opens, and the fonts are read only to
+// ask which symbols they draw.
+int runSearch(const ProgramOptions& options) {
+    installDrawingBackEnd();
+    const FontDescription font = KeyboardKeySize::keyFont()->fontDescription();
+    SymbolSearchCommand::Request request;
+    request.words = *options.search;
+    request.limit = options.limit.value_or(SymbolSearchCommand::kDefaultLimit);
+    request.preferred = catalogueSymbols();
+    request.canDraw = [&font](const std::string& text) {
+        return TextMeasurer::installed().canDraw(text, font);
+    };
+    request.environment = [](const char* variable) { return std::getenv(variable); };
+    request.indexPath = SymbolSearchCommand::indexPath();
+    return SymbolSearchCommand::run(request, std::cout, std::cerr);
 }
 
 int runHeadless(const ProgramOptions& options) {
@@ -703,6 +723,9 @@ int main(int argc, char** argv) {
             std::cout << line << "\n";
         }
         return 0;
+    }
+    if (options.search) {
+        return runSearch(options);
     }
     std::unique_ptr<InstanceSocket> instance;
     if (!options.headless && handedToRunningKeyboard(options, instance)) {

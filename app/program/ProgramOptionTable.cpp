@@ -219,6 +219,39 @@ const std::vector<ProgramOptionTable::Row>& ProgramOptionTable::rows() {
              o.describe = value;
              return true;
          }},
+        {"--search",
+         "WORDS",
+         {},
+         {"print the symbols whose names or keywords begin with",
+          "each of the words, in the language of LANGUAGE or",
+          "LANG and in English, one a line, best first: the",
+          "text, its code points and its name (\"U+2192\" and",
+          "\"→\" find the arrow too), and exit"},
+         [](Options& o, Text value, std::string& error) {
+             if (value.find_first_not_of(" \t") == std::string::npos ||
+                 Utf8Validation::firstInvalidByte(value)) {
+                 error = "--search needs words in UTF-8";
+                 return false;
+             }
+             o.search = value;
+             return true;
+         }},
+        {"--limit",
+         "N",
+         {},
+         {"how many symbols --search prints at most, 1 to", "10000 (default 20)"},
+         [](Options& o, Text value, std::string& error) {
+             std::size_t limit = 0;
+             const char* end = value.data() + value.size();
+             const auto [last, status] = std::from_chars(value.data(), end, limit);
+             if (status != std::errc() || last != end || limit < 1 || limit > 10000) {
+                 error =
+                     "--limit is a whole number from 1 to 10000, not " + ErrorText::quoted(value);
+                 return false;
+             }
+             o.limit = limit;
+             return true;
+         }},
         {"--toggle",
          nullptr,
          {},

@@ -42,7 +42,11 @@ std::optional<ProgramOptions> ProgramOptions::parse(const std::vector<std::strin
             return std::nullopt;
         }
     }
-    if (options.help || options.version || options.describe) {
+    if (options.limit && !options.search) {
+        error = "--limit goes with --search";
+        return std::nullopt;
+    }
+    if (options.help || options.version || options.describe || options.search) {
         return options;
     }
     const bool scriptGiven = !options.script.empty();
@@ -76,6 +80,7 @@ const char* ProgramOptions::usage() {
         "       glyphboard --headless --script FILE [OPTIONS]\n"
         "       glyphboard --toggle\n"
         "       glyphboard --describe TEXT\n"
+        "       glyphboard --search WORDS [--limit N]\n"
         "\n"
         "Shows the symbol keyboard in a window, typing into the window that has the\n"
         "focus or into a text field above it, or runs a script against it without a\n"
@@ -101,7 +106,8 @@ const char* ProgramOptions::usage() {
         "and their names beside it.\n"
         "\n"
         "Exit status: 0 done, 1 the window, the script or the store could not be\n"
-        "opened, 2 a bad option or script line, 3 a key or title of the script not on\n"
-        "screen, 4 the script ran but the store could not be saved.\n";
+        "opened, or --search found nothing, 2 a bad option or script line, 3 a key or\n"
+        "title of the script not on screen, 4 the script ran but the store could not be\n"
+        "saved, 5 the search index could not be read.\n";
     return kUsage.c_str();
 }

@@ -39,6 +39,10 @@ struct ProgramOptions {
     std::optional<CGFloat> scale;
     // A text whose code points and their names are to be printed, instead of running.
     std::optional<std::string> describe;
+    // Words to search the symbols by, whose matches are to be printed, instead of running.
+    std::optional<std::string> search;
+    // How many matches --search prints at most; none means its default.
+    std::optional<std::size_t> limit;
 
     // The keyboard's size: the one given, or the layout's (compact 375x260, wide 768x330).
     CGSize keyboardSize() const;

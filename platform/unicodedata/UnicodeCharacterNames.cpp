@@ -35,3 +35,17 @@ std::string UnicodeCharacterNames::generalCategory(char32_t codePoint) {
     std::replace(words.begin(), words.end(), '_', ' ');
     return words;
 }
+
+void UnicodeCharacterNames::forEachNamed(
+    const std::function<void(char32_t, const std::string&)>& visit) {
+    using Visit = std::function<void(char32_t, const std::string&)>;
+    const auto each = [](void* context, UChar32 codePoint, UCharNameChoice, const char* name,
+                         int32_t length) -> UBool {
+        (*static_cast<const Visit*>(context))(static_cast<char32_t>(codePoint),
+                                              std::string(name, static_cast<std::size_t>(length)));
+        return true;
+    };
+    UErrorCode status = U_ZERO_ERROR;
+    u_enumCharNames(0, static_cast<UChar32>(kLastCodePoint + 1), each, const_cast<Visit*>(&visit),
+                    U_UNICODE_CHAR_NAME, &status);
+}

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <string>
 
 // The character database's answers about one code point, from ICU. This is the only place
@@ -13,4 +14,6 @@ public:
     // The long name of the character's general category, in words ("Private Use",
     // "Unassigned", "Math Symbol").
     static std::string generalCategory(char32_t codePoint);
+    // Calls visit with every code point that has a name, in order, and its name.
+    static void forEachNamed(const std::function<void(char32_t, const std::string&)>& visit);
 };

@@ -79,6 +79,15 @@ TEST(ProgramOptions, RefusesWhatItDoesNotUnderstandWithAReason) {
         {"--describe", ""},
         {"--describe", "a\xFF"},
         {"--describe", "\xED\xA0\x80"},
+        {"--search"},
+        {"--search", ""},
+        {"--search", "  "},
+        {"--search", "a\xFF"},
+        {"--search", "arrow", "--limit", "0"},
+        {"--search", "arrow", "--limit", "10001"},
+        {"--search", "arrow", "--limit", "-1"},
+        {"--search", "arrow", "--limit", "5x"},
+        {"--limit", "5"},
         {"--headless"},
         {"--script", "run.gbs"},
         {"-x"},
@@ -113,7 +122,7 @@ TEST(ProgramOptions, HelpAndVersionNeedNothingElse) {
     const std::string usage = ProgramOptions::usage();
     for (const char* listed :
          {"--store", "--idiom", "--size", "--appearance", "--scale", "--headless", "--script",
-          "--describe", "--target", "focused|field|clipboard", "--via",
+          "--describe", "--search", "--limit", "--target", "focused|field|clipboard", "--via",
           "xtest|ibus|virtual-keyboard", "ctrl+d", "ctrl+shift+c", "ctrl+l"}) {
         EXPECT_NE(usage.find(listed), std::string::npos) << listed;
     }
@@ -139,8 +148,9 @@ TEST(ProgramOptions, ListsEveryOptionItTakesInTheTableOfTheUsage) {
         }
     }
     const std::set<std::string> taken = {
-        "--target",     "--via",   "--headless", "--script", "--store", "--idiom",  "--size",
-        "--appearance", "--scale", "--describe", "--toggle", "--help",  "--version"};
+        "--target",     "--via",    "--headless", "--script", "--store",  "--idiom",
+        "--size",       "--appearance", "--scale", "--describe", "--toggle", "--help",
+        "--version",    "--search", "--limit"};
     EXPECT_EQ(listed, taken);
     for (const std::string& option : taken) {
         SCOPED_TRACE(option);
@@ -148,6 +158,18 @@ TEST(ProgramOptions, ListsEveryOptionItTakesInTheTableOfTheUsage) {
         ProgramOptions::parse({option}, error);
         EXPECT_EQ(error.find("unknown option"), std::string::npos) << error;
     }
+}
+
+TEST(ProgramOptions, SearchTakesWordsAndALimitAndNeedsNothingElse) {
+    std::string error;
+    const auto options =
+        ProgramOptions::parse({"--search", "fl\u00E8che droite", "--limit", "3"}, error);
+    ASSERT_TRUE(options) << error;
+    EXPECT_EQ(options->search, "fl\u00E8che droite");
+    EXPECT_EQ(options->limit, 3u);
+    const auto unlimited = ProgramOptions::parse({"--search", "arrow"}, error);
+    ASSERT_TRUE(unlimited) << error;
+    EXPECT_FALSE(unlimited->limit);
 }
 
 TEST(ProgramOptions, DescribeTakesATextAndNeedsNothingElse) {

@@ -30,4 +30,27 @@ TEST(UnicodeCharacterNames, GivesTheGeneralCategoryInWords) {
     }
 }
 
+TEST(UnicodeCharacterNames, VisitsEveryNamedCodePointInOrderWithItsName) {
+    std::size_t named = 0;
+    char32_t previous = 0;
+    bool ordered = true;
+    std::string arrow;
+    bool control = false;
+    UnicodeCharacterNames::forEachNamed([&](char32_t codePoint, const std::string& name) {
+        ordered = ordered && (named == 0 || codePoint > previous);
+        previous = codePoint;
+        ++named;
+        control = control || codePoint < 0x20;
+        if (codePoint == 0x2192) {
+            arrow = name;
+        }
+        EXPECT_EQ(name, UnicodeCharacterNames::name(codePoint));
+    });
+    EXPECT_TRUE(ordered);
+    EXPECT_FALSE(control);
+    EXPECT_EQ(arrow, "RIGHTWARDS ARROW");
+    // Over a hundred thousand: the ideographs' names are made from their numbers.
+    EXPECT_GT(named, 100000u);
+}
+
 }  // namespace

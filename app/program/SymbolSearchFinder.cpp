@@ -1,0 +1,64 @@
+#include "program/SymbolSearchFinder.h"
+
+#include "foundation/ErrorText.h"
+
+SymbolSearchFinder::SymbolSearchFinder(Options options) : options_(std::move(options)) {}
+
+void SymbolSearchFinder::setPersonal(std::vector<std::string> texts) {
+    personal_ = std::move(texts);
+    if (search_) {
+        search_->setPersonal(personal_);
+    }
+}
+
+bool SymbolSearchFinder::open() {
+    // A file written over while mapped is opened again, before the mapping is read.
+    if (index_ && !index_->isCurrent(options_.indexPath)) {
+        search_.reset();
+        index_.reset();
+    }
+    if (search_) {
+        return true;
+    }
+    // Tried again at each query: the file may have been installed or mended since.
+    error_.clear();
+    std::string why;
+    auto index = SearchIndexFile::open(options_.indexPath, why);
+    try {
+        if (index) {
+            index_ = index;
+            search_.emplace(std::move(index), options_.languages);
+            search_->setPreferred(options_.preferred);
+            search_->setPersonal(personal_);
+            return true;
+        }
+    } catch (const SearchIndexDamage& damage) {
+        why = damage.what();
+    }
+    search_.reset();
+    error_ = "cannot read the search index " + ErrorText::quoted(options_.indexPath) + ": " + why;
+    return false;
+}
+
+std::vector<SymbolSearch::Result> SymbolSearchFinder::results(const std::string& query) {
+    if (!open()) {
+        return {};
+    }
+    try {
+        return search_->find(query, options_.limit, options_.canDraw);
+    } catch (const SearchIndexDamage& damage) {
+        // A damaged index stays closed: every later query would meet the same damage.
+        search_.reset();
+        error_ = "cannot read the search index " + ErrorText::quoted(options_.indexPath) + ": " +
+                 damage.what();
+        return {};
+    }
+}
+
+std::vector<std::string> SymbolSearchFinder::texts(const std::string& query) {
+    std::vector<std::string> found;
+    for (SymbolSearch::Result& result : results(query)) {
+        found.push_back(std::move(result.text));
+    }
+    return found;
+}

@@ -1,0 +1,68 @@
+// The built program's --search: it reads the index that the build wrote, in the language the
+// environment names and in English, and says by its exit status whether anything matched.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+
+#include "app/ProcessWaiting.h"
+
+namespace {
+
+struct ProgramRun {
+    std::string output;
+    int status;
+};
+
+// The program run with the variables and arguments given (each quoted for the shell).
+ProgramRun runProgram(const std::string& variables, const std::string& arguments) {
+    const std::string output =
+        commandOutput("env -u LC_ALL -u LC_MESSAGES -u LANGUAGE " + variables +
+                      " '" GLYPHBOARD_PROGRAM "' " + arguments + " 2>&1; echo \"exit $?\"");
+    const auto last = output.rfind("exit ");
+    if (last == std::string::npos) {
+        return {output, -1};
+    }
+    return {output.substr(0, last), std::stoi(output.substr(last + 5))};
+}
+
+}  // namespace
+
+TEST(SymbolSearchProgram, FindsInThePersonsLanguageAndInEnglish) {
+    const struct {
+        const char* variables;
+        const char* words;
+        const char* firstLine;
+    } cases[] = {
+        {"LANGUAGE=fr", "flèche", "←\tU+2190\tflèche vers la gauche"},
+        {"LANGUAGE=fr", "almost", "≈\tU+2248\tpresque égal"},
+        {"LANGUAGE=fr", "'U+2192'", "→\tU+2192\tflèche vers la droite"},
+        {"LANG=fr_FR.UTF-8", "'flèche vers la droite'", "→\tU+2192\tflèche vers la droite"},
+        {"LANG=C", "almost", "≈\tU+2248\talmost equal"},
+    };
+    for (const auto& item : cases) {
+        SCOPED_TRACE(std::string(item.variables) + " " + item.words);
+        const ProgramRun run = runProgram(item.variables, std::string("--search ") + item.words);
+        EXPECT_EQ(run.status, 0) << run.output;
+        EXPECT_EQ(run.output.substr(0, run.output.find('\n')), item.firstLine) << run.output;
+    }
+}
+
+TEST(SymbolSearchProgram, PrintsAtMostTheLimit) {
+    const ProgramRun run = runProgram("LANGUAGE=fr", "--search flèche --limit 3");
+    EXPECT_EQ(run.status, 0) << run.output;
+    EXPECT_EQ(std::count(run.output.begin(), run.output.end(), '\n'), 3) << run.output;
+    const ProgramRun all = runProgram("LANGUAGE=fr", "--search flèche");
+    EXPECT_EQ(std::count(all.output.begin(), all.output.end(), '\n'), 20) << all.output;
+}
+
+TEST(SymbolSearchProgram, ExitsWithOneWhenNothingMatchedAndTwoForABadLimit) {
+    const ProgramRun nothing = runProgram("LANGUAGE=fr", "--search xyzzyqq");
+    EXPECT_EQ(nothing.status, 1) << nothing.output;
+    EXPECT_EQ(nothing.output, "");
+    const ProgramRun bad = runProgram("", "--search arrow --limit none");
+    EXPECT_EQ(bad.status, 2) << bad.output;
+    EXPECT_NE(bad.output.find("glyphboard: --limit is a whole number from 1 to 10000"),
+              std::string::npos)
+        << bad.output;
+}
