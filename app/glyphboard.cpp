@@ -39,6 +39,7 @@
 #include "program/ScriptRunner.h"
 #include "program/StoredWindowZoom.h"
 #include "program/SymbolSearchCommand.h"
+#include "program/SymbolSearchFinder.h"
 #include "program/TypingMethodChoice.h"
 #include "program/TypingTextProxy.h"
 #include "render/DrawingBackEnd.h"
@@ -47,6 +48,7 @@
 #include "uikit/UIFont.h"
 #include "uikit/UIScreen.h"
 #include "uikit/UIWindow.h"
+#include "unicodedata/SearchLanguages.h"
 #include "unicodedata/SymbolDescription.h"
 #include "vktyping/VirtualKeyboardTyper.h"
 #include "vktyping/WaylandVirtualKeyboard.h"
@@ -202,6 +204,38 @@ int runSearch(const ProgramOptions& options) {
     return SymbolSearchCommand::run(request, std::cout, std::cerr);
 }
 
+// The keyboard's search finds over the program's index, with the keyboard's keys and then
+// the person's recently used and favourites first among equals. An index that cannot be read
+// is told once; the keyboard then finds nothing.
+void giveKeyboardASearch(const std::shared_ptr<HostSession>& session) {
+    constexpr std::size_t kMostFoundKeys = 200;
+    const FontDescription font = KeyboardKeySize::keyFont()->fontDescription();
+    auto finder = std::make_shared<SymbolSearchFinder>(SymbolSearchFinder::Options{
+        SymbolSearchCommand::indexPath(),
+        SearchLanguages::fromEnvironment(
+            [](const char* variable) { return std::getenv(variable); }),
+        catalogueSymbols(),
+        [font](const std::string& text) { return TextMeasurer::installed().canDraw(text, font); },
+        kMostFoundKeys});
+    // The session owns the keyboard, which owns its finder.
+    std::weak_ptr<HostSession> weakSession = session;
+    session->setSearchFinder([finder, weakSession, told = false](const std::string& query) mutable {
+        const auto owner = weakSession.lock();
+        if (MyKeyboardViewController* keyboard = owner ? owner->keyboard() : nullptr) {
+            std::vector<std::string> personal = keyboard->lists().recents();
+            const std::vector<std::string>& favorites = keyboard->lists().favorites();
+            personal.insert(personal.end(), favorites.begin(), favorites.end());
+            finder->setPersonal(std::move(personal));
+        }
+        std::vector<std::string> texts = finder->texts(query);
+        if (!finder->error().empty() && !told) {
+            told = true;
+            std::cerr << "glyphboard: the search finds nothing: " << finder->error() << "\n";
+        }
+        return texts;
+    });
+}
+
 int runHeadless(const ProgramOptions& options) {
     NSRunLoop::resetMainRunLoop();
     UIScreen::mainScreen().setScale(options.scale.value_or(2));
@@ -229,6 +263,7 @@ int runHeadless(const ProgramOptions& options) {
     int status = 0;
     {
         auto session = std::make_shared<HostSession>(options.keyboardSize(), options.appearance);
+        giveKeyboardASearch(session);
         session->window()->makeKeyAndVisible();
         session->start();
         if (!keyboardLoaded(*session)) {
@@ -503,6 +538,7 @@ int runWindow(const ProgramOptions& options, InstanceSocket* instance) {
     std::optional<TypingTextProxy> focusedProxy;
     auto session = std::make_shared<HostSession>(options.keyboardSize(),
                                                  windowAppearance(options, target), !focused);
+    giveKeyboardASearch(session);
     if (focused) {
         focusedProxy.emplace(
             session->field(),

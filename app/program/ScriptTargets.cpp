@@ -40,8 +40,8 @@ std::string quoted(const std::string& text) {
 const std::vector<std::string>& ScriptTargets::keyNames() {
     static const std::vector<std::string> names = {
         "globeKey",         "backKey",          "historyKey",   "favoritesKey", "allCharsKey",
-        "favoriteEditKey",  "customCharButton", "cancelButton", "okButton",     "leftArrowButton",
-        "rightArrowButton", "spaceButton",      "pasteButton"};
+        "favoriteEditKey",  "customCharButton", "searchKey",    "cancelButton", "okButton",
+        "leftArrowButton",  "rightArrowButton", "spaceButton",  "pasteButton"};
     return names;
 }
 
@@ -57,6 +57,7 @@ UIButton* ScriptTargets::namedKey(const MyKeyboardViewController& keyboard,
         {"allCharsKey", &KeyboardChrome::allCharsKey},
         {"favoriteEditKey", &KeyboardChrome::favoriteEditKey},
         {"customCharButton", &KeyboardChrome::customCharButton},
+        {"searchKey", &KeyboardChrome::searchKey},
     };
     static const std::pair<const char*, EditorKey> editorKeys[] = {
         {"cancelButton", &CharacterEditor::cancelButton},
