@@ -26,10 +26,12 @@ void FavoriteKeyFrames::writeStore(const std::string& path,
 
 std::map<std::string, KeyFrame> FavoriteKeyFrames::read(const std::string& program,
                                                         const std::string& folder,
-                                                        std::string& output) {
+                                                        std::string& output,
+                                                        const std::string& before,
+                                                        const std::vector<std::string>& named) {
     std::filesystem::copy_file(folder + "/store.plist", folder + "/headless.plist",
                                std::filesystem::copy_options::overwrite_existing);
-    std::ofstream(folder + "/frames.gbs") << "print visible\nprint keys\n";
+    std::ofstream(folder + "/frames.gbs") << before << "print visible\nprint keys\n";
     const std::string command = program + " --headless --store " + folder +
                                 "/headless.plist --script " + folder + "/frames.gbs";
     output = commandOutput(command);
@@ -42,7 +44,7 @@ std::map<std::string, KeyFrame> FavoriteKeyFrames::read(const std::string& progr
         frames[(*match)[1]] = {std::stod((*match)[2]), std::stod((*match)[3]),
                                std::stod((*match)[4]), std::stod((*match)[5])};
     }
-    for (const std::string name : {"backKey", "globeKey"}) {
+    for (const std::string& name : named) {
         std::smatch found;
         const std::regex named(R"re(")re" + name + R"re(": \{[^}]*"frame": \[)re" + number + ", " +
                                number + ", " + number + ", " + number + R"(\])");

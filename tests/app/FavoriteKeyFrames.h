@@ -28,6 +28,11 @@ public:
     // ("backKey", "globeKey"), in the keyboard's points, as the program lays out the store
     // in the folder ("store.plist"); the program's output goes with them when something is
     // missing.
+    // A script given runs first (to show another mode, say), and the named keys looked for
+    // can be others.
     static std::map<std::string, KeyFrame> read(const std::string& program,
-                                                const std::string& folder, std::string& output);
+                                                const std::string& folder, std::string& output,
+                                                const std::string& before = "",
+                                                const std::vector<std::string>& named = {
+                                                    "backKey", "globeKey"});
 };

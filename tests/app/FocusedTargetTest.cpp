@@ -429,6 +429,48 @@ TEST_F(FocusedTargetTest, TypesQuickClicksAndTheSameTextWhateverTheModifiersInto
 // A panel killed after it lent keycodes leaves them lent; the next start gives them back,
 // so that the keymap is as it was before the first, but leaves alone those that a running
 // panel lends.
+// The search's query comes from the computer's keyboard: the panel borrows the focus while
+// it is typed and gives it back to the terminal before a found key types there.
+TEST_F(FocusedTargetTest, TheSearchBorrowsTheFocusForItsQueryAndGivesItBackBeforeTyping) {
+    if (!ChildProcess::onPath("xdotool")) {
+        GTEST_SKIP() << "xdotool is not installed (scripts/setup installs it)";
+    }
+    // Where the magnifier is beside the catalogue, and the found key once the query is in.
+    const std::string toCatalogue = "tapkey allCharsKey\nwait 0.3\n";
+    std::string layout;
+    std::map<std::string, KeyFrame> catalogue = FavoriteKeyFrames::read(
+        kProgram, folder_, layout, toCatalogue, {"allCharsKey", "searchKey"});
+    ASSERT_TRUE(catalogue.count("allCharsKey") && catalogue.count("searchKey")) << layout;
+    std::map<std::string, KeyFrame> found = FavoriteKeyFrames::read(
+        kProgram, folder_, layout, toCatalogue + "search almost\nwait 0.3\n", {});
+    ASSERT_TRUE(found.count("\u2248")) << layout;
+    startProgramAndTerminal();
+
+    auto clickAt = [this](const KeyFrame& frame) {
+        const auto [x, y] = frame.clickPoint();
+        x_->click(origin_.first + x, origin_.second + y);
+    };
+    clickAt(catalogue["allCharsKey"]);
+    // The slide to the catalogue takes 0.2 s.
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    EXPECT_EQ(x_->focusedWindow(), terminalWindow_);
+    clickAt(catalogue["searchKey"]);
+    ASSERT_TRUE(eventually([this] { return x_->focusedWindow() != terminalWindow_; }, 5))
+        << "the panel did not take the focus for the query";
+
+    const std::string type = "DISPLAY=" + server_->display() + " xdotool type --delay 30 almost";
+    ASSERT_EQ(std::system(type.c_str()), 0);
+    // The panel finds the keys within a frame of the last letter.
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    expected_ = "\u2248";
+    clickAt(found["\u2248"]);
+    const std::string received = folder_ + "/received";
+    EXPECT_TRUE(eventually([&] { return readFile(received).size() >= expected_.size(); }, 5));
+    EXPECT_EQ(readFile(received), expected_);
+    EXPECT_EQ(x_->focusedWindow(), terminalWindow_);
+    EXPECT_EQ(readFile(folder_ + "/glyphboard.log"), "");
+}
+
 TEST_F(FocusedTargetTest, ANewStartGivesBackTheKeycodesThatAKilledPanelLent) {
     const std::string before = probe_->keymapDump();
     startProgramAndTerminal();
