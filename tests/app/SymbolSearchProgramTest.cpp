@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
+#include <fstream>
 #include <string>
 
 #include "app/ProcessWaiting.h"
@@ -65,4 +67,20 @@ TEST(SymbolSearchProgram, ExitsWithOneWhenNothingMatchedAndTwoForABadLimit) {
     EXPECT_NE(bad.output.find("glyphboard: --limit is a whole number from 1 to 10000"),
               std::string::npos)
         << bad.output;
+}
+
+TEST(SymbolSearchProgram, TheKeyboardsSearchFindsOverTheSameIndex) {
+    // The keyboard headless, searching in a French session: the arrow is found by its French
+    // name and the sign by its English one, and a found key types.
+    const std::string store = testing::TempDir() + "glyphboard-search-store.plist";
+    const std::string script = testing::TempDir() + "glyphboard-search.gbs";
+    std::ofstream(script) << "search \"fl\u00E8che vers la droite\"\nwait 0.3\nprint mode\n"
+                             "tapchar \u2192\nsearch almost\nwait 0.3\ntapchar \u2248\n"
+                             "print field\n";
+    const ProgramRun run =
+        runProgram("LANGUAGE=fr", "--headless --store '" + store + "' --script '" + script + "'");
+    std::remove(store.c_str());
+    std::remove(script.c_str());
+    EXPECT_EQ(run.status, 0) << run.output;
+    EXPECT_EQ(run.output, "mode: \"SEARCH\"\nfield: \"\u2192\u2248\"\n");
 }
