@@ -701,80 +701,88 @@ TEST(FocusedTargetFallback, ShowsTheFieldAndSaysWhyOnce) {
     std::filesystem::remove_all(folder);
 }
 
-// With the clipboard target, the field's whole text is on the clipboard after each key.
-TEST(ClipboardTarget, KeepsTheFieldsWholeTextOnTheClipboard) {
-    if (!ChildProcess::onPath("Xvfb")) {
-        GTEST_SKIP() << "Xvfb is not installed (scripts/setup installs it)";
+// The clipboard target on an X server of its own, with a keyboard that opens on the
+// favourites.
+class ClipboardTargetTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        if (!ChildProcess::onPath("Xvfb")) {
+            GTEST_SKIP() << "Xvfb is not installed (scripts/setup installs it)";
+        }
+        server_ = std::make_unique<XvfbServer>();
+        ASSERT_TRUE(server_->isRunning()) << server_->failure();
+        std::string pattern =
+            std::filesystem::temp_directory_path() / "glyphboard-clipboard-XXXXXX";
+        ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
+        folder_ = pattern;
+        FavoriteKeyFrames::writeStore(folder_ + "/store.plist", kFavorites);
     }
-    XvfbServer server;
-    ASSERT_TRUE(server.isRunning()) << server.failure();
-    std::string pattern = std::filesystem::temp_directory_path() / "glyphboard-clipboard-XXXXXX";
-    ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
-    const std::string folder = pattern;
-    FavoriteKeyFrames::writeStore(folder + "/store.plist", kFavorites);
-    ChildProcess program({kProgram, "--target", "clipboard", "--store", folder + "/store.plist"},
-                         {{"DISPLAY", server.display()},
-                          {"SDL_VIDEODRIVER", "x11"},
-                          {"WAYLAND_DISPLAY", ""},
-                          {"DBUS_SESSION_BUS_ADDRESS", ""},
-                          {"XDG_RUNTIME_DIR", ""}},
-                         folder + "/glyphboard.log");
-    ASSERT_TRUE(program.isRunning()) << program.failure();
-    X11TestDisplay x(server.display());
-    ASSERT_TRUE(eventually([&] { return x.mappedWindowNamed("Glyphboard"); }, 30));
-    const auto origin = x.screenOrigin(*x.mappedWindowNamed("Glyphboard"));
+
+    void TearDown() override {
+        program_.reset();
+        x_.reset();
+        if (!folder_.empty()) {
+            std::filesystem::remove_all(folder_);
+        }
+    }
+
+    void startProgram() {
+        program_ = std::make_unique<ChildProcess>(
+            std::vector<std::string>{kProgram, "--target", "clipboard", "--store",
+                                     folder_ + "/store.plist"},
+            x11OnlyEnvironment(server_->display()), log());
+        ASSERT_TRUE(program_->isRunning()) << program_->failure();
+        x_ = std::make_unique<X11TestDisplay>(server_->display());
+        ASSERT_TRUE(eventually([this] { return x_->mappedWindowNamed("Glyphboard"); }, 30));
+        origin_ = x_->screenOrigin(*x_->mappedWindowNamed("Glyphboard"));
+        std::string layout;
+        frames_ = FavoriteKeyFrames::read(kProgram, folder_, layout);
+        ASSERT_TRUE(frames_.count("\u00AE") && frames_.count(".com")) << layout;
+    }
+
     // The keys lie below the field's 44 points.
-    std::string layout;
-    const auto frames = FavoriteKeyFrames::read(kProgram, folder, layout);
-    ASSERT_TRUE(frames.count("\u00AE") && frames.count(".com")) << layout;
-    const auto clickKey = [&](const std::string& key) {
-        const auto [keyX, keyY] = frames.at(key).clickPoint();
-        x.click(origin.first + keyX, origin.second + 44 + keyY);
-    };
+    void clickKey(const std::string& key) {
+        const auto [keyX, keyY] = frames_.at(key).clickPoint();
+        x_->click(origin_.first + keyX, origin_.second + 44 + keyY);
+    }
+
+    std::string log() const { return folder_ + "/glyphboard.log"; }
+
+    std::unique_ptr<XvfbServer> server_;
+    std::unique_ptr<ChildProcess> program_;
+    std::unique_ptr<X11TestDisplay> x_;
+    std::string folder_;
+    std::pair<int, int> origin_;
+    std::map<std::string, KeyFrame> frames_;
+};
+
+// With the clipboard target, the field's whole text is on the clipboard after each key.
+TEST_F(ClipboardTargetTest, KeepsTheFieldsWholeTextOnTheClipboard) {
+    ASSERT_NO_FATAL_FAILURE(startProgram());
     clickKey("\u00AE");
-    EXPECT_TRUE(eventually([&] { return x.clipboardText() == "\u00AE"; }, 10));
+    EXPECT_TRUE(eventually([&] { return x_->clipboardText() == "\u00AE"; }, 10));
     clickKey(".com");
-    EXPECT_TRUE(eventually([&] { return x.clipboardText() == "\u00AE.com"; }, 10));
+    EXPECT_TRUE(eventually([&] { return x_->clipboardText() == "\u00AE.com"; }, 10));
     // Without a clipboard manager the text goes with the program, which says so.
-    EXPECT_EQ(program.terminate(), 0);
-    EXPECT_EQ(readFile(folder + "/glyphboard.log"),
+    EXPECT_EQ(program_->terminate(), 0);
+    EXPECT_EQ(readFile(log()),
               "glyphboard: no clipboard manager runs to keep the clipboard's text; it goes "
               "with the keyboard\n");
-    EXPECT_EQ(x.clipboardText(), std::nullopt);
-    std::filesystem::remove_all(folder);
+    EXPECT_EQ(x_->clipboardText(), std::nullopt);
 }
 
 // Where a clipboard manager runs, it keeps the field's text when the program ends.
-TEST(ClipboardTarget, HandsTheTextToTheClipboardManagerAtExit) {
-    if (!ChildProcess::onPath("Xvfb")) {
-        GTEST_SKIP() << "Xvfb is not installed (scripts/setup installs it)";
-    }
-    XvfbServer server;
-    ASSERT_TRUE(server.isRunning()) << server.failure();
-    const ClipboardManagerStandIn manager(server.display());
+TEST_F(ClipboardTargetTest, HandsTheTextToTheClipboardManagerAtExit) {
+    const ClipboardManagerStandIn manager(server_->display());
     ASSERT_TRUE(manager.isRunning());
-    std::string pattern = std::filesystem::temp_directory_path() / "glyphboard-manager-XXXXXX";
-    ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
-    const std::string folder = pattern;
-    FavoriteKeyFrames::writeStore(folder + "/store.plist", kFavorites);
-    ChildProcess program({kProgram, "--target", "clipboard", "--store", folder + "/store.plist"},
-                         x11OnlyEnvironment(server.display()), folder + "/glyphboard.log");
-    ASSERT_TRUE(program.isRunning()) << program.failure();
-    X11TestDisplay x(server.display());
-    ASSERT_TRUE(eventually([&] { return x.mappedWindowNamed("Glyphboard"); }, 30));
-    const auto origin = x.screenOrigin(*x.mappedWindowNamed("Glyphboard"));
-    std::string layout;
-    const auto frames = FavoriteKeyFrames::read(kProgram, folder, layout);
-    ASSERT_TRUE(frames.count(".com")) << layout;
-    const auto [keyX, keyY] = frames.at(".com").clickPoint();
-    x.click(origin.first + keyX, origin.second + 44 + keyY);
-    ASSERT_TRUE(eventually([&] { return x.clipboardText() == ".com"; }, 10));
+    ASSERT_NO_FATAL_FAILURE(startProgram());
+    clickKey(".com");
+    ASSERT_TRUE(eventually([&] { return x_->clipboardText() == ".com"; }, 10));
     EXPECT_EQ(manager.saved(), std::nullopt);
-    EXPECT_EQ(program.terminate(), 0);
+    EXPECT_EQ(program_->terminate(), 0);
     EXPECT_EQ(manager.saved(), ".com");
-    EXPECT_EQ(x.clipboardText(), ".com");
-    EXPECT_EQ(readFile(folder + "/glyphboard.log"), "");
-    std::filesystem::remove_all(folder);
+    EXPECT_EQ(x_->clipboardText(), ".com");
+    EXPECT_EQ(readFile(log()), "");
 }
 
 }  // namespace

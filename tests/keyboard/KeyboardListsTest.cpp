@@ -10,16 +10,6 @@ protected:
         sendTap(keyboard()->chrome().historyKey());
         wait(0.3);
     }
-    bool holdKey(const std::string& text) {
-        const auto centre = centreOfKey(text);
-        if (!centre) {
-            return false;
-        }
-        driver_->down(*centre);
-        driver_->wait(0.6);
-        driver_->up();
-        return true;
-    }
 };
 
 TEST_F(KeyboardListsTest, TheRecentlyUsedListKeepsAtMostAHundredMostRecentFirst) {

@@ -68,16 +68,6 @@ protected:
         keyboard()->search().setFinder(finder_.finder());
         keyboard()->updateButtonState();
     }
-    bool holdKey(const std::string& text) {
-        const auto centre = centreOfKey(text);
-        if (!centre) {
-            return false;
-        }
-        driver_->down(*centre);
-        driver_->wait(0.6);
-        driver_->up();
-        return true;
-    }
     Strings shownKeys() const {
         Strings keys;
         for (const auto& [path, text] : visibleKeys()) {

@@ -142,6 +142,18 @@ protected:
         driver_->up();
     }
 
+    // Holds the key long enough for a long press.
+    bool holdKey(const std::string& text) {
+        const auto centre = centreOfKey(text);
+        if (!centre) {
+            return false;
+        }
+        driver_->down(*centre);
+        driver_->wait(0.6);
+        driver_->up();
+        return true;
+    }
+
     bool tapKey(const std::string& text, int nth = 1) {
         const auto centre = centreOfKey(text, nth);
         if (!centre) {
