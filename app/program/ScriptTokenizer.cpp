@@ -41,10 +41,6 @@ bool isLowSurrogate(char32_t value) {
     return value >= 0xDC00 && value < 0xE000;
 }
 
-// No command takes more than a few words; a line of millions of them would only be
-// stored to be refused.
-constexpr std::size_t kMostWords = ScriptTokenizer::kMostWords;
-
 // The length of a \uXXXX escape.
 constexpr std::size_t kEscapedUnitLength = 6;
 
@@ -86,9 +82,9 @@ ScriptTokenizer::Result ScriptTokenizer::tokenize(std::string_view line) {
         if (i >= line.size()) {
             return result;
         }
-        if (result.tokens.size() == kMostWords) {
+        if (result.tokens.size() == ScriptTokenizer::kMostWords) {
             result.tokens.clear();
-            result.error = "a line holds at most " + std::to_string(kMostWords) + " words";
+            result.error = "a line holds at most " + std::to_string(ScriptTokenizer::kMostWords) + " words";
             return result;
         }
         Token token;
