@@ -538,7 +538,6 @@ int runWindow(const ProgramOptions& options, InstanceSocket* instance) {
     std::optional<TypingTextProxy> focusedProxy;
     auto session = std::make_shared<HostSession>(options.keyboardSize(),
                                                  windowAppearance(options, target), !focused);
-    giveKeyboardASearch(session);
     if (focused) {
         focusedProxy.emplace(
             session->field(),
@@ -556,6 +555,10 @@ int runWindow(const ProgramOptions& options, InstanceSocket* instance) {
     }
     // The compositor's virtual keyboard types only for a panel of the compositor's own.
     const bool waylandPanel = focused && typing.virtualKeys;
+    // The compositor's panel never has the keyboard, which the search's query needs.
+    if (!waylandPanel) {
+        giveKeyboardASearch(session);
+    }
     std::unique_ptr<WindowHost> host;
     try {
         host = openHost(*session, options, focused, waylandPanel);
