@@ -18,6 +18,7 @@
 
 #include "foundation/ErrorText.h"
 #include "foundation/HeapPages.h"
+#include "foundation/Localization.h"
 #include "foundation/NSBundle.h"
 #include "foundation/NSRunLoop.h"
 #include "foundation/NSUserDefaults.h"
@@ -34,6 +35,7 @@
 #include "program/KeyHoverTooltip.h"
 #include "program/KeyboardSearchInput.h"
 #include "program/PanelSearchFocus.h"
+#include "program/ProgramLocalization.h"
 #include "program/ProgramOptions.h"
 #include "program/ScriptFile.h"
 #include "program/ScriptRunner.h"
@@ -136,8 +138,10 @@ private:
 bool storeUsable() {
     const NSUserDefaults& store = NSUserDefaults::standardUserDefaults();
     if (const auto& reason = store.unusableReason()) {
-        std::cerr << "glyphboard: cannot keep the store in " << ErrorText::quoted(store.path())
-                  << ": " << *reason << "\n";
+        std::cerr << "glyphboard: "
+                  << Localization::format(tr("cannot keep the store in %1: %2"),
+                                          {ErrorText::quoted(store.path()), *reason})
+                  << "\n";
         return false;
     }
     return true;
@@ -169,8 +173,11 @@ bool keyboardLoaded(const HostSession& session) {
     if (keyboard && keyboard->characterCollectionView()) {
         return true;
     }
-    std::cerr << "glyphboard: the keyboard could not be loaded from the resources in "
-              << ErrorText::quoted(NSBundle::mainBundle().resourcePath()) << "\n";
+    std::cerr << "glyphboard: "
+              << Localization::format(
+                     tr("the keyboard could not be loaded from the resources in %1"),
+                     {ErrorText::quoted(NSBundle::mainBundle().resourcePath())})
+              << "\n";
     return false;
 }
 
@@ -230,7 +237,9 @@ void giveKeyboardASearch(const std::shared_ptr<HostSession>& session) {
         std::vector<std::string> texts = finder->texts(query);
         if (!finder->error().empty() && !told) {
             told = true;
-            std::cerr << "glyphboard: the search finds nothing: " << finder->error() << "\n";
+            std::cerr << "glyphboard: "
+                      << Localization::format(tr("the search finds nothing: %1"), {finder->error()})
+                      << "\n";
         }
         return texts;
     });
@@ -243,8 +252,10 @@ int runHeadless(const ProgramOptions& options) {
     if (options.script != "-") {
         std::string error;
         if (!ScriptFile::open(options.script, file, error)) {
-            std::cerr << "glyphboard: cannot read the script " << ErrorText::quoted(options.script)
-                      << ": " << error << "\n";
+            std::cerr << "glyphboard: "
+                      << Localization::format(tr("cannot read the script %1: %2"),
+                                              {ErrorText::quoted(options.script), error})
+                      << "\n";
             return kCannotStart;
         }
     }
@@ -252,7 +263,7 @@ int runHeadless(const ProgramOptions& options) {
 
     TemporaryStore temporary;
     if (!options.store && !temporary.isValid()) {
-        std::cerr << "glyphboard: cannot make a temporary folder for the store\n";
+        std::cerr << "glyphboard: " << tr("cannot make a temporary folder for the store") << "\n";
         return kCannotStart;
     }
     NSUserDefaults::setStandardUserDefaultsPath(options.store.value_or(temporary.storePath()));
@@ -285,12 +296,15 @@ std::unique_ptr<KeyTyper> openFocusedTyper() {
     std::string whyNot;
     auto keyboard = XTestTypingKeyboard::open(whyNot);
     if (!keyboard) {
-        std::cerr << "glyphboard: typing into the field, not the focused window: " << whyNot
+        std::cerr << "glyphboard: "
+                  << Localization::format(tr("typing into the field, not the focused window: %1"),
+                                          {whyNot})
                   << "\n";
         return nullptr;
     }
     return std::make_unique<KeyTyper>(std::move(keyboard), [](const std::string& reason) {
-        std::cerr << "glyphboard: a key typed nothing: " << reason << "\n";
+        std::cerr << "glyphboard: " << Localization::format(tr("a key typed nothing: %1"), {reason})
+                  << "\n";
     });
 }
 
@@ -335,7 +349,9 @@ std::unique_ptr<IBusTypingEngine> openInputMethodTyper() {
         icon, [](const std::string& problem) { std::cerr << "glyphboard: " << problem << "\n"; },
         whyNot);
     if (!engine) {
-        std::cerr << "glyphboard: typing into the field, not the focused window: " << whyNot
+        std::cerr << "glyphboard: "
+                  << Localization::format(tr("typing into the field, not the focused window: %1"),
+                                          {whyNot})
                   << "\n";
     }
     return engine;
@@ -347,7 +363,9 @@ std::unique_ptr<VirtualKeyboardTyper> openVirtualKeyboardTyper() {
     std::string whyNot;
     auto keyboard = WaylandVirtualKeyboard::open(whyNot);
     if (!keyboard) {
-        std::cerr << "glyphboard: typing into the field, not the focused window: " << whyNot
+        std::cerr << "glyphboard: "
+                  << Localization::format(tr("typing into the field, not the focused window: %1"),
+                                          {whyNot})
                   << "\n";
         return nullptr;
     }
@@ -360,7 +378,8 @@ std::unique_ptr<VirtualKeyboardTyper> openVirtualKeyboardTyper() {
     return std::make_unique<VirtualKeyboardTyper>(
         std::move(keyboard),
         [](const std::string& reason) {
-            std::cerr << "glyphboard: a key typed nothing: " << reason << "\n";
+            std::cerr << "glyphboard: "
+                      << Localization::format(tr("a key typed nothing: %1"), {reason}) << "\n";
         },
         keycodes.value_or(VirtualKeyboardTyper::kCharacterKeycodes));
 }
@@ -563,15 +582,18 @@ int runWindow(const ProgramOptions& options, InstanceSocket* instance) {
     try {
         host = openHost(*session, options, focused, waylandPanel);
     } catch (const std::runtime_error& error) {
-        std::cerr << "glyphboard: cannot open a window: " << error.what() << "\n";
+        std::cerr << "glyphboard: "
+                  << Localization::format(tr("cannot open a window: %1"), {error.what()}) << "\n";
         return kCannotStart;
     }
     const SignalsCloseWindow signalsCloseWindow(*host);
-    const char* const server = waylandPanel ? "the Wayland compositor" : "the X server";
-    host->setConnectionLostHandler([&session, server] {
+    const char* const lost =
+        waylandPanel ? tr("the connection to the Wayland compositor was lost; saving the store")
+                     : tr("the connection to the X server was lost; saving the store");
+    host->setConnectionLostHandler([&session, lost] {
         // Nothing may reach for the display any more, the signals' way to quit included.
         ExitSignalWatcher::setQuitRequest(nullptr);
-        std::cerr << "glyphboard: the connection to " << server << " was lost; saving the store\n";
+        std::cerr << "glyphboard: " << lost << "\n";
         // What was handed to the store first, then what the keyboard keeps until it goes
         // away (where the grid was scrolled to).
         saveStore();
@@ -599,7 +621,10 @@ int runWindow(const ProgramOptions& options, InstanceSocket* instance) {
         host->addShortcut("escape", [&session] { KeyboardSearchInput(*session).leave(); });
     }
     if (!host->panelFailure().empty()) {
-        std::cerr << "glyphboard: the panel may take the focus: " << host->panelFailure() << "\n";
+        std::cerr << "glyphboard: "
+                  << Localization::format(tr("the panel may take the focus: %1"),
+                                          {host->panelFailure()})
+                  << "\n";
     }
     UIScreen::mainScreen().setScale(host->drawingScale());
     session->start();
@@ -642,7 +667,7 @@ int runWindow(const ProgramOptions& options, InstanceSocket* instance) {
     host->addShortcut("ctrl+d", [&session] { session->cycleAppearance(); });
     host->addShortcut("ctrl+shift+c", [&session, &host] {
         if (!host->setClipboardText(session->field().text())) {
-            std::cerr << "glyphboard: the clipboard refused the text\n";
+            std::cerr << "glyphboard: " << tr("the clipboard refused the text") << "\n";
         }
     });
     host->addShortcut("ctrl+l", [&session] { session->field().clearText(); });
@@ -661,7 +686,7 @@ int runWindow(const ProgramOptions& options, InstanceSocket* instance) {
         session->setFieldTextObserver([&host, refused = false](const std::string& text) mutable {
             if (!host->setClipboardText(text) && !refused) {
                 refused = true;
-                std::cerr << "glyphboard: the clipboard refused the text\n";
+                std::cerr << "glyphboard: " << tr("the clipboard refused the text") << "\n";
             }
         });
     }
@@ -680,12 +705,16 @@ int runWindow(const ProgramOptions& options, InstanceSocket* instance) {
     // manager can.
     switch (host->handOverClipboard()) {
         case WindowHost::ClipboardHandOver::NoManager:
-            std::cerr << "glyphboard: no clipboard manager runs to keep the clipboard's text; "
-                         "it goes with the keyboard\n";
+            std::cerr << "glyphboard: "
+                      << tr("no clipboard manager runs to keep the clipboard's text; it goes "
+                            "with the keyboard")
+                      << "\n";
             break;
         case WindowHost::ClipboardHandOver::Refused:
-            std::cerr << "glyphboard: the clipboard manager did not take the clipboard's text; "
-                         "it goes with the keyboard\n";
+            std::cerr << "glyphboard: "
+                      << tr("the clipboard manager did not take the clipboard's text; it goes "
+                            "with the keyboard")
+                      << "\n";
             break;
         case WindowHost::ClipboardHandOver::Taken:
         case WindowHost::ClipboardHandOver::Nothing:
@@ -725,13 +754,16 @@ bool handedToRunningKeyboard(const ProgramOptions& options,
         *place, options.toggle ? InstanceSocket::Request::Toggle : InstanceSocket::Request::Show);
     if (claim.answer) {
         if (!options.toggle) {
-            std::cerr << "glyphboard: the keyboard runs already on this display; it is shown\n";
+            std::cerr << "glyphboard: "
+                      << tr("the keyboard runs already on this display; it is shown") << "\n";
         }
         return true;
     }
     if (!claim.error.empty()) {
-        std::cerr << "glyphboard: other starts cannot reach this keyboard: "
-                  << ErrorText::escaped(claim.error) << "\n";
+        std::cerr << "glyphboard: "
+                  << Localization::format(tr("other starts cannot reach this keyboard: %1"),
+                                          {ErrorText::escaped(claim.error)})
+                  << "\n";
     }
     instance = std::move(claim.socket);
     return false;
@@ -741,6 +773,9 @@ bool handedToRunningKeyboard(const ProgramOptions& options,
 
 int main(int argc, char** argv) {
     HeapPages::keepOneHeap();
+    // First: the option errors and --help are in the person's language, and it may set
+    // LANGUAGE, which no other thread may read at the time.
+    ProgramLocalization::start();
     const std::vector<std::string> arguments(argv + 1, argv + argc);
     std::string error;
     const std::optional<ProgramOptions> parsed = ProgramOptions::parse(arguments, error);

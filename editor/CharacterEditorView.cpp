@@ -1,4 +1,5 @@
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
 
 #include "editor/CharacterEditor.h"
@@ -140,6 +141,27 @@ void CharacterEditor::layoutSubviews() {
     updateUIElements();
 }
 
+namespace {
+
+// Room on either side of a title that is wider than the usual button.
+constexpr CGFloat kTitleMargin = 4;
+
+// A shown button is as wide as the others, or wider when its title needs more room: a
+// translation's title is cut short otherwise.
+CGFloat shownWidthOf(const UIButton* button) {
+    if (!button) {
+        return CharacterEditor::kShownButtonWidth;
+    }
+    const CGFloat title = button->intrinsicContentSize().width - UIButton::kContentPadding.left -
+                          UIButton::kContentPadding.right;
+    if (title <= CharacterEditor::kShownButtonWidth) {
+        return CharacterEditor::kShownButtonWidth;
+    }
+    return std::ceil(title + 2 * kTitleMargin);
+}
+
+}  // namespace
+
 void CharacterEditor::showPasteSpaceButtons() {
     if (!view_) {
         return;
@@ -148,10 +170,10 @@ void CharacterEditor::showPasteSpaceButtons() {
     UIView::animateWithDurationAnimationsCompletion(
         kButtonsAnimationDuration,
         [this] {
-            setWidthConstant(spaceButtonWidthLayoutConstraint_, kShownButtonWidth);
+            setWidthConstant(spaceButtonWidthLayoutConstraint_, shownWidthOf(spaceButton()));
             setAlphaOf(pasteButton(), pastButtonEnable_ ? 1.0 : 0.0);
             setWidthConstant(pasteButtonWidthLayoutConstraint_,
-                             pastButtonEnable_ ? kShownButtonWidth : 0.0);
+                             pastButtonEnable_ ? shownWidthOf(pasteButton()) : 0.0);
             setAlphaOf(spaceButton(), 1.0);
             view_->layoutIfNeeded();
         },

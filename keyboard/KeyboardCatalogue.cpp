@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "foundation/ErrorText.h"
+#include "foundation/Localization.h"
 #include "foundation/NSUserDefaults.h"
 #include "keyboard/KeyboardKeySize.h"
 #include "keyboard/StoredCatalogue.h"
@@ -15,20 +16,24 @@ void KeyboardCatalogue::load(const NSBundle& bundle) {
     StoredCatalogue::Reading reading = StoredCatalogue::read(store_);
     if (reading.state == StoredCatalogue::State::Sound && reading.leftOut > 0) {
         // Written back without them, so that the line is told once.
-        std::fprintf(stderr,
-                     "glyphboard: the stored catalogue in %s holds %zu characters a stored file "
-                     "cannot hold; they are left out\n",
-                     ErrorText::quoted(store_.path()).c_str(), reading.leftOut);
+        const std::string line = Localization::format(
+            trPlural("glyphboard: the stored catalogue in %1 holds %2 character a stored file "
+                     "cannot hold; it is left out",
+                     "glyphboard: the stored catalogue in %1 holds %2 characters a stored file "
+                     "cannot hold; they are left out",
+                     reading.leftOut),
+            {ErrorText::quoted(store_.path()), std::to_string(reading.leftOut)});
+        std::fprintf(stderr, "%s\n", line.c_str());
         StoredCatalogue::write(reading.contents, store_);
     }
     if (reading.state != StoredCatalogue::State::Sound) {
         if (reading.state == StoredCatalogue::State::Unsound) {
             // A catalogue of the wrong shape would send the first jump from the index strip
             // nowhere; it is built afresh and written over the bad values.
-            std::fprintf(
-                stderr,
-                "glyphboard: the stored catalogue in %s is damaged (%s); building it again\n",
-                ErrorText::quoted(store_.path()).c_str(), reading.problem.c_str());
+            const std::string line = Localization::format(
+                tr("glyphboard: the stored catalogue in %1 is damaged (%2); building it again"),
+                {ErrorText::quoted(store_.path()), reading.problem});
+            std::fprintf(stderr, "%s\n", line.c_str());
         }
         reading.contents = StoredCatalogue::build(StoredCatalogue::punctuationSection(bundle));
         StoredCatalogue::write(reading.contents, store_);

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "foundation/ErrorText.h"
+#include "foundation/Localization.h"
 
 namespace {
 
@@ -17,13 +18,13 @@ struct MessageRow {
 };
 
 constexpr MessageRow kMessages[] = {
-    {ListMessage::TapTrashAgain, "Tap Trash Again To Clear Recents"},
-    {ListMessage::FavoriteTooLong, "glyphboard: a favourite longer than %1 characters is not kept"},
+    {ListMessage::TapTrashAgain, trNoop("Tap Trash Again To Clear Recents")},
+    {ListMessage::FavoriteTooLong,
+     trNoop("glyphboard: a favourite longer than %1 characters is not kept")},
     {ListMessage::FavoriteUnstorable,
-     "glyphboard: the favourite %1 is not kept: it holds characters a stored file cannot hold"},
+     trNoop("glyphboard: the favourite %1 is not kept: it holds characters a stored file "
+            "cannot hold")},
 };
-
-constexpr const char* kValuePlace = "%1";
 
 }  // namespace
 
@@ -35,11 +36,10 @@ std::string KeyboardListEditor::messageText(ListMessage message, const std::stri
     const auto found =
         std::find_if(std::begin(kMessages), std::end(kMessages),
                      [message](const MessageRow& row) { return row.message == message; });
-    std::string text = found != std::end(kMessages) ? found->text : "";
-    if (const auto place = text.find(kValuePlace); place != std::string::npos) {
-        text.replace(place, std::char_traits<char>::length(kValuePlace), value);
+    if (found == std::end(kMessages)) {
+        return {};
     }
-    return text;
+    return Localization::format(tr(found->text), {value});
 }
 
 void KeyboardListEditor::changed() {

@@ -4,6 +4,7 @@
 #include <iterator>
 #include <ostream>
 
+#include "foundation/Localization.h"
 namespace {
 
 using M = KeyboardMode;
@@ -22,7 +23,7 @@ constexpr KeyboardModeRow kRows[] = {
     {.mode = M::HISTORY,
      .storedName = "HISTORY",
      .restoredAs = M::HISTORY,
-     .topLabelText = "Recently Used",
+     .topLabelText = trNoop("Recently Used"),
      .content = C::RecentlyUsed,
      .keysEditable = false,
      .sideKeysOverGrid = false,
@@ -31,7 +32,7 @@ constexpr KeyboardModeRow kRows[] = {
     {.mode = M::FAVORITES,
      .storedName = "FAVORITES",
      .restoredAs = M::FAVORITES,
-     .topLabelText = "Tap and hold keys to add favorites.",
+     .topLabelText = trNoop("Tap and hold keys to add favorites."),
      .content = C::Favorites,
      .keysEditable = false,
      .sideKeysOverGrid = true,
@@ -40,7 +41,7 @@ constexpr KeyboardModeRow kRows[] = {
     {.mode = M::FAVORITES_EDIT,
      .storedName = "FAVORITES_EDIT",
      .restoredAs = M::FAVORITES,
-     .topLabelText = "Tap to delete. Tap, hold and drag to reorder.",
+     .topLabelText = trNoop("Tap to delete. Tap, hold and drag to reorder."),
      .content = C::Favorites,
      .keysEditable = true,
      .sideKeysOverGrid = true,
@@ -50,7 +51,7 @@ constexpr KeyboardModeRow kRows[] = {
     {.mode = M::SEARCH,
      .storedName = "SEARCH",
      .restoredAs = M::NORMAL,
-     .topLabelText = "Type to search",
+     .topLabelText = trNoop("Type to search"),
      .content = C::SearchResults,
      .keysEditable = false,
      .sideKeysOverGrid = false,
@@ -92,7 +93,8 @@ std::optional<KeyboardMode> KeyboardModeTable::modeFromInteger(std::int64_t valu
 
 std::optional<std::string> KeyboardModeTable::topLabelText(KeyboardMode mode) {
     const char* text = row(mode).topLabelText;
-    return text ? std::optional<std::string>(text) : std::nullopt;
+    // The table keeps the English text; the person reads its translation.
+    return text ? std::optional<std::string>(tr(text)) : std::nullopt;
 }
 
 std::ostream& operator<<(std::ostream& stream, KeyboardMode mode) {

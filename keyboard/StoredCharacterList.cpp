@@ -6,6 +6,7 @@
 #include <unordered_set>
 
 #include "foundation/ErrorText.h"
+#include "foundation/Localization.h"
 #include "foundation/NSString.h"
 #include "foundation/NSUserDefaults.h"
 #include "foundation/StoreValueCheck.h"
@@ -20,22 +21,26 @@ std::vector<std::string>& StoredCharacterList::characters() {
         characters_ = sanitized(store.arrayForKey(key_), limit_, &leftOut);
         std::vector<std::string> causes;
         if (leftOut.tooLong > 0) {
-            causes.push_back(std::to_string(leftOut.tooLong) + " longer than " +
-                             std::to_string(kLongestEntry) + " characters");
+            causes.push_back(Localization::format(
+                trPlural("%1 longer than %2 characters", "%1 longer than %2 characters",
+                         leftOut.tooLong),
+                {std::to_string(leftOut.tooLong), std::to_string(kLongestEntry)}));
         }
         if (leftOut.unstorable > 0) {
-            causes.push_back(std::to_string(leftOut.unstorable) +
-                             " with characters a stored file cannot hold");
+            causes.push_back(Localization::format(
+                trPlural("%1 with characters a stored file cannot hold",
+                         "%1 with characters a stored file cannot hold", leftOut.unstorable),
+                {std::to_string(leftOut.unstorable)}));
         }
         if (!causes.empty()) {
             std::string joined = causes.front();
             for (std::size_t i = 1; i < causes.size(); ++i) {
-                joined += " and " + causes[i];
+                joined = Localization::format(tr("%1 and %2"), {joined, causes[i]});
             }
-            std::fprintf(stderr,
-                         "glyphboard: the store %s holds entries of %s that are left out: %s\n",
-                         ErrorText::quoted(store.path()).c_str(), ErrorText::quoted(key_).c_str(),
-                         joined.c_str());
+            const std::string line = Localization::format(
+                tr("glyphboard: the store %1 holds entries of %2 that are left out: %3"),
+                {ErrorText::quoted(store.path()), ErrorText::quoted(key_), joined});
+            std::fprintf(stderr, "%s\n", line.c_str());
         }
     }
     return *characters_;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <string>
 
+#include "foundation/Localization.h"
 #include "uikit/UIColor.h"
 #include "uikit/UIFont.h"
 #include "uikit/UILabel.h"
@@ -42,7 +43,10 @@ std::string namesText(const SymbolDescription& description) {
         text += (i == 0 ? "" : "\n") + names[i];
     }
     if (names.size() > shown) {
-        text += "\nand " + std::to_string(names.size() - shown) + " more";
+        const std::size_t more = names.size() - shown;
+        // TRANSLATORS: below the names of a key's first code points, how many more it has.
+        text += "\n" + Localization::format(trPlural("and %1 more", "and %1 more", more),
+                                            {std::to_string(more)});
     }
     return text;
 }

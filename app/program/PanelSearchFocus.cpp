@@ -2,6 +2,8 @@
 
 #include <iostream>
 
+#include "foundation/Localization.h"
+
 void PanelSearchFocus::searchOpened(bool open) {
     if (open && !borrowed_) {
         borrowed_ = host_.borrowFocus();
@@ -26,11 +28,13 @@ bool PanelSearchFocus::beforeTyping(const std::string& text) {
         return true;
     }
     if (host_.setClipboardText(text)) {
-        std::cerr << "glyphboard: the window that had the focus cannot have it back; the text "
-                     "is on the clipboard\n";
+        std::cerr << tr("glyphboard: the window that had the focus cannot have it back; the "
+                        "text is on the clipboard")
+                  << "\n";
     } else {
-        std::cerr << "glyphboard: the window that had the focus cannot have it back, and the "
-                     "clipboard refused the text\n";
+        std::cerr << tr("glyphboard: the window that had the focus cannot have it back, and "
+                        "the clipboard refused the text")
+                  << "\n";
     }
     return false;
 }

@@ -5,6 +5,7 @@
 #include <optional>
 
 #include "foundation/ErrorText.h"
+#include "foundation/Localization.h"
 #include "foundation/Utf8Validation.h"
 #include "program/ChoiceList.h"
 #include "program/KeyboardAppearanceName.h"
@@ -99,32 +100,42 @@ std::string ProgramOptionTable::Row::synopsis() const {
     return text;
 }
 
+std::vector<std::string> ProgramOptionTable::Row::helpLines() const {
+    std::vector<std::string> lines;
+    std::string_view rest = tr(help);
+    while (!rest.empty()) {
+        const auto end = rest.find('\n');
+        lines.emplace_back(rest.substr(0, end));
+        rest = end == std::string_view::npos ? std::string_view() : rest.substr(end + 1);
+    }
+    return lines;
+}
+
 const std::vector<ProgramOptionTable::Row>& ProgramOptionTable::rows() {
     static const std::vector<Row> kRows{
-        {"--target",
-         nullptr,
-         namesOf(kTargets),
-         {"where the keys type: into the window that has the focus",
-          "(a panel that never takes the focus; see --via),",
-          "into the field above the keyboard, or into the field",
-          "with its whole text kept on the clipboard, and handed",
-          "to the desktop's clipboard manager at exit (default:",
-          "focused in a window where it works, else field)"},
+        {"--target", nullptr, namesOf(kTargets),
+         // TRANSLATORS: the descriptions of the options stand in a column of 56 characters;
+         // break their lines where they fit. Values and names in capitals stay as they are.
+         trNoop("where the keys type: into the window that has the focus\n"
+                "(a panel that never takes the focus; see --via),\n"
+                "into the field above the keyboard, or into the field\n"
+                "with its whole text kept on the clipboard, and handed\n"
+                "to the desktop's clipboard manager at exit (default:\n"
+                "focused in a window where it works, else field)"),
          [](Options& o, Text value, std::string&) {
              o.target = valueNamed(kTargets, value);
              return true;
          }},
-        {"--via",
-         nullptr,
-         methodNames(),
-         {"how --target focused types: key events through the X",
-          "server (XTEST), text committed as the IBus input",
-          "method engine \"glyphboard\" (X11 or Wayland; the",
-          "engine in use before comes back at exit), or keys of",
-          "the Wayland compositor's virtual keyboard, the panel",
-          "at the bottom of the screen (default: xtest on X11;",
-          "on Wayland virtual-keyboard where the compositor",
-          "offers it, else ibus with an IBus daemon; else the", "field, saying why)"},
+        {"--via", nullptr, methodNames(),
+         trNoop("how --target focused types: key events through the X\n"
+                "server (XTEST), text committed as the IBus input\n"
+                "method engine \"glyphboard\" (X11 or Wayland; the\n"
+                "engine in use before comes back at exit), or keys of\n"
+                "the Wayland compositor's virtual keyboard, the panel\n"
+                "at the bottom of the screen (default: xtest on X11;\n"
+                "on Wayland virtual-keyboard where the compositor\n"
+                "offers it, else ibus with an IBus daemon; else the\n"
+                "field, saying why)"),
          [](Options& o, Text value, std::string&) {
              o.via = TypingMethodChoice::named(value);
              return true;
@@ -132,7 +143,7 @@ const std::vector<ProgramOptionTable::Row>& ProgramOptionTable::rows() {
         {"--headless",
          nullptr,
          {},
-         {"run without a window, from a script (needs --script)"},
+         trNoop("run without a window, from a script (needs --script)"),
          [](Options& o, Text, std::string&) {
              o.headless = true;
              return true;
@@ -140,7 +151,7 @@ const std::vector<ProgramOptionTable::Row>& ProgramOptionTable::rows() {
         {"--script",
          "FILE",
          {},
-         {"the script to run headless (- is standard input)"},
+         trNoop("the script to run headless (- is standard input)"),
          [](Options& o, Text value, std::string&) {
              o.script = value;
              return true;
@@ -148,21 +159,20 @@ const std::vector<ProgramOptionTable::Row>& ProgramOptionTable::rows() {
         {"--store",
          "PATH",
          {},
-         {"the store file (default: the user's store in a window,",
-          "a fresh temporary one headless)"},
+         trNoop("the store file (default: the user's store in a window,\n"
+                "a fresh temporary one headless)"),
          [](Options& o, Text value, std::string& error) {
              if (value.empty()) {
-                 error = "--store needs a file";
+                 error = tr("--store needs a file");
                  return false;
              }
              o.store = value;
              return true;
          }},
-        {"--idiom",
-         nullptr,
-         namesOf(kIdioms),
-         {"the keyboard's layout: compact (375x260) or wide",
-          "(768x330); phone and pad name them too (default", "compact)"},
+        {"--idiom", nullptr, namesOf(kIdioms),
+         trNoop("the keyboard's layout: compact (375x260) or wide\n"
+                "(768x330); phone and pad name them too (default\n"
+                "compact)"),
          [](Options& o, Text value, std::string&) {
              o.idiom = valueNamed(kIdioms, value);
              return true;
@@ -170,23 +180,22 @@ const std::vector<ProgramOptionTable::Row>& ProgramOptionTable::rows() {
         {"--size",
          "WIDTHxHEIGHT",
          {},
-         {"the keyboard's size in units of 1/96 inch (default",
-          "375x260 compact, 768x330 wide); a window zooms it"},
+         trNoop("the keyboard's size in units of 1/96 inch (default\n"
+                "375x260 compact, 768x330 wide); a window zooms it"),
          [](Options& o, Text value, std::string& error) {
              o.size = parseSize(value);
              if (!o.size) {
-                 error = "--size is WIDTHxHEIGHT in units of 1/96 inch (1 to 10000), not " +
-                         ErrorText::quoted(value);
+                 error = Localization::format(
+                     tr("--size is WIDTHxHEIGHT in units of 1/96 inch (1 to 10000), not %1"),
+                     {ErrorText::quoted(value)});
                  return false;
              }
              return true;
          }},
-        {"--appearance",
-         nullptr,
-         KeyboardAppearanceName::names(),
-         {"the keyboard appearance the text field asks for",
-          "(default: the desktop's dark or light preference",
-          "with --target focused or clipboard)"},
+        {"--appearance", nullptr, KeyboardAppearanceName::names(),
+         trNoop("the keyboard appearance the text field asks for\n"
+                "(default: the desktop's dark or light preference\n"
+                "with --target focused or clipboard)"),
          [](Options& o, Text value, std::string&) {
              o.appearanceGiven = true;
              o.appearance = KeyboardAppearanceName::named(value).value_or(o.appearance);
@@ -195,12 +204,14 @@ const std::vector<ProgramOptionTable::Row>& ProgramOptionTable::rows() {
         {"--scale",
          "N",
          {},
-         {"pixels per unit for drawing, 1 to 3 (default 2",
-          "headless; in a window GDK_SCALE, else the X", "resource Xft.dpi / 96, else 1)"},
+         trNoop("pixels per unit for drawing, 1 to 3 (default 2\n"
+                "headless; in a window GDK_SCALE, else the X\n"
+                "resource Xft.dpi / 96, else 1)"),
          [](Options& o, Text value, std::string& error) {
              double scale = 0;
              if (!parseNumber(value, scale) || scale < 1 || scale > 3) {
-                 error = "--scale is a number from 1 to 3, not " + ErrorText::quoted(value);
+                 error = Localization::format(tr("--scale is a number from 1 to 3, not %1"),
+                                              {ErrorText::quoted(value)});
                  return false;
              }
              o.scale = scale;
@@ -209,11 +220,11 @@ const std::vector<ProgramOptionTable::Row>& ProgramOptionTable::rows() {
         {"--describe",
          "TEXT",
          {},
-         {"print each code point of TEXT with its name, one a",
-          "line (\"U+2600 BLACK SUN WITH RAYS\"), and exit"},
+         trNoop("print each code point of TEXT with its name, one a\n"
+                "line (\"U+2600 BLACK SUN WITH RAYS\"), and exit"),
          [](Options& o, Text value, std::string& error) {
              if (value.empty() || Utf8Validation::firstInvalidByte(value)) {
-                 error = "--describe needs a text in UTF-8";
+                 error = tr("--describe needs a text in UTF-8");
                  return false;
              }
              o.describe = value;
@@ -222,15 +233,15 @@ const std::vector<ProgramOptionTable::Row>& ProgramOptionTable::rows() {
         {"--search",
          "WORDS",
          {},
-         {"print the symbols whose names or keywords begin with",
-          "each of the words, in the language of LANGUAGE or",
-          "LANG and in English, one a line, best first: the",
-          "text, its code points and its name (\"U+2192\" and",
-          "\"→\" find the arrow too), and exit"},
+         trNoop("print the symbols whose names or keywords begin with\n"
+                "each of the words, in the language of LANGUAGE or\n"
+                "LANG and in English, one a line, best first: the\n"
+                "text, its code points and its name (\"U+2192\" and\n"
+                "\"→\" find the arrow too), and exit"),
          [](Options& o, Text value, std::string& error) {
              if (value.find_first_not_of(" \t") == std::string::npos ||
                  Utf8Validation::firstInvalidByte(value)) {
-                 error = "--search needs words in UTF-8";
+                 error = tr("--search needs words in UTF-8");
                  return false;
              }
              o.search = value;
@@ -239,14 +250,16 @@ const std::vector<ProgramOptionTable::Row>& ProgramOptionTable::rows() {
         {"--limit",
          "N",
          {},
-         {"how many symbols --search prints at most, 1 to", "10000 (default 20)"},
+         trNoop("how many symbols --search prints at most, 1 to\n"
+                "10000 (default 20)"),
          [](Options& o, Text value, std::string& error) {
              std::size_t limit = 0;
              const char* end = value.data() + value.size();
              const auto [last, status] = std::from_chars(value.data(), end, limit);
              if (status != std::errc() || last != end || limit < 1 || limit > 10000) {
                  error =
-                     "--limit is a whole number from 1 to 10000, not " + ErrorText::quoted(value);
+                     Localization::format(tr("--limit is a whole number from 1 to 10000, not %1"),
+                                          {ErrorText::quoted(value)});
                  return false;
              }
              o.limit = limit;
@@ -255,8 +268,9 @@ const std::vector<ProgramOptionTable::Row>& ProgramOptionTable::rows() {
         {"--toggle",
          nullptr,
          {},
-         {"show the keyboard that runs on this display if it",
-          "is hidden, hide it if it is shown, or start it (for", "a desktop shortcut)"},
+         trNoop("show the keyboard that runs on this display if it\n"
+                "is hidden, hide it if it is shown, or start it (for\n"
+                "a desktop shortcut)"),
          [](Options& o, Text, std::string&) {
              o.toggle = true;
              return true;
@@ -264,7 +278,7 @@ const std::vector<ProgramOptionTable::Row>& ProgramOptionTable::rows() {
         {"--help",
          nullptr,
          {},
-         {"show this text"},
+         trNoop("show this text"),
          [](Options& o, Text, std::string&) {
              o.help = true;
              return true;
@@ -273,7 +287,7 @@ const std::vector<ProgramOptionTable::Row>& ProgramOptionTable::rows() {
         {"--version",
          nullptr,
          {},
-         {"show the version"},
+         trNoop("show the version"),
          [](Options& o, Text, std::string&) {
              o.version = true;
              return true;
@@ -301,13 +315,14 @@ std::string ProgramOptionTable::usageTable() {
         // A synopsis keeps at least two spaces between it and its description.
         const bool beside = synopsis.size() + 2 <= kHelpColumn;
         text += synopsis;
-        for (std::size_t i = 0; i < row.help.size(); ++i) {
+        const std::vector<std::string> lines = row.helpLines();
+        for (std::size_t i = 0; i < lines.size(); ++i) {
             if (i == 0 && beside) {
                 text += std::string(kHelpColumn - synopsis.size(), ' ');
             } else {
                 text += "\n" + column;
             }
-            text += row.help[i];
+            text += lines[i];
         }
         text += "\n";
     }

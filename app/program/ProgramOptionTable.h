@@ -16,14 +16,17 @@ public:
         const char* valueName;
         // The values, when they are a fixed set; anything else is refused before apply.
         std::vector<std::string> choices;
-        // The lines of its description in the usage, without their indentation.
-        std::vector<std::string> help;
+        // Its description in the usage, in English, its lines parted by newlines and
+        // without their indentation (a translation chooses its own lines).
+        const char* help;
         // Takes the value ("" for an option without one); false, with the reason in
         // error, when the value is not understood.
         bool (*apply)(ProgramOptions& options, const std::string& value, std::string& error);
         // The one-letter form ("-h"), or null.
         const char* shortName = nullptr;
 
+        // The lines of its description in the person's language.
+        std::vector<std::string> helpLines() const;
         bool takesValue() const { return valueName != nullptr || !choices.empty(); }
         // The option as the usage shows it: "--idiom compact|wide|phone|pad", "--script
         // FILE", "-h, --help".

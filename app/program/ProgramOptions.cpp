@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "foundation/ErrorText.h"
+#include "foundation/Localization.h"
 #include "program/ChoiceList.h"
 #include "program/ProgramOptionTable.h"
 
@@ -20,21 +21,23 @@ std::optional<ProgramOptions> ProgramOptions::parse(const std::vector<std::strin
         const std::string& option = arguments[i];
         const ProgramOptionTable::Row* row = ProgramOptionTable::find(option);
         if (!row) {
-            error = "unknown option " + ErrorText::quoted(option);
+            error = Localization::format(tr("unknown option %1"), {ErrorText::quoted(option)});
             return std::nullopt;
         }
         std::string value;
         if (row->takesValue()) {
             if (i + 1 >= arguments.size()) {
-                error = option + " needs a value";
+                error = Localization::format(tr("%1 needs a value"), {option});
                 return std::nullopt;
             }
             value = arguments[++i];
             const auto& choices = row->choices;
             if (!choices.empty() &&
                 std::find(choices.begin(), choices.end(), value) == choices.end()) {
-                error = option + " is " + ChoiceList::phrase(choices) + ", not " +
-                        ErrorText::quoted(value);
+                error = Localization::format(
+                    // TRANSLATORS: "--idiom is compact, wide, phone or pad, not "x"".
+                    tr("%1 is %2, not %3"),
+                    {option, ChoiceList::phrase(choices), ErrorText::quoted(value)});
                 return std::nullopt;
             }
         }
@@ -43,7 +46,7 @@ std::optional<ProgramOptions> ProgramOptions::parse(const std::vector<std::strin
         }
     }
     if (options.limit && !options.search) {
-        error = "--limit goes with --search";
+        error = tr("--limit goes with --search");
         return std::nullopt;
     }
     if (options.help || options.version || options.describe || options.search) {
@@ -51,24 +54,24 @@ std::optional<ProgramOptions> ProgramOptions::parse(const std::vector<std::strin
     }
     const bool scriptGiven = !options.script.empty();
     if (options.headless && !scriptGiven) {
-        error = "--headless needs --script FILE";
+        error = tr("--headless needs --script FILE");
         return std::nullopt;
     }
     if (!options.headless && scriptGiven) {
-        error = "--script runs only with --headless";
+        error = tr("--script runs only with --headless");
         return std::nullopt;
     }
     if (options.headless && options.toggle) {
-        error = "--toggle acts on the keyboard in a window, not headless";
+        error = tr("--toggle acts on the keyboard in a window, not headless");
         return std::nullopt;
     }
     if (options.headless && options.target && *options.target != TypingTarget::Field) {
-        error = "--headless types only into its field (--target field)";
+        error = tr("--headless types only into its field (--target field)");
         return std::nullopt;
     }
     if (options.via &&
         (options.headless || (options.target && *options.target != TypingTarget::Focused))) {
-        error = "--via chooses how --target focused types";
+        error = tr("--via chooses how --target focused types");
         return std::nullopt;
     }
     return options;
@@ -76,38 +79,43 @@ std::optional<ProgramOptions> ProgramOptions::parse(const std::vector<std::strin
 
 const char* ProgramOptions::usage() {
     static const std::string kUsage =
-        "usage: glyphboard [OPTIONS]\n"
-        "       glyphboard --headless --script FILE [OPTIONS]\n"
-        "       glyphboard --toggle\n"
-        "       glyphboard --describe TEXT\n"
-        "       glyphboard --search WORDS [--limit N]\n"
-        "\n"
-        "Shows the symbol keyboard in a window, typing into the window that has the\n"
-        "focus or into a text field above it, or runs a script against it without a\n"
-        "window (FILE - is standard input). One keyboard runs on a display: starting\n"
-        "another shows the one that runs. The globe key hides it; the taskbar or\n"
-        "glyphboard --toggle brings it back.\n"
-        "\n"
-        "Options:\n" +
-        ProgramOptionTable::usageTable() +
-        "\n"
-        "In the field, the computer's keyboard types too (BackSpace, arrows, Home, End).\n"
-        "The mouse wheel scrolls the keys.\n"
-        "\n"
-        "Shortcuts in the window (not in a panel, which never has the focus):\n"
-        "  ctrl+d                switch the field's appearance (default, light, dark)\n"
-        "  ctrl+shift+c          copy the field's text to the clipboard\n"
-        "  ctrl+l                clear the field\n"
-        "  ctrl+plus, ctrl+minus zoom the keyboard in and out (or resize the window)\n"
-        "  ctrl+0                the keyboard at the desktop's scale\n"
-        "  ctrl+f                search the keys by name (the keyboard types the query)\n"
-        "  Escape                leave the search, or quit\n"
-        "The mouse pointer resting on a key for 0.6 s shows the key's code points\n"
-        "and their names beside it.\n"
-        "\n"
-        "Exit status: 0 done, 1 the window, the script or the store could not be\n"
-        "opened, or --search found nothing, 2 a bad option or script line, 3 a key or\n"
-        "title of the script not on screen, 4 the script ran but the store could not be\n"
-        "saved, 5 the search index could not be read.\n";
+        std::string(
+            // TRANSLATORS: keep the options and the names of their values (FILE, TEXT, WORDS,
+            // N) as they are, as the table of options shows them, and each line within 80
+            // columns.
+            tr("usage: glyphboard [OPTIONS]\n"
+               "       glyphboard --headless --script FILE [OPTIONS]\n"
+               "       glyphboard --toggle\n"
+               "       glyphboard --describe TEXT\n"
+               "       glyphboard --search WORDS [--limit N]\n"
+               "\n"
+               "Shows the symbol keyboard in a window, typing into the window that has the\n"
+               "focus or into a text field above it, or runs a script against it without a\n"
+               "window (FILE - is standard input). One keyboard runs on a display: starting\n"
+               "another shows the one that runs. The globe key hides it; the taskbar or\n"
+               "glyphboard --toggle brings it back.\n"
+               "\n"
+               "Options:\n")) +
+        ProgramOptionTable::usageTable() + "\n" +
+        // TRANSLATORS: keep the keys' names and the column of what they do (the 25th), and
+        // each line within 80 columns.
+        tr("In the field, the computer's keyboard types too (BackSpace, arrows, Home, End).\n"
+           "The mouse wheel scrolls the keys.\n"
+           "\n"
+           "Shortcuts in the window (not in a panel, which never has the focus):\n"
+           "  ctrl+d                switch the field's appearance (default, light, dark)\n"
+           "  ctrl+shift+c          copy the field's text to the clipboard\n"
+           "  ctrl+l                clear the field\n"
+           "  ctrl+plus, ctrl+minus zoom the keyboard in and out (or resize the window)\n"
+           "  ctrl+0                the keyboard at the desktop's scale\n"
+           "  ctrl+f                search the keys by name (the keyboard types the query)\n"
+           "  Escape                leave the search, or quit\n"
+           "The mouse pointer resting on a key for 0.6 s shows the key's code points\n"
+           "and their names beside it.\n"
+           "\n"
+           "Exit status: 0 done, 1 the window, the script or the store could not be\n"
+           "opened, or --search found nothing, 2 a bad option or script line, 3 a key or\n"
+           "title of the script not on screen, 4 the script ran but the store could not be\n"
+           "saved, 5 the search index could not be read.\n");
     return kUsage.c_str();
 }

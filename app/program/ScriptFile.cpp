@@ -1,5 +1,7 @@
 #include "program/ScriptFile.h"
 
+#include "foundation/Localization.h"
+
 #include <sys/stat.h>
 
 #include <cerrno>
@@ -12,17 +14,17 @@ bool ScriptFile::open(const std::string& path, std::ifstream& file, std::string&
         return false;
     }
     if (S_ISDIR(status.st_mode)) {
-        error = "it is a folder, not a file";
+        error = tr("it is a folder, not a file");
         return false;
     }
     if (!S_ISREG(status.st_mode)) {
-        error = "it is not a regular file";
+        error = tr("it is not a regular file");
         return false;
     }
     errno = 0;
     file.open(path);
     if (!file) {
-        error = errno != 0 ? std::strerror(errno) : "it cannot be opened";
+        error = errno != 0 ? std::strerror(errno) : tr("it cannot be opened");
         return false;
     }
     return true;

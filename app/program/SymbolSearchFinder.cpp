@@ -1,6 +1,7 @@
 #include "program/SymbolSearchFinder.h"
 
 #include "foundation/ErrorText.h"
+#include "foundation/Localization.h"
 
 SymbolSearchFinder::SymbolSearchFinder(Options options) : options_(std::move(options)) {}
 
@@ -36,7 +37,8 @@ bool SymbolSearchFinder::open() {
         why = damage.what();
     }
     search_.reset();
-    error_ = "cannot read the search index " + ErrorText::quoted(options_.indexPath) + ": " + why;
+    error_ = Localization::format(tr("cannot read the search index %1: %2"),
+                                  {ErrorText::quoted(options_.indexPath), why});
     return false;
 }
 
@@ -49,8 +51,8 @@ std::vector<SymbolSearch::Result> SymbolSearchFinder::results(const std::string&
     } catch (const SearchIndexDamage& damage) {
         // A damaged index stays closed: every later query would meet the same damage.
         search_.reset();
-        error_ = "cannot read the search index " + ErrorText::quoted(options_.indexPath) + ": " +
-                 damage.what();
+        error_ = Localization::format(tr("cannot read the search index %1: %2"),
+                                      {ErrorText::quoted(options_.indexPath), damage.what()});
         return {};
     }
 }

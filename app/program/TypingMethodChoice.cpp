@@ -3,6 +3,8 @@
 #include <cstring>
 #include <map>
 
+#include "foundation/Localization.h"
+
 namespace {
 
 struct MethodName {
@@ -17,12 +19,15 @@ bool isSet(const char* value) {
     return value != nullptr && value[0] != '\0';
 }
 
-const std::string kToField = "typing into the field, not the focused window: ";
+// Why the keys type into the field: WHY is the reason of the method or the session.
+std::string toField(const std::string& why) {
+    return Localization::format(tr("typing into the field, not the focused window: %1"), {why});
+}
 
 TypingMethodChoice::Result byProbe(TypingMethod method,
                                    const TypingMethodChoice::Probe& problemOf) {
     if (const std::optional<std::string> problem = problemOf(method)) {
-        return {std::nullopt, {kToField + *problem}};
+        return {std::nullopt, {toField(*problem)}};
     }
     return {method, {}};
 }
@@ -43,15 +48,14 @@ TypingMethodChoice::Result bySession(SessionKind session,
                 return {TypingMethod::IBus, {}};
             }
             return {std::nullopt,
-                    {kToField + "in this Wayland session " + *virtualKeyboard + ", and " +
-                     *inputMethod}};
+                    {toField(Localization::format(tr("in this Wayland session %1, and %2"),
+                                                  {*virtualKeyboard, *inputMethod}))}};
         }
         case SessionKind::None:
             break;
     }
     return {std::nullopt,
-            {kToField + "no X11 or Wayland session (DISPLAY and WAYLAND_DISPLAY "
-                        "are not set)"}};
+            {toField(tr("no X11 or Wayland session (DISPLAY and WAYLAND_DISPLAY are not set)"))}};
 }
 
 }  // namespace
@@ -91,8 +95,10 @@ TypingMethodChoice::Result TypingMethodChoice::choose(std::optional<TypingMethod
             return {TypingMethod::VirtualKeyboard, {}};
         }
         Result result = bySession(session, once);
-        result.notes.insert(result.notes.begin(),
-                            "--via virtual-keyboard: " + *problem + "; choosing by the session");
+        result.notes.insert(
+            result.notes.begin(),
+            Localization::format(tr("--via virtual-keyboard: %1; choosing by the session"),
+                                 {*problem}));
         return result;
     }
     return byProbe(*requested, once);

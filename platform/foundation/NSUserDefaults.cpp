@@ -16,6 +16,7 @@
 #include "foundation/CorruptFileMover.h"
 #include "foundation/ErrorText.h"
 #include "foundation/FileLock.h"
+#include "foundation/Localization.h"
 #include "foundation/PlistCoder.h"
 #include "foundation/PlistFile.h"
 #include "foundation/StoreValueCheck.h"
@@ -121,8 +122,10 @@ void NSUserDefaults::load() {
     std::string error;
     auto lock = FileLock::acquire(file + ".lock", &error, *operations_);
     if (!lock) {
-        tell(quoted(path_) + " could not be read (" + contents.reason + ") and is left in place (" +
-             error + "); starting with an empty store");
+        tell(Localization::format(
+            tr("%1 could not be read (%2) and is left in place (%3); starting with an empty "
+               "store"),
+            {quoted(path_), contents.reason, error}));
         return;
     }
     unusableReason_ = StoreFile::unusablePath(path_);
@@ -136,7 +139,7 @@ void NSUserDefaults::load() {
         leaveAlone(contents.reason);
         return;
     } else if (!setAside(file, contents.reason, &error)) {
-        tell(error + "; starting with an empty store");
+        tell(Localization::format(tr("%1; starting with an empty store"), {error}));
     }
     lock.reset();
     removeStaleTemporaries(file);
@@ -144,8 +147,10 @@ void NSUserDefaults::load() {
 
 void NSUserDefaults::leaveAlone(const std::string& reason) {
     unreadableReason_ = reason;
-    tell(quoted(path_) + " could not be read (" + reason +
-         ") and is left as it is; the store is kept in memory only and nothing is saved");
+    tell(Localization::format(
+        tr("%1 could not be read (%2) and is left as it is; the store is kept in memory only "
+           "and nothing is saved"),
+        {quoted(path_), reason}));
 }
 
 void NSUserDefaults::removeStaleTemporaries(const std::string& file) {
@@ -184,12 +189,13 @@ bool NSUserDefaults::setAside(const std::string& file, const std::string& reason
     std::string moveError;
     const auto aside = CorruptFileMover::moveAside(file, &moveError);
     if (!aside) {
-        *error = quoted(path_) + " could not be read (" + reason + ") nor moved aside (" +
-                 moveError + ")";
+        *error = Localization::format(tr("%1 could not be read (%2) nor moved aside (%3)"),
+                                      {quoted(path_), reason, moveError});
         return false;
     }
-    tell(quoted(path_) + " could not be read (" + reason + "); moved it aside to " +
-         quoted(*aside) + "; starting with an empty store");
+    tell(Localization::format(
+        tr("%1 could not be read (%2); moved it aside to %3; starting with an empty store"),
+        {quoted(path_), reason, quoted(*aside)}));
     return true;
 }
 

@@ -12,6 +12,7 @@
 #include "foundation/CorruptFileMover.h"
 #include "foundation/ErrorText.h"
 #include "foundation/FileLock.h"
+#include "foundation/Localization.h"
 #include "foundation/PlistCoder.h"
 #include "foundation/PlistFile.h"
 #include "foundation/StoredListMerge.h"
@@ -67,8 +68,8 @@ std::optional<std::string> StoreFile::unusablePath(const std::string& path) {
     if (::stat(path.c_str(), &status) != 0 || S_ISREG(status.st_mode)) {
         return std::nullopt;
     }
-    return S_ISDIR(status.st_mode) ? "it is a folder, not a file"
-                                   : "it is a special file, not a regular file";
+    return S_ISDIR(status.st_mode) ? tr("it is a folder, not a file")
+                                   : tr("it is a special file, not a regular file");
 }
 
 void StoreFile::addChanges(StoreChanges changes) {
@@ -96,11 +97,13 @@ bool StoreFile::save() {
     std::string error;
     // Something other than a regular file is refused by saveUnderLock without being opened.
     if (auto reason = unusablePath(path_) ? std::nullopt : unopenable(path_, *operations_)) {
-        error = ErrorText::quoted(path_) + " cannot be read (" + *reason + ") and is left as it is";
+        error = Localization::format(tr("%1 cannot be read (%2) and is left as it is"),
+                                     {ErrorText::quoted(path_), *reason});
     }
     if (!error.empty() || !saveUnderLock(&error)) {
         lastSaveFailed_ = true;
-        reportFailure("could not save " + ErrorText::quoted(givenPath_) + ": " + error);
+        reportFailure(Localization::format(tr("could not save %1: %2"),
+                                           {ErrorText::quoted(givenPath_), error}));
         return false;
     }
     lastSaveFailed_ = false;
@@ -134,12 +137,13 @@ bool StoreFile::saveUnderLock(std::string* error) {
         std::string moveError;
         const auto aside = CorruptFileMover::moveAside(path_, &moveError);
         if (!aside) {
-            *error = path_ + " could not be read (" + contents.reason + ") nor moved aside (" +
-                     moveError + ")";
+            *error = Localization::format(tr("%1 could not be read (%2) nor moved aside (%3)"),
+                                          {path_, contents.reason, moveError});
             return false;
         }
-        tell(path_ + " could not be read (" + contents.reason + "); moved it aside to " + *aside +
-             "; saving the values in memory");
+        tell(Localization::format(
+            tr("%1 could not be read (%2); moved it aside to %3; saving the values in memory"),
+            {path_, contents.reason, *aside}));
         // All of it counts as changed from here on, so that a write that fails now still
         // saves all of it at the next attempt, when there is no file to merge with.
         for (const auto& [key, value] : known_) {
@@ -158,8 +162,9 @@ bool StoreFile::saveUnderLock(std::string* error) {
     const std::string bytes = PlistCoder::encodeXML(merged);
     // A file the next load would set aside unread must not replace one it reads.
     if (bytes.size() > PlistFile::kLargestFile) {
-        *error = "the store would take " + std::to_string(bytes.size()) + " bytes, more than the " +
-                 std::to_string(PlistFile::kLargestFile) + " a store file may have";
+        *error = Localization::format(
+            tr("the store would take %1 bytes, more than the %2 a store file may have"),
+            {std::to_string(bytes.size()), std::to_string(PlistFile::kLargestFile)});
         return false;
     }
     if (!AtomicFileWriter::write(path_, bytes, 0600, error, *operations_)) {

@@ -6,6 +6,8 @@
 #include <set>
 #include <vector>
 
+#include "foundation/Localization.h"
+
 namespace {
 
 constexpr const char* kComponentName = "org.glyphboard.Glyphboard";
@@ -23,9 +25,9 @@ constexpr guint kBackSpaceKeycode = 14;
 constexpr int kRestoreMilliseconds = 3000;
 constexpr gulong kRestorePollMicroseconds = 10'000;
 
-const char* kNoFocus = "a key typed nothing: no application's text field has the focus";
+const char* kNoFocus = trNoop("a key typed nothing: no application's text field has the focus");
 const char* kNotInUse =
-    "a key typed nothing: the input method daemon is not using the glyphboard engine now";
+    trNoop("a key typed nothing: the input method daemon is not using the glyphboard engine now");
 
 // GLib objects as owned references.
 struct ObjectUnref {
@@ -104,7 +106,7 @@ bool IBusTypingEngine::Impl::connect(std::string& whyNot) {
     ibus_init();
     bus.reset(ibus_bus_new());
     if (!bus || !ibus_bus_is_connected(bus.get())) {
-        whyNot = "no input method daemon (ibus-daemon) answers on this session";
+        whyNot = tr("no input method daemon (ibus-daemon) answers on this session");
         return false;
     }
     g_signal_connect(bus.get(), "connected", G_CALLBACK(busConnected), this);
@@ -131,7 +133,7 @@ bool IBusTypingEngine::Impl::registerEngine(std::string& whyNot) {
     const bool registered = ibus_bus_register_component(bus.get(), component);
     g_object_unref(g_object_ref_sink(component));
     if (!registered) {
-        whyNot = "the input method daemon refused the engine";
+        whyNot = tr("the input method daemon refused the engine");
         return false;
     }
     // The engine in use before ours, unless it is ours already (left by a run that ended
@@ -168,7 +170,7 @@ void IBusTypingEngine::Impl::report(const std::string& reason) {
 // text would go nowhere.
 IBusEngine* IBusTypingEngine::Impl::focusedEngine() {
     if (!focused || focusedPath.empty()) {
-        report(engines.empty() ? kNotInUse : kNoFocus);
+        report(tr(engines.empty() ? kNotInUse : kNoFocus));
         return nullptr;
     }
     return focused;
@@ -299,7 +301,8 @@ void IBusTypingEngine::Impl::globalEngineSet(GObject* bus, GAsyncResult* result,
     if (!ibus_bus_set_global_engine_async_finish(IBUS_BUS(bus), result, &error)) {
         const std::string reason = errorText(error);
         if (const std::shared_ptr<Impl*> self = owner->lock()) {
-            (*self)->report("the input method daemon did not switch to the engine: " + reason);
+            (*self)->report(Localization::format(
+                tr("the input method daemon did not switch to the engine: %1"), {reason}));
         }
     }
 }
@@ -343,7 +346,8 @@ void IBusTypingEngine::Impl::restoreEngine(const std::string& engine,
                                            const std::string& leftConnection) {
     const gchar* address = ibus_get_address();
     if (!address) {
-        report("the input method daemon is gone; the engine " + engine + " was not set back");
+        report(Localization::format(
+            tr("the input method daemon is gone; the engine %1 was not set back"), {engine}));
         return;
     }
     GError* error = nullptr;
@@ -353,7 +357,8 @@ void IBusTypingEngine::Impl::restoreEngine(const std::string& engine,
                                           G_DBUS_CONNECTION_FLAGS_MESSAGE_BUS_CONNECTION),
         nullptr, nullptr, &error));
     if (!connection) {
-        report("cannot set the engine " + engine + " back: " + errorText(error));
+        report(Localization::format(tr("cannot set the engine %1 back: %2"),
+                                    {engine, errorText(error)}));
         return;
     }
     const auto deadline = g_get_monotonic_time() + kRestoreMilliseconds * 1000;
@@ -378,8 +383,9 @@ void IBusTypingEngine::Impl::restoreEngine(const std::string& engine,
         "SetGlobalEngine", g_variant_new("(s)", engine.c_str()), nullptr, G_DBUS_CALL_FLAGS_NONE,
         kRestoreMilliseconds, nullptr, &error);
     if (!reply) {
-        report("the input method daemon did not take back the engine " + engine + ": " +
-               errorText(error));
+        report(
+            Localization::format(tr("the input method daemon did not take back the engine %1: %2"),
+                                 {engine, errorText(error)}));
         return;
     }
     g_variant_unref(reply);

@@ -8,6 +8,7 @@
 #include <sstream>
 #include <type_traits>
 
+#include "foundation/Localization.h"
 #include "uikit/UIButton.h"
 #include "uikit/UIColor.h"
 #include "uikit/UIControl.h"
@@ -59,6 +60,16 @@ Converted<std::string> toString(const PlistValue& value) {
         return {*text, {}};
     }
     return fail<std::string>("expects a string");
+}
+
+// What a person reads (a label's text, a button's titles) is stored in English and shown in
+// the person's language; the message extraction reads the same two properties.
+Converted<std::string> toLocalizedString(const PlistValue& value) {
+    Converted<std::string> converted = toString(value);
+    if (converted.value) {
+        converted.value = tr(converted.value->c_str());
+    }
+    return converted;
 }
 
 Converted<CGRect> toRect(const PlistValue& value) {
@@ -334,7 +345,7 @@ const Setters<UIView>& viewSetters() {
 const Setters<UILabel>& labelSetters() {
     using L = UILabel;
     static const Setters<L> setters{
-        {"text", property<L>(toString, &L::setText)},
+        {"text", property<L>(toLocalizedString, &L::setText)},
         {"font", property<L>(toFont, &L::setFont)},
         {"textColor", property<L>(toColor, &L::setTextColor)},
         {"textAlignment", property<L>(toAlignment, &L::setTextAlignment)},
@@ -358,7 +369,7 @@ const Setters<UIButton>& buttonSetters() {
     static const Setters<B> setters{
         {"images", perState<B>(toImage, &B::setImageForState)},
         {"backgroundImages", perState<B>(toImage, &B::setBackgroundImageForState)},
-        {"titles", perState<B>(toString, &B::setTitleForState)},
+        {"titles", perState<B>(toLocalizedString, &B::setTitleForState)},
         {"titleColors", perState<B>(toColor, &B::setTitleColorForState)},
         {"titleFont", property<B>(toFont, &B::setTitleFont)},
     };

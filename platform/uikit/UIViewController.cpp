@@ -2,6 +2,8 @@
 
 #include <cstdio>
 
+#include "foundation/ErrorText.h"
+#include "foundation/Localization.h"
 #include "foundation/NSBundle.h"
 #include "uikit/UINib.h"
 #include "uikit/UIView.h"
@@ -57,8 +59,10 @@ void UIViewController::loadView() {
             return;
         }
     }
-    std::fprintf(stderr, "glyphboard: the view hierarchy \"%s\" has no view at its top\n",
-                 nibName_.c_str());
+    const std::string line =
+        Localization::format(tr("glyphboard: the view hierarchy %1 has no view at its top"),
+                             {ErrorText::quoted(nibName_)});
+    std::fprintf(stderr, "%s\n", line.c_str());
 }
 
 void UIViewController::updateViewConstraints() {

@@ -4,11 +4,12 @@
 #include <utility>
 
 #include "foundation/ErrorText.h"
+#include "foundation/Localization.h"
 #include "foundation/TextKeysyms.h"
 
 namespace {
 
-constexpr const char* kConnectionLost = "the connection to the compositor was lost";
+constexpr const char* kConnectionLost = trNoop("the connection to the compositor was lost");
 
 }  // namespace
 
@@ -22,7 +23,7 @@ VirtualKeyboardTyper::VirtualKeyboardTyper(std::unique_ptr<VirtualKeyboardDevice
     // applications learn of it, so it gets its keymap now rather than with the first key.
     sendKeymap();
     if (!device_->flush()) {
-        report(kConnectionLost);
+        report(tr(kConnectionLost));
     }
 }
 
@@ -39,8 +40,8 @@ std::optional<std::size_t> VirtualKeyboardTyper::characterKeycodesFrom(const cha
         count = std::stoul(text);
     }
     if (count < 1 || count > kCharacterKeycodes) {
-        error = "the number of keycodes " + ErrorText::quoted(text) + " is not one from 1 to " +
-                std::to_string(kCharacterKeycodes);
+        error = Localization::format(tr("the number of keycodes %1 is not one from 1 to %2"),
+                                     {ErrorText::quoted(text), std::to_string(kCharacterKeycodes)});
         return std::nullopt;
     }
     return count;
@@ -108,7 +109,7 @@ void VirtualKeyboardTyper::type(const std::vector<VirtualKeymapPlan::Keysym>& ke
         }
     }
     if (!device_->flush() || !sent) {
-        report(kConnectionLost);
+        report(tr(kConnectionLost));
     }
 }
 
@@ -125,8 +126,8 @@ bool VirtualKeyboardTyper::sendKeymap() {
     if (!device_->setKeymap(*text) || !device_->clearModifiers()) {
         keymapSent_ = false;
         // A lost connection is told as such, once, whatever it stopped.
-        report(device_->flush() ? "the virtual keyboard's keymap could not be sent"
-                                : kConnectionLost);
+        report(device_->flush() ? tr("the virtual keyboard's keymap could not be sent")
+                                : tr(kConnectionLost));
         return false;
     }
     keymapSent_ = true;

@@ -11,6 +11,7 @@
 #include <utility>
 
 #include "foundation/FileLock.h"
+#include "foundation/Localization.h"
 
 namespace {
 
@@ -155,7 +156,8 @@ InstanceSocket::Claim InstanceSocket::claim(const InstanceSocketPath::Place& pla
     {
         const Descriptor client(::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0));
         if (client.get() < 0) {
-            claim.error = std::string("cannot make a socket: ") + std::strerror(errno);
+            claim.error =
+                Localization::format(tr("cannot make a socket: %1"), {std::strerror(errno)});
             return claim;
         }
         if (::connect(client.get(), generic, sizeof address) == 0) {
@@ -170,12 +172,13 @@ InstanceSocket::Claim InstanceSocket::claim(const InstanceSocketPath::Place& pla
                     return claim;
                 }
             }
-            claim.error =
-                "the keyboard that runs on this display does not answer at " + place.socket;
+            claim.error = Localization::format(
+                tr("the keyboard that runs on this display does not answer at %1"), {place.socket});
             return claim;
         }
         if (errno != ECONNREFUSED && errno != ENOENT) {
-            claim.error = "cannot reach " + place.socket + ": " + std::strerror(errno);
+            claim.error = Localization::format(tr("cannot reach %1: %2"),
+                                               {place.socket, std::strerror(errno)});
             return claim;
         }
         // Refused: the socket outlived its keyboard (it was killed). Only a socket is
@@ -189,7 +192,8 @@ InstanceSocket::Claim InstanceSocket::claim(const InstanceSocketPath::Place& pla
     Descriptor server(::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0));
     if (server.get() < 0 || ::bind(server.get(), generic, sizeof address) != 0 ||
         ::listen(server.get(), 8) != 0) {
-        claim.error = "cannot listen at " + place.socket + ": " + std::strerror(errno);
+        claim.error = Localization::format(tr("cannot listen at %1: %2"),
+                                           {place.socket, std::strerror(errno)});
         return claim;
     }
     struct stat status {};

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "foundation/Localization.h"
+
 const std::vector<std::string>& WaylandRequiredGlobals::interfaces() {
     // The layer shell and the virtual keyboard are what compositors leave out; the others
     // are the core that any compositor offers, named for a compositor that is no desktop.
@@ -18,8 +20,9 @@ std::optional<std::string> WaylandRequiredGlobals::missing(
         if (std::find(offered.begin(), offered.end(), name) != offered.end()) {
             continue;
         }
-        line += line.empty() ? "the compositor offers no " : " and no ";
-        line += name;
+        // TRANSLATORS: the names are the Wayland interfaces the program needs.
+        line = line.empty() ? Localization::format(tr("the compositor offers no %1"), {name})
+                            : Localization::format(tr("%1 and no %2"), {line, name});
     }
     if (line.empty()) {
         return std::nullopt;

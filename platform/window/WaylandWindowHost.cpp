@@ -14,6 +14,7 @@
 #include <utility>
 #include <vector>
 
+#include "foundation/Localization.h"
 #include "foundation/NSRunLoop.h"
 #include "uikit/UIWindow.h"
 #include "waylandprotocols/layer-shell-client.h"
@@ -281,8 +282,8 @@ void WaylandWindowHost::Impl::connect() {
         if (compositor == nullptr) {
             std::erase(usable, std::string(wl_compositor_interface.name));
         }
-        throw std::runtime_error(
-            WaylandRequiredGlobals::missing(usable).value_or("the compositor cannot show panels"));
+        throw std::runtime_error(WaylandRequiredGlobals::missing(usable).value_or(
+            tr("the compositor cannot show panels")));
     }
 }
 

@@ -3,6 +3,7 @@
 #include <utility>
 #include <vector>
 
+#include "foundation/Localization.h"
 #include "foundation/TextKeysyms.h"
 
 KeyTyper::KeyTyper(std::unique_ptr<TypingKeyboard> keyboard, Reporter reporter)
@@ -43,8 +44,8 @@ KeyTyper::Batch KeyTyper::planBatch(std::int64_t now) {
                 stroke = TypingKeyboard::KeyStroke{*carrying, false};
             } else if (pool.empty()) {
                 report(
-                    "the keyboard has no spare keycode, so characters missing from the "
-                    "keymap cannot be typed");
+                    tr("the keyboard has no spare keycode, so characters missing from the "
+                       "keymap cannot be typed"));
                 continue;
             } else if (const auto free = pool.keycodeToRemap(now)) {
                 batch.remaps.emplace_back(*free, keysym);

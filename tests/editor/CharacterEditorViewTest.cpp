@@ -101,6 +101,33 @@ TEST_F(CharacterEditorViewTest, TheSpaceButtonNeedsThreeHundredTwentyPoints) {
     }
 }
 
+TEST_F(CharacterEditorViewTest, ASpaceButtonWhoseTitleIsWiderGrowsToHoldIt) {
+    // The English title keeps the usual width; a longer one (a translation's) is not cut.
+    struct Case {
+        const char* title;
+        bool wider;
+    };
+    const Case cases[] = {{"space", false}, {"Leertaste, breiter als sonst", true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.title);
+        editor->spaceButton()->setTitleForState(c.title, UIControlStateNormal);
+        editor->setFrame(CGRectMake(0, 0, 375, 44));
+        editor->setNeedsLayout();
+        editor->layoutIfNeeded();
+        NSRunLoop::mainRunLoop().advance(0.3);
+        const CGFloat width = editor->spaceButtonWidthLayoutConstraint()->constant();
+        const CGFloat title = editor->spaceButton()->intrinsicContentSize().width -
+                              UIButton::kContentPadding.left - UIButton::kContentPadding.right;
+        if (c.wider) {
+            EXPECT_GT(width, 50.0);
+            EXPECT_GE(width, title);
+        } else {
+            EXPECT_EQ(width, 50.0);
+        }
+        EXPECT_EQ(editor->spaceButton()->frame().size.width, width);
+    }
+}
+
 TEST_F(CharacterEditorViewTest, TheScrollCheckBringsTheCursorOntoTheNearerEdgeOfTheStrip) {
     struct Case {
         CGFloat cursorX;

@@ -2,6 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
+#include <optional>
+#include <string>
+
+#include "foundation/Localization.h"
+#include "keyboard/KeyboardListEditor.h"
 #include "keyboard/KeyboardTestFixture.h"
 
 TEST(KeyboardModeTable, NamesEveryModeAndReadsNamesAndNumbersBack) {
@@ -95,4 +101,35 @@ TEST_F(KeyboardModeRestartTest, ANumberThatNamesNoModeCountsAsNormal) {
     keyboard()->setKeyboardState(std::int32_t{7});
     EXPECT_EQ(keyboard()->keyboardState(), KeyboardMode::NORMAL);
     EXPECT_EQ(store().stringForKey("lastKeyboardState"), "NORMAL");
+}
+
+namespace {
+
+const char* topLineCatalogue(const char* english) {
+    const std::map<std::string, const char*> kTranslations{
+        {"Recently Used", "Zuletzt verwendet"},
+        {"Tap Trash Again To Clear Recents", "Zum Leeren erneut auf den Papierkorb tippen"},
+        {"glyphboard: the favourite %1 is not kept: it holds characters a stored file "
+         "cannot hold",
+         "glyphboard: der Favorit %1 wird nicht behalten"}};
+    const auto found = kTranslations.find(english);
+    return found == kTranslations.end() ? english : found->second;
+}
+
+}  // namespace
+
+TEST(KeyboardModeTable, TheTopLineAndTheListMessagesAreShownInThePersonsLanguage) {
+    Localization::startForTesting(&topLineCatalogue);
+    const std::optional<std::string> history =
+        KeyboardModeTable::topLabelText(KeyboardMode::HISTORY);
+    const std::string trash = KeyboardListEditor::messageText(ListMessage::TapTrashAgain);
+    const std::string favourite =
+        KeyboardListEditor::messageText(ListMessage::FavoriteUnstorable, "\"x\"");
+    Localization::stopForTesting();
+    EXPECT_EQ(history, "Zuletzt verwendet");
+    EXPECT_EQ(trash, "Zum Leeren erneut auf den Papierkorb tippen");
+    EXPECT_EQ(favourite, "glyphboard: der Favorit \"x\" wird nicht behalten");
+    // The stored name of a mode is the store's, never translated.
+    EXPECT_STREQ(KeyboardModeTable::storedName(KeyboardMode::HISTORY), "HISTORY");
+    EXPECT_EQ(KeyboardModeTable::topLabelText(KeyboardMode::HISTORY), "Recently Used");
 }

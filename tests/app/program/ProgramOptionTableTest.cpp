@@ -37,7 +37,8 @@ TEST(ProgramOptionTable, PutsADescriptionBesideAShortSynopsisAndBelowALongOne) {
     std::string expected;
     for (const ProgramOptionTable::Row& row : ProgramOptionTable::rows()) {
         SCOPED_TRACE(row.name);
-        ASSERT_FALSE(row.help.empty());
+        const std::vector<std::string> lines = row.helpLines();
+        ASSERT_FALSE(lines.empty());
         const std::string synopsis = "  " + row.synopsis();
         // Beside its synopsis a description keeps two spaces from it.
         if (synopsis.size() + 2 <= column.size()) {
@@ -45,9 +46,9 @@ TEST(ProgramOptionTable, PutsADescriptionBesideAShortSynopsisAndBelowALongOne) {
         } else {
             expected += synopsis + "\n" + column;
         }
-        for (std::size_t i = 0; i < row.help.size(); ++i) {
-            expected += (i > 0 ? "\n" + column : "") + row.help[i];
-            EXPECT_LE(column.size() + row.help[i].size(), 80u);
+        for (std::size_t i = 0; i < lines.size(); ++i) {
+            expected += (i > 0 ? "\n" + column : "") + lines[i];
+            EXPECT_LE(column.size() + lines[i].size(), 80u);
         }
         expected += "\n";
     }

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -10,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "foundation/Localization.h"
 #include "foundation/NSBundle.h"
 #include "foundation/NSLog.h"
 #include "foundation/PlistCoder.h"
@@ -185,6 +187,36 @@ TEST_F(UINibTest, BuildsTheHierarchyWithItsPropertiesAsWritten) {
 
     auto* badge = dynamic_cast<TestBadge*>(root->subviews()[3].get());
     ASSERT_NE(badge, nullptr);
+    EXPECT_EQ(badge->badgeText, "new");
+}
+
+namespace {
+
+const char* panelCatalogue(const char* english) {
+    const std::map<std::string, const char*> kTranslations{
+        {"Hello", "Hallo"}, {"OK", "Gut"}, {"Done", "Fertig"}, {"new", "neu"}};
+    const auto found = kTranslations.find(english);
+    return found == kTranslations.end() ? english : found->second;
+}
+
+}  // namespace
+
+TEST_F(UINibTest, ShowsTheTranslationOfALabelsTextAndAButtonsTitles) {
+    Localization::startForTesting(&panelCatalogue);
+    const auto objects =
+        UINib::loadNibNamedOwnerOptions("Panel", std::make_shared<RecordingOwner>(), {}, &bundle_);
+    Localization::stopForTesting();
+    ASSERT_FALSE(objects.empty());
+    auto* root = as<UIView>(objects[0]);
+    ASSERT_NE(root, nullptr);
+    auto* title = dynamic_cast<UILabel*>(root->viewWithTag(100));
+    auto* ok = dynamic_cast<UIButton*>(root->viewWithTag(200));
+    auto* badge = dynamic_cast<TestBadge*>(root->subviews()[3].get());
+    ASSERT_TRUE(title && ok && badge);
+    EXPECT_EQ(title->text(), "Hallo");
+    EXPECT_EQ(ok->titleForState(UIControlStateNormal), "Gut");
+    EXPECT_EQ(ok->titleForState(UIControlStateSelected), "Fertig");
+    // What is no label's text or button's title is the program's own, and never translated.
     EXPECT_EQ(badge->badgeText, "new");
 }
 
