@@ -16,6 +16,8 @@
 #include <thread>
 #include <vector>
 
+#include "accessibility/AccessibilityBridge.h"
+#include "accessibility/AccessibilityBusPresence.h"
 #include "foundation/ErrorText.h"
 #include "foundation/HeapPages.h"
 #include "foundation/NSBundle.h"
@@ -32,6 +34,8 @@
 #include "program/ExitSignalWatcher.h"
 #include "program/HostSession.h"
 #include "program/KeyHoverTooltip.h"
+#include "program/KeySpokenName.h"
+#include "program/KeyboardAccessibleTree.h"
 #include "program/KeyboardSearchInput.h"
 #include "program/PanelSearchFocus.h"
 #include "program/ProgramOptions.h"
@@ -206,8 +210,10 @@ int runSearch(const ProgramOptions& options) {
 
 // The keyboard's search finds over the program's index, with the keyboard's keys and then
 // the person's recently used and favourites first among equals. An index that cannot be read
-// is told once; the keyboard then finds nothing.
-void giveKeyboardASearch(const std::shared_ptr<HostSession>& session) {
+// is told once; the keyboard then finds nothing. The finder is answered for the keys' spoken
+// names too.
+std::shared_ptr<SymbolSearchFinder> giveKeyboardASearch(
+    const std::shared_ptr<HostSession>& session) {
     constexpr std::size_t kMostFoundKeys = 200;
     const FontDescription font = KeyboardKeySize::keyFont()->fontDescription();
     auto finder = std::make_shared<SymbolSearchFinder>(SymbolSearchFinder::Options{
@@ -234,6 +240,19 @@ void giveKeyboardASearch(const std::shared_ptr<HostSession>& session) {
         }
         return texts;
     });
+    return finder;
+}
+
+// A key's short name in the person's language, as the search names the symbol itself.
+KeySpokenName::ShortName spokenShortName(const std::shared_ptr<SymbolSearchFinder>& finder) {
+    return [finder](const std::string& text) -> std::optional<std::string> {
+        for (const SymbolSearch::Result& result : finder->results(text)) {
+            if (result.rank == SymbolSearch::Rank::ExactName) {
+                return result.name;
+            }
+        }
+        return std::nullopt;
+    };
 }
 
 int runHeadless(const ProgramOptions& options) {
@@ -538,7 +557,7 @@ int runWindow(const ProgramOptions& options, InstanceSocket* instance) {
     std::optional<TypingTextProxy> focusedProxy;
     auto session = std::make_shared<HostSession>(options.keyboardSize(),
                                                  windowAppearance(options, target), !focused);
-    giveKeyboardASearch(session);
+    const std::shared_ptr<SymbolSearchFinder> finder = giveKeyboardASearch(session);
     if (focused) {
         focusedProxy.emplace(
             session->field(),
@@ -603,12 +622,37 @@ int runWindow(const ProgramOptions& options, InstanceSocket* instance) {
     if (!keyboardLoaded(*session)) {
         return kCannotStart;
     }
+    // The GLib main context serves the input method bus and the accessibility bus alike.
+    std::optional<GLibContextPump> ownPump;
+    GLibContextPump* pump = typing.inputMethod ? &*typing.pump : nullptr;
+    // Only a desktop with an accessibility bus pays for the tree of accessible objects.
+    std::optional<KeyboardAccessibleTree> accessibleTree;
+    std::unique_ptr<AccessibilityBridge> accessibility;
+    if (AccessibilityBusPresence::present()) {
+        if (pump == nullptr) {
+            pump = &ownPump.emplace();
+        }
+        accessibleTree.emplace(*session, KeySpokenName(spokenShortName(finder)));
+        std::string whyNot;
+        accessibility = AccessibilityBridge::start(
+            accessibleTree->tree(),
+            [&accessibleTree](const std::string& id) { accessibleTree->perform(id); }, whyNot);
+        if (!accessibility) {
+            std::cerr << "glyphboard: screen readers cannot read the keyboard: " << whyNot << "\n";
+        }
+    }
     WindowHost::WaitSource waitSource;
-    if (typing.inputMethod) {
-        GLibContextPump& pump = *typing.pump;
+    if (pump != nullptr) {
+        // What is on screen is shown on the accessibility bus before each wait, after
+        // whatever the last round changed.
         waitSource = {
-            [&pump](std::vector<pollfd>& descriptors) { return pump.prepare(descriptors); },
-            [&pump](const std::vector<pollfd>& descriptors) { pump.dispatch(descriptors); }};
+            [pump, &accessibility, &accessibleTree](std::vector<pollfd>& descriptors) {
+                if (accessibility) {
+                    accessibility->update(accessibleTree->tree());
+                }
+                return pump->prepare(descriptors);
+            },
+            [pump](const std::vector<pollfd>& descriptors) { pump->dispatch(descriptors); }};
     }
     if (instance) {
         instance->setHandler(
@@ -663,6 +707,8 @@ int runWindow(const ProgramOptions& options, InstanceSocket* instance) {
         });
     }
     const int status = host->run();
+    // The keyboard leaves the accessibility bus before it goes.
+    accessibility.reset();
     if (instance) {
         // Starts from now on find no keyboard to show, and start their own.
         instance->setHandler(nullptr);
