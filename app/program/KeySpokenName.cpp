@@ -31,7 +31,8 @@ std::string KeySpokenName::findName(const std::string& text) const {
         }
     }
     std::vector<char32_t> characters;
-    for (const SymbolDescription::CodePoint& codePoint : SymbolDescription(text).codePoints()) {
+    const SymbolDescription description(text);
+    for (const SymbolDescription::CodePoint& codePoint : description.codePoints()) {
         if (!isPresentationSelector(codePoint.value)) {
             characters.push_back(codePoint.value);
         }
