@@ -111,11 +111,18 @@ AccessibleNode KeyboardAccessibleTree::gridNode() {
             node.name = "Clear recently used";
         } else {
             node.name = names_.nameOf(key.text);
-            node.description = SymbolDescription(key.text).labelLine();
+            node.description = codePointsOf(key.text);
         }
         grid.children.push_back(std::move(node));
     }
     return grid;
+}
+
+const std::string& KeyboardAccessibleTree::codePointsOf(const std::string& text) {
+    if (const auto found = codePoints_.find(text); found != codePoints_.end()) {
+        return found->second;
+    }
+    return codePoints_.emplace(text, SymbolDescription(text).labelLine()).first->second;
 }
 
 bool KeyboardAccessibleTree::perform(const std::string& id) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <string>
+#include <unordered_map>
 
 #include "accessibility/AccessibleNode.h"
 #include "program/KeySpokenName.h"
@@ -30,7 +31,10 @@ private:
     AccessibleNode gridNode();
     bool tapKey(const std::string& id);
     bool pressModeKey(const std::string& id);
+    // "U+00A9", kept once found, as the grid shows the same keys again at every scroll.
+    const std::string& codePointsOf(const std::string& text);
 
     HostSession& session_;
     KeySpokenName names_;
+    std::unordered_map<std::string, std::string> codePoints_;
 };

@@ -138,3 +138,21 @@ TEST_F(KeyboardAccessibleTreeTest, AnIdOfNothingOnScreenDoesNothing) {
     }
     EXPECT_EQ(session->field().text(), "");
 }
+
+TEST_F(KeyboardAccessibleTreeTest, AKeysActionDeletesAFavouriteWhileTheyAreEdited) {
+    KeyboardAccessibleTree model(*session, unicodeNames());
+    session->keyboard()->lists().setFavorites({"\u00a9", "\u2192"});
+    ASSERT_TRUE(model.perform("mode favorites"));
+    advance(1);
+    ASSERT_TRUE(model.perform("mode favoriteEdit"));
+    advance(1);
+    ASSERT_EQ(session->keyboard()->keyQuery().mode(), KeyboardMode::FAVORITES_EDIT);
+    const AccessibleNode grid = gridOf(model.tree());
+    const AccessibleNode* copyright = keyWithDescription(grid, "U+00A9");
+    ASSERT_NE(copyright, nullptr);
+    EXPECT_TRUE(model.perform(copyright->id));
+    advance(1);
+    EXPECT_EQ(session->keyboard()->lists().favorites(), std::vector<std::string>{"\u2192"});
+    EXPECT_EQ(session->field().text(), "");
+    EXPECT_EQ(keyWithDescription(gridOf(model.tree()), "U+00A9"), nullptr);
+}
