@@ -1,12 +1,11 @@
-#include "accessibility/AtkAccessibilityBridge.h"
+#include "atspi/AtkAccessibilityBridge.h"
 
 #include <atk-bridge.h>
 
 #include <algorithm>
 #include <utility>
 
-#include "accessibility/AtkAccessibleObject.h"
-#include "foundation/NSRunLoop.h"
+#include "atspi/AtkAccessibleObject.h"
 
 namespace {
 
@@ -38,18 +37,8 @@ void installUtility() {
 
 }  // namespace
 
-std::unique_ptr<AccessibilityBridge> AccessibilityBridge::start(const AccessibleNode& root,
-                                                                ActionHandler actions,
-                                                                std::string& whyNot) {
-    if (currentRoot != nullptr) {
-        whyNot = "an accessibility bridge already runs";
-        return nullptr;
-    }
-    auto bridge = std::make_unique<AtkAccessibilityBridge>(root, std::move(actions));
-    if (!bridge->join(whyNot)) {
-        return nullptr;
-    }
-    return bridge;
+bool AtkAccessibilityBridge::isRunning() {
+    return currentRoot != nullptr;
 }
 
 AtkAccessibilityBridge::AtkAccessibilityBridge(const AccessibleNode& root, ActionHandler actions)
@@ -109,8 +98,7 @@ AtkObject* AtkAccessibilityBridge::mirror(const AccessibleNode& node,
         object = found->second;
         AtkAccessibleObject::update(object, node);
     } else {
-        object =
-            AtkAccessibleObject::create(node, [this](const std::string& id) { queueAction(id); });
+        object = AtkAccessibleObject::create(node, [this](const std::string& id) { actions_(id); });
         objects_.emplace(node.id, object);
     }
     std::vector<AtkObject*> children;
@@ -120,18 +108,4 @@ AtkObject* AtkAccessibilityBridge::mirror(const AccessibleNode& node,
     }
     AtkAccessibleObject::setChildren(object, children);
     return object;
-}
-
-void AtkAccessibilityBridge::queueAction(const std::string& id) {
-    pendingActions_.push_back(id);
-    if (!actionWork_.isScheduled()) {
-        actionWork_ = NSRunLoop::mainRunLoop().scheduleOwnedAfter(0, [this] { runActions(); });
-    }
-}
-
-void AtkAccessibilityBridge::runActions() {
-    const std::vector<std::string> ids = std::exchange(pendingActions_, {});
-    for (const std::string& id : ids) {
-        actions_(id);
-    }
 }

@@ -7,11 +7,12 @@
 #include <vector>
 
 #include "accessibility/AccessibilityBridge.h"
-#include "foundation/ScheduledWork.h"
 
 // The bridge through ATK and its AT-SPI adaptor: the adaptor speaks the bus's protocol for
 // any ATK tree, so the program keeps only the tree of AtkObjects (AtkAccessibleObject), one
-// per id, and the application's root that ATK's utility class hands the adaptor.
+// per id, and the application's root that ATK's utility class hands the adaptor. It lives in
+// a module of its own, which the program loads only when a bus runs; its actions are called
+// from the bus's call.
 class AtkAccessibilityBridge final : public AccessibilityBridge {
 public:
     AtkAccessibilityBridge(const AccessibleNode& root, ActionHandler actions);
@@ -19,6 +20,8 @@ public:
     AtkAccessibilityBridge(const AtkAccessibilityBridge&) = delete;
     AtkAccessibilityBridge& operator=(const AtkAccessibilityBridge&) = delete;
 
+    // Whether a bridge runs in the process; ATK knows one root.
+    static bool isRunning();
     // Joins the bus; false, with the reason, when the adaptor could not.
     bool join(std::string& whyNot);
     void update(const AccessibleNode& root) override;
@@ -26,16 +29,10 @@ public:
 private:
     // The node's object, made and given its node and children (depth first).
     AtkObject* mirror(const AccessibleNode& node, std::vector<std::string>& seen);
-    // Queues the action of the object with the id; the queue runs on the run loop.
-    void queueAction(const std::string& id);
-    void runActions();
-
     ActionHandler actions_;
     AccessibleNode shown_;
     // Each object held once, by id.
     std::unordered_map<std::string, AtkObject*> objects_;
     AtkObject* root_ = nullptr;
-    std::vector<std::string> pendingActions_;
-    ScheduledWork actionWork_;
     bool joined_ = false;
 };

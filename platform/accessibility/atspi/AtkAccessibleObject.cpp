@@ -1,4 +1,4 @@
-#include "accessibility/AtkAccessibleObject.h"
+#include "atspi/AtkAccessibleObject.h"
 
 #include <algorithm>
 #include <cstddef>
