@@ -255,6 +255,17 @@ KeySpokenName::ShortName spokenShortName(const std::shared_ptr<SymbolSearchFinde
     };
 }
 
+// The keyboard on the accessibility bus, or none, said why, when it cannot join.
+std::unique_ptr<AccessibilityBridge> startAccessibility(KeyboardAccessibleTree& tree) {
+    std::string whyNot;
+    auto bridge = AccessibilityBridge::start(
+        tree.tree(), [&tree](const std::string& id) { tree.perform(id); }, whyNot);
+    if (!bridge) {
+        std::cerr << "glyphboard: screen readers cannot read the keyboard: " << whyNot << "\n";
+    }
+    return bridge;
+}
+
 int runHeadless(const ProgramOptions& options) {
     NSRunLoop::resetMainRunLoop();
     UIScreen::mainScreen().setScale(options.scale.value_or(2));
@@ -633,20 +644,19 @@ int runWindow(const ProgramOptions& options, InstanceSocket* instance) {
             pump = &ownPump.emplace();
         }
         accessibleTree.emplace(*session, KeySpokenName(spokenShortName(finder)));
-        std::string whyNot;
-        accessibility = AccessibilityBridge::start(
-            accessibleTree->tree(),
-            [&accessibleTree](const std::string& id) { accessibleTree->perform(id); }, whyNot);
-        if (!accessibility) {
-            std::cerr << "glyphboard: screen readers cannot read the keyboard: " << whyNot << "\n";
-        }
     }
     WindowHost::WaitSource waitSource;
     if (pump != nullptr) {
-        // What is on screen is shown on the accessibility bus before each wait, after
-        // whatever the last round changed.
+        // The bridge joins the bus at the first wait, once the window's first picture is on
+        // screen, so that naming the keys does not hold the picture back. Before each wait
+        // it shows what is on screen, after whatever the last round changed.
         waitSource = {
-            [pump, &accessibility, &accessibleTree](std::vector<pollfd>& descriptors) {
+            [pump, &accessibility, &accessibleTree,
+             joined = false](std::vector<pollfd>& descriptors) mutable {
+                if (accessibleTree && !joined) {
+                    joined = true;
+                    accessibility = startAccessibility(*accessibleTree);
+                }
                 if (accessibility) {
                     accessibility->update(accessibleTree->tree());
                 }
