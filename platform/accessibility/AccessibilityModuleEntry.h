@@ -16,4 +16,4 @@ using StartAccessibilityBridgeFunction =
 inline constexpr const char* kStartAccessibilityBridgeSymbol =
     "glyphboard_start_accessibility_bridge";
 // Where the module lies, from the program's folder, built and installed alike.
-inline constexpr const char* kAccessibilityModulePath = "../lib/glyphboard/glyphboard-atspi.so";
+inline constexpr const char* kAccessibilityModulePath = "../libexec/glyphboard/glyphboard-atspi.so";
