@@ -16,6 +16,8 @@
 #include <thread>
 #include <vector>
 
+#include "accessibility/AccessibilityBridge.h"
+#include "accessibility/AccessibilityBusPresence.h"
 #include "foundation/ErrorText.h"
 #include "foundation/HeapPages.h"
 #include "foundation/Localization.h"
@@ -33,6 +35,8 @@
 #include "program/ExitSignalWatcher.h"
 #include "program/HostSession.h"
 #include "program/KeyHoverTooltip.h"
+#include "program/KeySpokenName.h"
+#include "program/KeyboardAccessibleTree.h"
 #include "program/KeyboardSearchInput.h"
 #include "program/PanelSearchFocus.h"
 #include "program/ProgramLocalization.h"
@@ -213,8 +217,10 @@ int runSearch(const ProgramOptions& options) {
 
 // The keyboard's search finds over the program's index, with the keyboard's keys and then
 // the person's recently used and favourites first among equals. An index that cannot be read
-// is told once; the keyboard then finds nothing.
-void giveKeyboardASearch(const std::shared_ptr<HostSession>& session) {
+// is told once; the keyboard then finds nothing. The finder is answered for the keys' spoken
+// names too.
+std::shared_ptr<SymbolSearchFinder> giveKeyboardASearch(
+    const std::shared_ptr<HostSession>& session) {
     constexpr std::size_t kMostFoundKeys = 200;
     const FontDescription font = KeyboardKeySize::keyFont()->fontDescription();
     auto finder = std::make_shared<SymbolSearchFinder>(SymbolSearchFinder::Options{
@@ -243,6 +249,30 @@ void giveKeyboardASearch(const std::shared_ptr<HostSession>& session) {
         }
         return texts;
     });
+    return finder;
+}
+
+// A key's short name in the person's language, as the search names the symbol itself.
+KeySpokenName::ShortName spokenShortName(const std::shared_ptr<SymbolSearchFinder>& finder) {
+    return [finder](const std::string& text) -> std::optional<std::string> {
+        for (const SymbolSearch::Result& result : finder->results(text)) {
+            if (result.rank == SymbolSearch::Rank::ExactName) {
+                return result.name;
+            }
+        }
+        return std::nullopt;
+    };
+}
+
+// The keyboard on the accessibility bus, or none, said why, when it cannot join.
+std::unique_ptr<AccessibilityBridge> startAccessibility(KeyboardAccessibleTree& tree) {
+    std::string whyNot;
+    auto bridge = AccessibilityBridge::start(
+        tree.tree(), [&tree](const std::string& id) { tree.perform(id); }, whyNot);
+    if (!bridge) {
+        std::cerr << "glyphboard: screen readers cannot read the keyboard: " << whyNot << "\n";
+    }
+    return bridge;
 }
 
 int runHeadless(const ProgramOptions& options) {
@@ -557,6 +587,7 @@ int runWindow(const ProgramOptions& options, InstanceSocket* instance) {
     std::optional<TypingTextProxy> focusedProxy;
     auto session = std::make_shared<HostSession>(options.keyboardSize(),
                                                  windowAppearance(options, target), !focused);
+    const std::shared_ptr<SymbolSearchFinder> finder = giveKeyboardASearch(session);
     if (focused) {
         focusedProxy.emplace(
             session->field(),
@@ -574,9 +605,10 @@ int runWindow(const ProgramOptions& options, InstanceSocket* instance) {
     }
     // The compositor's virtual keyboard types only for a panel of the compositor's own.
     const bool waylandPanel = focused && typing.virtualKeys;
-    // The compositor's panel never has the keyboard, which the search's query needs.
-    if (!waylandPanel) {
-        giveKeyboardASearch(session);
+    // The compositor's panel never has the keyboard, which the search's query needs; its
+    // finder still names the keys for screen readers.
+    if (waylandPanel) {
+        session->setSearchFinder(nullptr);
     }
     std::unique_ptr<WindowHost> host;
     try {
@@ -631,12 +663,36 @@ int runWindow(const ProgramOptions& options, InstanceSocket* instance) {
     if (!keyboardLoaded(*session)) {
         return kCannotStart;
     }
+    // The GLib main context serves the input method bus and the accessibility bus alike.
+    std::optional<GLibContextPump> ownPump;
+    GLibContextPump* pump = typing.inputMethod ? &*typing.pump : nullptr;
+    // Only a desktop with an accessibility bus pays for the tree of accessible objects.
+    std::optional<KeyboardAccessibleTree> accessibleTree;
+    std::unique_ptr<AccessibilityBridge> accessibility;
+    if (AccessibilityBusPresence::present()) {
+        if (pump == nullptr) {
+            pump = &ownPump.emplace();
+        }
+        accessibleTree.emplace(*session, KeySpokenName(spokenShortName(finder)));
+    }
     WindowHost::WaitSource waitSource;
-    if (typing.inputMethod) {
-        GLibContextPump& pump = *typing.pump;
+    if (pump != nullptr) {
+        // The bridge joins the bus at the first wait, once the window's first picture is on
+        // screen, so that naming the keys does not hold the picture back. Before each wait
+        // it shows what is on screen, after whatever the last round changed.
         waitSource = {
-            [&pump](std::vector<pollfd>& descriptors) { return pump.prepare(descriptors); },
-            [&pump](const std::vector<pollfd>& descriptors) { pump.dispatch(descriptors); }};
+            [pump, &accessibility, &accessibleTree,
+             joined = false](std::vector<pollfd>& descriptors) mutable {
+                if (accessibleTree && !joined) {
+                    joined = true;
+                    accessibility = startAccessibility(*accessibleTree);
+                }
+                if (accessibility) {
+                    accessibility->update(accessibleTree->tree());
+                }
+                return pump->prepare(descriptors);
+            },
+            [pump](const std::vector<pollfd>& descriptors) { pump->dispatch(descriptors); }};
     }
     if (instance) {
         instance->setHandler(
@@ -691,6 +747,8 @@ int runWindow(const ProgramOptions& options, InstanceSocket* instance) {
         });
     }
     const int status = host->run();
+    // The keyboard leaves the accessibility bus before it goes.
+    accessibility.reset();
     if (instance) {
         // Starts from now on find no keyboard to show, and start their own.
         instance->setHandler(nullptr);

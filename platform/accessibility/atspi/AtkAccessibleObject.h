@@ -1,0 +1,32 @@
+#pragma once
+
+#include <atk/atk.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "accessibility/AccessibleNode.h"
+
+// An object of the tree as ATK sees it: an AtkObject that answers from the node it was last
+// given (its children apart, which are objects of their own) and offers the action "click"
+// where the node has it. An entry's object also offers its text (AtkText). Whoever holds
+// the objects (AtkAccessibilityBridge) gives them their nodes and children and tells the bus
+// of the changes, through update() and setChildren().
+namespace AtkAccessibleObject {
+
+using Action = std::function<void(const std::string& id)>;
+
+// A new object for the node, with one reference for the caller; action is called with the
+// node's id when the object's action is done.
+AtkObject* create(const AccessibleNode& node, Action action);
+// Gives the object the node's name, description, states and text, telling the bus of each
+// change. The node's children are ignored.
+void update(AtkObject* object, const AccessibleNode& node);
+// Gives the object its children in order, telling the bus of those removed and added.
+void setChildren(AtkObject* object, const std::vector<AtkObject*>& children);
+// The object's object went from the screen: it answers as defunct from now on and lets go
+// of its children.
+void retire(AtkObject* object);
+
+}  // namespace AtkAccessibleObject

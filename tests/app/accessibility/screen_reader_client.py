@@ -1,0 +1,137 @@
+#!/usr/bin/python3
+"""A screen reader's view of the keyboard, for the accessibility test.
+
+Run inside a session bus of its own (dbus-run-session) with DISPLAY set: starts the
+accessibility bus, starts the program (argv[1], with the rest as its arguments), finds it
+on the bus, checks its keys and presses some. Exits 0 when all went as a screen reader
+needs, 77 when a tool is missing, 1 with a line on stderr otherwise.
+"""
+
+import os
+import subprocess
+import sys
+import time
+
+SKIP = 77
+LAUNCHER = "/usr/libexec/at-spi-bus-launcher"
+
+
+def fail(message):
+    print("accessibility: " + message, file=sys.stderr)
+    sys.exit(1)
+
+
+try:
+    import pyatspi
+except ImportError:
+    print("python3-pyatspi is not installed", file=sys.stderr)
+    sys.exit(SKIP)
+if not os.access(LAUNCHER, os.X_OK):
+    print("at-spi2-core is not installed", file=sys.stderr)
+    sys.exit(SKIP)
+
+
+def wait_for(what, probe, seconds=20.0):
+    """Polls probe until it answers something true; the bus answers in its own time."""
+    deadline = time.monotonic() + seconds
+    while time.monotonic() < deadline:
+        try:
+            found = probe()
+        except Exception:  # An object that went while we asked: ask again.
+            found = None
+        if found:
+            return found
+        time.sleep(0.1)
+    fail("timed out waiting for " + what)
+
+
+def application():
+    desktop = pyatspi.Registry.getDesktop(0)
+    for index in range(desktop.childCount):
+        child = desktop.getChildAtIndex(index)
+        if child is not None and child.name == "Glyphboard":
+            return child
+    return None
+
+
+def find(root, predicate):
+    return pyatspi.findDescendant(root, predicate, True)
+
+
+def grid_keys(app):
+    grid = find(app, lambda o: o.getRoleName() == "list" and o.name == "Symbols")
+    if grid is None:
+        return []
+    return [grid.getChildAtIndex(i) for i in range(grid.childCount)]
+
+
+def click(accessible):
+    action = accessible.queryAction()
+    for index in range(action.nActions):
+        if action.getName(index) == "click":
+            action.doAction(index)
+            return
+    fail("no click action on " + accessible.name)
+
+
+def field_text(app):
+    field = find(app, lambda o: o.getRoleName() == "entry")
+    if field is None:
+        return None
+    text = field.queryText()
+    return text.getText(0, -1)
+
+
+def main():
+    launcher = subprocess.Popen([LAUNCHER, "--launch-immediately"])
+    program = None
+    try:
+        # The program decides at start whether a bus runs, so the bus comes first.
+        wait_for("the accessibility bus", lambda: subprocess.run(
+            ["dbus-send", "--session", "--print-reply", "--dest=org.freedesktop.DBus",
+             "/org/freedesktop/DBus", "org.freedesktop.DBus.NameHasOwner",
+             "string:org.a11y.Bus"], capture_output=True, text=True).stdout.find("true") >= 0)
+        program = subprocess.Popen(sys.argv[1:])
+        app = wait_for("the application on the bus", application)
+        if find(app, lambda o: o.getRoleName() == "frame") is None:
+            fail("the application has no frame")
+        keys = wait_for("the grid's keys", lambda: grid_keys(app))
+        buttons = [key for key in keys if key.getRoleName() == "push button"]
+        if len(buttons) != len(keys) or len(buttons) < 10:
+            fail("expected the grid's keys as push buttons, found %d of %d" %
+                 (len(buttons), len(keys)))
+        for key in buttons:
+            if not key.getState().contains(pyatspi.STATE_SHOWING):
+                fail("a key on screen is not showing: " + key.name)
+        copyright_key = wait_for("the copyright key", lambda: find(
+            app, lambda o: o.getRoleName() == "push button" and o.description == "U+00A9"))
+        if "copyright" not in copyright_key.name.lower():
+            fail("the copyright key is named " + repr(copyright_key.name))
+        before = field_text(app)
+        click(copyright_key)
+        wait_for("the copyright sign in the field", lambda: field_text(app) == before + "\u00a9")
+
+        names_before = sorted(key.name for key in grid_keys(app))
+        favorites = find(app, lambda o: o.getRoleName() == "push button" and
+                         o.name == "Favourites")
+        if favorites is None:
+            fail("no favourites key")
+        click(favorites)
+        wait_for("the favourites key checked", lambda: favorites.getState().contains(
+            pyatspi.STATE_CHECKED))
+        wait_for("the grid's keys to change",
+                 lambda: sorted(key.name for key in grid_keys(app)) != names_before)
+    finally:
+        if program is not None:
+            program.terminate()
+            program.wait(10)
+        launcher.terminate()
+        launcher.wait(10)
+    if program.returncode != 0:
+        fail("the program ended with status %d" % program.returncode)
+    print("accessibility: all checks passed")
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())

@@ -1,0 +1,158 @@
+#include "program/KeyboardAccessibleTree.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "app/program/HostSessionFixture.h"
+#include "keyboard/KeyboardKeyQuery.h"
+
+namespace {
+
+// Names by the Unicode names alone, as where no search index is readable.
+KeySpokenName unicodeNames() {
+    return KeySpokenName([](const std::string&) { return std::nullopt; });
+}
+
+const AccessibleNode* childWithId(const AccessibleNode& node, const std::string& id) {
+    for (const AccessibleNode& child : node.children) {
+        if (child.id == id) {
+            return &child;
+        }
+        if (const AccessibleNode* found = childWithId(child, id)) {
+            return found;
+        }
+    }
+    return nullptr;
+}
+
+const AccessibleNode* keyWithDescription(const AccessibleNode& grid,
+                                         const std::string& codePoints) {
+    const auto found =
+        std::find_if(grid.children.begin(), grid.children.end(),
+                     [&](const AccessibleNode& key) { return key.description == codePoints; });
+    return found == grid.children.end() ? nullptr : &*found;
+}
+
+}  // namespace
+
+class KeyboardAccessibleTreeTest : public HostSessionFixture {
+protected:
+    void advance(double seconds) { NSRunLoop::mainRunLoop().advance(seconds); }
+
+    AccessibleNode gridOf(const AccessibleNode& tree) {
+        const AccessibleNode* grid = childWithId(tree, "grid");
+        return grid != nullptr ? *grid : AccessibleNode{};
+    }
+};
+
+TEST_F(KeyboardAccessibleTreeTest, ShowsTheApplicationItsWindowTheFieldAndTheKeyboard) {
+    KeyboardAccessibleTree model(*session, unicodeNames());
+    const AccessibleNode tree = model.tree();
+    EXPECT_EQ(tree.role, AccessibleRole::Application);
+    EXPECT_EQ(tree.name, "Glyphboard");
+    ASSERT_EQ(tree.children.size(), 1u);
+    const AccessibleNode& frame = tree.children.front();
+    EXPECT_EQ(frame.role, AccessibleRole::Frame);
+    std::vector<AccessibleRole> roles;
+    for (const AccessibleNode& child : frame.children) {
+        roles.push_back(child.role);
+    }
+    EXPECT_EQ(roles, (std::vector<AccessibleRole>{AccessibleRole::Entry, AccessibleRole::Panel}));
+    const AccessibleNode* label = childWithId(tree, "topLabel");
+    ASSERT_NE(label, nullptr);
+    EXPECT_EQ(label->role, AccessibleRole::Label);
+}
+
+TEST_F(KeyboardAccessibleTreeTest, ShowsTheKeysOnScreenAsNamedPushButtons) {
+    KeyboardAccessibleTree model(*session, unicodeNames());
+    const AccessibleNode grid = gridOf(model.tree());
+    EXPECT_EQ(grid.role, AccessibleRole::List);
+    const std::vector<KeyboardKey> keys = session->keyboard()->keyQuery().visibleKeys();
+    ASSERT_FALSE(keys.empty());
+    ASSERT_EQ(grid.children.size(), keys.size());
+    for (const AccessibleNode& key : grid.children) {
+        SCOPED_TRACE(key.id);
+        EXPECT_EQ(key.role, AccessibleRole::PushButton);
+        EXPECT_TRUE(key.clickable);
+        EXPECT_TRUE(key.showing);
+        EXPECT_FALSE(key.name.empty());
+    }
+    const AccessibleNode* copyright = keyWithDescription(grid, "U+00A9");
+    ASSERT_NE(copyright, nullptr);
+    EXPECT_EQ(copyright->name, "COPYRIGHT SIGN");
+}
+
+TEST_F(KeyboardAccessibleTreeTest, AKeysActionTypesItsTextAsATapDoes) {
+    KeyboardAccessibleTree model(*session, unicodeNames());
+    const AccessibleNode grid = gridOf(model.tree());
+    const AccessibleNode* copyright = keyWithDescription(grid, "U+00A9");
+    ASSERT_NE(copyright, nullptr);
+    EXPECT_TRUE(model.perform(copyright->id));
+    EXPECT_EQ(session->field().text(), "\u00a9");
+    const AccessibleNode tree = model.tree();
+    const AccessibleNode* field = childWithId(tree, "field");
+    ASSERT_NE(field, nullptr);
+    EXPECT_EQ(field->text, "\u00a9");
+    EXPECT_EQ(field->caret, 1);
+}
+
+TEST_F(KeyboardAccessibleTreeTest, AModeKeysActionChangesTheModeAndTheKeys) {
+    KeyboardAccessibleTree model(*session, unicodeNames());
+    const AccessibleNode grid = gridOf(model.tree());
+    const AccessibleNode* copyright = keyWithDescription(grid, "U+00A9");
+    ASSERT_NE(copyright, nullptr);
+    // A recently used key, so that the recently used list shows a key of its own.
+    ASSERT_TRUE(model.perform(copyright->id));
+    const AccessibleNode before = model.tree();
+    ASSERT_NE(childWithId(before, "mode all"), nullptr);
+    EXPECT_TRUE(childWithId(before, "mode all")->checked);
+    EXPECT_FALSE(childWithId(before, "mode recent")->checked);
+
+    EXPECT_TRUE(model.perform("mode recent"));
+    advance(1);
+    const AccessibleNode after = model.tree();
+    EXPECT_TRUE(childWithId(after, "mode recent")->checked);
+    EXPECT_FALSE(childWithId(after, "mode all")->checked);
+    EXPECT_EQ(session->keyboard()->keyQuery().mode(), KeyboardMode::HISTORY);
+    const AccessibleNode recent = gridOf(after);
+    EXPECT_NE(recent.children, grid.children);
+    EXPECT_NE(keyWithDescription(recent, "U+00A9"), nullptr);
+}
+
+TEST_F(KeyboardAccessibleTreeTest, TheDeleteKeysActionDeletesOnce) {
+    KeyboardAccessibleTree model(*session, unicodeNames());
+    session->field().insertText("ab");
+    EXPECT_TRUE(model.perform("mode delete"));
+    advance(2);
+    EXPECT_EQ(session->field().text(), "a");
+}
+
+TEST_F(KeyboardAccessibleTreeTest, AnIdOfNothingOnScreenDoesNothing) {
+    KeyboardAccessibleTree model(*session, unicodeNames());
+    for (const char* id : {"", "key 0.0 nothing", "mode nothing", "grid", "field"}) {
+        SCOPED_TRACE(id);
+        EXPECT_FALSE(model.perform(id));
+    }
+    EXPECT_EQ(session->field().text(), "");
+}
+
+TEST_F(KeyboardAccessibleTreeTest, AKeysActionDeletesAFavouriteWhileTheyAreEdited) {
+    KeyboardAccessibleTree model(*session, unicodeNames());
+    session->keyboard()->lists().setFavorites({"\u00a9", "\u2192"});
+    ASSERT_TRUE(model.perform("mode favorites"));
+    advance(1);
+    ASSERT_TRUE(model.perform("mode favoriteEdit"));
+    advance(1);
+    ASSERT_EQ(session->keyboard()->keyQuery().mode(), KeyboardMode::FAVORITES_EDIT);
+    const AccessibleNode grid = gridOf(model.tree());
+    const AccessibleNode* copyright = keyWithDescription(grid, "U+00A9");
+    ASSERT_NE(copyright, nullptr);
+    EXPECT_TRUE(model.perform(copyright->id));
+    advance(1);
+    EXPECT_EQ(session->keyboard()->lists().favorites(), std::vector<std::string>{"\u2192"});
+    EXPECT_EQ(session->field().text(), "");
+    EXPECT_EQ(keyWithDescription(gridOf(model.tree()), "U+00A9"), nullptr);
+}
