@@ -24,6 +24,7 @@
 #include "foundation/NSBundle.h"
 #include "foundation/NSRunLoop.h"
 #include "foundation/NSUserDefaults.h"
+#include "foundation/SessionBusAddress.h"
 #include "foundation/SteadyClock.h"
 #include "foundation/StoreWriter.h"
 #include "ibustyping/GLibContextPump.h"
@@ -834,6 +835,9 @@ int main(int argc, char** argv) {
     // First: the option errors and --help are in the person's language, and it may set
     // LANGUAGE, which no other thread may read at the time.
     ProgramLocalization::start();
+    // Before any thread too: without a session bus, the libraries would launch one for the
+    // display that outlives the program.
+    SessionBusAddress::forbidLaunchingWhereAbsent();
     const std::vector<std::string> arguments(argv + 1, argv + argc);
     std::string error;
     const std::optional<ProgramOptions> parsed = ProgramOptions::parse(arguments, error);

@@ -1,5 +1,7 @@
 #include "window/DesktopColorScheme.h"
 
+#include "foundation/SessionBusAddress.h"
+
 #include <gio/gio.h>
 #include <unistd.h>
 
@@ -7,17 +9,6 @@
 #include <string>
 
 namespace {
-
-// Whether a session bus is there to ask. Without this check the bus library would try to
-// launch a bus of its own for the display, which is not ours to start.
-bool hasSessionBus() {
-    const char* address = std::getenv("DBUS_SESSION_BUS_ADDRESS");
-    if (address && *address) {
-        return true;
-    }
-    const char* runtime = std::getenv("XDG_RUNTIME_DIR");
-    return runtime && *runtime && ::access((std::string(runtime) + "/bus").c_str(), F_OK) == 0;
-}
 
 // The portal wraps its answer in one variant or, in older versions, in two.
 GVariant* unwrapped(GVariant* value) {
@@ -43,7 +34,8 @@ DesktopColorScheme DesktopColorSchemeReader::fromPortalValue(std::uint32_t value
 }
 
 std::optional<DesktopColorScheme> DesktopColorSchemeReader::read(int timeoutMilliseconds) {
-    if (!hasSessionBus()) {
+    // A bus that is not there is not ours to start.
+    if (!SessionBusAddress::isReachable()) {
         return std::nullopt;
     }
     GDBusConnection* bus = g_bus_get_sync(G_BUS_TYPE_SESSION, nullptr, nullptr);

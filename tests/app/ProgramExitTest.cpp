@@ -190,6 +190,25 @@ TEST_F(WindowedProgramTest, ASignalEndsTheWindowAsClosingItDoes) {
     }
 }
 
+// Where no session bus runs, the program starts none: the bus libraries that it links would
+// launch one for the display, which would outlive the program.
+TEST_F(WindowedProgramTest, LaunchesNoSessionBusWhereNoneRuns) {
+    const std::string home = folder_ + "/home";
+    ASSERT_TRUE(std::filesystem::create_directory(home));
+    std::map<std::string, std::string> environment = x11OnlyEnvironment(server_->display());
+    environment["HOME"] = home;
+    program_ = std::make_unique<ChildProcess>(
+        std::vector<std::string>{kProgram, "--target", "field", "--store", storePath()},
+        environment, logPath());
+    ASSERT_TRUE(program_->isRunning()) << program_->failure();
+    ASSERT_TRUE(eventually([this] { return x_->mappedWindowNamed("Glyphboard"); }, 30))
+        << readFile(logPath());
+    EXPECT_EQ(program_->terminate(), 0);
+    // A launched bus leaves its address for the display in the home folder.
+    EXPECT_FALSE(std::filesystem::exists(home + "/.dbus"));
+    EXPECT_EQ(readFile(logPath()), "");
+}
+
 // A killed X server takes the window with it; the program saves what it can without it and
 // ends with status 1 and one line that says why.
 TEST_F(WindowedProgramTest, AKilledXServerLeavesTheStoreSaved) {
