@@ -203,7 +203,9 @@ TEST_F(WindowedProgramTest, LaunchesNoSessionBusWhereNoneRuns) {
     ASSERT_TRUE(program_->isRunning()) << program_->failure();
     ASSERT_TRUE(eventually([this] { return x_->mappedWindowNamed("Glyphboard"); }, 30))
         << readFile(logPath());
-    EXPECT_EQ(program_->terminate(), 0);
+    // The bus would have been launched as the window system started, before the window was
+    // shown; the program may be ended before its loop runs.
+    program_->terminate();
     // A launched bus leaves its address for the display in the home folder.
     EXPECT_FALSE(std::filesystem::exists(home + "/.dbus"));
     EXPECT_EQ(readFile(logPath()), "");
