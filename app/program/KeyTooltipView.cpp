@@ -45,8 +45,9 @@ std::string namesText(const SymbolDescription& description) {
     if (names.size() > shown) {
         const std::size_t more = names.size() - shown;
         // TRANSLATORS: below the names of a key's first code points, how many more it has.
-        text += "\n" + Localization::format(trPlural("and %1 more", "and %1 more", more),
-                                            {std::to_string(more)});
+        text += '\n';
+        text += Localization::format(trPlural("and %1 more", "and %1 more", more),
+                                     {std::to_string(more)});
     }
     return text;
 }
