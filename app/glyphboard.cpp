@@ -16,6 +16,8 @@
 #include <thread>
 #include <vector>
 
+#include "FocusedTyping.h"
+#include "WindowKeys.h"
 #include "accessibility/AccessibilityBridge.h"
 #include "accessibility/AccessibilityBusPresence.h"
 #include "foundation/ErrorText.h"
@@ -28,8 +30,6 @@
 #include "foundation/SteadyClock.h"
 #include "foundation/StoreWriter.h"
 #include "ibustyping/GLibContextPump.h"
-#include "ibustyping/IBusTypingEngine.h"
-#include "keyboard/CharacterCatalogue.h"
 #include "keyboard/KeyboardClasses.h"
 #include "keyboard/KeyboardKeySize.h"
 #include "keyboard/MyKeyboardViewController.h"
@@ -38,37 +38,27 @@
 #include "program/KeyHoverTooltip.h"
 #include "program/KeySpokenName.h"
 #include "program/KeyboardAccessibleTree.h"
-#include "program/KeyboardSearchInput.h"
 #include "program/PanelSearchFocus.h"
 #include "program/ProgramLocalization.h"
 #include "program/ProgramOptions.h"
+#include "program/ProgramSymbolSearch.h"
 #include "program/ScriptFile.h"
 #include "program/ScriptRunner.h"
 #include "program/StoredWindowZoom.h"
-#include "program/SymbolSearchCommand.h"
 #include "program/SymbolSearchFinder.h"
-#include "program/TypingMethodChoice.h"
 #include "program/TypingTextProxy.h"
 #include "render/DrawingBackEnd.h"
-#include "uikit/TextMeasurer.h"
 #include "uikit/UIDevice.h"
 #include "uikit/UIFont.h"
 #include "uikit/UIScreen.h"
 #include "uikit/UIWindow.h"
-#include "unicodedata/SearchLanguages.h"
 #include "unicodedata/SymbolDescription.h"
-#include "vktyping/VirtualKeyboardTyper.h"
-#include "vktyping/WaylandVirtualKeyboard.h"
 #include "window/DesktopColorScheme.h"
 #include "window/DesktopScaleRule.h"
 #include "window/InstanceSocket.h"
 #include "window/SDLWindowHost.h"
-#include "window/WaylandDisplayProbe.h"
 #include "window/WaylandWindowHost.h"
-#include "window/WindowZoom.h"
 #include "window/X11FontResolution.h"
-#include "xtyping/KeyTyper.h"
-#include "xtyping/XTestTypingKeyboard.h"
 
 #ifndef GLYPHBOARD_VERSION
 #define GLYPHBOARD_VERSION "unknown"
@@ -186,85 +176,6 @@ bool keyboardLoaded(const HostSession& session) {
     return false;
 }
 
-// Every symbol of the catalogue's fixed sections, whose sizes the keyboard asks first, and
-// the index strip's titles: whether each can be drawn is found with them.
-std::vector<std::string> catalogueSymbols() {
-    std::vector<std::string> symbols;
-    for (const CharacterCatalogue::Section& section : CharacterCatalogue::fixedSections()) {
-        symbols.insert(symbols.end(), section.begin(), section.end());
-    }
-    const auto& titles = CharacterCatalogue::sectionTitles();
-    symbols.insert(symbols.end(), titles.begin(), titles.end());
-    return symbols;
-}
-
-// Prints the symbols that the words find, which the installed fonts can draw, with the
-// keyboard's own keys first among equals. No window opens, and the fonts are read only to
-// ask which symbols they draw.
-int runSearch(const ProgramOptions& options) {
-    installDrawingBackEnd();
-    const FontDescription font = KeyboardKeySize::keyFont()->fontDescription();
-    SymbolSearchCommand::Request request;
-    request.words = *options.search;
-    request.limit = options.limit.value_or(SymbolSearchCommand::kDefaultLimit);
-    request.preferred = catalogueSymbols();
-    request.canDraw = [&font](const std::string& text) {
-        return TextMeasurer::installed().canDraw(text, font);
-    };
-    request.environment = [](const char* variable) { return std::getenv(variable); };
-    request.indexPath = SymbolSearchCommand::indexPath();
-    return SymbolSearchCommand::run(request, std::cout, std::cerr);
-}
-
-// The keyboard's search finds over the program's index, with the keyboard's keys and then
-// the person's recently used and favourites first among equals. An index that cannot be read
-// is told once; the keyboard then finds nothing. The finder is answered for the keys' spoken
-// names too.
-std::shared_ptr<SymbolSearchFinder> giveKeyboardASearch(
-    const std::shared_ptr<HostSession>& session) {
-    constexpr std::size_t kMostFoundKeys = 200;
-    const FontDescription font = KeyboardKeySize::keyFont()->fontDescription();
-    auto finder = std::make_shared<SymbolSearchFinder>(SymbolSearchFinder::Options{
-        SymbolSearchCommand::indexPath(),
-        SearchLanguages::fromEnvironment(
-            [](const char* variable) { return std::getenv(variable); }),
-        catalogueSymbols(),
-        [font](const std::string& text) { return TextMeasurer::installed().canDraw(text, font); },
-        kMostFoundKeys});
-    // The session owns the keyboard, which owns its finder.
-    std::weak_ptr<HostSession> weakSession = session;
-    session->setSearchFinder([finder, weakSession, told = false](const std::string& query) mutable {
-        const auto owner = weakSession.lock();
-        if (MyKeyboardViewController* keyboard = owner ? owner->keyboard() : nullptr) {
-            std::vector<std::string> personal = keyboard->lists().recents();
-            const std::vector<std::string>& favorites = keyboard->lists().favorites();
-            personal.insert(personal.end(), favorites.begin(), favorites.end());
-            finder->setPersonal(std::move(personal));
-        }
-        std::vector<std::string> texts = finder->texts(query);
-        if (!finder->error().empty() && !told) {
-            told = true;
-            std::cerr << "glyphboard: "
-                      << Localization::format(tr("the search finds nothing: %1"), {finder->error()})
-                      << "\n";
-        }
-        return texts;
-    });
-    return finder;
-}
-
-// A key's short name in the person's language, as the search names the symbol itself.
-KeySpokenName::ShortName spokenShortName(const std::shared_ptr<SymbolSearchFinder>& finder) {
-    return [finder](const std::string& text) -> std::optional<std::string> {
-        for (const SymbolSearch::Result& result : finder->results(text)) {
-            if (result.rank == SymbolSearch::Rank::ExactName) {
-                return result.name;
-            }
-        }
-        return std::nullopt;
-    };
-}
-
 // The keyboard on the accessibility bus, or none, said why, when it cannot join.
 std::unique_ptr<AccessibilityBridge> startAccessibility(KeyboardAccessibleTree& tree) {
     std::string whyNot;
@@ -305,7 +216,7 @@ int runHeadless(const ProgramOptions& options) {
     int status = 0;
     {
         auto session = std::make_shared<HostSession>(options.keyboardSize(), options.appearance);
-        giveKeyboardASearch(session);
+        ProgramSymbolSearch::giveKeyboard(session);
         session->window()->makeKeyAndVisible();
         session->start();
         if (!keyboardLoaded(*session)) {
@@ -320,130 +231,6 @@ int runHeadless(const ProgramOptions& options) {
     }
     return status;
 }
-
-// The typer of the focused target, or none with the reason on stderr when keys cannot go
-// to the focused window; the window then shows the field instead.
-std::unique_ptr<KeyTyper> openFocusedTyper() {
-    std::string whyNot;
-    auto keyboard = XTestTypingKeyboard::open(whyNot);
-    if (!keyboard) {
-        std::cerr << "glyphboard: "
-                  << Localization::format(tr("typing into the field, not the focused window: %1"),
-                                          {whyNot})
-                  << "\n";
-        return nullptr;
-    }
-    return std::make_unique<KeyTyper>(std::move(keyboard), [](const std::string& reason) {
-        std::cerr << "glyphboard: " << Localization::format(tr("a key typed nothing: %1"), {reason})
-                  << "\n";
-    });
-}
-
-// Why a typing method cannot type here; none when it may. Opening the X server's keyboard
-// is its own test, and tells why itself.
-std::optional<std::string> typingMethodProblem(TypingMethod method) {
-    switch (method) {
-        case TypingMethod::XTest:
-            return std::nullopt;
-        case TypingMethod::IBus: {
-            std::string whyNot;
-            if (IBusTypingEngine::daemonReachable(whyNot)) {
-                return std::nullopt;
-            }
-            return whyNot;
-        }
-        case TypingMethod::VirtualKeyboard:
-            return WaylandDisplayProbe::problem();
-    }
-    return std::nullopt;
-}
-
-// How the focused target types: the method asked for, or the session's; none, with why on
-// stderr, for the field.
-std::optional<TypingMethod> chooseTypingMethod(const ProgramOptions& options) {
-    const SessionKind session = TypingMethodChoice::sessionKind(
-        std::getenv("XDG_SESSION_TYPE"), std::getenv("WAYLAND_DISPLAY"), std::getenv("DISPLAY"));
-    const TypingMethodChoice::Result choice =
-        TypingMethodChoice::choose(options.via, session, typingMethodProblem);
-    for (const std::string& note : choice.notes) {
-        std::cerr << "glyphboard: " << note << "\n";
-    }
-    return choice.method;
-}
-
-// The keyboard as the desktop's input method engine, or none with the reason on stderr.
-std::unique_ptr<IBusTypingEngine> openInputMethodTyper() {
-    std::string whyNot;
-    const std::string icon =
-        NSBundle::mainBundle().pathForResourceOfType("GlyphboardIcon", "svg").value_or("");
-    auto engine = IBusTypingEngine::open(
-        icon, [](const std::string& problem) { std::cerr << "glyphboard: " << problem << "\n"; },
-        whyNot);
-    if (!engine) {
-        std::cerr << "glyphboard: "
-                  << Localization::format(tr("typing into the field, not the focused window: %1"),
-                                          {whyNot})
-                  << "\n";
-    }
-    return engine;
-}
-
-// The typer of the compositor's virtual keyboard, made now so that the compositor knows the
-// keyboard before the first key; or none with the reason on stderr.
-std::unique_ptr<VirtualKeyboardTyper> openVirtualKeyboardTyper() {
-    std::string whyNot;
-    auto keyboard = WaylandVirtualKeyboard::open(whyNot);
-    if (!keyboard) {
-        std::cerr << "glyphboard: "
-                  << Localization::format(tr("typing into the field, not the focused window: %1"),
-                                          {whyNot})
-                  << "\n";
-        return nullptr;
-    }
-    std::string error;
-    const std::optional<std::size_t> keycodes = VirtualKeyboardTyper::characterKeycodesFrom(
-        std::getenv("GLYPHBOARD_VIRTUAL_KEYCODES"), error);
-    if (!error.empty()) {
-        std::cerr << "glyphboard: GLYPHBOARD_VIRTUAL_KEYCODES: " << error << "\n";
-    }
-    return std::make_unique<VirtualKeyboardTyper>(
-        std::move(keyboard),
-        [](const std::string& reason) {
-            std::cerr << "glyphboard: "
-                      << Localization::format(tr("a key typed nothing: %1"), {reason}) << "\n";
-        },
-        keycodes.value_or(VirtualKeyboardTyper::kCharacterKeycodes));
-}
-
-// The focused target's typer, whichever way it reaches the application.
-struct FocusedTyping {
-    std::unique_ptr<KeyTyper> keys;
-    std::unique_ptr<IBusTypingEngine> inputMethod;
-    std::unique_ptr<VirtualKeyboardTyper> virtualKeys;
-    // The GLib main context that the input method bus delivers through, served by the
-    // window's frame loop.
-    std::optional<GLibContextPump> pump;
-
-    bool isOpen() const { return keys || inputMethod || virtualKeys; }
-    void typeText(const std::string& text) {
-        if (keys) {
-            keys->typeText(text);
-        } else if (inputMethod) {
-            inputMethod->commitText(text);
-        } else if (virtualKeys) {
-            virtualKeys->typeText(text);
-        }
-    }
-    void deleteBackward() {
-        if (keys) {
-            keys->deleteBackward();
-        } else if (inputMethod) {
-            inputMethod->deleteBackward();
-        } else if (virtualKeys) {
-            virtualKeys->deleteBackward();
-        }
-    }
-};
 
 // The appearance given, or else, where the keyboard stands for the desktop's own (typing
 // into other applications or onto the clipboard), the desktop's preference.
@@ -467,38 +254,6 @@ UIKeyboardAppearance windowAppearance(const ProgramOptions& options, TypingTarge
 }
 
 // The computer's keyboard types into the field, as into any text field.
-// While the keyboard's search is open, it takes the text and Backspace for its query.
-void typeIntoField(WindowHost& host, HostSession& session) {
-    host.setTextInputHandler([&session](const std::string& text) {
-        if (!KeyboardSearchInput(session).typeText(text)) {
-            session.field().insertText(text);
-        }
-    });
-    host.setEditingKeyHandler([&session](WindowHost::EditingKey key) {
-        using Motion = HostTextField::Motion;
-        ObservedTextField& field = session.field();
-        switch (key) {
-            case WindowHost::EditingKey::Backspace:
-                if (!KeyboardSearchInput(session).deleteBackward()) {
-                    field.deleteBackward();
-                }
-                break;
-            case WindowHost::EditingKey::Left:
-                field.moveInsertionPoint(Motion::Backward);
-                break;
-            case WindowHost::EditingKey::Right:
-                field.moveInsertionPoint(Motion::Forward);
-                break;
-            case WindowHost::EditingKey::Home:
-                field.moveInsertionPoint(Motion::Start);
-                break;
-            case WindowHost::EditingKey::End:
-                field.moveInsertionPoint(Motion::End);
-                break;
-        }
-    });
-}
-
 // Pixels per point of a desktop window: --scale, GDK_SCALE, the X resources' Xft.dpi, or
 // 1. The X server is asked only when nothing before it decides.
 CGFloat desktopScale(const ProgramOptions& options) {
@@ -530,24 +285,6 @@ std::unique_ptr<WindowHost> openHost(HostSession& session, const ProgramOptions&
     return std::make_unique<SDLWindowHost>(session.window(), windowOptions);
 }
 
-// Ctrl+plus, Ctrl+minus and Ctrl+0 zoom the window as in other desktop programs, on every
-// key that types those characters (with or without Shift, and on the keypad).
-void addZoomShortcuts(WindowHost& host) {
-    const auto zoomBy = [&host](int steps) {
-        return [&host, steps] { host.setZoom(WindowZoom::stepped(host.zoom(), steps)); };
-    };
-    for (const char* keys :
-         {"ctrl+plus", "ctrl+shift+plus", "ctrl+equals", "ctrl+shift+equals", "ctrl+kp_plus"}) {
-        host.addShortcut(keys, zoomBy(1));
-    }
-    for (const char* keys : {"ctrl+minus", "ctrl+shift+minus", "ctrl+kp_minus"}) {
-        host.addShortcut(keys, zoomBy(-1));
-    }
-    for (const char* keys : {"ctrl+0", "ctrl+kp_0"}) {
-        host.addShortcut(keys, [&host] { host.setZoom(1); });
-    }
-}
-
 // Another start on this display asked the keyboard to show itself or to toggle.
 InstanceSocket::State answerStart(WindowHost& host, InstanceSocket::Request request) {
     const bool show = request == InstanceSocket::Request::Show || host.isHidden();
@@ -570,15 +307,7 @@ int runWindow(const ProgramOptions& options, InstanceSocket* instance) {
     TypingTarget target = options.target.value_or(TypingTarget::Focused);
     FocusedTyping typing;
     if (target == TypingTarget::Focused) {
-        const std::optional<TypingMethod> method = chooseTypingMethod(options);
-        if (method == TypingMethod::XTest) {
-            typing.keys = openFocusedTyper();
-        } else if (method == TypingMethod::IBus) {
-            typing.pump.emplace();
-            typing.inputMethod = openInputMethodTyper();
-        } else if (method == TypingMethod::VirtualKeyboard) {
-            typing.virtualKeys = openVirtualKeyboardTyper();
-        }
+        typing.open(options.via);
         target = typing.isOpen() ? TypingTarget::Focused : TypingTarget::Field;
     }
     const bool focused = target == TypingTarget::Focused;
@@ -588,7 +317,7 @@ int runWindow(const ProgramOptions& options, InstanceSocket* instance) {
     std::optional<TypingTextProxy> focusedProxy;
     auto session = std::make_shared<HostSession>(options.keyboardSize(),
                                                  windowAppearance(options, target), !focused);
-    const std::shared_ptr<SymbolSearchFinder> finder = giveKeyboardASearch(session);
+    const std::shared_ptr<SymbolSearchFinder> finder = ProgramSymbolSearch::giveKeyboard(session);
     if (focused) {
         focusedProxy.emplace(
             session->field(),
@@ -644,14 +373,7 @@ int runWindow(const ProgramOptions& options, InstanceSocket* instance) {
             [&host](const std::string& text) { return host->setClipboardText(text); }});
         session->setSearchOpenListener(
             [&searchFocus](bool open) { searchFocus->searchOpened(open); });
-        host->setTextInputHandler(
-            [&session](const std::string& text) { KeyboardSearchInput(*session).typeText(text); });
-        host->setEditingKeyHandler([&session](WindowHost::EditingKey key) {
-            if (key == WindowHost::EditingKey::Backspace) {
-                KeyboardSearchInput(*session).deleteBackward();
-            }
-        });
-        host->addShortcut("escape", [&session] { KeyboardSearchInput(*session).leave(); });
+        WindowKeys::typeIntoPanelSearch(*host, *session);
     }
     if (!host->panelFailure().empty()) {
         std::cerr << "glyphboard: "
@@ -674,7 +396,8 @@ int runWindow(const ProgramOptions& options, InstanceSocket* instance) {
         if (pump == nullptr) {
             pump = &ownPump.emplace();
         }
-        accessibleTree.emplace(*session, KeySpokenName(spokenShortName(finder)));
+        accessibleTree.emplace(*session,
+                               KeySpokenName(ProgramSymbolSearch::spokenShortName(finder)));
     }
     WindowHost::WaitSource waitSource;
     if (pump != nullptr) {
@@ -728,16 +451,9 @@ int runWindow(const ProgramOptions& options, InstanceSocket* instance) {
         }
     });
     host->addShortcut("ctrl+l", [&session] { session->field().clearText(); });
-    addZoomShortcuts(*host);
+    WindowKeys::addZoomShortcuts(*host);
     if (!focused) {
-        typeIntoField(*host, *session);
-        host->addShortcut("ctrl+f", [&session] { KeyboardSearchInput(*session).open(); });
-        // Escape leaves the search first, and quits when none is open.
-        host->addShortcut("escape", [&session, &host] {
-            if (!KeyboardSearchInput(*session).leave()) {
-                host->quit(0);
-            }
-        });
+        WindowKeys::typeIntoField(*host, *session);
     }
     if (target == TypingTarget::Clipboard) {
         session->setFieldTextObserver([&host, refused = false](const std::string& text) mutable {
@@ -861,7 +577,7 @@ int main(int argc, char** argv) {
         return 0;
     }
     if (options.search) {
-        return runSearch(options);
+        return ProgramSymbolSearch::runCommand(options);
     }
     std::unique_ptr<InstanceSocket> instance;
     if (!options.headless && handedToRunningKeyboard(options, instance)) {
@@ -876,7 +592,8 @@ int main(int argc, char** argv) {
     // artwork.
     installDrawingBackEnd();
     UIDevice::currentDevice().setUserInterfaceIdiom(options.idiom);
-    prepareTextInBackground(KeyboardKeySize::keyFont()->fontDescription(), catalogueSymbols());
+    prepareTextInBackground(KeyboardKeySize::keyFont()->fontDescription(),
+                            ProgramSymbolSearch::catalogueSymbols());
     registerKeyboardClasses();
     return options.headless ? runHeadless(options) : runWindow(options, instance.get());
 }

@@ -39,9 +39,9 @@ std::string quoted(const std::string& text) {
 
 const std::vector<std::string>& ScriptTargets::keyNames() {
     static const std::vector<std::string> names = {
-        "globeKey",         "backKey",          "historyKey",   "favoritesKey", "allCharsKey",
-        "favoriteEditKey",  "customCharButton", "searchKey",    "cancelButton", "okButton",
-        "leftArrowButton",  "rightArrowButton", "spaceButton",  "pasteButton"};
+        "globeKey",        "backKey",          "historyKey",  "favoritesKey", "allCharsKey",
+        "favoriteEditKey", "customCharButton", "searchKey",   "cancelButton", "okButton",
+        "leftArrowButton", "rightArrowButton", "spaceButton", "pasteButton"};
     return names;
 }
 

@@ -84,7 +84,8 @@ ScriptTokenizer::Result ScriptTokenizer::tokenize(std::string_view line) {
         }
         if (result.tokens.size() == ScriptTokenizer::kMostWords) {
             result.tokens.clear();
-            result.error = "a line holds at most " + std::to_string(ScriptTokenizer::kMostWords) + " words";
+            result.error =
+                "a line holds at most " + std::to_string(ScriptTokenizer::kMostWords) + " words";
             return result;
         }
         Token token;

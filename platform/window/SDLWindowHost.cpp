@@ -21,82 +21,16 @@
 #include "window/SDLFramePresenter.h"
 #include "window/SDLShortcutTable.h"
 #include "window/SDLTextInput.h"
-#include "window/X11FocusLoan.h"
+#include "window/SDLVideoSubsystem.h"
 #include "window/WheelScrolling.h"
 #include "window/WindowZoom.h"
 #include "window/X11ClipboardHandOver.h"
 #include "window/X11ConnectionLoss.h"
 #include "window/X11DisplayConnection.h"
+#include "window/X11FocusLoan.h"
 #include "window/X11PanelHints.h"
 
 namespace {
-
-// On X11 the video system opens the input method, which parses the locale's whole compose
-// table (thousands of lines, for the text field's dead keys) at every start. libX11 keeps a
-// parsed copy in the folder that XCOMPOSECACHE names and maps it on later starts; the
-// program's own cache folder serves when the person has not chosen one. Without a usable
-// folder the table is parsed as before.
-void useComposeCache() {
-    if (std::getenv("XCOMPOSECACHE") != nullptr) {
-        return;
-    }
-    const char* cacheHome = std::getenv("XDG_CACHE_HOME");
-    const char* home = std::getenv("HOME");
-    std::string base;
-    if (cacheHome != nullptr && cacheHome[0] == '/') {
-        base = cacheHome;
-    } else if (home != nullptr && home[0] == '/') {
-        base = std::string(home) + "/.cache";
-    } else {
-        return;
-    }
-    const std::string folder = base + "/glyphboard/compose";
-    std::error_code error;
-    std::filesystem::create_directories(folder, error);
-    if (error || !std::filesystem::is_directory(folder, error)) {
-        return;
-    }
-    ::setenv("XCOMPOSECACHE", folder.c_str(), 0);
-}
-
-// The video system for as long as the host lives.
-class VideoSubsystem {
-public:
-    explicit VideoSubsystem(bool panel) {
-        // A panel keeps the focus rules only as an X11 window; where the video system
-        // would otherwise choose Wayland, it is an X11 window of the compositor's X server.
-        if (panel) {
-            if (const char* driver = X11PanelHints::videoDriver(std::getenv("SDL_VIDEODRIVER"),
-                                                                std::getenv("DISPLAY"))) {
-                SDL_SetHint(SDL_HINT_VIDEODRIVER, driver);
-            }
-        }
-        // Touches are touches and the mouse is the mouse: neither is to pose as the other,
-        // or every tap would arrive twice. A click that focuses the window is a tap too.
-        SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
-        SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
-        SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
-        // Frames are drawn by Cairo and copied into the window's own surface. Without this
-        // the video system would back that surface with an OpenGL texture and load the
-        // graphics driver (and a software rasteriser where there is no GPU) for nothing.
-        SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
-        useComposeCache();
-        if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
-            const std::string reason = SDL_GetError();
-            SDL_ResetHint(SDL_HINT_VIDEODRIVER);
-            throw std::runtime_error("cannot start the video system: " + reason);
-        }
-    }
-    ~VideoSubsystem() {
-        SDL_QuitSubSystem(SDL_INIT_VIDEO);
-        SDL_ResetHint(SDL_HINT_VIDEODRIVER);
-        if (SDL_WasInit(SDL_INIT_EVERYTHING) == 0) {
-            SDL_Quit();
-        }
-    }
-    VideoSubsystem(const VideoSubsystem&) = delete;
-    VideoSubsystem& operator=(const VideoSubsystem&) = delete;
-};
 
 struct WindowDeleter {
     void operator()(SDL_Window* window) const { SDL_DestroyWindow(window); }
@@ -147,7 +81,7 @@ struct SDLWindowHost::Impl {
     CGSize fittedWindow = CGSizeZero;
     CGFloat zoom = WindowZoom::clamped(options.zoom);
     HostFrameLoop loop{window};
-    VideoSubsystem video{options.panel};
+    SDLVideoSubsystem video{options.panel};
     std::unique_ptr<SDL_Window, WindowDeleter> sdlWindow;
     SDLFramePresenter presenter;
     PointerTouches touches;

@@ -147,10 +147,10 @@ TEST(ProgramOptions, ListsEveryOptionItTakesInTheTableOfTheUsage) {
             listed.insert(line.substr(2, line.find(' ', 2) - 2));
         }
     }
-    const std::set<std::string> taken = {
-        "--target",     "--via",    "--headless", "--script", "--store",  "--idiom",
-        "--size",       "--appearance", "--scale", "--describe", "--toggle", "--help",
-        "--version",    "--search", "--limit"};
+    const std::set<std::string> taken = {"--target",  "--via",      "--headless", "--script",
+                                         "--store",   "--idiom",    "--size",     "--appearance",
+                                         "--scale",   "--describe", "--toggle",   "--help",
+                                         "--version", "--search",   "--limit"};
     EXPECT_EQ(listed, taken);
     for (const std::string& option : taken) {
         SCOPED_TRACE(option);

@@ -1,0 +1,139 @@
+#include "FocusedTyping.h"
+
+#include <cstdlib>
+#include <iostream>
+#include <utility>
+
+#include "foundation/Localization.h"
+#include "foundation/NSBundle.h"
+#include "vktyping/WaylandVirtualKeyboard.h"
+#include "window/WaylandDisplayProbe.h"
+#include "xtyping/XTestTypingKeyboard.h"
+
+namespace {
+
+// Why the keys go to the window's own field instead.
+void tellTypingIntoField(const std::string& whyNot) {
+    std::cerr << "glyphboard: "
+              << Localization::format(tr("typing into the field, not the focused window: %1"),
+                                      {whyNot})
+              << "\n";
+}
+
+// The typer of the focused target, or none with the reason on stderr when keys cannot go
+// to the focused window; the window then shows the field instead.
+std::unique_ptr<KeyTyper> openFocusedTyper() {
+    std::string whyNot;
+    auto keyboard = XTestTypingKeyboard::open(whyNot);
+    if (!keyboard) {
+        tellTypingIntoField(whyNot);
+        return nullptr;
+    }
+    return std::make_unique<KeyTyper>(std::move(keyboard), [](const std::string& reason) {
+        std::cerr << "glyphboard: " << Localization::format(tr("a key typed nothing: %1"), {reason})
+                  << "\n";
+    });
+}
+
+// Why a typing method cannot type here; none when it may. Opening the X server's keyboard
+// is its own test, and tells why itself.
+std::optional<std::string> typingMethodProblem(TypingMethod method) {
+    switch (method) {
+        case TypingMethod::XTest:
+            return std::nullopt;
+        case TypingMethod::IBus: {
+            std::string whyNot;
+            if (IBusTypingEngine::daemonReachable(whyNot)) {
+                return std::nullopt;
+            }
+            return whyNot;
+        }
+        case TypingMethod::VirtualKeyboard:
+            return WaylandDisplayProbe::problem();
+    }
+    return std::nullopt;
+}
+
+// How the focused target types: the method asked for, or the session's; none, with why on
+// stderr, for the field.
+std::optional<TypingMethod> chooseTypingMethod(std::optional<TypingMethod> asked) {
+    const SessionKind session = TypingMethodChoice::sessionKind(
+        std::getenv("XDG_SESSION_TYPE"), std::getenv("WAYLAND_DISPLAY"), std::getenv("DISPLAY"));
+    const TypingMethodChoice::Result choice =
+        TypingMethodChoice::choose(asked, session, typingMethodProblem);
+    for (const std::string& note : choice.notes) {
+        std::cerr << "glyphboard: " << note << "\n";
+    }
+    return choice.method;
+}
+
+// The keyboard as the desktop's input method engine, or none with the reason on stderr.
+std::unique_ptr<IBusTypingEngine> openInputMethodTyper() {
+    std::string whyNot;
+    const std::string icon =
+        NSBundle::mainBundle().pathForResourceOfType("GlyphboardIcon", "svg").value_or("");
+    auto engine = IBusTypingEngine::open(
+        icon, [](const std::string& problem) { std::cerr << "glyphboard: " << problem << "\n"; },
+        whyNot);
+    if (!engine) {
+        tellTypingIntoField(whyNot);
+    }
+    return engine;
+}
+
+// The typer of the compositor's virtual keyboard, made now so that the compositor knows the
+// keyboard before the first key; or none with the reason on stderr.
+std::unique_ptr<VirtualKeyboardTyper> openVirtualKeyboardTyper() {
+    std::string whyNot;
+    auto keyboard = WaylandVirtualKeyboard::open(whyNot);
+    if (!keyboard) {
+        tellTypingIntoField(whyNot);
+        return nullptr;
+    }
+    std::string error;
+    const std::optional<std::size_t> keycodes = VirtualKeyboardTyper::characterKeycodesFrom(
+        std::getenv("GLYPHBOARD_VIRTUAL_KEYCODES"), error);
+    if (!error.empty()) {
+        std::cerr << "glyphboard: GLYPHBOARD_VIRTUAL_KEYCODES: " << error << "\n";
+    }
+    return std::make_unique<VirtualKeyboardTyper>(
+        std::move(keyboard),
+        [](const std::string& reason) {
+            std::cerr << "glyphboard: "
+                      << Localization::format(tr("a key typed nothing: %1"), {reason}) << "\n";
+        },
+        keycodes.value_or(VirtualKeyboardTyper::kCharacterKeycodes));
+}
+
+}  // namespace
+
+void FocusedTyping::open(std::optional<TypingMethod> asked) {
+    const std::optional<TypingMethod> method = chooseTypingMethod(asked);
+    if (method == TypingMethod::XTest) {
+        keys = openFocusedTyper();
+    } else if (method == TypingMethod::IBus) {
+        pump.emplace();
+        inputMethod = openInputMethodTyper();
+    } else if (method == TypingMethod::VirtualKeyboard) {
+        virtualKeys = openVirtualKeyboardTyper();
+    }
+}
+
+void FocusedTyping::typeText(const std::string& text) {
+    if (keys) {
+        keys->typeText(text);
+    } else if (inputMethod) {
+        inputMethod->commitText(text);
+    } else if (virtualKeys) {
+        virtualKeys->typeText(text);
+    }
+}
+void FocusedTyping::deleteBackward() {
+    if (keys) {
+        keys->deleteBackward();
+    } else if (inputMethod) {
+        inputMethod->deleteBackward();
+    } else if (virtualKeys) {
+        virtualKeys->deleteBackward();
+    }
+}
