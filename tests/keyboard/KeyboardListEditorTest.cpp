@@ -11,6 +11,7 @@
 
 #include "foundation/ErrorText.h"
 #include "foundation/NSUserDefaults.h"
+#include "platform/foundation/StoreTestFolder.h"
 #include "platform/foundation/UnflushedFileOperations.h"
 
 namespace {
@@ -18,20 +19,17 @@ namespace {
 using Strings = std::vector<std::string>;
 
 // An editor on a store of its own in a fresh folder.
-class KeyboardListEditorTest : public ::testing::Test {
+class KeyboardListEditorTest : public StoreTestFolder {
 protected:
     void SetUp() override {
-        char pattern[] = "/tmp/glyphboard-lists-XXXXXX";
-        folder_ = mkdtemp(pattern);
-        store_ = std::make_unique<NSUserDefaults>(folder_ + "/defaults.plist",
-                                                  UnflushedFileOperations::shared());
+        StoreTestFolder::SetUp();
+        store_ = std::make_unique<NSUserDefaults>(path_, UnflushedFileOperations::shared());
     }
     void TearDown() override {
         store_.reset();
-        std::filesystem::remove_all(folder_);
+        StoreTestFolder::TearDown();
     }
 
-    std::string folder_;
     std::unique_ptr<NSUserDefaults> store_;
 };
 

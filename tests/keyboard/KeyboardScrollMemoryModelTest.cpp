@@ -8,27 +8,25 @@
 #include "foundation/NSRunLoop.h"
 #include "foundation/NSUserDefaults.h"
 #include "keyboard/KeyboardScrollMemory.h"
+#include "platform/foundation/StoreTestFolder.h"
 #include "platform/foundation/UnflushedFileOperations.h"
 
 namespace {
 
 // A memory on a store of its own in a fresh folder, on the virtual clock.
-class KeyboardScrollMemoryModelTest : public ::testing::Test {
+class KeyboardScrollMemoryModelTest : public StoreTestFolder {
 protected:
     void SetUp() override {
         NSRunLoop::resetMainRunLoop();
-        char pattern[] = "/tmp/glyphboard-scroll-XXXXXX";
-        folder_ = mkdtemp(pattern);
-        store_ = std::make_unique<NSUserDefaults>(folder_ + "/defaults.plist",
-                                                  UnflushedFileOperations::shared());
+        StoreTestFolder::SetUp();
+        store_ = std::make_unique<NSUserDefaults>(path_, UnflushedFileOperations::shared());
     }
     void TearDown() override {
         store_.reset();
-        std::filesystem::remove_all(folder_);
+        StoreTestFolder::TearDown();
     }
     void wait(double seconds) { NSRunLoop::mainRunLoop().advance(seconds); }
 
-    std::string folder_;
     std::unique_ptr<NSUserDefaults> store_;
     int scrolls_ = 0;
 };
