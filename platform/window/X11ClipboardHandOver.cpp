@@ -1,12 +1,14 @@
 #include "window/X11ClipboardHandOver.h"
 
 #include <SDL.h>
-#include <SDL_syswm.h>
 #include <X11/Xlib.h>
 #include <poll.h>
 
 #include <chrono>
 #include <memory>
+#include <optional>
+
+#include "window/SDLX11Window.h"
 
 namespace {
 
@@ -20,13 +22,8 @@ struct DisplayCloser {
 
 // The name of the display that the window is on, or null for a window that is no X11 one.
 const char* displayNameOf(SDL_Window* window) {
-    SDL_SysWMinfo info;
-    SDL_VERSION(&info.version);
-    if (window == nullptr || !SDL_GetWindowWMInfo(window, &info) ||
-        info.subsystem != SDL_SYSWM_X11) {
-        return nullptr;
-    }
-    return DisplayString(info.info.x11.display);
+    const std::optional<SDLX11Window> x11 = SDLX11Window::of(window);
+    return x11 ? DisplayString(x11->display) : nullptr;
 }
 
 }  // namespace

@@ -1,26 +1,11 @@
 #include "window/X11FocusLoan.h"
 
 #include <SDL.h>
-#include <SDL_syswm.h>
 #include <X11/Xlib.h>
 
+#include "window/SDLX11Window.h"
+
 namespace {
-
-struct X11Window {
-    Display* display = nullptr;
-    Window window = 0;
-};
-
-bool x11WindowOf(SDL_Window* window, X11Window& x11) {
-    SDL_SysWMinfo info;
-    SDL_VERSION(&info.version);
-    if (!window || !SDL_GetWindowWMInfo(window, &info) || info.subsystem != SDL_SYSWM_X11) {
-        return false;
-    }
-    x11.display = info.info.x11.display;
-    x11.window = info.info.x11.window;
-    return true;
-}
 
 // Whether the server took the focus change: a window that is gone or not shown makes it
 // refuse, which is an answer here and no reason to end the program.
@@ -31,7 +16,7 @@ int noteError(Display* /*display*/, XErrorEvent* /*error*/) {
     return 0;
 }
 
-bool setFocus(const X11Window& x11, Window to, int revertTo) {
+bool setFocus(const SDLX11Window& x11, Window to, int revertTo) {
     XSync(x11.display, False);
     errorSeen = false;
     const auto previous = XSetErrorHandler(noteError);
@@ -47,10 +32,11 @@ bool setFocus(const X11Window& x11, Window to, int revertTo) {
 }  // namespace
 
 bool X11FocusLoan::take(SDL_Window* window) {
-    X11Window x11;
-    if (held_ || !x11WindowOf(window, x11)) {
+    const std::optional<SDLX11Window> found = SDLX11Window::of(window);
+    if (held_ || !found) {
         return false;
     }
+    const SDLX11Window& x11 = *found;
     Window focused = None;
     int revertTo = RevertToParent;
     XGetInputFocus(x11.display, &focused, &revertTo);
@@ -76,10 +62,11 @@ bool X11FocusLoan::giveBack(SDL_Window* window) {
         return true;
     }
     forget();
-    X11Window x11;
-    if (!x11WindowOf(window, x11)) {
+    const std::optional<SDLX11Window> found = SDLX11Window::of(window);
+    if (!found) {
         return false;
     }
+    const SDLX11Window& x11 = *found;
     // The root window or none had it: there is no application to give it back to.
     if (lender_ == None || lender_ == PointerRoot || lender_ == DefaultRootWindow(x11.display)) {
         return false;

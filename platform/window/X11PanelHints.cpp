@@ -1,37 +1,17 @@
 #include "window/X11PanelHints.h"
 
 #include <SDL.h>
-#include <SDL_syswm.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 
 #include <algorithm>
 #include <vector>
 
+#include "window/SDLX11Window.h"
+
 namespace {
 
-struct X11Window {
-    Display* display = nullptr;
-    Window window = 0;
-};
-
-bool x11WindowOf(SDL_Window* window, X11Window& x11, std::string& whyNot) {
-    SDL_SysWMinfo info;
-    SDL_VERSION(&info.version);
-    if (!SDL_GetWindowWMInfo(window, &info)) {
-        whyNot = std::string("the window system says nothing of the window: ") + SDL_GetError();
-        return false;
-    }
-    if (info.subsystem != SDL_SYSWM_X11) {
-        whyNot = "the window is not an X11 window";
-        return false;
-    }
-    x11.display = info.info.x11.display;
-    x11.window = info.info.x11.window;
-    return true;
-}
-
-std::vector<Atom> protocolsOf(const X11Window& x11) {
+std::vector<Atom> protocolsOf(const SDLX11Window& x11) {
     Atom* protocols = nullptr;
     int count = 0;
     std::vector<Atom> list;
@@ -62,10 +42,11 @@ void X11PanelHints::show(SDL_Window* window, std::string& whyNot) {
 }
 
 bool X11PanelHints::apply(SDL_Window* window, std::string& whyNot) {
-    X11Window x11;
-    if (!x11WindowOf(window, x11, whyNot)) {
+    const std::optional<SDLX11Window> found = SDLX11Window::of(window, &whyNot);
+    if (!found) {
         return false;
     }
+    const SDLX11Window& x11 = *found;
     XWMHints* hints = XGetWMHints(x11.display, x11.window);
     XWMHints fresh{};
     XWMHints* changed = hints ? hints : &fresh;
@@ -86,12 +67,13 @@ bool X11PanelHints::apply(SDL_Window* window, std::string& whyNot) {
 }
 
 void X11PanelHints::showKeepingFocus(SDL_Window* window) {
-    X11Window x11;
     std::string whyNot;
-    if (!x11WindowOf(window, x11, whyNot)) {
+    const std::optional<SDLX11Window> found = SDLX11Window::of(window, &whyNot);
+    if (!found) {
         SDL_ShowWindow(window);
         return;
     }
+    const SDLX11Window& x11 = *found;
     Window focused = None;
     int revert = RevertToPointerRoot;
     XGetInputFocus(x11.display, &focused, &revert);
