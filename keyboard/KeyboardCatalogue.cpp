@@ -54,7 +54,6 @@ void KeyboardCatalogue::setSectionTitlesArray(TitlesList titles) {
 
 void KeyboardCatalogue::changed() {
     shown_.reset();
-    shownSections_.reset();
     if (listener_) {
         listener_(nullptr);
     }
@@ -71,9 +70,6 @@ const ShownCatalogue& KeyboardCatalogue::shown() {
                        sectionTitlesArray_ ? *sectionTitlesArray_ : TitlesList::element_type{},
                        sectionIndexLookupArray_,
                        [&](const std::string& text) { return measurer.canDraw(text, font); });
-        if (!shownSections_) {
-            shownSections_ = std::make_shared<const Sections>(shown_->sections());
-        }
         if (listener_) {
             listener_(&*shown_);
         }
@@ -82,6 +78,5 @@ const ShownCatalogue& KeyboardCatalogue::shown() {
 }
 
 const std::shared_ptr<const KeyboardCatalogue::Sections>& KeyboardCatalogue::shownSections() {
-    shown();
-    return shownSections_;
+    return shown().sharedSections();
 }

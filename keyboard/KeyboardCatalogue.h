@@ -53,5 +53,4 @@ private:
     TitlesList sectionTitlesArray_;
     std::vector<long> sectionIndexLookupArray_;
     std::optional<ShownCatalogue> shown_;
-    std::shared_ptr<const Sections> shownSections_;
 };

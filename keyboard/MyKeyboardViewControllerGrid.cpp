@@ -90,7 +90,6 @@ CGFloat MyKeyboardViewController::keyboardGridSideKeysInset() const {
 
 void MyKeyboardViewController::reloadGrid() {
     gridSource_.contentChanged();
-    gridSource_.setKeysEditable(KeyboardModeTable::row(keyboardState_).keysEditable);
     if (characterCollectionView_) {
         characterCollectionView_->reloadData();
     }

@@ -6,12 +6,14 @@ ShownCatalogue::ShownCatalogue(const std::vector<Section>& sections,
                                const std::vector<std::string>& titles,
                                const std::vector<long>& sectionIndexLookup,
                                const CanDraw& canDraw) {
-    sections_.reserve(sections.size());
+    auto shownSections = std::make_shared<std::vector<Section>>();
+    shownSections->reserve(sections.size());
     for (const Section& section : sections) {
-        Section& shown = sections_.emplace_back();
+        Section& shown = shownSections->emplace_back();
         std::copy_if(section.begin(), section.end(), std::back_inserter(shown), canDraw);
         hiddenKeyCount_ += section.size() - shown.size();
     }
+    sections_ = std::move(shownSections);
     auto shownTitles = std::make_shared<std::vector<std::string>>();
     for (std::size_t i = 0; i < titles.size(); ++i) {
         // A title without an entry of the lookup leads nowhere; -1 stands for that.
@@ -19,9 +21,9 @@ ShownCatalogue::ShownCatalogue(const std::vector<Section>& sections,
         const long section = leads ? sectionIndexLookup[i] : -1;
         if (canDraw(titles[i])) {
             shownTitles->push_back(titles[i]);
-        } else if (section >= 0 && section < static_cast<long>(sections_.size()) &&
-                   !sections_[static_cast<std::size_t>(section)].empty()) {
-            shownTitles->push_back(sections_[static_cast<std::size_t>(section)].front());
+        } else if (section >= 0 && section < static_cast<long>(sections_->size()) &&
+                   !(*sections_)[static_cast<std::size_t>(section)].empty()) {
+            shownTitles->push_back((*sections_)[static_cast<std::size_t>(section)].front());
         } else {
             continue;
         }
@@ -33,33 +35,33 @@ ShownCatalogue::ShownCatalogue(const std::vector<Section>& sections,
 }
 
 std::optional<NSIndexPath> ShownCatalogue::clamped(NSIndexPath path) const {
-    if (sections_.empty()) {
+    if (sections_->empty()) {
         return std::nullopt;
     }
-    long section = std::clamp(path.section, 0L, static_cast<long>(sections_.size()) - 1);
+    long section = std::clamp(path.section, 0L, static_cast<long>(sections_->size()) - 1);
     // A section left empty gives way to the nearest one after it that shows keys, or else
     // before it.
     const auto showsKeys = [this](long candidate) {
-        return !sections_[static_cast<std::size_t>(candidate)].empty();
+        return !(*sections_)[static_cast<std::size_t>(candidate)].empty();
     };
     if (!showsKeys(section)) {
         long after = section + 1;
-        while (after < static_cast<long>(sections_.size()) && !showsKeys(after)) {
+        while (after < static_cast<long>(sections_->size()) && !showsKeys(after)) {
             ++after;
         }
         long before = section - 1;
         while (before >= 0 && !showsKeys(before)) {
             --before;
         }
-        if (after < static_cast<long>(sections_.size())) {
+        if (after < static_cast<long>(sections_->size())) {
             return NSIndexPath{after, 0};
         }
         if (before < 0) {
             return std::nullopt;
         }
         return NSIndexPath{
-            before, static_cast<long>(sections_[static_cast<std::size_t>(before)].size()) - 1};
+            before, static_cast<long>((*sections_)[static_cast<std::size_t>(before)].size()) - 1};
     }
-    const long count = static_cast<long>(sections_[static_cast<std::size_t>(section)].size());
+    const long count = static_cast<long>((*sections_)[static_cast<std::size_t>(section)].size());
     return NSIndexPath{section, std::clamp(path.item, 0L, count - 1)};
 }

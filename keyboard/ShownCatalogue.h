@@ -23,7 +23,10 @@ public:
     ShownCatalogue(const std::vector<Section>& sections, const std::vector<std::string>& titles,
                    const std::vector<long>& sectionIndexLookup, const CanDraw& canDraw);
 
-    const std::vector<Section>& sections() const { return sections_; }
+    const std::vector<Section>& sections() const { return *sections_; }
+    // The same sections, to be shared with what keeps them longer than this (the grid's
+    // content).
+    const std::shared_ptr<const std::vector<Section>>& sharedSections() const { return sections_; }
     // A title that cannot be drawn gives way to the first key shown of the section it leads
     // to; one whose section shows no key is left out, with its entry of the lookup.
     const Titles& titles() const { return titles_; }
@@ -37,7 +40,7 @@ public:
     std::optional<NSIndexPath> clamped(NSIndexPath path) const;
 
 private:
-    std::vector<Section> sections_;
+    std::shared_ptr<const std::vector<Section>> sections_;
     Titles titles_;
     std::vector<long> sectionIndexLookup_;
     std::size_t hiddenKeyCount_ = 0;
