@@ -180,7 +180,7 @@ bool keyboardLoaded(const HostSession& session) {
 std::unique_ptr<AccessibilityBridge> startAccessibility(KeyboardAccessibleTree& tree) {
     std::string whyNot;
     auto bridge = AccessibilityBridge::start(
-        tree.tree(), [&tree](const std::string& id) { tree.perform(id); }, whyNot);
+        tree.tree(), [&tree](const AccessibleRequest& request) { tree.perform(request); }, whyNot);
     if (!bridge) {
         std::cerr << "glyphboard: screen readers cannot read the keyboard: " << whyNot << "\n";
     }
@@ -396,8 +396,12 @@ int runWindow(const ProgramOptions& options, InstanceSocket* instance) {
         if (pump == nullptr) {
             pump = &ownPump.emplace();
         }
-        accessibleTree.emplace(*session,
-                               KeySpokenName(ProgramSymbolSearch::spokenShortName(finder)));
+        accessibleTree.emplace(
+            *session, KeySpokenName(ProgramSymbolSearch::spokenShortName(finder)), [&host] {
+                return KeyboardAccessibleTree::WindowPlacement{.origin = host->screenOrigin(),
+                                                               .scale = host->drawingScale(),
+                                                               .hidden = host->isHidden()};
+            });
     }
     WindowHost::WaitSource waitSource;
     if (pump != nullptr) {

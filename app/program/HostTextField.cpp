@@ -4,14 +4,24 @@
 
 #include "render/GraphemeClusters.h"
 
-void HostTextField::setInsertionPoint(std::size_t byteOffset) {
+std::size_t HostTextField::characterStart(std::size_t byteOffset) const {
     byteOffset = std::min(byteOffset, text_.size());
-    // Never inside a character's bytes.
     while (byteOffset > 0 && byteOffset < text_.size() &&
            (static_cast<unsigned char>(text_[byteOffset]) & 0xC0) == 0x80) {
         --byteOffset;
     }
-    insertionPoint_ = byteOffset;
+    return byteOffset;
+}
+
+void HostTextField::setInsertionPoint(std::size_t byteOffset) {
+    insertionPoint_ = characterStart(byteOffset);
+}
+
+void HostTextField::replaceText(std::size_t fromByte, std::size_t toByte, const std::string& text) {
+    const std::size_t from = characterStart(fromByte);
+    const std::size_t to = std::max(from, characterStart(toByte));
+    text_.replace(from, to - from, text);
+    insertionPoint_ = from + text.size();
 }
 
 void HostTextField::moveInsertionPoint(Motion motion) {

@@ -1,5 +1,6 @@
 #include "program/KeyboardAccessibleTree.h"
 
+#include <cmath>
 #include <string_view>
 #include <utility>
 
@@ -8,11 +9,13 @@
 #include "keyboard/KeyboardGridSource.h"
 #include "keyboard/KeyboardKeyQuery.h"
 #include "keyboard/MyKeyboardViewController.h"
+#include "program/HostFieldView.h"
 #include "program/HostSession.h"
 #include "program/ScriptTargets.h"
 #include "uikit/UIButton.h"
 #include "uikit/UICollectionView.h"
 #include "uikit/UILabel.h"
+#include "uikit/UIWindow.h"
 #include "unicodedata/SymbolDescription.h"
 
 namespace {
@@ -46,28 +49,47 @@ std::string keyId(const KeyboardKey& key) {
            std::to_string(key.indexPath.item) + " " + key.text;
 }
 
+bool beginsCharacter(char byte) {
+    return (static_cast<unsigned char>(byte) & 0xC0) != 0x80;
+}
+
 // The bus counts a text's offsets in characters (code points): the bytes that begin one.
 long characterCount(std::string_view utf8) {
     long count = 0;
     for (const char byte : utf8) {
-        count += (static_cast<unsigned char>(byte) & 0xC0) != 0x80 ? 1 : 0;
+        count += beginsCharacter(byte) ? 1 : 0;
     }
     return count;
 }
 
+// The byte where the character at the offset begins; the text's end past its last.
+std::size_t byteOffsetOf(std::string_view utf8, long characters) {
+    long seen = 0;
+    for (std::size_t byte = 0; byte < utf8.size(); ++byte) {
+        if (beginsCharacter(utf8[byte]) && seen++ == characters) {
+            return byte;
+        }
+    }
+    return utf8.size();
+}
+
 }  // namespace
 
-KeyboardAccessibleTree::KeyboardAccessibleTree(HostSession& session, KeySpokenName names)
-    : session_(session), names_(std::move(names)) {}
+KeyboardAccessibleTree::KeyboardAccessibleTree(HostSession& session, KeySpokenName names,
+                                               PlacementSource placement)
+    : session_(session), names_(std::move(names)), placementSource_(std::move(placement)) {}
 
 AccessibleNode KeyboardAccessibleTree::tree() {
-    AccessibleNode field{.id = "field", .role = AccessibleRole::Entry, .name = tr("Text")};
-    field.text = session_.field().text();
-    field.caret =
-        characterCount(std::string_view(field.text).substr(0, session_.field().insertionPoint()));
-    AccessibleNode frame{.id = "frame", .role = AccessibleRole::Frame, .name = kApplicationName};
-    frame.children.push_back(std::move(field));
-    if (session_.keyboard() != nullptr && session_.showsKeyboard()) {
+    placement_ = placementSource_ ? placementSource_() : WindowPlacement{};
+    AccessibleNode frame{.id = "frame",
+                         .role = AccessibleRole::Frame,
+                         .name = kApplicationName,
+                         .showing = !placement_.hidden};
+    const UIWindow& window = *session_.window();
+    frame.extents = extentsOf(window, window.bounds());
+    frame.children.push_back(fieldNode());
+    // A keyboard taken off the desktop shows no keys.
+    if (session_.keyboard() != nullptr && session_.showsKeyboard() && !placement_.hidden) {
         frame.children.push_back(keyboardNode());
     }
     AccessibleNode application{
@@ -76,15 +98,34 @@ AccessibleNode KeyboardAccessibleTree::tree() {
     return application;
 }
 
+AccessibleNode KeyboardAccessibleTree::fieldNode() {
+    AccessibleNode field{.id = "field",
+                         .role = AccessibleRole::Entry,
+                         .name = tr("Text"),
+                         .showing = session_.showsField() && !placement_.hidden,
+                         .editable = fieldIsEditable()};
+    field.text = session_.field().text();
+    field.caret =
+        characterCount(std::string_view(field.text).substr(0, session_.field().insertionPoint()));
+    if (const HostFieldView* view = session_.fieldView(); view != nullptr) {
+        field.extents = extentsOf(*view, view->bounds());
+    }
+    return field;
+}
+
 AccessibleNode KeyboardAccessibleTree::keyboardNode() {
     MyKeyboardViewController& keyboard = *session_.keyboard();
     AccessibleNode panel{.id = "keyboard", .role = AccessibleRole::Panel, .name = tr("Keyboard")};
+    if (const UIView* view = session_.keyboardView(); view != nullptr) {
+        panel.extents = extentsOf(*view, view->bounds());
+    }
     const KeyboardChrome& chrome = keyboard.chrome();
     if (const UILabel* label = chrome.topLabel(); label != nullptr) {
         panel.children.push_back(AccessibleNode{.id = "topLabel",
                                                 .role = AccessibleRole::Label,
                                                 .name = label->text(),
-                                                .showing = ScriptTargets::isShown(*label)});
+                                                .showing = ScriptTargets::isShown(*label),
+                                                .extents = extentsOf(*label, label->bounds())});
     }
     panel.children.push_back(gridNode());
     for (const ModeKeyRow& row : kModeKeys) {
@@ -98,16 +139,24 @@ AccessibleNode KeyboardAccessibleTree::keyboardNode() {
                                                 .showing = ScriptTargets::isShown(*key),
                                                 .enabled = key->isEnabled(),
                                                 .checked = key->isSelected(),
-                                                .clickable = true});
+                                                .clickable = true,
+                                                .extents = extentsOf(*key, key->bounds())});
     }
     return panel;
 }
 
 AccessibleNode KeyboardAccessibleTree::gridNode() {
     AccessibleNode grid{.id = "grid", .role = AccessibleRole::List, .name = tr("Symbols")};
-    for (const KeyboardKey& key : session_.keyboard()->keyQuery().visibleKeys()) {
-        AccessibleNode node{
-            .id = keyId(key), .role = AccessibleRole::PushButton, .clickable = true};
+    MyKeyboardViewController& keyboard = *session_.keyboard();
+    if (const UIView* view = keyboard.characterCollectionView().get(); view != nullptr) {
+        grid.extents = extentsOf(*view, view->bounds());
+    }
+    const UIView& keyboardView = *session_.keyboardView();
+    for (const KeyboardKey& key : keyboard.keyQuery().visibleKeys()) {
+        AccessibleNode node{.id = keyId(key),
+                            .role = AccessibleRole::PushButton,
+                            .clickable = true,
+                            .extents = extentsOf(keyboardView, key.frame)};
         if (key.text.empty()) {
             node.name = tr("Clear recently used");
         } else {
@@ -126,7 +175,26 @@ const std::string& KeyboardAccessibleTree::codePointsOf(const std::string& text)
     return codePoints_.emplace(text, SymbolDescription(text).labelLine()).first->second;
 }
 
-bool KeyboardAccessibleTree::perform(const std::string& id) {
+AccessibleNode::Extents KeyboardAccessibleTree::extentsOf(const UIView& view, CGRect rect) const {
+    const CGRect inWindow = view.convertRectToView(rect, nullptr);
+    // Whole pixels that cover the rectangle.
+    const auto pixel = [this](CGFloat offset, CGFloat points, auto round) {
+        return static_cast<long>(round(offset + points * placement_.scale));
+    };
+    const long left = pixel(placement_.origin.x, CGRectGetMinX(inWindow), ::floor);
+    const long top = pixel(placement_.origin.y, CGRectGetMinY(inWindow), ::floor);
+    return AccessibleNode::Extents{
+        .x = left,
+        .y = top,
+        .width = pixel(placement_.origin.x, CGRectGetMaxX(inWindow), ::ceil) - left,
+        .height = pixel(placement_.origin.y, CGRectGetMaxY(inWindow), ::ceil) - top};
+}
+
+bool KeyboardAccessibleTree::perform(const AccessibleRequest& request) {
+    if (request.kind != AccessibleRequest::Kind::Click) {
+        return editField(request);
+    }
+    const std::string& id = request.id;
     if (session_.keyboard() == nullptr || !session_.showsKeyboard()) {
         return false;
     }
@@ -166,4 +234,23 @@ bool KeyboardAccessibleTree::pressModeKey(const std::string& id) {
         return true;
     }
     return false;
+}
+
+bool KeyboardAccessibleTree::fieldIsEditable() const {
+    return session_.showsField() && !placement_.hidden;
+}
+
+bool KeyboardAccessibleTree::editField(const AccessibleRequest& request) {
+    if (request.id != "field" || !fieldIsEditable() || request.start < 0 ||
+        request.end < request.start) {
+        return false;
+    }
+    ObservedTextField& field = session_.field();
+    const std::size_t from = byteOffsetOf(field.text(), request.start);
+    if (request.kind == AccessibleRequest::Kind::MoveCaret) {
+        field.setInsertionPoint(from);
+        return true;
+    }
+    field.replaceText(from, byteOffsetOf(field.text(), request.end), request.text);
+    return true;
 }

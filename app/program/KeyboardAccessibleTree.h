@@ -1,40 +1,65 @@
 #pragma once
 
+#include <functional>
 #include <string>
 #include <unordered_map>
 
 #include "accessibility/AccessibleNode.h"
+#include "accessibility/AccessibleRequest.h"
+#include "foundation/CGGeometry.h"
 #include "program/KeySpokenName.h"
 
 class HostSession;
+class UIView;
 
 // The keyboard as a screen reader sees it: the application, its window, the keyboard, the
 // grid's keys on screen as push buttons named by their spoken names with their code points
 // as descriptions, the mode keys with the current mode's checked, the line above the grid,
-// and the text field. It is built again from the session whenever asked, from what the
-// keyboard tells of its keys (KeyboardKeyQuery) and its chrome, never from cells' labels.
-// An action names its object by id and goes down the keyboard's own paths: a key is tapped
-// as a finger taps it.
+// and the text field, each where it lies on the desktop. It is built again from the
+// session whenever asked, from what the keyboard tells of its keys (KeyboardKeyQuery) and
+// its chrome, never from cells' labels. A request names its object by id and goes down the
+// keyboard's own paths: a key is tapped as a finger taps it, and the field is edited as the
+// computer's keyboard edits it.
 class KeyboardAccessibleTree {
 public:
-    KeyboardAccessibleTree(HostSession& session, KeySpokenName names);
+    // Where the window lies on the desktop, as its host tells it: its top-left corner in
+    // the desktop's pixels, the pixels a point, and whether it is off the desktop now.
+    struct WindowPlacement {
+        CGPoint origin{};
+        CGFloat scale = 1;
+        bool hidden = false;
+    };
+    using PlacementSource = std::function<WindowPlacement()>;
+
+    // Without a placement the window is shown at the desktop's corner, a pixel a point.
+    KeyboardAccessibleTree(HostSession& session, KeySpokenName names,
+                           PlacementSource placement = {});
 
     AccessibleNode tree();
-    // Does the action of the object with the id; false when no object on screen has it.
-    bool perform(const std::string& id);
+    // Does what was asked of the object with the id; false when no object on screen has it
+    // or it cannot be done (the field is edited only where it is shown).
+    bool perform(const AccessibleRequest& request);
 
     // The application's name on the bus.
     static constexpr const char* kApplicationName = "Glyphboard";
 
 private:
+    AccessibleNode fieldNode();
     AccessibleNode keyboardNode();
     AccessibleNode gridNode();
     bool tapKey(const std::string& id);
     bool pressModeKey(const std::string& id);
+    bool editField(const AccessibleRequest& request);
+    bool fieldIsEditable() const;
+    // The rectangle of the view (in its own coordinates) on the desktop, as the placement
+    // of the tree being built puts the window.
+    AccessibleNode::Extents extentsOf(const UIView& view, CGRect rect) const;
     // "U+00A9", kept once found, as the grid shows the same keys again at every scroll.
     const std::string& codePointsOf(const std::string& text);
 
     HostSession& session_;
     KeySpokenName names_;
+    PlacementSource placementSource_;
+    WindowPlacement placement_;
     std::unordered_map<std::string, std::string> codePoints_;
 };

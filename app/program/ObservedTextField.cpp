@@ -15,6 +15,17 @@ void ObservedTextField::moveInsertionPoint(Motion motion) {
     didChange();
 }
 
+void ObservedTextField::setInsertionPoint(std::size_t byteOffset) {
+    HostTextField::setInsertionPoint(byteOffset);
+    didChange();
+}
+
+void ObservedTextField::replaceText(std::size_t fromByte, std::size_t toByte,
+                                    const std::string& text) {
+    HostTextField::replaceText(fromByte, toByte, text);
+    didChange();
+}
+
 void ObservedTextField::clearText() {
     clear();
     didChange();

@@ -15,6 +15,8 @@ public:
     void insertText(const std::string& text) override;
     void deleteBackward() override;
     void moveInsertionPoint(Motion motion) override;
+    void setInsertionPoint(std::size_t byteOffset) override;
+    void replaceText(std::size_t fromByte, std::size_t toByte, const std::string& text) override;
     // Empties the field and tells its view.
     void clearText();
 

@@ -5,18 +5,19 @@
 #include <string>
 
 #include "accessibility/AccessibleNode.h"
+#include "accessibility/AccessibleRequest.h"
 
 // The program's tree of accessible objects on the desktop's accessibility bus. The program
 // hands it a tree whenever what is on screen may have changed; the bridge keeps one object
 // per id, tells the bus what changed (names, states, children added and removed, an entry's
-// text and caret) and hands the objects' actions back by id, on the run loop, after the
-// bus's call has been answered.
+// text and caret) and hands what was asked of the objects (their actions, an entry's edits)
+// back by id, on the run loop, after the bus's call has been answered.
 //
 // The bus is reached through the default GLib main context, which the program serves from
 // its own loop (GLibContextPump); nothing here runs a thread.
 class AccessibilityBridge {
 public:
-    using ActionHandler = std::function<void(const std::string& id)>;
+    using ActionHandler = std::function<void(const AccessibleRequest& request)>;
 
     virtual ~AccessibilityBridge() = default;
 

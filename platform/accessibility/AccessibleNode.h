@@ -11,6 +11,17 @@ enum class AccessibleRole { Application, Frame, Panel, List, PushButton, Label, 
 // it showed last time. An object is known by its id, which stays the same while the object
 // is the same thing on screen (a key keeps its id while the grid scrolls it around).
 struct AccessibleNode {
+    // Where the object lies on the desktop, in the desktop's pixels (screen readers
+    // magnify it, and switch access points at it). Empty where it has no place of its own
+    // (the application).
+    struct Extents {
+        long x = 0;
+        long y = 0;
+        long width = 0;
+        long height = 0;
+        bool operator==(const Extents& other) const = default;
+    };
+
     std::string id{};
     AccessibleRole role = AccessibleRole::Panel;
     std::string name{};
@@ -21,6 +32,9 @@ struct AccessibleNode {
     bool checked = false;
     // Whether the object has the one action "click".
     bool clickable = false;
+    // An entry whose text assistive technologies may change (AccessibleRequest's edits).
+    bool editable = false;
+    Extents extents{};
     // An entry's text and its insertion point, counted in characters (code points).
     std::string text{};
     long caret = 0;

@@ -8,7 +8,7 @@ DeferredAccessibilityBridge::DeferredAccessibilityBridge(ActionHandler actions)
     : actions_(std::move(actions)) {}
 
 bool DeferredAccessibilityBridge::start(const Start& start) {
-    inner_ = start([this](const std::string& id) { queue(id); });
+    inner_ = start([this](const AccessibleRequest& request) { queue(request); });
     return inner_ != nullptr;
 }
 
@@ -18,16 +18,16 @@ void DeferredAccessibilityBridge::update(const AccessibleNode& root) {
     }
 }
 
-void DeferredAccessibilityBridge::queue(const std::string& id) {
-    queued_.push_back(id);
+void DeferredAccessibilityBridge::queue(const AccessibleRequest& request) {
+    queued_.push_back(request);
     if (!work_.isScheduled()) {
         work_ = NSRunLoop::mainRunLoop().scheduleOwnedAfter(0, [this] { runQueued(); });
     }
 }
 
 void DeferredAccessibilityBridge::runQueued() {
-    const std::vector<std::string> ids = std::exchange(queued_, {});
-    for (const std::string& id : ids) {
-        actions_(id);
+    const std::vector<AccessibleRequest> requests = std::exchange(queued_, {});
+    for (const AccessibleRequest& request : requests) {
+        actions_(request);
     }
 }

@@ -23,11 +23,11 @@ public:
     void update(const AccessibleNode& root) override;
 
 private:
-    void queue(const std::string& id);
+    void queue(const AccessibleRequest& request);
     void runQueued();
 
     ActionHandler actions_;
-    std::vector<std::string> queued_;
+    std::vector<AccessibleRequest> queued_;
     ScheduledWork work_;
     // Goes first, so that no action is queued while the rest goes.
     std::unique_ptr<AccessibilityBridge> inner_;

@@ -491,6 +491,13 @@ CGFloat SDLWindowHost::drawingScale() const {
     return impl_->loop.scale();
 }
 
+CGPoint SDLWindowHost::screenOrigin() const {
+    int x = 0;
+    int y = 0;
+    SDL_GetWindowPosition(impl_->sdlWindow.get(), &x, &y);
+    return CGPointMake(x, y);
+}
+
 CGFloat SDLWindowHost::zoom() const {
     return impl_->zoom;
 }

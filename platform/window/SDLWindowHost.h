@@ -46,6 +46,7 @@ public:
     bool setClipboardText(const std::string& text) override;
     ClipboardHandOver handOverClipboard() override;
     CGFloat drawingScale() const override;
+    CGPoint screenOrigin() const override;
     CGFloat zoom() const override;
     void setZoom(CGFloat zoom) override;
     void hide() override;

@@ -101,6 +101,9 @@ public:
 
     // Pixels per point of the drawing now.
     virtual CGFloat drawingScale() const = 0;
+    // Where the window's top-left corner lies on the desktop, in the desktop's pixels; the
+    // desktop's corner where the window system does not tell (a Wayland surface).
+    virtual CGPoint screenOrigin() const { return CGPointZero; }
     // The zoom the window shows the keyboard at now, over the desktop's scale; 1 where the
     // window system gives the size (a panel).
     virtual CGFloat zoom() const = 0;

@@ -98,7 +98,8 @@ AtkObject* AtkAccessibilityBridge::mirror(const AccessibleNode& node,
         object = found->second;
         AtkAccessibleObject::update(object, node);
     } else {
-        object = AtkAccessibleObject::create(node, [this](const std::string& id) { actions_(id); });
+        object = AtkAccessibleObject::create(
+            node, [this](const AccessibleRequest& request) { actions_(request); });
         objects_.emplace(node.id, object);
     }
     std::vector<AtkObject*> children;

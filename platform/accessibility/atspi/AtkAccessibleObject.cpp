@@ -1,19 +1,14 @@
 #include "atspi/AtkAccessibleObject.h"
 
+#include "atspi/AtkAccessibleState.h"
+
 #include <algorithm>
 #include <cstddef>
 #include <utility>
 
 namespace {
 
-// What an object knows beyond what AtkObject keeps: the node it answers from, its
-// children, and where its action goes.
-struct ObjectState {
-    AccessibleNode node;
-    std::vector<AtkObject*> children;
-    AtkAccessibleObject::Action action;
-    bool defunct = false;
-};
+using AtkAccessibleState::ObjectState;
 
 struct GlyphboardAccessible {
     AtkObject parent;
@@ -25,7 +20,7 @@ struct GlyphboardAccessibleClass {
 };
 
 ObjectState& stateOf(gpointer object) {
-    return *reinterpret_cast<GlyphboardAccessible*>(object)->state;
+    return AtkAccessibleState::of(object);
 }
 
 // One row a role: what ATK calls it.
@@ -52,22 +47,17 @@ AtkRole atkRoleOf(AccessibleRole role) {
     return ATK_ROLE_UNKNOWN;
 }
 
-void glyphboardAccessibleActionInit(AtkActionIface* iface);
-void glyphboardAccessibleTextInit(AtkTextIface* iface);
-
 }  // namespace
 
-extern "C" {
-GType glyphboard_accessible_get_type();
-GType glyphboard_accessible_text_get_type();
-}
-
 G_DEFINE_TYPE_WITH_CODE(GlyphboardAccessible, glyphboard_accessible, ATK_TYPE_OBJECT,
-                        G_IMPLEMENT_INTERFACE(ATK_TYPE_ACTION, glyphboardAccessibleActionInit))
+                        G_IMPLEMENT_INTERFACE(ATK_TYPE_ACTION, AtkAccessibleState::initAction)
+                            G_IMPLEMENT_INTERFACE(ATK_TYPE_COMPONENT,
+                                                  AtkAccessibleState::initComponent))
 
 namespace {
 
-// The entry's object: the same object with its text readable.
+// The entry's object: the same object with its text readable and, when the node says so,
+// editable.
 struct GlyphboardAccessibleText {
     GlyphboardAccessible parent;
 };
@@ -79,7 +69,9 @@ struct GlyphboardAccessibleTextClass {
 
 G_DEFINE_TYPE_WITH_CODE(GlyphboardAccessibleText, glyphboard_accessible_text,
                         glyphboard_accessible_get_type(),
-                        G_IMPLEMENT_INTERFACE(ATK_TYPE_TEXT, glyphboardAccessibleTextInit))
+                        G_IMPLEMENT_INTERFACE(ATK_TYPE_TEXT, AtkAccessibleState::initText)
+                            G_IMPLEMENT_INTERFACE(ATK_TYPE_EDITABLE_TEXT,
+                                                  AtkAccessibleState::initEditableText))
 
 namespace {
 
@@ -129,6 +121,9 @@ AtkStateSet* refStateSet(AtkObject* object) {
     if (state.node.role == AccessibleRole::Entry) {
         atk_state_set_add_state(states, ATK_STATE_SINGLE_LINE);
     }
+    if (state.node.editable) {
+        atk_state_set_add_state(states, ATK_STATE_EDITABLE);
+    }
     return states;
 }
 
@@ -149,98 +144,12 @@ gboolean doAction(AtkAction* action, gint index) {
     if (index != 0 || !state.node.clickable || state.defunct || !state.action) {
         return FALSE;
     }
-    state.action(state.node.id);
+    state.action(AccessibleRequest{.id = state.node.id});
     return TRUE;
 }
 
 const gchar* actionName(AtkAction* action, gint index) {
     return index == 0 && nActions(action) == 1 ? "click" : nullptr;
-}
-
-void glyphboardAccessibleActionInit(AtkActionIface* iface) {
-    iface->get_n_actions = nActions;
-    iface->do_action = doAction;
-    iface->get_name = actionName;
-    iface->get_localized_name = actionName;
-}
-
-const std::string& textOf(AtkText* text) {
-    return stateOf(text).node.text;
-}
-
-glong characterCount(const std::string& text) {
-    return g_utf8_strlen(text.data(), static_cast<gssize>(text.size()));
-}
-
-gchar* getText(AtkText* text, gint start, gint end) {
-    const std::string& whole = textOf(text);
-    const glong count = characterCount(whole);
-    const glong from = std::clamp<glong>(start, 0, count);
-    const glong to = end < 0 ? count : std::clamp<glong>(end, from, count);
-    return g_utf8_substring(whole.c_str(), from, to);
-}
-
-gint getCharacterCount(AtkText* text) {
-    return static_cast<gint>(characterCount(textOf(text)));
-}
-
-gint getCaretOffset(AtkText* text) {
-    return static_cast<gint>(stateOf(text).node.caret);
-}
-
-gunichar getCharacterAtOffset(AtkText* text, gint offset) {
-    const std::string& whole = textOf(text);
-    if (offset < 0 || offset >= characterCount(whole)) {
-        return 0;
-    }
-    return g_utf8_get_char(g_utf8_offset_to_pointer(whole.c_str(), offset));
-}
-
-// The character at the offset, the only granularity a field of symbols needs; the others
-// answer with the whole text.
-gchar* getStringAtOffset(AtkText* text, gint offset, AtkTextGranularity granularity, gint* start,
-                         gint* end) {
-    const gint count = getCharacterCount(text);
-    if (granularity == ATK_TEXT_GRANULARITY_CHAR && offset >= 0 && offset < count) {
-        *start = offset;
-        *end = offset + 1;
-    } else {
-        *start = 0;
-        *end = count;
-    }
-    return getText(text, *start, *end);
-}
-
-void glyphboardAccessibleTextInit(AtkTextIface* iface) {
-    iface->get_text = getText;
-    iface->get_character_count = getCharacterCount;
-    iface->get_caret_offset = getCaretOffset;
-    iface->get_character_at_offset = getCharacterAtOffset;
-    iface->get_string_at_offset = getStringAtOffset;
-}
-
-// Tells the bus of what changed between two texts: the characters removed after their
-// common beginning, then those inserted.
-void announceTextChange(AtkObject* object, const std::string& before, const std::string& after) {
-    std::size_t common = 0;
-    while (common < before.size() && common < after.size() && before[common] == after[common]) {
-        ++common;
-    }
-    // Back to the start of a character, so that offsets count whole characters.
-    while (common > 0 && (static_cast<unsigned char>(before[common]) & 0xC0) == 0x80) {
-        --common;
-    }
-    const gint position = static_cast<gint>(characterCount(before.substr(0, common)));
-    const std::string removed = before.substr(common);
-    const std::string inserted = after.substr(common);
-    if (!removed.empty()) {
-        g_signal_emit_by_name(object, "text-remove::system", position,
-                              static_cast<gint>(characterCount(removed)), removed.c_str());
-    }
-    if (!inserted.empty()) {
-        g_signal_emit_by_name(object, "text-insert::system", position,
-                              static_cast<gint>(characterCount(inserted)), inserted.c_str());
-    }
 }
 
 }  // namespace
@@ -299,6 +208,7 @@ void update(AtkObject* object, const AccessibleNode& node) {
         {ATK_STATE_SENSITIVE, before.enabled, node.enabled},
         {ATK_STATE_CHECKED, before.checked, node.checked},
         {ATK_STATE_SELECTED, before.checked, node.checked},
+        {ATK_STATE_EDITABLE, before.editable, node.editable},
     };
     for (const auto& row : states) {
         if (row.before != row.now) {
@@ -306,7 +216,7 @@ void update(AtkObject* object, const AccessibleNode& node) {
         }
     }
     if (before.text != node.text) {
-        announceTextChange(object, before.text, node.text);
+        AtkAccessibleState::announceTextChange(object, before.text, node.text);
     }
     if (before.caret != node.caret) {
         g_signal_emit_by_name(object, "text-caret-moved", static_cast<gint>(node.caret));
@@ -351,3 +261,26 @@ void retire(AtkObject* object) {
 }
 
 }  // namespace AtkAccessibleObject
+
+namespace AtkAccessibleState {
+
+ObjectState& of(gpointer object) {
+    return *reinterpret_cast<GlyphboardAccessible*>(object)->state;
+}
+
+bool isOurs(gpointer object) {
+    return G_TYPE_CHECK_INSTANCE_TYPE(object, glyphboard_accessible_get_type());
+}
+
+glong characterCount(const std::string& text) {
+    return g_utf8_strlen(text.data(), static_cast<gssize>(text.size()));
+}
+
+void initAction(AtkActionIface* iface) {
+    iface->get_n_actions = nActions;
+    iface->do_action = doAction;
+    iface->get_name = actionName;
+    iface->get_localized_name = actionName;
+}
+
+}  // namespace AtkAccessibleState

@@ -7,15 +7,18 @@
 #include <vector>
 
 #include "accessibility/AccessibleNode.h"
+#include "accessibility/AccessibleRequest.h"
 
 // An object of the tree as ATK sees it: an AtkObject that answers from the node it was last
-// given (its children apart, which are objects of their own) and offers the action "click"
-// where the node has it. An entry's object also offers its text (AtkText). Whoever holds
+// given (its children apart, which are objects of their own), tells where it lies
+// (AtkComponent, AtkAccessibleComponent.cpp) and offers the action "click" where the node
+// has it. An entry's object also offers its text, and asks for edits where the node is
+// editable (AtkText and AtkEditableText, AtkAccessibleText.cpp). Whoever holds
 // the objects (AtkAccessibilityBridge) gives them their nodes and children and tells the bus
 // of the changes, through update() and setChildren().
 namespace AtkAccessibleObject {
 
-using Action = std::function<void(const std::string& id)>;
+using Action = std::function<void(const AccessibleRequest& request)>;
 
 // A new object for the node, with one reference for the caller; action is called with the
 // node's id when the object's action is done.

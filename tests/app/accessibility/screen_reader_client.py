@@ -82,6 +82,20 @@ def field_text(app):
     return text.getText(0, -1)
 
 
+def check_extents(app, key):
+    """The key lies inside the window, with a size, where the screen reader looks for it."""
+    frame = find(app, lambda o: o.getRoleName() == "frame")
+    fx, fy, fw, fh = frame.queryComponent().getExtents(pyatspi.DESKTOP_COORDS)
+    kx, ky, kw, kh = key.queryComponent().getExtents(pyatspi.DESKTOP_COORDS)
+    if kw <= 0 or kh <= 0 or kx < fx or ky < fy or kx + kw > fx + fw or ky + kh > fy + fh:
+        fail("the key lies at %r, outside the window at %r" %
+             ((kx, ky, kw, kh), (fx, fy, fw, fh)))
+    found = frame.queryComponent().getAccessibleAtPoint(kx + kw // 2, ky + kh // 2,
+                                                        pyatspi.DESKTOP_COORDS)
+    if found is None:
+        fail("nothing in the window at the key's centre")
+
+
 def main():
     launcher = subprocess.Popen([LAUNCHER, "--launch-immediately"])
     program = None
@@ -107,9 +121,17 @@ def main():
             app, lambda o: o.getRoleName() == "push button" and o.description == "U+00A9"))
         if "copyright" not in copyright_key.name.lower():
             fail("the copyright key is named " + repr(copyright_key.name))
+        check_extents(app, copyright_key)
         before = field_text(app)
         click(copyright_key)
         wait_for("the copyright sign in the field", lambda: field_text(app) == before + "\u00a9")
+        # A screen reader's own typing: text put into the field before the sign.
+        field = find(app, lambda o: o.getRoleName() == "entry")
+        if not field.getState().contains(pyatspi.STATE_EDITABLE):
+            fail("the field is not editable")
+        field.queryEditableText().insertText(len(before), "\u2192", len("\u2192".encode()))
+        wait_for("the arrow before the copyright sign",
+                 lambda: field_text(app) == before + "\u2192\u00a9")
 
         names_before = sorted(key.name for key in grid_keys(app))
         favorites = find(app, lambda o: o.getRoleName() == "push button" and

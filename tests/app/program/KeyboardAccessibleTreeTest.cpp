@@ -90,7 +90,7 @@ TEST_F(KeyboardAccessibleTreeTest, AKeysActionTypesItsTextAsATapDoes) {
     const AccessibleNode grid = gridOf(model.tree());
     const AccessibleNode* copyright = keyWithDescription(grid, "U+00A9");
     ASSERT_NE(copyright, nullptr);
-    EXPECT_TRUE(model.perform(copyright->id));
+    EXPECT_TRUE(model.perform({.id = copyright->id}));
     EXPECT_EQ(session->field().text(), "\u00a9");
     const AccessibleNode tree = model.tree();
     const AccessibleNode* field = childWithId(tree, "field");
@@ -105,13 +105,13 @@ TEST_F(KeyboardAccessibleTreeTest, AModeKeysActionChangesTheModeAndTheKeys) {
     const AccessibleNode* copyright = keyWithDescription(grid, "U+00A9");
     ASSERT_NE(copyright, nullptr);
     // A recently used key, so that the recently used list shows a key of its own.
-    ASSERT_TRUE(model.perform(copyright->id));
+    ASSERT_TRUE(model.perform({.id = copyright->id}));
     const AccessibleNode before = model.tree();
     ASSERT_NE(childWithId(before, "mode all"), nullptr);
     EXPECT_TRUE(childWithId(before, "mode all")->checked);
     EXPECT_FALSE(childWithId(before, "mode recent")->checked);
 
-    EXPECT_TRUE(model.perform("mode recent"));
+    EXPECT_TRUE(model.perform({.id = "mode recent"}));
     advance(1);
     const AccessibleNode after = model.tree();
     EXPECT_TRUE(childWithId(after, "mode recent")->checked);
@@ -125,7 +125,7 @@ TEST_F(KeyboardAccessibleTreeTest, AModeKeysActionChangesTheModeAndTheKeys) {
 TEST_F(KeyboardAccessibleTreeTest, TheDeleteKeysActionDeletesOnce) {
     KeyboardAccessibleTree model(*session, unicodeNames());
     session->field().insertText("ab");
-    EXPECT_TRUE(model.perform("mode delete"));
+    EXPECT_TRUE(model.perform({.id = "mode delete"}));
     advance(2);
     EXPECT_EQ(session->field().text(), "a");
 }
@@ -134,7 +134,7 @@ TEST_F(KeyboardAccessibleTreeTest, AnIdOfNothingOnScreenDoesNothing) {
     KeyboardAccessibleTree model(*session, unicodeNames());
     for (const char* id : {"", "key 0.0 nothing", "mode nothing", "grid", "field"}) {
         SCOPED_TRACE(id);
-        EXPECT_FALSE(model.perform(id));
+        EXPECT_FALSE(model.perform({.id = id}));
     }
     EXPECT_EQ(session->field().text(), "");
 }
@@ -142,17 +142,106 @@ TEST_F(KeyboardAccessibleTreeTest, AnIdOfNothingOnScreenDoesNothing) {
 TEST_F(KeyboardAccessibleTreeTest, AKeysActionDeletesAFavouriteWhileTheyAreEdited) {
     KeyboardAccessibleTree model(*session, unicodeNames());
     session->keyboard()->lists().setFavorites({"\u00a9", "\u2192"});
-    ASSERT_TRUE(model.perform("mode favorites"));
+    ASSERT_TRUE(model.perform({.id = "mode favorites"}));
     advance(1);
-    ASSERT_TRUE(model.perform("mode favoriteEdit"));
+    ASSERT_TRUE(model.perform({.id = "mode favoriteEdit"}));
     advance(1);
     ASSERT_EQ(session->keyboard()->keyQuery().mode(), KeyboardMode::FAVORITES_EDIT);
     const AccessibleNode grid = gridOf(model.tree());
     const AccessibleNode* copyright = keyWithDescription(grid, "U+00A9");
     ASSERT_NE(copyright, nullptr);
-    EXPECT_TRUE(model.perform(copyright->id));
+    EXPECT_TRUE(model.perform({.id = copyright->id}));
     advance(1);
     EXPECT_EQ(session->keyboard()->lists().favorites(), std::vector<std::string>{"\u2192"});
     EXPECT_EQ(session->field().text(), "");
     EXPECT_EQ(keyWithDescription(gridOf(model.tree()), "U+00A9"), nullptr);
+}
+
+TEST_F(KeyboardAccessibleTreeTest, PlacesEachObjectOnTheDesktopAsTheWindowLies) {
+    KeyboardAccessibleTree model(*session, unicodeNames(), [] {
+        return KeyboardAccessibleTree::WindowPlacement{.origin = {100, 40}, .scale = 2};
+    });
+    const AccessibleNode tree = model.tree();
+    const AccessibleNode& frame = tree.children.front();
+    const CGSize window = session->window()->bounds().size;
+    EXPECT_EQ(frame.extents,
+              (AccessibleNode::Extents{.x = 100,
+                                       .y = 40,
+                                       .width = static_cast<long>(window.width * 2),
+                                       .height = static_cast<long>(window.height * 2)}));
+    const KeyboardKey first = session->keyboard()->keyQuery().visibleKeys().front();
+    const CGRect inWindow = session->keyboardView()->convertRectToView(first.frame, nullptr);
+    const AccessibleNode grid = gridOf(tree);
+    const AccessibleNode& key = grid.children.front();
+    EXPECT_EQ(key.extents.x, static_cast<long>(100 + CGRectGetMinX(inWindow) * 2));
+    EXPECT_EQ(key.extents.y, static_cast<long>(40 + CGRectGetMinY(inWindow) * 2));
+    EXPECT_NEAR(key.extents.width, first.frame.size.width * 2, 1);
+    // Every object lies inside the window.
+    const auto inside = [&frame](const AccessibleNode::Extents& e) {
+        return e.x >= frame.extents.x && e.y >= frame.extents.y &&
+               e.x + e.width <= frame.extents.x + frame.extents.width &&
+               e.y + e.height <= frame.extents.y + frame.extents.height;
+    };
+    for (const char* id : {"field", "keyboard", "grid", "topLabel", "mode all"}) {
+        SCOPED_TRACE(id);
+        const AccessibleNode* node = childWithId(tree, id);
+        ASSERT_NE(node, nullptr);
+        EXPECT_GT(node->extents.width, 0);
+        EXPECT_TRUE(inside(node->extents));
+    }
+}
+
+TEST_F(KeyboardAccessibleTreeTest, AWindowOffTheDesktopShowsNoKeysAndTakesNoEdits) {
+    bool hidden = true;
+    KeyboardAccessibleTree model(*session, unicodeNames(), [&hidden] {
+        return KeyboardAccessibleTree::WindowPlacement{.hidden = hidden};
+    });
+    AccessibleNode tree = model.tree();
+    const AccessibleNode& frame = tree.children.front();
+    EXPECT_FALSE(frame.showing);
+    EXPECT_EQ(childWithId(tree, "grid"), nullptr);
+    EXPECT_FALSE(childWithId(tree, "field")->editable);
+    EXPECT_FALSE(
+        model.perform({.id = "field", .kind = AccessibleRequest::Kind::ReplaceText, .text = "x"}));
+    hidden = false;
+    tree = model.tree();
+    EXPECT_TRUE(tree.children.front().showing);
+    EXPECT_NE(childWithId(tree, "grid"), nullptr);
+    EXPECT_TRUE(childWithId(tree, "field")->editable);
+}
+
+TEST_F(KeyboardAccessibleTreeTest, EditsTheFieldByCharacters) {
+    using Kind = AccessibleRequest::Kind;
+    KeyboardAccessibleTree model(*session, unicodeNames());
+    session->field().insertText("a\u00a9\u2192");
+    const struct {
+        AccessibleRequest request;
+        const char* text;
+        long caret;
+    } cases[] = {
+        {{.id = "field", .kind = Kind::ReplaceText, .start = 1, .end = 1, .text = "\u2605"},
+         "a\u2605\u00a9\u2192",
+         2},
+        {{.id = "field", .kind = Kind::ReplaceText, .start = 2, .end = 3}, "a\u2605\u2192", 2},
+        {{.id = "field", .kind = Kind::MoveCaret, .start = 0, .end = 0}, "a\u2605\u2192", 0},
+        {{.id = "field", .kind = Kind::ReplaceText, .start = 3, .end = 3, .text = "!"},
+         "a\u2605\u2192!",
+         4},
+        {{.id = "field", .kind = Kind::ReplaceText, .start = 0, .end = 4, .text = "\u00ae"},
+         "\u00ae",
+         1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        EXPECT_TRUE(model.perform(c.request));
+        const AccessibleNode tree = model.tree();
+        const AccessibleNode* field = childWithId(tree, "field");
+        ASSERT_NE(field, nullptr);
+        EXPECT_EQ(field->text, c.text);
+        EXPECT_EQ(field->caret, c.caret);
+    }
+    // Another object, or a range backwards, is no edit.
+    EXPECT_FALSE(model.perform({.id = "grid", .kind = Kind::ReplaceText, .text = "x"}));
+    EXPECT_FALSE(model.perform({.id = "field", .kind = Kind::ReplaceText, .start = 1, .end = 0}));
+    EXPECT_EQ(session->field().text(), "\u00ae");
 }

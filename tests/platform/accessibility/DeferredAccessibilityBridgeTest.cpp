@@ -15,7 +15,7 @@ class CallingBridge final : public AccessibilityBridge {
 public:
     explicit CallingBridge(ActionHandler actions) : actions_(std::move(actions)) {}
     void update(const AccessibleNode& root) override { shown.push_back(root.id); }
-    void callAction(const std::string& id) { actions_(id); }
+    void callAction(const std::string& id) { actions_(AccessibleRequest{.id = id}); }
 
     std::vector<std::string> shown;
 
@@ -33,7 +33,8 @@ protected:
 
 TEST_F(DeferredAccessibilityBridgeTest, RunsActionsOnTheRunLoopAfterTheCallInOrder) {
     std::vector<std::string> done;
-    DeferredAccessibilityBridge bridge([&done](const std::string& id) { done.push_back(id); });
+    DeferredAccessibilityBridge bridge(
+        [&done](const AccessibleRequest& request) { done.push_back(request.id); });
     CallingBridge* inner = nullptr;
     ASSERT_TRUE(bridge.start([&inner](AccessibilityBridge::ActionHandler deferred) {
         auto made = std::make_unique<CallingBridge>(std::move(deferred));
@@ -50,7 +51,7 @@ TEST_F(DeferredAccessibilityBridgeTest, RunsActionsOnTheRunLoopAfterTheCallInOrd
 }
 
 TEST_F(DeferredAccessibilityBridgeTest, FailsWhenTheInnerBridgeCannotStart) {
-    DeferredAccessibilityBridge bridge([](const std::string&) {});
+    DeferredAccessibilityBridge bridge([](const AccessibleRequest&) {});
     EXPECT_FALSE(bridge.start([](AccessibilityBridge::ActionHandler) { return nullptr; }));
 }
 
@@ -58,7 +59,7 @@ TEST_F(DeferredAccessibilityBridgeTest, DropsQueuedActionsWhenItGoes) {
     int done = 0;
     CallingBridge* inner = nullptr;
     {
-        DeferredAccessibilityBridge bridge([&done](const std::string&) { ++done; });
+        DeferredAccessibilityBridge bridge([&done](const AccessibleRequest&) { ++done; });
         ASSERT_TRUE(bridge.start([&inner](AccessibilityBridge::ActionHandler deferred) {
             auto made = std::make_unique<CallingBridge>(std::move(deferred));
             inner = made.get();

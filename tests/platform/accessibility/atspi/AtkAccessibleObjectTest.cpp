@@ -122,7 +122,10 @@ TEST(AtkAccessibleObjectTest, TellsTheStatesThatChanged) {
 TEST(AtkAccessibleObjectTest, ClickCallsTheActionWithTheId) {
     Objects objects;
     std::vector<std::string> done;
-    const auto action = [&done](const std::string& id) { done.push_back(id); };
+    const auto action = [&done](const AccessibleRequest& request) {
+        EXPECT_EQ(request.kind, AccessibleRequest::Kind::Click);
+        done.push_back(request.id);
+    };
     AccessibleNode key = node("key 0.3 \u00a9");
     key.clickable = true;
     AtkObject* clickable = objects.make(key, action);
@@ -187,4 +190,86 @@ TEST(AtkAccessibleObjectTest, AnEntryAnswersItsCaretAndCharacters) {
     EXPECT_EQ(end, 3);
     g_free(character);
     EXPECT_FALSE(ATK_IS_TEXT(objects.make(node("key"))));
+}
+
+TEST(AtkAccessibleObjectTest, AnEditableEntryAsksForItsEditsInCharacters) {
+    using Kind = AccessibleRequest::Kind;
+    Objects objects;
+    std::vector<AccessibleRequest> asked;
+    AccessibleNode field = node("field", AccessibleRole::Entry);
+    field.text = "a\u00a9\u2192";
+    field.editable = true;
+    AtkObject* object = objects.make(
+        field, [&asked](const AccessibleRequest& request) { asked.push_back(request); });
+    ASSERT_TRUE(ATK_IS_EDITABLE_TEXT(object));
+    EXPECT_TRUE(hasState(object, ATK_STATE_EDITABLE));
+    AtkEditableText* editable = ATK_EDITABLE_TEXT(object);
+    gint position = 1;
+    atk_editable_text_insert_text(editable, "\u2605x", -1, &position);
+    EXPECT_EQ(position, 3);
+    // Only the first bytes: the star alone.
+    position = 9;
+    atk_editable_text_insert_text(editable, "\u2605x", 3, &position);
+    EXPECT_EQ(position, 4);
+    atk_editable_text_delete_text(editable, 1, -1);
+    atk_editable_text_set_text_contents(editable, "\u00ae");
+    // Not UTF-8: nothing is asked.
+    atk_editable_text_set_text_contents(editable, "\xff");
+    EXPECT_TRUE(atk_text_set_caret_offset(ATK_TEXT(object), 2));
+    const std::vector<AccessibleRequest> expected{
+        {.id = "field", .kind = Kind::ReplaceText, .start = 1, .end = 1, .text = "\u2605x"},
+        {.id = "field", .kind = Kind::ReplaceText, .start = 3, .end = 3, .text = "\u2605"},
+        {.id = "field", .kind = Kind::ReplaceText, .start = 1, .end = 3, .text = ""},
+        {.id = "field", .kind = Kind::ReplaceText, .start = 0, .end = 3, .text = "\u00ae"},
+        {.id = "field", .kind = Kind::MoveCaret, .start = 2, .end = 2},
+    };
+    EXPECT_EQ(asked, expected);
+
+    // An entry that takes no edits asks for none.
+    asked.clear();
+    field.editable = false;
+    AtkAccessibleObject::update(object, field);
+    EXPECT_FALSE(hasState(object, ATK_STATE_EDITABLE));
+    atk_editable_text_set_text_contents(editable, "b");
+    EXPECT_FALSE(atk_text_set_caret_offset(ATK_TEXT(object), 0));
+    EXPECT_TRUE(asked.empty());
+}
+
+TEST(AtkAccessibleObjectTest, AnswersExtentsOnTheDesktopInTheWindowAndInTheParent) {
+    Objects objects;
+    AccessibleNode frameNode = node("frame", AccessibleRole::Frame);
+    frameNode.extents = {.x = 100, .y = 50, .width = 400, .height = 300};
+    AccessibleNode panelNode = node("panel", AccessibleRole::Panel);
+    panelNode.extents = {.x = 100, .y = 150, .width = 400, .height = 200};
+    AccessibleNode keyNode = node("key");
+    keyNode.extents = {.x = 120, .y = 170, .width = 40, .height = 30};
+    AtkObject* frame = objects.make(frameNode);
+    AtkObject* panel = objects.make(panelNode);
+    AtkObject* key = objects.make(keyNode);
+    AtkAccessibleObject::setChildren(frame, {panel});
+    AtkAccessibleObject::setChildren(panel, {key});
+    const struct {
+        AtkCoordType coordinates;
+        gint x, y;
+    } cases[] = {{ATK_XY_SCREEN, 120, 170}, {ATK_XY_WINDOW, 20, 120}, {ATK_XY_PARENT, 20, 20}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.coordinates);
+        gint x = -1, y = -1, width = -1, height = -1;
+        atk_component_get_extents(ATK_COMPONENT(key), &x, &y, &width, &height, c.coordinates);
+        EXPECT_EQ(x, c.x);
+        EXPECT_EQ(y, c.y);
+        EXPECT_EQ(width, 40);
+        EXPECT_EQ(height, 30);
+        AtkObject* found = atk_component_ref_accessible_at_point(ATK_COMPONENT(panel), c.x + 39,
+                                                                 c.y, c.coordinates);
+        EXPECT_EQ(found, key);
+        if (found != nullptr) {
+            g_object_unref(found);
+        }
+        EXPECT_EQ(atk_component_ref_accessible_at_point(ATK_COMPONENT(panel), c.x + 40, c.y,
+                                                        c.coordinates),
+                  nullptr);
+    }
+    EXPECT_EQ(atk_component_get_layer(ATK_COMPONENT(frame)), ATK_LAYER_WINDOW);
+    EXPECT_EQ(atk_component_get_layer(ATK_COMPONENT(key)), ATK_LAYER_WIDGET);
 }
