@@ -340,6 +340,7 @@ int runWindow(const ProgramOptions& options, InstanceSocket* instance) {
     if (waylandPanel) {
         session->setSearchFinder(nullptr);
     }
+    session->hoverTooltip().setShortName(ProgramSymbolSearch::spokenShortName(finder));
     std::unique_ptr<WindowHost> host;
     try {
         host = openHost(*session, options, focused, waylandPanel);

@@ -91,7 +91,8 @@ void KeyHoverTooltip::show() {
     UIWindow& window = *session_.window();
     const CGRect area = CGRectInset(window.bounds(), kMargin, kMargin);
     shown_.emplace(key_->text);
-    view_->showDescription(*shown_, std::min(kWidest, area.size.width));
+    view_->showDescription(*shown_, std::min(kWidest, area.size.width),
+                           shortName_ ? shortName_(key_->text) : std::nullopt);
     view_->placeBesideKey(key_->frame, area);
     window.addSubview(view_);
     state_ = State::Shown;

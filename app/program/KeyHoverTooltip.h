@@ -8,6 +8,7 @@
 #include "foundation/CGGeometry.h"
 #include "foundation/NSIndexPath.h"
 #include "foundation/NSRunLoop.h"
+#include "program/KeySpokenName.h"
 #include "unicodedata/SymbolDescription.h"
 
 class HostSession;
@@ -37,6 +38,10 @@ public:
     // The pointer went out of the window, or the window lost the focus.
     void pointerLeft();
 
+    // Where the symbols' names in the person's language come from; without it the tooltip
+    // names the code points by their Unicode names.
+    void setShortName(KeySpokenName::ShortName shortName) { shortName_ = std::move(shortName); }
+
     // What the tooltip shows, while it is shown.
     const std::optional<SymbolDescription>& shownDescription() const { return shown_; }
     const std::shared_ptr<KeyTooltipView>& view() const { return view_; }
@@ -65,6 +70,7 @@ private:
     void observeLayout(bool observe);
 
     HostSession& session_;
+    KeySpokenName::ShortName shortName_;
     std::shared_ptr<KeyTooltipView> view_;
     State state_ = State::Idle;
     std::optional<Key> key_;

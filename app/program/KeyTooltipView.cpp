@@ -67,10 +67,11 @@ KeyTooltipView::KeyTooltipView()
     addSubview(names_);
 }
 
-void KeyTooltipView::showDescription(const SymbolDescription& description, CGFloat widest) {
+void KeyTooltipView::showDescription(const SymbolDescription& description, CGFloat widest,
+                                     const std::optional<std::string>& name) {
     symbol_->setText(description.text());
     codePoints_->setText(labelsText(description));
-    names_->setText(namesText(description));
+    names_->setText(name ? *name : namesText(description));
     const CGFloat inner = std::max<CGFloat>(widest - 2 * kPadding, 1);
     const CGSize symbol = symbol_->sizeThatFits(CGSizeMake(0, 0));
     const CGSize codePoints = codePoints_->sizeThatFits(CGSizeMake(inner, 0));

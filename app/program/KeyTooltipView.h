@@ -1,6 +1,8 @@
 #pragma once
 
 #include <memory>
+#include <optional>
+#include <string>
 
 #include "foundation/CGGeometry.h"
 #include "uikit/UIView.h"
@@ -9,9 +11,9 @@ class SymbolDescription;
 class UILabel;
 
 // The tooltip that tells what a key is: the key's text large, its code points on one line
-// ("U+2600 U+FE0E") and the name of each code point on a line of its own, on a dark
-// rounded plate. It takes no touches, so the pointer and the fingers go through it to the
-// keys below.
+// ("U+2600 U+FE0E") and the name of each code point on a line of its own, or the symbol's
+// own name in the person's language where there is one, on a dark rounded plate. It takes no
+// touches, so the pointer and the fingers go through it to the keys below.
 class KeyTooltipView : public UIView {
 public:
     // Code points beyond this many are left out (an ellipsis says so) and their names
@@ -21,8 +23,10 @@ public:
 
     KeyTooltipView();
 
-    // Shows the description and takes the size it needs, no wider than the given width.
-    void showDescription(const SymbolDescription& description, CGFloat widest);
+    // Shows the description, with the name in place of the code points' names where one is
+    // given, and takes the size it needs, no wider than the given width.
+    void showDescription(const SymbolDescription& description, CGFloat widest,
+                         const std::optional<std::string>& name = std::nullopt);
     // Puts the tooltip beside the key's frame: on its right when it fits there, else on its
     // left, else over it; kept inside the area (both in the superview's coordinates).
     void placeBesideKey(CGRect keyFrame, CGRect area);

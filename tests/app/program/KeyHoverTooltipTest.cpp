@@ -6,7 +6,9 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
+#include <vector>
 
 #include "foundation/NSRunLoop.h"
 #include "program/KeyTooltipView.h"
@@ -78,6 +80,27 @@ TEST_F(KeyHoverTooltipTest, ShowsWhatTheKeyIsWhenThePointerRestsOnItForTheDelay)
     EXPECT_GE(CGRectGetMinY(frame), CGRectGetMinY(window));
     EXPECT_LE(CGRectGetMaxX(frame), CGRectGetMaxX(window));
     EXPECT_LE(CGRectGetMaxY(frame), CGRectGetMaxY(window));
+}
+
+TEST_F(KeyHoverTooltipTest, NamesTheSymbolInThePersonsLanguageWhereItHasAName) {
+    std::vector<std::string> asked;
+    tooltip().setShortName([&asked](const std::string& text) -> std::optional<std::string> {
+        asked.push_back(text);
+        return text == kSun ? std::optional<std::string>("Sonne") : std::nullopt;
+    });
+    const struct {
+        const std::string& key;
+        const char* names;
+    } cases[] = {{kSun, "Sonne"}, {kMoon, "FIRST QUARTER MOON"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.key);
+        hover(keyPoint(c.key));
+        advance(KeyHoverTooltip::kDelay);
+        ASSERT_EQ(shownText(), c.key);
+        EXPECT_EQ(tooltip().view()->namesLabel().text(), c.names);
+        tooltip().pointerLeft();
+    }
+    EXPECT_EQ(asked, (std::vector<std::string>{kSun, kMoon}));
 }
 
 TEST_F(KeyHoverTooltipTest, HidesInEveryWayAndStaysHidden) {
