@@ -1,10 +1,14 @@
 #include "program/KeyboardAccessibleTree.h"
 
+#include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <string_view>
 #include <utility>
 
+#include "editor/CharacterEditor.h"
 #include "foundation/Localization.h"
+#include "foundation/NSString.h"
 #include "keyboard/KeyboardChrome.h"
 #include "keyboard/KeyboardGridSource.h"
 #include "keyboard/KeyboardKeyQuery.h"
@@ -39,8 +43,36 @@ constexpr ModeKeyRow kModeKeys[] = {
     {"search", trNoop("Search"), &KeyboardChrome::searchKey, false},
 };
 
+// One row a button of the composer, in the order they stand.
+struct ComposerButtonRow {
+    const char* id;
+    const char* name;
+    UIButton* (CharacterEditor::*button)() const;
+};
+constexpr ComposerButtonRow kComposerButtons[] = {
+    {"cancel", trNoop("Cancel"), &CharacterEditor::cancelButton},
+    {"left", trNoop("Move left"), &CharacterEditor::leftArrowButton},
+    {"right", trNoop("Move right"), &CharacterEditor::rightArrowButton},
+    {"paste", trNoop("Paste"), &CharacterEditor::pasteButton},
+    {"space", trNoop("Space"), &CharacterEditor::spaceButton},
+    {"ok", trNoop("OK"), &CharacterEditor::okButton},
+};
+
 constexpr const char* kKeyPrefix = "key ";
 constexpr const char* kModeKeyPrefix = "mode ";
+constexpr const char* kComposerPrefix = "composer ";
+
+// Presses a button as a finger does, when it can be pressed.
+bool press(UIButton* button, bool onTouchDown) {
+    if (button == nullptr || !button->isEnabled() || !ScriptTargets::isShown(*button)) {
+        return false;
+    }
+    if (onTouchDown) {
+        button->sendActionsForControlEvents(UIControlEventTouchDown);
+    }
+    button->sendActionsForControlEvents(UIControlEventTouchUpInside);
+    return true;
+}
 
 // A grid key's id: its place and its text, so that a key keeps its object while it scrolls
 // and a place that shows another key (after a reload) is another object.
@@ -128,6 +160,10 @@ AccessibleNode KeyboardAccessibleTree::keyboardNode() {
                                                 .extents = extentsOf(*label, label->bounds())});
     }
     panel.children.push_back(gridNode());
+    if (const CharacterEditor* editor = keyboard.characterEditor().get();
+        editor != nullptr && keyboard.customCharacterEntryActive()) {
+        panel.children.push_back(composerNode(*editor));
+    }
     for (const ModeKeyRow& row : kModeKeys) {
         const UIButton* key = (chrome.*row.key)();
         if (key == nullptr) {
@@ -143,6 +179,42 @@ AccessibleNode KeyboardAccessibleTree::keyboardNode() {
                                                 .extents = extentsOf(*key, key->bounds())});
     }
     return panel;
+}
+
+AccessibleNode KeyboardAccessibleTree::composerNode(const CharacterEditor& editor) {
+    AccessibleNode composer{.id = "composer",
+                            .role = AccessibleRole::Panel,
+                            .name = tr("Composer"),
+                            .showing = ScriptTargets::isShown(editor),
+                            .extents = extentsOf(editor, editor.bounds())};
+    // What is composed so far, with the cursor; the keys and the buttons change it.
+    AccessibleNode text{.id = "composer text",
+                        .role = AccessibleRole::Entry,
+                        .name = tr("Composed text"),
+                        .showing = composer.showing,
+                        .extents = composer.extents};
+    text.text = editor.workingString();
+    const std::u16string units = NSString::toUTF16(text.text);
+    const auto cursor =
+        static_cast<std::size_t>(std::max<std::int64_t>(0, editor.cursorPosition()));
+    text.caret = characterCount(
+        NSString::fromUTF16(std::u16string_view(units).substr(0, std::min(cursor, units.size()))));
+    composer.children.push_back(std::move(text));
+    for (const ComposerButtonRow& row : kComposerButtons) {
+        const UIButton* button = (editor.*row.button)();
+        if (button == nullptr) {
+            continue;
+        }
+        composer.children.push_back(
+            AccessibleNode{.id = std::string(kComposerPrefix) + row.id,
+                           .role = AccessibleRole::PushButton,
+                           .name = tr(row.name),
+                           .showing = ScriptTargets::isShown(*button),
+                           .enabled = button->isEnabled(),
+                           .clickable = true,
+                           .extents = extentsOf(*button, button->bounds())});
+    }
+    return composer;
 }
 
 AccessibleNode KeyboardAccessibleTree::gridNode() {
@@ -204,6 +276,9 @@ bool KeyboardAccessibleTree::perform(const AccessibleRequest& request) {
     if (id.starts_with(kModeKeyPrefix)) {
         return pressModeKey(id);
     }
+    if (id.starts_with(kComposerPrefix)) {
+        return pressComposerButton(id);
+    }
     return false;
 }
 
@@ -222,16 +297,24 @@ bool KeyboardAccessibleTree::tapKey(const std::string& id) {
 bool KeyboardAccessibleTree::pressModeKey(const std::string& id) {
     const std::string name = id.substr(std::string_view(kModeKeyPrefix).size());
     for (const ModeKeyRow& row : kModeKeys) {
-        UIButton* key = (session_.keyboard()->chrome().*row.key)();
-        if (name != row.id || key == nullptr || !key->isEnabled() ||
-            !ScriptTargets::isShown(*key)) {
-            continue;
+        if (name == row.id) {
+            return press((session_.keyboard()->chrome().*row.key)(), row.pressedOnTouchDown);
         }
-        if (row.pressedOnTouchDown) {
-            key->sendActionsForControlEvents(UIControlEventTouchDown);
+    }
+    return false;
+}
+
+bool KeyboardAccessibleTree::pressComposerButton(const std::string& id) {
+    MyKeyboardViewController& keyboard = *session_.keyboard();
+    CharacterEditor* editor = keyboard.characterEditor().get();
+    if (editor == nullptr || !keyboard.customCharacterEntryActive()) {
+        return false;
+    }
+    const std::string name = id.substr(std::string_view(kComposerPrefix).size());
+    for (const ComposerButtonRow& row : kComposerButtons) {
+        if (name == row.id) {
+            return press((editor->*row.button)(), false);
         }
-        key->sendActionsForControlEvents(UIControlEventTouchUpInside);
-        return true;
     }
     return false;
 }

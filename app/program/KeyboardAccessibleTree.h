@@ -9,17 +9,18 @@
 #include "foundation/CGGeometry.h"
 #include "program/KeySpokenName.h"
 
+class CharacterEditor;
 class HostSession;
 class UIView;
 
 // The keyboard as a screen reader sees it: the application, its window, the keyboard, the
 // grid's keys on screen as push buttons named by their spoken names with their code points
 // as descriptions, the mode keys with the current mode's checked, the line above the grid,
-// and the text field, each where it lies on the desktop. It is built again from the
-// session whenever asked, from what the keyboard tells of its keys (KeyboardKeyQuery) and
-// its chrome, never from cells' labels. A request names its object by id and goes down the
-// keyboard's own paths: a key is tapped as a finger taps it, and the field is edited as the
-// computer's keyboard edits it.
+// the composer with its text and buttons while it is open, and the text field, each where it lies
+// on the desktop. It is built again from the session whenever asked, from what the keyboard tells
+// of its keys (KeyboardKeyQuery) and its chrome, never from cells' labels. A request names its
+// object by id and goes down the keyboard's own paths: a key is tapped as a finger taps it, and the
+// field is edited as the computer's keyboard edits it.
 class KeyboardAccessibleTree {
 public:
     // Where the window lies on the desktop, as its host tells it: its top-left corner in
@@ -47,8 +48,10 @@ private:
     AccessibleNode fieldNode();
     AccessibleNode keyboardNode();
     AccessibleNode gridNode();
+    AccessibleNode composerNode(const CharacterEditor& editor);
     bool tapKey(const std::string& id);
     bool pressModeKey(const std::string& id);
+    bool pressComposerButton(const std::string& id);
     bool editField(const AccessibleRequest& request);
     bool fieldIsEditable() const;
     // The rectangle of the view (in its own coordinates) on the desktop, as the placement

@@ -245,3 +245,45 @@ TEST_F(KeyboardAccessibleTreeTest, EditsTheFieldByCharacters) {
     EXPECT_FALSE(model.perform({.id = "field", .kind = Kind::ReplaceText, .start = 1, .end = 0}));
     EXPECT_EQ(session->field().text(), "\u00ae");
 }
+
+TEST_F(KeyboardAccessibleTreeTest, TheComposerShowsItsTextAndPressesItsButtons) {
+    KeyboardAccessibleTree model(*session, unicodeNames());
+    EXPECT_EQ(childWithId(model.tree(), "composer"), nullptr);
+    // The composer is opened from the favourites, whose keys it takes.
+    session->keyboard()->lists().setFavorites({"\u00a9"});
+    ASSERT_TRUE(model.perform({.id = "mode favorites"}));
+    advance(1);
+    ASSERT_TRUE(model.perform({.id = "mode custom"}));
+    advance(1);
+    const AccessibleNode favorites = gridOf(model.tree());
+    const AccessibleNode* copyright = keyWithDescription(favorites, "U+00A9");
+    ASSERT_NE(copyright, nullptr);
+    const std::string copyrightId = copyright->id;
+    ASSERT_TRUE(model.perform({.id = copyrightId}));
+    ASSERT_TRUE(model.perform({.id = copyrightId}));
+    ASSERT_TRUE(model.perform({.id = "composer left"}));
+    advance(1);
+    AccessibleNode tree = model.tree();
+    const AccessibleNode* composer = childWithId(tree, "composer");
+    ASSERT_NE(composer, nullptr);
+    std::vector<std::string> ids;
+    for (const AccessibleNode& child : composer->children) {
+        ids.push_back(child.id);
+    }
+    EXPECT_EQ(ids, (std::vector<std::string>{"composer text", "composer cancel", "composer left",
+                                             "composer right", "composer paste", "composer space",
+                                             "composer ok"}));
+    const AccessibleNode* text = childWithId(tree, "composer text");
+    EXPECT_EQ(text->role, AccessibleRole::Entry);
+    EXPECT_EQ(text->text, "\u00a9\u00a9");
+    EXPECT_EQ(text->caret, 1);
+    // The keys went to the composer, not the field.
+    EXPECT_EQ(session->field().text(), "");
+
+    ASSERT_TRUE(model.perform({.id = "composer ok"}));
+    advance(1);
+    EXPECT_EQ(childWithId(model.tree(), "composer"), nullptr);
+    EXPECT_EQ(session->keyboard()->lists().favorites(),
+              (std::vector<std::string>{"\u00a9", "\u00a9\u00a9"}));
+    EXPECT_FALSE(model.perform({.id = "composer ok"}));
+}
