@@ -99,7 +99,13 @@ public:
         return pasteButtonWidthLayoutConstraint_;
     }
     const std::shared_ptr<NSTimer>& cursorBlinkTimer() const { return cursorBlinkTimer_; }
-    bool cursorBlinkState() const { return cursorBlinkState_; }
+    // The blink phase, also while the blink is paused: what the ticks would have made it.
+    bool cursorBlinkState() const;
+    // While the keyboard keeps the editor out of sight, the blink need not wake the
+    // program: paused, its timer stops, and on resuming the cursor takes the phase the
+    // ticks would have given it and the timer goes on in its old rhythm.
+    void setBlinkPaused(bool paused);
+    bool isBlinkPaused() const { return blinkPaused_; }
     bool pastButtonEnable() const { return pastButtonEnable_; }
 
     // The nib's outlets and actions.
@@ -137,6 +143,11 @@ private:
     // Scroll checks still to run; stopped with the editor so that none reaches it after.
     std::vector<std::weak_ptr<NSTimer>> pendingScrollChecks_;
     bool cursorBlinkState_ = false;
+    bool blinkPaused_ = false;
+    // When the blink's rhythm started (setupView), as the run loop's nowNanoseconds().
+    std::int64_t blinkStart_ = 0;
+    // The ticks that had come when the blink paused.
+    std::int64_t pausedAtTick_ = 0;
     bool pastButtonEnable_ = false;
     bool darkModeEnable_ = false;
 };

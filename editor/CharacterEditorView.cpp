@@ -120,6 +120,8 @@ void CharacterEditor::setupView() {
         }
         cursorBlinkTimer_ = NSTimer::scheduledTimerWithTimeIntervalTargetSelectorUserInfoRepeats(
             kBlinkInterval, self, &CharacterEditor::cursorTimerFired, {}, true);
+        blinkStart_ = NSRunLoop::mainRunLoop().nowNanoseconds();
+        blinkPaused_ = false;
     }
     if (UIView* strip = visibleSpaceView()) {
         strip->setBackgroundColor(UIColor::clearColor());
@@ -220,6 +222,58 @@ void CharacterEditor::scheduleScrollCheck() {
     pendingScrollChecks_.push_back(
         NSTimer::scheduledTimerWithTimeIntervalTargetSelectorUserInfoRepeats(
             kScrollCheckDelay, self, &CharacterEditor::moveWorkingLabelIfNeeded, {}, false));
+}
+
+namespace {
+
+// The ticks of a blink that started at start, by now.
+std::int64_t ticksSince(std::int64_t start) {
+    const std::int64_t elapsed = NSRunLoop::mainRunLoop().nowNanoseconds() - start;
+    return elapsed <= 0 ? 0
+                        : elapsed / NSTimeIntervalToNanoseconds(CharacterEditor::kBlinkInterval);
+}
+
+}  // namespace
+
+bool CharacterEditor::cursorBlinkState() const {
+    if (!blinkPaused_) {
+        return cursorBlinkState_;
+    }
+    // Each tick since the pause would have turned the phase over once more.
+    const std::int64_t missed = ticksSince(blinkStart_) - pausedAtTick_;
+    return (missed % 2 == 1) != cursorBlinkState_;
+}
+
+void CharacterEditor::setBlinkPaused(bool paused) {
+    if (paused == blinkPaused_ || !cursorBlinkTimer_) {
+        return;
+    }
+    if (paused) {
+        cursorBlinkTimer_->invalidate();
+        pausedAtTick_ = ticksSince(blinkStart_);
+        blinkPaused_ = true;
+        return;
+    }
+    const bool state = cursorBlinkState();
+    blinkPaused_ = false;
+    if (state != cursorBlinkState_) {
+        cursorBlinkState_ = state;
+        setAlphaOf(cursorImageView(), state ? 1.0 : 0.0);
+    }
+    const auto self = std::dynamic_pointer_cast<CharacterEditor>(weak_from_this().lock());
+    if (!self) {
+        return;
+    }
+    std::weak_ptr<CharacterEditor> weakSelf = self;
+    cursorBlinkTimer_ = NSTimer::timerWithTimeIntervalRepeatsBlock(
+        kBlinkInterval, true, [weakSelf](NSTimer& timer) {
+            if (const auto editor = weakSelf.lock()) {
+                editor->cursorTimerFired();
+            } else {
+                timer.invalidate();
+            }
+        });
+    cursorBlinkTimer_->scheduleOnKeepingRhythm(NSRunLoop::mainRunLoop(), blinkStart_);
 }
 
 void CharacterEditor::cursorTimerFired() {

@@ -34,6 +34,8 @@ void KeyboardComposer::connect(Parts parts, Listener listener) {
     listener_ = std::move(listener);
     if (auto editor = parts_.editor.lock()) {
         editor->setDelegate(this);
+        // Out of sight until it opens, the editor's cursor need not blink.
+        editor->setBlinkPaused(!open_);
     }
 }
 
@@ -74,6 +76,9 @@ void KeyboardComposer::show() {
     if (auto view = parts_.keyboardView.lock()) {
         view->setNeedsUpdateConstraints();
     }
+    if (auto editor = parts_.editor.lock()) {
+        editor->setBlinkPaused(false);
+    }
     UIView::animateWithDurationAnimationsCompletion(
         kEditorAnimationDuration, [parts = parts_] { place(parts, true); }, [](bool) {});
 }
@@ -81,6 +86,10 @@ void KeyboardComposer::show() {
 void KeyboardComposer::hide(bool animated) {
     if (auto view = parts_.keyboardView.lock()) {
         view->setNeedsUpdateConstraints();
+    }
+    // The cursor fades out with the editor without blinking on.
+    if (auto editor = parts_.editor.lock()) {
+        editor->setBlinkPaused(true);
     }
     if (!animated) {
         place(parts_, false);

@@ -42,7 +42,8 @@ public:
     void openEmpty();
     // Opens on a favourite, to change it, with the cursor at its end.
     void openOn(const std::string& favorite);
-    // Takes the editor out of sight, animated or at once, without closing the composer.
+    // Takes the editor out of sight, animated or at once, without closing the composer;
+    // its cursor stops blinking until it is shown again.
     void hide(bool animated);
     // Slides the editor into sight again (after a layout, while open).
     void show();

@@ -39,6 +39,16 @@ void NSTimer::scheduleOn(NSRunLoop& runLoop) {
     scheduleNext();
 }
 
+void NSTimer::scheduleOnKeepingRhythm(NSRunLoop& runLoop, std::int64_t startNanoseconds) {
+    if (!valid_ || work_.isScheduled()) {
+        return;
+    }
+    const std::int64_t now = runLoop.nowNanoseconds();
+    startNanoseconds_ = std::min(now, startNanoseconds);
+    firings_ = (now - startNanoseconds_) / intervalNanoseconds_;
+    scheduleNext();
+}
+
 void NSTimer::scheduleNext() {
     NSRunLoop& runLoop = NSRunLoop::mainRunLoop();
     std::int64_t next = firings_ + 1;

@@ -54,6 +54,10 @@ public:
 
     // Adds the timer to a run loop (done by the scheduled constructors).
     void scheduleOn(NSRunLoop& runLoop);
+    // Adds a repeating timer to a run loop in the rhythm of one that started at an earlier
+    // moment (the run loop's nowNanoseconds() then): it fires next at the first
+    // start + k * interval to come, as if it had run all along.
+    void scheduleOnKeepingRhythm(NSRunLoop& runLoop, std::int64_t startNanoseconds);
 
 private:
     void scheduleNext();

@@ -236,3 +236,28 @@ TEST_F(CharacterEditorViewTest, TheAppearanceRestylesAtOnce) {
 }
 
 }  // namespace
+
+TEST_F(CharacterEditorViewTest, APausedBlinkWakesNothingAndResumesInItsRhythm) {
+    auto& loop = NSRunLoop::mainRunLoop();
+    UIImageView* cursor = editor->cursorImageView();
+    ASSERT_NE(cursor, nullptr);
+    loop.advance(0.4);  // the first tick shows the cursor
+    ASSERT_TRUE(editor->cursorBlinkState());
+    editor->setBlinkPaused(true);
+    EXPECT_FALSE(editor->cursorBlinkTimer()->isValid());
+    EXPECT_FALSE(loop.nextWorkNanoseconds().has_value())
+        << "a paused blink leaves no work to wake for";
+    // Three ticks' time: the phase is what they would have made it, and so is the cursor
+    // once it is shown again.
+    loop.advance(1.3);
+    EXPECT_FALSE(editor->cursorBlinkState());
+    editor->setBlinkPaused(false);
+    EXPECT_FALSE(editor->cursorBlinkState());
+    EXPECT_EQ(cursor->alpha(), 0.0);
+    // The next tick comes at 2.0 s, in the rhythm that started with the editor.
+    loop.advance(0.29);
+    EXPECT_EQ(cursor->alpha(), 0.0);
+    loop.advance(0.01);
+    EXPECT_EQ(cursor->alpha(), 1.0);
+    EXPECT_TRUE(editor->cursorBlinkState());
+}
