@@ -39,6 +39,7 @@
 #include "program/KeySpokenName.h"
 #include "program/KeyboardAccessibleTree.h"
 #include "program/PanelSearchFocus.h"
+#include "program/ProgramArtwork.h"
 #include "program/ProgramLocalization.h"
 #include "program/ProgramOptions.h"
 #include "program/ProgramSymbolSearch.h"
@@ -596,6 +597,7 @@ int main(int argc, char** argv) {
     // the start, so they run beside the rest: the window, the store, the stored views and the
     // artwork.
     installDrawingBackEnd();
+    ProgramArtwork::install();
     UIDevice::currentDevice().setUserInterfaceIdiom(options.idiom);
     prepareTextInBackground(KeyboardKeySize::keyFont()->fontDescription(),
                             ProgramSymbolSearch::catalogueSymbols());

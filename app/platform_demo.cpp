@@ -13,6 +13,7 @@
 #include "foundation/NSTimer.h"
 #include "render/BitmapCanvas.h"
 #include "render/DrawingBackEnd.h"
+#include "render/SvgReader.h"
 #include "uikit/UIButton.h"
 #include "uikit/UIFont.h"
 #include "uikit/UIImage.h"
@@ -58,6 +59,7 @@ std::shared_ptr<UIButton> makeFunctionKey(const std::string& image, CGRect frame
 
 int main(int argc, char** argv) {
     installDrawingBackEnd();
+    installSvgReader();
     std::string output = "glyphboard-demo";
     int frames = 12;
     double scale = 2;

@@ -16,6 +16,7 @@
 #include "keyboard/KeyboardClasses.h"
 #include "program/HostSession.h"
 #include "render/DrawingBackEnd.h"
+#include "render/SvgReader.h"
 #include "uikit/UIDevice.h"
 #include "uikit/UIPasteboard.h"
 #include "uikit/UIScreen.h"
@@ -28,6 +29,7 @@ constexpr double kSettleSeconds = 2;
 
 std::string setUp() {
     installDrawingBackEnd();
+    installSvgReader();
     NSBundle::setMainBundleResourcePath(GLYPHBOARD_SOURCE_RESOURCES);
     registerKeyboardClasses();
     UIScreen::mainScreen().setScale(1);

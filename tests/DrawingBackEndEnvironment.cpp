@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "render/DrawingBackEnd.h"
+#include "render/SvgReader.h"
 
 namespace {
 
@@ -8,7 +9,11 @@ namespace {
 // installed once for the whole run as the program installs it at start.
 class DrawingBackEndEnvironment : public ::testing::Environment {
 public:
-    void SetUp() override { installDrawingBackEnd(); }
+    // Tests read SVG files of their own besides the artwork, so they read any with librsvg.
+    void SetUp() override {
+        installDrawingBackEnd();
+        installSvgReader();
+    }
 };
 
 ::testing::Environment* const drawingBackEndEnvironment =

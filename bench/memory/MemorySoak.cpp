@@ -25,6 +25,7 @@
 #include "foundation/HeapPages.h"
 #include "foundation/NSNotificationCenter.h"
 #include "foundation/NSRunLoop.h"
+#include "program/ProgramArtwork.h"
 #include "render/BitmapCanvas.h"
 #include "render/DrawingBackEnd.h"
 #include "render/ImageLoader.h"
@@ -193,6 +194,7 @@ int main(int argc, char** argv) {
     // As the program does first thing.
     HeapPages::keepOneHeap();
     installDrawingBackEnd();
+    ProgramArtwork::install();
     const std::string what = argc > 1 ? argv[1] : "events";
     if (what == "events") {
         return runEvents(argumentOr(argc, argv, 2, 10'000),

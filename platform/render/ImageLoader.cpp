@@ -3,11 +3,14 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <map>
 #include <system_error>
 
+#include "foundation/NSLog.h"
+#include "render/ArtworkPackFormat.h"
 #include "render/BitmapImageSource.h"
-#include "render/SvgImageSource.h"
+#include "render/PrerenderedArtwork.h"
 
 namespace fs = std::filesystem;
 
@@ -36,6 +39,16 @@ ImageFormat detectFormat(const std::string& path) {
     return ImageFormat::Unknown;
 }
 
+ImageLoader::SvgReader& installedSvgReader() {
+    static ImageLoader::SvgReader reader;
+    return reader;
+}
+
+std::string fileBytes(const std::string& path) {
+    std::ifstream file(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
+}
+
 }  // namespace
 
 struct ImageLoader::Impl {
@@ -45,7 +58,37 @@ struct ImageLoader::Impl {
         std::shared_ptr<const ImageSource> source;
     };
     std::map<std::string, Entry> entries;
+    std::string artworkPackPath;
+    bool artworkPackTried = false;
+    std::shared_ptr<const PrerenderedArtwork> artworkPack;
+
+    std::shared_ptr<ImageSource> loadSvg(const std::string& path, std::string& error);
 };
+
+std::shared_ptr<ImageSource> ImageLoader::Impl::loadSvg(const std::string& path,
+                                                        std::string& error) {
+    if (!artworkPackTried && !artworkPackPath.empty()) {
+        artworkPackTried = true;
+        std::string packError;
+        artworkPack = PrerenderedArtwork::open(artworkPackPath, packError);
+        if (!artworkPack) {
+            NSLog("Cannot use the prerendered artwork: %@", {packError});
+        }
+    }
+    if (artworkPack) {
+        const std::string name = fs::path(path).filename().string();
+        if (auto image =
+                artworkPack->imageFor(name, ArtworkPackFormat::digestOf(fileBytes(path)))) {
+            return image;
+        }
+    }
+    if (const SvgReader& reader = installedSvgReader()) {
+        return reader(path, error);
+    }
+    error = artworkPack ? "an SVG file that the prerendered artwork was not made from"
+                        : "an SVG file, and no prerendered artwork was found for it";
+    return nullptr;
+}
 
 ImageLoader::ImageLoader() : impl_(std::make_unique<Impl>()) {}
 ImageLoader::~ImageLoader() = default;
@@ -78,7 +121,7 @@ std::shared_ptr<const ImageSource> ImageLoader::load(const std::string& path, st
             source = BitmapImageSource::loadPNG(path, error);
             break;
         case ImageFormat::SVG:
-            source = SvgImageSource::load(path, error);
+            source = impl_->loadSvg(path, error);
             break;
         case ImageFormat::Unknown:
             error = "neither a PNG nor an SVG file";
@@ -95,6 +138,24 @@ std::shared_ptr<const ImageSource> ImageLoader::load(const std::string& path, st
 std::shared_ptr<const DecodedImage> ImageLoader::decodeFile(const std::string& path,
                                                             std::string& error) {
     return load(path, error);
+}
+
+void ImageLoader::installSvgReader(SvgReader reader) {
+    installedSvgReader() = std::move(reader);
+}
+
+void ImageLoader::setArtworkPackPath(const std::string& path) {
+    if (path == impl_->artworkPackPath) {
+        return;
+    }
+    impl_->artworkPackPath = path;
+    impl_->artworkPackTried = false;
+    impl_->artworkPack.reset();
+    impl_->entries.clear();
+}
+
+bool ImageLoader::artworkPackOpened() const {
+    return impl_->artworkPack != nullptr;
 }
 
 void ImageLoader::clearCache() {

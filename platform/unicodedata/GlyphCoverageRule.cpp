@@ -1,8 +1,7 @@
 #include "unicodedata/GlyphCoverageRule.h"
 
-#include <unicode/uchar.h>
-
 #include "foundation/Utf8Validation.h"
+#include "unicodedata/CodePointProperties.h"
 
 bool GlyphCoverageRule::canDraw(std::string_view text, const Covers& covers) {
     if (Utf8Validation::firstInvalidByte(text)) {
@@ -20,9 +19,9 @@ bool GlyphCoverageRule::canDraw(std::string_view text, const Covers& covers) {
 }
 
 bool GlyphCoverageRule::isPrivateUse(char32_t codePoint) {
-    return u_charType(static_cast<UChar32>(codePoint)) == U_PRIVATE_USE_CHAR;
+    return CodePointProperties::has(codePoint, CodePointProperties::Property::PrivateUse);
 }
 
 bool GlyphCoverageRule::needsNoGlyph(char32_t codePoint) {
-    return u_hasBinaryProperty(static_cast<UChar32>(codePoint), UCHAR_DEFAULT_IGNORABLE_CODE_POINT);
+    return CodePointProperties::has(codePoint, CodePointProperties::Property::DefaultIgnorable);
 }

@@ -1,11 +1,10 @@
 #include "unicodedata/TextPresentation.h"
 
-#include <unicode/uchar.h>
-
 #include <vector>
 
 #include "foundation/NSString.h"
 #include "foundation/Utf8Validation.h"
+#include "unicodedata/CodePointProperties.h"
 
 namespace {
 
@@ -16,8 +15,10 @@ constexpr char32_t kKeycapMark = 0x20E3;
 constexpr char32_t kFirstTag = 0xE0020;
 constexpr char32_t kLastTag = 0xE007F;
 
-bool hasProperty(char32_t codePoint, UProperty property) {
-    return u_hasBinaryProperty(static_cast<UChar32>(codePoint), property);
+using Property = CodePointProperties::Property;
+
+bool hasProperty(char32_t codePoint, Property property) {
+    return CodePointProperties::has(codePoint, property);
 }
 
 // Whether the code point after an emoji decides its presentation itself or joins it into
@@ -25,19 +26,19 @@ bool hasProperty(char32_t codePoint, UProperty property) {
 bool choosesPresentation(char32_t next) {
     return next == kTextSelector || next == kEmojiSelector || next == kZeroWidthJoiner ||
            next == kKeycapMark || (next >= kFirstTag && next <= kLastTag) ||
-           hasProperty(next, UCHAR_EMOJI_MODIFIER);
+           hasProperty(next, Property::EmojiModifier);
 }
 
 }  // namespace
 
 bool TextPresentation::isEmojiByDefault(char32_t codePoint) {
     // A skin-tone modifier only colours the emoji before it.
-    if (hasProperty(codePoint, UCHAR_REGIONAL_INDICATOR) ||
-        hasProperty(codePoint, UCHAR_EMOJI_MODIFIER)) {
+    if (hasProperty(codePoint, Property::RegionalIndicator) ||
+        hasProperty(codePoint, Property::EmojiModifier)) {
         return false;
     }
-    return hasProperty(codePoint, UCHAR_EMOJI_PRESENTATION) ||
-           hasProperty(codePoint, UCHAR_EMOJI_MODIFIER_BASE);
+    return hasProperty(codePoint, Property::EmojiPresentation) ||
+           hasProperty(codePoint, Property::EmojiModifierBase);
 }
 
 std::string TextPresentation::textStyle(std::string_view text) {
