@@ -274,6 +274,14 @@ void SDLWindowHost::Impl::reportPointer(const SDL_Event& event) {
         case SDL_FINGERDOWN:
             pointerHandler(PointerActivity::Pressed, CGPointZero);
             break;
+        case SDL_MOUSEBUTTONUP:
+            if (event.button.which != SDL_TOUCH_MOUSEID && event.button.button == SDL_BUTTON_LEFT) {
+                pointerHandler(PointerActivity::Released, CGPointZero);
+            }
+            break;
+        case SDL_FINGERUP:
+            pointerHandler(PointerActivity::Released, CGPointZero);
+            break;
         case SDL_WINDOWEVENT:
             if (event.window.event == SDL_WINDOWEVENT_LEAVE ||
                 event.window.event == SDL_WINDOWEVENT_FOCUS_LOST) {
