@@ -5,11 +5,12 @@
 #include <string>
 
 // How long the panel took to type a key: from the moment the window handed it the mouse
-// button's release (or a finger's lifting) to the moment the last key event for it was
-// flushed to the X server. Asked for with GLYPHBOARD_TIMING=1, for the latency benchmark,
-// which reads one line per key on stderr: "typed in 0.42 ms". Only the first text typed
-// after a release is timed: a key typed without one (a repeating delete key, a text typed
-// later when a spare keycode frees) has no release to count from.
+// button's release (or a finger's lifting) to the moment the typing method had handed the
+// text on (with XTEST, its last key event flushed to the X server). Asked for with
+// GLYPHBOARD_TIMING=1, for the latency benchmark, which reads one line per key on stderr: "typed in
+// 0.42 ms". Only the first text typed after a release is timed: a key typed without one (a
+// repeating delete key, a text typed later when a spare keycode frees) has no release to count
+// from.
 //
 // Times are the run loop clock's nanoseconds; the timing keeps no clock of its own.
 class TypingTiming {
