@@ -48,6 +48,7 @@
 #include "program/StoredWindowZoom.h"
 #include "program/SymbolSearchFinder.h"
 #include "program/TypingTextProxy.h"
+#include "program/TypingTiming.h"
 #include "render/DrawingBackEnd.h"
 #include "uikit/UIDevice.h"
 #include "uikit/UIFont.h"
@@ -307,6 +308,8 @@ int runWindow(const ProgramOptions& options, InstanceSocket* instance) {
 
     TypingTarget target = options.target.value_or(TypingTarget::Focused);
     FocusedTyping typing;
+    // With GLYPHBOARD_TIMING=1, how long each click took to type, on stderr.
+    TypingTiming timing(TypingTiming::enabledBy(std::getenv(TypingTiming::kVariable)));
     if (target == TypingTarget::Focused) {
         typing.open(options.via);
         target = typing.isOpen() ? TypingTarget::Focused : TypingTarget::Field;
@@ -322,9 +325,12 @@ int runWindow(const ProgramOptions& options, InstanceSocket* instance) {
     if (focused) {
         focusedProxy.emplace(
             session->field(),
-            [&typing, &searchFocus](const std::string& text) {
+            [&typing, &searchFocus, &timing](const std::string& text) {
                 if (!searchFocus || searchFocus->beforeTyping(text)) {
                     typing.typeText(text);
+                    if (const auto line = timing.typed(NSRunLoop::mainRunLoop().nowNanoseconds())) {
+                        std::cerr << "glyphboard: " << *line << "\n";
+                    }
                 }
             },
             [&typing, &searchFocus] {
@@ -436,20 +442,24 @@ int runWindow(const ProgramOptions& options, InstanceSocket* instance) {
     // taskbar or glyphboard --toggle brings it back.
     session->setHideHandler([&host] { host->hide(); });
     host->setResizeHandler([&session](CGSize size) { session->windowDidResize(size); });
-    host->setPointerHandler([&session](WindowHost::PointerActivity activity, CGPoint point) {
-        KeyHoverTooltip& tooltip = session->hoverTooltip();
-        switch (activity) {
-            case WindowHost::PointerActivity::Hovered:
-                tooltip.pointerMoved(point);
-                break;
-            case WindowHost::PointerActivity::Pressed:
-                tooltip.pointerPressed();
-                break;
-            case WindowHost::PointerActivity::Left:
-                tooltip.pointerLeft();
-                break;
-        }
-    });
+    host->setPointerHandler(
+        [&session, &timing](WindowHost::PointerActivity activity, CGPoint point) {
+            KeyHoverTooltip& tooltip = session->hoverTooltip();
+            switch (activity) {
+                case WindowHost::PointerActivity::Hovered:
+                    tooltip.pointerMoved(point);
+                    break;
+                case WindowHost::PointerActivity::Pressed:
+                    tooltip.pointerPressed();
+                    break;
+                case WindowHost::PointerActivity::Released:
+                    timing.released(NSRunLoop::mainRunLoop().nowNanoseconds());
+                    break;
+                case WindowHost::PointerActivity::Left:
+                    tooltip.pointerLeft();
+                    break;
+            }
+        });
     host->addShortcut("ctrl+d", [&session] { session->cycleAppearance(); });
     host->addShortcut("ctrl+shift+c", [&session, &host] {
         if (!host->setClipboardText(session->field().text())) {

@@ -117,6 +117,13 @@ void MyKeyboardViewController::keyboardGridDidTapKey(UICollectionViewCell& cell,
                                                      const NSIndexPath& indexPath) {
     const KeyboardGridContent content = gridSource_.content();
     const std::string text = content.textAt(indexPath).value_or(std::string());
+    const KeyboardModeRow& mode = KeyboardModeTable::row(keyboardState_);
+    const bool types = !content.isTrashKey(indexPath) && !mode.keysEditable && !composer_.isOpen();
+    // A key that types hands its text on before the feedback draws the key's picture, so
+    // that the character reaches the application without waiting for the drawing.
+    if (types && delegate_) {
+        delegate_->MyKeyboardViewControllerDelegateCharacterButtonPressedWithCharacter(this, text);
+    }
     if (characterCollectionView_) {
         KeyFeedbackAnimation::tap(*view(), *characterCollectionView_, cell);
     }
@@ -124,7 +131,6 @@ void MyKeyboardViewController::keyboardGridDidTapKey(UICollectionViewCell& cell,
         clearRecentlyUsedCharacters();
         return;
     }
-    const KeyboardModeRow& mode = KeyboardModeTable::row(keyboardState_);
     if (mode.content == KeyboardContent::RecentlyUsed) {
         lists_.forgetTrashTap();
         chrome_.showTopLabelText(keyboardState_);
@@ -140,9 +146,6 @@ void MyKeyboardViewController::keyboardGridDidTapKey(UICollectionViewCell& cell,
     if (composer_.isOpen()) {
         composer_.type(text);
         return;
-    }
-    if (delegate_) {
-        delegate_->MyKeyboardViewControllerDelegateCharacterButtonPressedWithCharacter(this, text);
     }
     lists_.recordTyped(text);
 }

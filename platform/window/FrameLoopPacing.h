@@ -8,7 +8,8 @@
 //
 // While something wants frames (a display link, a running animation, a window waiting to
 // be drawn) the loop runs one frame per display refresh and input does not cut the wait
-// short: input is taken at the start of the next frame, as it always was. While nothing
+// short: the next frame starts no sooner (the desktop window handles input that comes in
+// between at once, so that a click types without waiting for it). While nothing
 // wants frames the loop sleeps until input arrives or the next scheduled work is due, so
 // an idle window makes no wake-ups at all; and even then no frame starts sooner than one
 // refresh after the last, so a burst of input is handled at the display's pace.

@@ -56,6 +56,8 @@ struct SDLWindowHost::Impl {
     bool step(bool pace);
     void waitForNextFrame(std::int64_t frameStart);
     void waitForInputServingSource(int timeout);
+    void waitForFrameTime(const HostFrameLoop::Wait& wait, bool serving, bool& served);
+    void handleQueuedEvents();
     void handleEvent(const SDL_Event& event);
     void handleWindowEvent(const SDL_WindowEvent& event);
     void handleKey(const SDL_KeyboardEvent& event);
@@ -274,6 +276,14 @@ void SDLWindowHost::Impl::reportPointer(const SDL_Event& event) {
         case SDL_FINGERDOWN:
             pointerHandler(PointerActivity::Pressed, CGPointZero);
             break;
+        case SDL_MOUSEBUTTONUP:
+            if (event.button.which != SDL_TOUCH_MOUSEID && event.button.button == SDL_BUTTON_LEFT) {
+                pointerHandler(PointerActivity::Released, CGPointZero);
+            }
+            break;
+        case SDL_FINGERUP:
+            pointerHandler(PointerActivity::Released, CGPointZero);
+            break;
         case SDL_WINDOWEVENT:
             if (event.window.event == SDL_WINDOWEVENT_LEAVE ||
                 event.window.event == SDL_WINDOWEVENT_FOCUS_LOST) {
@@ -370,6 +380,38 @@ bool SDLWindowHost::Impl::step(bool pace) {
     return loop.isRunning();
 }
 
+void SDLWindowHost::Impl::handleQueuedEvents() {
+    SDL_Event event;
+    while (loop.isRunning() && SDL_PollEvent(&event)) {
+        handleEvent(event);
+    }
+}
+
+// Until the next frame's time, input is handled as it comes: a click on a key types when
+// the button goes up, not at the next refresh. What it changes on screen waits for the
+// frame, which keeps its pace.
+void SDLWindowHost::Impl::waitForFrameTime(const HostFrameLoop::Wait& wait, bool serving,
+                                           bool& served) {
+    const X11DisplayConnection display(sdlWindow.get());
+    for (int rest = wait.millisecondsLeft(); rest > 0 && loop.isRunning();
+         rest = wait.millisecondsLeft()) {
+        if (!serving) {
+            if (SDL_WaitEventTimeout(nullptr, rest)) {
+                handleQueuedEvents();
+            }
+            continue;
+        }
+        // Events that the connection already read are not seen by waiting on it.
+        if (display.hasQueuedEvents() ||
+            SDL_PeepEvents(nullptr, 0, SDL_PEEKEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) > 0) {
+            handleQueuedEvents();
+        }
+        source.serve(rest, display.descriptor());
+        served = true;
+        handleQueuedEvents();
+    }
+}
+
 void SDLWindowHost::Impl::waitForNextFrame(std::int64_t frameStart) {
     const HostFrameLoop::Wait wait = loop.nextWait(frameStart);
     const bool serving = source.serving();
@@ -383,15 +425,7 @@ void SDLWindowHost::Impl::waitForNextFrame(std::int64_t frameStart) {
             SDL_WaitEventTimeout(nullptr, *wait.inputTimeout);
         }
     }
-    for (int rest = wait.millisecondsLeft(); rest > 0; rest = wait.millisecondsLeft()) {
-        if (!serving) {
-            SDL_Delay(static_cast<Uint32>(rest));
-            break;
-        }
-        // Input waits for the frame; the source is served as it comes.
-        source.serve(rest);
-        served = true;
-    }
+    waitForFrameTime(wait, serving, served);
     if (serving && !served) {
         source.serve(0);
     }

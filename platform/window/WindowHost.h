@@ -33,9 +33,11 @@ public:
 
     using ResizeHandler = std::function<void(CGSize size)>;
     // What the pointer does besides being a finger, for feedback such as tooltips: it moved
-    // with no button down, a button (or a finger) went down, or it left the window (or the
-    // window lost the focus). Points are in window coordinates; Left has none.
-    enum class PointerActivity { Hovered, Pressed, Left };
+    // with no button down, a button (or a finger) went down, the first button went up (or
+    // a finger lifted; the desktop window tells it, for timing what a click typed), or it
+    // left the window (or the window lost the focus). Points are in window coordinates;
+    // Pressed, Released and Left have none.
+    enum class PointerActivity { Hovered, Pressed, Released, Left };
     using PointerHandler = std::function<void(PointerActivity activity, CGPoint point)>;
     using Action = std::function<void()>;
     using TextInputHandler = std::function<void(const std::string& text)>;

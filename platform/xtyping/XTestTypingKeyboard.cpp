@@ -7,7 +7,9 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <iterator>
 #include <map>
+#include <optional>
 #include <string_view>
 #include <unordered_map>
 #include <vector>
@@ -248,6 +250,9 @@ struct XTestTypingKeyboard::Impl {
     // The record of lent keycodes, and what this panel lends.
     std::unique_ptr<LentKeycodeProperty> record;
     std::map<Keycode, Keysym> lent;
+    // The keyboard's state as read for the keys being planned: strokeFor() reads it once
+    // for all of them, clearModifiers() uses it and reads it afresh next time.
+    std::optional<XkbStateRec> state;
     // What clearModifiers() took away, to put back.
     struct Cleared {
         std::vector<KeyCode> released;
@@ -303,7 +308,9 @@ XTestTypingKeyboard::~XTestTypingKeyboard() = default;
 
 bool XTestTypingKeyboard::keymapChanged() {
     Display* display = impl_->display;
-    XSync(display, False);
+    // What the server sent is read without waiting for it: a change by this connection was
+    // waited for when it was made, and one by another client reaches it as soon as a round
+    // trip would. Each round trip before the keys holds the key back.
     while (XPending(display) > 0) {
         XEvent event;
         XNextEvent(display, &event);
@@ -350,10 +357,14 @@ std::vector<TypingKeyboard::Remap> XTestTypingKeyboard::uniformKeycodes() {
 }
 
 std::optional<TypingKeyboard::KeyStroke> XTestTypingKeyboard::strokeFor(Keysym keysym) {
-    XkbStateRec state{};
-    if (XkbGetState(impl_->display, XkbUseCoreKbd, &state) != Success) {
-        return std::nullopt;
+    if (!impl_->state) {
+        XkbStateRec read{};
+        if (XkbGetState(impl_->display, XkbUseCoreKbd, &read) != Success) {
+            return std::nullopt;
+        }
+        impl_->state = read;
     }
+    const XkbStateRec& state = *impl_->state;
     // A modifier that could not be cleared last time and is no longer in effect was let go.
     if ((state.mods & impl_->stuckMods) == 0) {
         impl_->stuckMods = 0;
@@ -376,20 +387,34 @@ bool XTestTypingKeyboard::clearModifiers() {
     Display* display = impl_->display;
     Impl::Cleared& cleared = impl_->cleared;
     cleared = {};
+    // The state that the strokes were planned on, when they were; the keys go right after.
     XkbStateRec state{};
-    XkbDescPtr xkb = impl_->keymap();
-    if (XkbGetState(display, XkbUseCoreKbd, &state) != Success || !xkb) {
+    const bool planned = impl_->state.has_value();
+    if (planned) {
+        state = *impl_->state;
+        impl_->state.reset();
+    }
+    if (!planned && XkbGetState(display, XkbUseCoreKbd, &state) != Success) {
         return true;
     }
     // A key that sets or latches a modifier while it is held goes up; one that locks one is
-    // left alone, as its release would unlock it.
+    // left alone, as its release would unlock it. The keymap, read again after each change,
+    // is needed only when a key is down.
     std::vector<KeyCode> held;
     char keys[32] = {};
     XQueryKeymap(display, keys);
-    for (int keycode = xkb->min_key_code; keycode <= xkb->max_key_code; ++keycode) {
-        if (isDown(keys, keycode) && Impl::holdsModifier(xkb, keycode)) {
-            held.push_back(static_cast<KeyCode>(keycode));
-            XTestFakeKeyEvent(display, static_cast<unsigned>(keycode), False, CurrentTime);
+    const bool anyDown =
+        std::any_of(std::begin(keys), std::end(keys), [](char bits) { return bits != 0; });
+    const XkbDescPtr xkb = anyDown ? impl_->keymap() : nullptr;
+    if (anyDown && !xkb) {
+        return true;
+    }
+    if (xkb) {
+        for (int keycode = xkb->min_key_code; keycode <= xkb->max_key_code; ++keycode) {
+            if (isDown(keys, keycode) && Impl::holdsModifier(xkb, keycode)) {
+                held.push_back(static_cast<KeyCode>(keycode));
+                XTestFakeKeyEvent(display, static_cast<unsigned>(keycode), False, CurrentTime);
+            }
         }
     }
     if (state.locked_mods != 0) {
@@ -400,17 +425,24 @@ bool XTestTypingKeyboard::clearModifiers() {
         cleared.latched = state.latched_mods;
         XkbLatchModifiers(display, XkbUseCoreKbd, state.latched_mods, 0);
     }
+    // Nothing held, locked or latched: the state stays as it was read, and the keys go
+    // without another round trip.
+    const bool changed = !held.empty() || state.locked_mods != 0 || state.latched_mods != 0;
     // The server drops a release from XTEST of a key that XTEST did not press (one held on a
     // physical keyboard): such a key is still down, and is not pressed again afterwards.
-    XQueryKeymap(display, keys);
+    if (!held.empty()) {
+        XQueryKeymap(display, keys);
+    }
     for (KeyCode keycode : held) {
         if (!isDown(keys, keycode)) {
             cleared.released.push_back(keycode);
         }
     }
+    unsigned stuck = state.mods;
     XkbStateRec after{};
-    const unsigned stuck =
-        XkbGetState(display, XkbUseCoreKbd, &after) == Success ? after.mods : state.mods;
+    if (changed && XkbGetState(display, XkbUseCoreKbd, &after) == Success) {
+        stuck = after.mods;
+    }
     const bool reckoned = stuck == impl_->stuckMods;
     impl_->stuckMods = stuck;
     return reckoned;
@@ -470,5 +502,7 @@ bool XTestTypingKeyboard::sendKey(const KeyStroke& stroke) {
 }
 
 bool XTestTypingKeyboard::flush() {
+    // The next keys are planned on the state as it is then.
+    impl_->state.reset();
     return syncedWithoutError(impl_->display);
 }

@@ -86,6 +86,33 @@ TEST_F(MyKeyboardViewControllerTest, TheKeyPressFeedbackGrowsAndLeavesAfterItsTw
     EXPECT_EQ(keyboard()->view()->subviews().size(), before);
 }
 
+// The text a key types goes out before the feedback draws the key's picture, so that the
+// application has the character without waiting for the drawing.
+TEST_F(MyKeyboardViewControllerTest, ATapTypesBeforeItsFeedbackIsDrawn) {
+    // Notes how many views the keyboard's view held when the text came.
+    class WatchingField : public KeyboardTestTextField {
+    public:
+        explicit WatchingField(const UIView& keyboardView) : keyboardView_(keyboardView) {}
+        void insertText(const std::string& text) override {
+            KeyboardTestTextField::insertText(text);
+            viewsWhenTyped = keyboardView_.subviews().size();
+        }
+        std::size_t viewsWhenTyped = 0;
+
+    private:
+        const UIView& keyboardView_;
+    };
+    start();
+    WatchingField field(*keyboard()->view());
+    host_->setTextDocumentProxy(&field);
+    const std::size_t before = keyboard()->view()->subviews().size();
+    ASSERT_TRUE(tapKey("\u00AE"));
+    EXPECT_EQ(field.text(), "\u00AE");
+    EXPECT_EQ(field.viewsWhenTyped, before);
+    EXPECT_EQ(keyboard()->view()->subviews().size(), before + 1) << "the feedback came after";
+    host_->setTextDocumentProxy(&field_);
+}
+
 TEST_F(MyKeyboardViewControllerTest, TheIndexStripJumpsToTheSectionOfItsTitle) {
     start();
     KadoCollectionIndexView& strip = *keyboard()->indexView();

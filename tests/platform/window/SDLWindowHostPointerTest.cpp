@@ -26,19 +26,19 @@ SDL_Event motion(int x, int y, Uint32 buttons) {
     return event;
 }
 
-SDL_Event press(Uint8 button) {
+SDL_Event button(Uint32 type, Uint8 button) {
     SDL_Event event{};
-    event.type = SDL_MOUSEBUTTONDOWN;
+    event.type = type;
     event.button.button = button;
-    event.button.state = SDL_PRESSED;
+    event.button.state = type == SDL_MOUSEBUTTONDOWN ? SDL_PRESSED : SDL_RELEASED;
     event.button.x = 10;
     event.button.y = 10;
     return event;
 }
 
-SDL_Event fingerDown() {
+SDL_Event finger(Uint32 type) {
     SDL_Event event{};
-    event.type = SDL_FINGERDOWN;
+    event.type = type;
     event.tfinger.touchId = 1;
     event.tfinger.fingerId = 1;
     return event;
@@ -51,7 +51,7 @@ SDL_Event windowEvent(Uint8 kind) {
     return event;
 }
 
-// What the host reported, as "Hovered 30,20", "Pressed" or "Left".
+// What the host reported, as "Hovered 30,20", "Pressed", "Released" or "Left".
 std::string describe(Activity activity, CGPoint point) {
     switch (activity) {
         case Activity::Hovered:
@@ -59,6 +59,8 @@ std::string describe(Activity activity, CGPoint point) {
                    std::to_string(static_cast<int>(point.y));
         case Activity::Pressed:
             return "Pressed";
+        case Activity::Released:
+            return "Released";
         case Activity::Left:
             return "Left";
     }
@@ -93,7 +95,7 @@ protected:
     std::vector<std::string> reports_;
 };
 
-TEST_F(SDLWindowHostPointerTest, ReportsHoveringPressesAndLeavingForTooltips) {
+TEST_F(SDLWindowHostPointerTest, ReportsHoveringPressesReleasesAndLeaving) {
     struct Case {
         const char* what;
         SDL_Event event;
@@ -102,9 +104,12 @@ TEST_F(SDLWindowHostPointerTest, ReportsHoveringPressesAndLeavingForTooltips) {
     const Case cases[] = {
         {"the mouse moves with no button down", motion(30, 20, 0), {"Hovered 30,20"}},
         {"the mouse drags with its button down", motion(30, 20, SDL_BUTTON_LMASK), {}},
-        {"a left press", press(SDL_BUTTON_LEFT), {"Pressed"}},
-        {"a right press", press(SDL_BUTTON_RIGHT), {"Pressed"}},
-        {"a finger goes down", fingerDown(), {"Pressed"}},
+        {"a left press", button(SDL_MOUSEBUTTONDOWN, SDL_BUTTON_LEFT), {"Pressed"}},
+        {"a right press", button(SDL_MOUSEBUTTONDOWN, SDL_BUTTON_RIGHT), {"Pressed"}},
+        {"a finger goes down", finger(SDL_FINGERDOWN), {"Pressed"}},
+        {"a left release", button(SDL_MOUSEBUTTONUP, SDL_BUTTON_LEFT), {"Released"}},
+        {"a right release", button(SDL_MOUSEBUTTONUP, SDL_BUTTON_RIGHT), {}},
+        {"a finger lifts", finger(SDL_FINGERUP), {"Released"}},
         {"the pointer leaves the window", windowEvent(SDL_WINDOWEVENT_LEAVE), {"Left"}},
         {"the window loses the focus", windowEvent(SDL_WINDOWEVENT_FOCUS_LOST), {"Left"}},
         {"the window is exposed", windowEvent(SDL_WINDOWEVENT_EXPOSED), {}},

@@ -15,6 +15,7 @@
 #include "platform/render/PixelExpectations.h"
 #include "platform/window/PipeWaitSource.h"
 #include "platform/window/RedControlWindow.h"
+#include "quartzcore/CADisplayLink.h"
 #include "uikit/UIColor.h"
 #include "uikit/UIControl.h"
 #include "uikit/UIWindow.h"
@@ -42,6 +43,13 @@ SDL_Event finger(Uint32 type, SDL_FingerID id, float x, float y) {
     event.tfinger.y = y;
     return event;
 }
+
+// Notes when the control it is the target of was tapped, on the run loop's clock.
+class TapMoment : public NSObject {
+public:
+    std::int64_t nanoseconds = 0;
+    void touchUpInside(UIControl*) { nanoseconds = NSRunLoop::mainRunLoop().nowNanoseconds(); }
+};
 
 SDL_Event windowEvent(Uint8 kind, int data1 = 0, int data2 = 0) {
     SDL_Event event{};
@@ -293,6 +301,36 @@ TEST_F(SDLWindowHostTest, CopiesTextToTheClipboard) {
     ASSERT_NE(copied, nullptr);
     EXPECT_EQ(std::string(copied), "α → ☀︎");
     SDL_free(copied);
+}
+
+// While frames run, a click that comes after a frame is handled at once, so that what it
+// does (a key typing into another application) does not wait for the next frame's start.
+TEST_F(SDLWindowHostTest, AClickBetweenFramesIsHandledBeforeTheNextFrame) {
+    const auto tap = std::make_shared<TapMoment>();
+    control_->addTargetActionForControlEvents(tap, &TapMoment::touchUpInside,
+                                              UIControlEventTouchUpInside);
+    int frames = 0;
+    std::int64_t clicked = 0;
+    // The link keeps frames coming at the display's pace; during its third frame the
+    // click comes, to be handled after that frame is drawn.
+    const auto link = CADisplayLink::displayLinkWithBlock([&](CADisplayLink&) {
+        ++frames;
+        if (frames == 3) {
+            push({mouseButton(SDL_MOUSEBUTTONDOWN, SDL_BUTTON_LEFT, 80, 50),
+                  mouseButton(SDL_MOUSEBUTTONUP, SDL_BUTTON_LEFT, 80, 50)});
+            clicked = NSRunLoop::mainRunLoop().nowNanoseconds();
+        }
+        if (frames == 8) {
+            host_->quit(0);
+        }
+    });
+    link->addToRunLoopForMode(NSRunLoop::mainRunLoop(), NSRunLoopCommonModes);
+    EXPECT_EQ(host_->run(), 0);
+    link->invalidate();
+    ASSERT_EQ(counter_->upInside, 1);
+    ASSERT_GT(clicked, 0);
+    // The next frame starts a refresh (about 17 ms) after the last.
+    EXPECT_LT(tap->nanoseconds - clicked, 5'000'000);
 }
 
 // Where the window system gives no descriptor to wait on, the loop still wakes for its
