@@ -96,6 +96,21 @@ std::size_t nearestOnLine(const std::vector<CGRect>& keys, const std::vector<std
     });
 }
 
+// The key whose centre is nearest to the point.
+std::size_t nearestTo(const std::vector<CGRect>& keys, CGPoint point) {
+    std::size_t best = 0;
+    CGFloat bestDistance = std::numeric_limits<CGFloat>::max();
+    for (std::size_t i = 0; i < keys.size(); ++i) {
+        const CGPoint there = centre(keys[i]);
+        const CGFloat distance = std::hypot(there.x - point.x, there.y - point.y);
+        if (distance < bestDistance) {
+            bestDistance = distance;
+            best = i;
+        }
+    }
+    return best;
+}
+
 }  // namespace
 
 void KeyboardFocus::tab(const Stops& stops, bool backward) {
@@ -123,7 +138,7 @@ void KeyboardFocus::tab(const Stops& stops, bool backward) {
     place_ = order[(at + (backward ? count - 1 : 1)) % count];
 }
 
-bool KeyboardFocus::move(KeyboardFocusMove move, const std::vector<CGRect>& keys, CGFloat page) {
+bool KeyboardFocus::move(KeyboardFocusMove move, const std::vector<CGRect>& keys, CGPoint page) {
     if (place_.area != KeyboardFocusArea::Grid) {
         return false;
     }
@@ -137,7 +152,7 @@ bool KeyboardFocus::move(KeyboardFocusMove move, const std::vector<CGRect>& keys
 
 std::optional<std::size_t> KeyboardFocus::neighbour(const std::vector<CGRect>& keys,
                                                     std::size_t from, KeyboardFocusMove move,
-                                                    CGFloat page) {
+                                                    CGPoint page) {
     if (from >= keys.size()) {
         return std::nullopt;
     }
@@ -156,11 +171,12 @@ std::optional<std::size_t> KeyboardFocus::neighbour(const std::vector<CGRect>& k
             reached = nearestOnLine(keys, line, CGRectGetMaxX(lineExtent(keys, line)));
             break;
         case KeyboardFocusMove::PageBack:
-            reached = nearestOnLine(keys, line, CGRectGetMidX(keys[from]) - page);
+        case KeyboardFocusMove::PageForward: {
+            const CGFloat sign = move == KeyboardFocusMove::PageBack ? -1 : 1;
+            const CGPoint start = centre(keys[from]);
+            reached = nearestTo(keys, {start.x + sign * page.x, start.y + sign * page.y});
             break;
-        case KeyboardFocusMove::PageForward:
-            reached = nearestOnLine(keys, line, CGRectGetMidX(keys[from]) + page);
-            break;
+        }
         default:
             break;
     }

@@ -42,15 +42,17 @@ public:
     void tab(const Stops& stops, bool backward);
 
     // Moves the focus in the grid to the key that the move reaches among the keys' frames;
-    // page is the width of one screen of keys. False, with the focus left where it was,
-    // outside the grid or where no key lies that way.
-    bool move(KeyboardFocusMove move, const std::vector<CGRect>& keys, CGFloat page);
+    // page is how far one screen of keys reaches the way the grid scrolls ({0, height} for
+    // a grid that scrolls down, {width, 0} for one that scrolls sideways). False, with the
+    // focus left where it was, outside the grid or where no key lies that way.
+    bool move(KeyboardFocusMove move, const std::vector<CGRect>& keys, CGPoint page);
 
     // The key that the move reaches from the key at from: along an arrow, the nearest key
     // whose centre lies that way, keys of the same line or column first; the first or last
-    // key of the line; or the key of the line nearest to a screen's width away.
+    // key of the line; or the key nearest to the place a screen away, the last one on the
+    // way where the keys end sooner.
     static std::optional<std::size_t> neighbour(const std::vector<CGRect>& keys, std::size_t from,
-                                                KeyboardFocusMove move, CGFloat page);
+                                                KeyboardFocusMove move, CGPoint page);
     // The key nearest to the top left corner of the visible rectangle among those whose
     // centre lies in it; none when no key is in sight.
     static std::optional<std::size_t> firstShown(const std::vector<CGRect>& keys, CGRect visible);

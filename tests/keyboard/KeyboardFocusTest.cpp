@@ -27,6 +27,12 @@ using Area = KeyboardFocusArea;
 TEST(KeyboardFocus, MovesAmongTheKeysAsTheKeysLie) {
     // Six full columns of three rows; a screen shows three columns.
     const std::vector<CGRect> full = columns(18);
+    // A grid that scrolls down, four keys a line, with a short last line; a screen shows
+    // two lines.
+    std::vector<CGRect> lines;
+    for (const CGRect& key : columns(38, 4)) {
+        lines.push_back(CGRectMake(key.origin.y, key.origin.x, 40, 40));
+    }
     // A last column of two keys, and a wide key at the start of the top line.
     std::vector<CGRect> ragged = columns(8);
     ragged[0] = CGRectMake(-45, 0, 85, 40);
@@ -36,6 +42,7 @@ TEST(KeyboardFocus, MovesAmongTheKeysAsTheKeysLie) {
         std::size_t from;
         Move move;
         std::optional<std::size_t> reached;
+        CGPoint page = {135, 0};
     };
     const Case cases[] = {
         {"right to the next column's key on the same line", full, 0, Move::Right, 3},
@@ -59,25 +66,38 @@ TEST(KeyboardFocus, MovesAmongTheKeysAsTheKeysLie) {
         {"down from a wide key", ragged, 0, Move::Down, 1},
         {"home to a wide key", ragged, 6, Move::LineStart, 0},
         {"a key that is not there moves nowhere", full, 18, Move::Right, std::nullopt},
+        {"page down two lines", lines, 1, Move::PageForward, 9, {0, 90}},
+        {"page up two lines", lines, 9, Move::PageBack, 1, {0, 90}},
+        {"page down to the short last line", lines, 29, Move::PageForward, 37, {0, 90}},
+        {"page up stops at the top line", lines, 6, Move::PageBack, 2, {0, 90}},
+        {"page down at the bottom moves nowhere",
+         lines,
+         36,
+         Move::PageForward,
+         std::nullopt,
+         {0, 90}},
+        {"right along a line", lines, 1, Move::Right, 2, {0, 90}},
+        {"down a column", lines, 1, Move::Down, 5, {0, 90}},
+        {"end of a line that scrolls down", lines, 5, Move::LineEnd, 7, {0, 90}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        EXPECT_EQ(KeyboardFocus::neighbour(c.keys, c.from, c.move, 135), c.reached);
+        EXPECT_EQ(KeyboardFocus::neighbour(c.keys, c.from, c.move, c.page), c.reached);
     }
 }
 
 TEST(KeyboardFocus, MovesOnlyWhileInTheGrid) {
     const std::vector<CGRect> keys = columns(9);
     KeyboardFocus focus;
-    EXPECT_FALSE(focus.move(Move::Right, keys, 135));
+    EXPECT_FALSE(focus.move(Move::Right, keys, {135, 0}));
     EXPECT_TRUE(focus.inField());
     focus.setPlace({Area::Grid, 4});
-    EXPECT_TRUE(focus.move(Move::Right, keys, 135));
+    EXPECT_TRUE(focus.move(Move::Right, keys, {135, 0}));
     EXPECT_EQ(focus.place(), (KeyboardFocus::Place{Area::Grid, 7}));
-    EXPECT_FALSE(focus.move(Move::Right, keys, 135));
+    EXPECT_FALSE(focus.move(Move::Right, keys, {135, 0}));
     EXPECT_EQ(focus.place(), (KeyboardFocus::Place{Area::Grid, 7}));
     focus.setPlace({Area::FunctionKey, 0});
-    EXPECT_FALSE(focus.move(Move::Left, keys, 135));
+    EXPECT_FALSE(focus.move(Move::Left, keys, {135, 0}));
     focus.returnToField();
     EXPECT_TRUE(focus.inField());
 }
