@@ -301,3 +301,11 @@ void KeyboardFocusController::returnToField() {
 void KeyboardFocusController::appearanceChanged() {
     ring_->setColor(KeyboardTheme::forAppearance(keyboard_.darkModeEnable()).focusRing);
 }
+
+void KeyboardFocusController::gridReloaded() {
+    if (area() != KeyboardFocusArea::Grid) {
+        return;
+    }
+    gridKey_.reset();
+    ring_->removeFromSuperview();
+}

@@ -50,6 +50,10 @@ public:
     void returnToField();
     // The appearance changed: the ring takes the theme's colour.
     void appearanceChanged();
+    // The grid shows other keys now (another mode, a list cleared): the focused key's place
+    // may hold another key or none, so the ring goes until the next key of the computer's
+    // keyboard, which finds the first key on screen.
+    void gridReloaded();
 
 private:
     struct GridKeys {

@@ -217,3 +217,19 @@ TEST_F(KeyboardFocusControllerTest, TheRingTakesTheThemesColour) {
     }
     EXPECT_NE(KeyboardTheme::light().focusRing, KeyboardTheme::dark().focusRing);
 }
+
+TEST_F(KeyboardFocusControllerTest, AnotherModeTakesTheRingAwayUntilTheNextKeyFindsTheFirstKey) {
+    store().setObjectForKey(PlistValue::arrayOfStrings({"a", "b", "c"}), "favoritesCharacterArray");
+    start();
+    focus().tab(false);
+    focus().move(KeyboardFocusMove::Right);
+    ASSERT_TRUE(ringOnScreen());
+    // A click on the favourites key, not the computer's keyboard, changes the grid.
+    sendTap(keyboard()->chrome().favoritesKey());
+    wait(0.3);
+    EXPECT_EQ(ringOnScreen(), std::nullopt);
+    EXPECT_EQ(focus().area(), KeyboardFocusArea::Grid);
+    EXPECT_TRUE(focus().move(KeyboardFocusMove::Right));
+    EXPECT_EQ(focusedText(), "b");
+    EXPECT_TRUE(ringOnScreen());
+}
