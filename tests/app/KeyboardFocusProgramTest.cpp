@@ -12,6 +12,7 @@
 #include "app/ChildProcess.h"
 #include "app/ProcessWaiting.h"
 #include "app/X11OnlyEnvironment.h"
+#include "foundation/NSUserDefaults.h"
 #include "platform/window/X11TestDisplay.h"
 #include "platform/window/XvfbServer.h"
 
@@ -48,6 +49,40 @@ protected:
     }
 
     std::string logPath() const { return folder_ + "/glyphboard.log"; }
+    std::string storePath() const { return folder_ + "/store.plist"; }
+
+    // Starts the program in the target and gives its window the focus, which no window
+    // manager gives it on this server.
+    void startFocused(const std::string& target) {
+        program_ = std::make_unique<ChildProcess>(
+            std::vector<std::string>{kProgram, "--target", target, "--store", storePath()},
+            x11OnlyEnvironment(server_->display()), logPath());
+        ASSERT_TRUE(program_->isRunning()) << program_->failure();
+        std::optional<X11TestDisplay::WindowID> window;
+        ASSERT_TRUE(eventually(
+            [&] {
+                window = x_->mappedWindowNamed("Glyphboard");
+                return window.has_value();
+            },
+            30))
+            << readFile(logPath());
+        xdotool({"windowfocus", "--sync", std::to_string(*window)});
+        // The grid has its keys once the fonts are read, a moment after the window shows:
+        // clicks on the first key's place, each given time to be saved, tell when.
+        const auto origin = x_->screenOrigin(*window);
+        const auto typed = [this] {
+            return NSUserDefaults(storePath()).stringArrayForKey("historyCharacterArray");
+        };
+        bool ready = false;
+        for (int i = 0; i < 10 && !ready; ++i) {
+            // The grid lies below the field's 44 points.
+            x_->click(origin.first + 20, origin.second + 44 + 24);
+            ready = eventually(typed, 2);
+        }
+        ASSERT_TRUE(ready) << readFile(logPath());
+        // What the click typed goes, and the test starts from an empty field.
+        xdotool({"key", "ctrl+l"});
+    }
 
     // Runs xdotool on the test's display to its end.
     void xdotool(const std::vector<std::string>& arguments) {
@@ -81,21 +116,7 @@ protected:
 }  // namespace
 
 TEST_F(KeyboardFocusProgramTest, TabTheArrowsAndReturnTypeTheThirdKeyOnScreenIntoTheField) {
-    program_ = std::make_unique<ChildProcess>(
-        std::vector<std::string>{kProgram, "--target", "clipboard", "--store",
-                                 folder_ + "/store.plist"},
-        x11OnlyEnvironment(server_->display()), logPath());
-    ASSERT_TRUE(program_->isRunning()) << program_->failure();
-    std::optional<X11TestDisplay::WindowID> window;
-    ASSERT_TRUE(eventually(
-        [&] {
-            window = x_->mappedWindowNamed("Glyphboard");
-            return window.has_value();
-        },
-        30))
-        << readFile(logPath());
-    // No window manager gives it the focus on this server.
-    xdotool({"windowfocus", "--sync", std::to_string(*window)});
+    startFocused("clipboard");
     // The catalogue starts with ®, © and ℗ on the grid's first line. The x is a printable
     // key pressed while a key has the focus: it types nothing.
     xdotool({"key", "--delay", "30", "Tab", "Right", "Right", "x", "Return"});
@@ -108,4 +129,24 @@ TEST_F(KeyboardFocusProgramTest, TabTheArrowsAndReturnTypeTheThirdKeyOnScreenInt
     EXPECT_EQ(readFile(logPath()),
               "glyphboard: no clipboard manager runs to keep the clipboard's text; it goes with "
               "the keyboard\n");
+}
+
+TEST_F(KeyboardFocusProgramTest, TheMenuKeyAndShiftF10HoldTheFocusedKey) {
+    startFocused("field");
+    // The catalogue starts with ®, © and ℗.
+    xdotool({"key", "--delay", "30", "Tab", "Menu", "Right", "shift+F10"});
+    const auto favourites = [this] {
+        return NSUserDefaults(storePath()).stringArrayForKey("favoritesCharacterArray");
+    };
+    EXPECT_TRUE(eventually(
+        [&] {
+            return favourites() == std::vector<std::string>{"\u00AE", "\u00A9"};
+        },
+        10))
+        << readFile(logPath()) << ::testing::PrintToString(favourites());
+    // Only the clicked key was typed, none of the held ones.
+    EXPECT_EQ(NSUserDefaults(storePath()).stringArrayForKey("historyCharacterArray"),
+              std::vector<std::string>{"\u00AE"});
+    EXPECT_EQ(program_->terminate(10), 0);
+    EXPECT_EQ(readFile(logPath()), "");
 }
