@@ -121,9 +121,9 @@ TEST_F(KeyboardFocusProgramTest, TabTheArrowsAndReturnTypeTheThirdKeyOnScreenInt
     // key pressed while a key has the focus: it types nothing.
     xdotool({"key", "--delay", "30", "Tab", "Right", "Right", "x", "Return"});
     EXPECT_EQ(clipboardOnceItHolds("\u2117"), "\u2117") << readFile(logPath());
-    // Escape gives the field its focus back, and typing goes there again.
-    xdotool({"key", "--delay", "30", "Escape", "y"});
-    EXPECT_EQ(clipboardOnceItHolds("\u2117y"), "\u2117y") << readFile(logPath());
+    // Escape gives the field its focus back, and typing goes there again, Space too.
+    xdotool({"key", "--delay", "30", "Escape", "space", "y"});
+    EXPECT_EQ(clipboardOnceItHolds("\u2117 y"), "\u2117 y") << readFile(logPath());
     EXPECT_EQ(program_->terminate(10), 0);
     // Nothing but the note that no clipboard manager keeps the text past the program.
     EXPECT_EQ(readFile(logPath()),

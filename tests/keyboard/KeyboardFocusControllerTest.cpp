@@ -233,3 +233,18 @@ TEST_F(KeyboardFocusControllerTest, AnotherModeTakesTheRingAwayUntilTheNextKeyFi
     EXPECT_EQ(focusedText(), "b");
     EXPECT_TRUE(ringOnScreen());
 }
+
+TEST_F(KeyboardFocusControllerTest, ReturnOnTheDeleteKeyDeletesOnceAsATapDoes) {
+    start();
+    ASSERT_TRUE(tapKey(visibleKeys()[0].second));
+    ASSERT_TRUE(tapKey(visibleKeys()[1].second));
+    const std::string typed = field_.text();
+    while (focus().focusedFunctionKey() != keyboard()->chrome().backKey()) {
+        focus().tab(false);
+    }
+    EXPECT_TRUE(focus().activate());
+    // No repeat goes on deleting after the press.
+    wait(2);
+    EXPECT_EQ(field_.text(), visibleKeys()[0].second);
+    EXPECT_NE(field_.text(), typed);
+}
