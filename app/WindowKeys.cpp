@@ -3,46 +3,100 @@
 #include <string>
 
 #include "program/HostSession.h"
+#include "program/KeyboardFocusInput.h"
 #include "program/KeyboardSearchInput.h"
 #include "window/WindowHost.h"
 #include "window/WindowZoom.h"
 
+namespace {
+
+// The keys that move the focus among the keyboard's keys while the field does not have it.
+struct FocusMoveRow {
+    WindowHost::EditingKey key;
+    KeyboardFocusMove move;
+};
+constexpr FocusMoveRow kFocusMoves[] = {
+    {WindowHost::EditingKey::Left, KeyboardFocusMove::Left},
+    {WindowHost::EditingKey::Right, KeyboardFocusMove::Right},
+    {WindowHost::EditingKey::Up, KeyboardFocusMove::Up},
+    {WindowHost::EditingKey::Down, KeyboardFocusMove::Down},
+    {WindowHost::EditingKey::Home, KeyboardFocusMove::LineStart},
+    {WindowHost::EditingKey::End, KeyboardFocusMove::LineEnd},
+    {WindowHost::EditingKey::PageUp, KeyboardFocusMove::PageBack},
+    {WindowHost::EditingKey::PageDown, KeyboardFocusMove::PageForward},
+};
+
+// The keys that move the field's insertion point while the field has the focus.
+struct FieldMotionRow {
+    WindowHost::EditingKey key;
+    HostTextField::Motion motion;
+};
+constexpr FieldMotionRow kFieldMotions[] = {
+    {WindowHost::EditingKey::Left, HostTextField::Motion::Backward},
+    {WindowHost::EditingKey::Right, HostTextField::Motion::Forward},
+    {WindowHost::EditingKey::Home, HostTextField::Motion::Start},
+    {WindowHost::EditingKey::End, HostTextField::Motion::End},
+};
+
+void editKey(HostSession& session, WindowHost::EditingKey key) {
+    if (key == WindowHost::EditingKey::Backspace) {
+        // The search's query first; a key of the keyboard with the focus takes nothing
+        // from the field.
+        if (!KeyboardSearchInput(session).deleteBackward() &&
+            KeyboardFocusInput(session).fieldHasFocus()) {
+            session.field().deleteBackward();
+        }
+        return;
+    }
+    if (!KeyboardFocusInput(session).fieldHasFocus()) {
+        for (const FocusMoveRow& row : kFocusMoves) {
+            if (row.key == key) {
+                KeyboardFocusInput(session).move(row.move);
+            }
+        }
+        return;
+    }
+    for (const FieldMotionRow& row : kFieldMotions) {
+        if (row.key == key) {
+            session.field().moveInsertionPoint(row.motion);
+        }
+    }
+}
+
+}  // namespace
+
 void WindowKeys::typeIntoField(WindowHost& host, HostSession& session) {
     host.setTextInputHandler([&session](const std::string& text) {
-        if (!KeyboardSearchInput(session).typeText(text)) {
+        // While a key of the keyboard has the focus, what is typed goes nowhere but into an
+        // open search's query: Space presses the key through its own shortcut.
+        if (!KeyboardSearchInput(session).typeText(text) &&
+            KeyboardFocusInput(session).fieldHasFocus()) {
             session.field().insertText(text);
         }
     });
-    host.setEditingKeyHandler([&session](WindowHost::EditingKey key) {
-        using Motion = HostTextField::Motion;
-        ObservedTextField& field = session.field();
-        switch (key) {
-            case WindowHost::EditingKey::Backspace:
-                if (!KeyboardSearchInput(session).deleteBackward()) {
-                    field.deleteBackward();
-                }
-                break;
-            case WindowHost::EditingKey::Left:
-                field.moveInsertionPoint(Motion::Backward);
-                break;
-            case WindowHost::EditingKey::Right:
-                field.moveInsertionPoint(Motion::Forward);
-                break;
-            case WindowHost::EditingKey::Home:
-                field.moveInsertionPoint(Motion::Start);
-                break;
-            case WindowHost::EditingKey::End:
-                field.moveInsertionPoint(Motion::End);
-                break;
-        }
-    });
+    host.setEditingKeyHandler([&session](WindowHost::EditingKey key) { editKey(session, key); });
     host.addShortcut("ctrl+f", [&session] { KeyboardSearchInput(session).open(); });
-    // Escape leaves the search first, and quits when none is open.
+    // Escape gives the field its focus back first, then leaves the search, and quits when
+    // neither was left to do.
     host.addShortcut("escape", [&session, &host] {
-        if (!KeyboardSearchInput(session).leave()) {
+        if (!KeyboardFocusInput(session).returnToField() && !KeyboardSearchInput(session).leave()) {
             host.quit(0);
         }
     });
+    addFocusKeys(host, session);
+}
+
+void WindowKeys::addFocusKeys(WindowHost& host, HostSession& session) {
+    host.addShortcut("tab", [&session] { KeyboardFocusInput(session).tab(false); });
+    host.addShortcut("shift+tab", [&session] { KeyboardFocusInput(session).tab(true); });
+    for (const char* keys : {"return", "keypad enter"}) {
+        host.addShortcut(keys, [&session] { KeyboardFocusInput(session).pressByReturn(); });
+    }
+    host.addShortcut("space", [&session] { KeyboardFocusInput(session).pressBySpace(); });
+    // The menu key is "Application" on most keyboards, "Menu" on some.
+    for (const char* keys : {"application", "menu", "shift+f10"}) {
+        host.addShortcut(keys, [&session] { KeyboardFocusInput(session).hold(); });
+    }
 }
 
 void WindowKeys::typeIntoPanelSearch(WindowHost& host, HostSession& session) {

@@ -11,6 +11,7 @@ const KeyboardTheme& KeyboardTheme::light() {
         .characterKeyBackground = "WhiteButton",
         .characterKeyText = UIColor(0, 0, 0, 1),
         .pressedCharacterKeyBackground = "GrayButton",
+        .focusRing = UIColor(0, 0.45, 0.9, 1),
     };
     return theme;
 }
@@ -26,6 +27,7 @@ const KeyboardTheme& KeyboardTheme::dark() {
         .characterKeyBackground = "WhiteButtonDark",
         .characterKeyText = UIColor(1, 1, 1, 1),
         .pressedCharacterKeyBackground = "GrayButtonDark",
+        .focusRing = UIColor(0.35, 0.65, 1, 1),
     };
     return theme;
 }

@@ -21,6 +21,9 @@ struct KeyboardTheme {
     UIColor characterKeyText;
     // The background a character key shows while its tap feedback runs.
     const char* pressedCharacterKeyBackground;
+    // The outline around the key that the computer's keyboard has the focus on: a tint that
+    // stands out from the keys and the backdrop alike.
+    UIColor focusRing;
 
     static const KeyboardTheme& light();
     static const KeyboardTheme& dark();

@@ -10,6 +10,7 @@
 #include "keyboard/KeyboardCatalogue.h"
 #include "keyboard/KeyboardChrome.h"
 #include "keyboard/KeyboardComposer.h"
+#include "keyboard/KeyboardFocusController.h"
 #include "keyboard/KeyboardGridOwner.h"
 #include "keyboard/KeyboardGridSource.h"
 #include "keyboard/KeyboardKeyQuery.h"
@@ -88,6 +89,9 @@ public:
     const KeyboardChrome& chrome() const { return chrome_; }
     // What those outside the keyboard may know of its keys.
     KeyboardKeyQuery keyQuery();
+    // The keyboard used from the computer's keyboard: which key has the focus, and the
+    // keys that move and press it.
+    KeyboardFocusController& keyFocus() { return keyFocus_; }
 
     // Views from the stored hierarchy owned here.
     const std::shared_ptr<UICollectionView>& characterCollectionView() const {
@@ -161,6 +165,7 @@ private:
     KeyRepeat backKeyRepeat_{[this] { backKeyPressed(); }};
 
     KeyboardChrome chrome_;
+    KeyboardFocusController keyFocus_{*this};
     std::shared_ptr<UICollectionView> characterCollectionView_;
     std::shared_ptr<KadoCollectionIndexView> indexView_;
     std::shared_ptr<CharacterEditor> characterEditor_;

@@ -29,6 +29,7 @@ void MyKeyboardViewController::setDarkModeEnable(bool flag) {
         characterEditor_->setDarkModeEnable(flag);
     }
     gridSource_.setDarkAppearance(flag);
+    keyFocus_.appearanceChanged();
     // Every cell is configured again with the appearance's key background and text colour.
     reloadGrid();
 }

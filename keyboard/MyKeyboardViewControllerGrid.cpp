@@ -93,6 +93,7 @@ void MyKeyboardViewController::reloadGrid() {
     if (characterCollectionView_) {
         characterCollectionView_->reloadData();
     }
+    keyFocus_.gridReloaded();
 }
 
 KeyboardKeyQuery MyKeyboardViewController::keyQuery() {

@@ -122,6 +122,9 @@ public:
     void selectItemAtIndexPathAnimatedScrollPosition(const NSIndexPath& indexPath, bool animated,
                                                      unsigned scrollPosition);
     void deselectItemAtIndexPathAnimated(const NSIndexPath& indexPath, bool animated);
+    // Selects the item as a tap on it does, telling the delegate (which may refuse) of the
+    // items deselected and the one selected: for a key pressed without a finger.
+    void selectItemAsTapped(const NSIndexPath& indexPath);
 
     void layoutSubviews() override;
     void scrollViewDidScroll() override;

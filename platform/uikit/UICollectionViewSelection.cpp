@@ -54,20 +54,25 @@ void UICollectionView::touchesEndedWithEvent(const UITouchSet& /*touches*/, UIEv
     if (!path || didScrollDuringCurrentTouch()) {
         return;
     }
-    if (delegate_ && !delegate_->collectionViewShouldSelectItemAtIndexPath(this, *path)) {
+    selectItemAsTapped(*path);
+}
+
+void UICollectionView::selectItemAsTapped(const NSIndexPath& indexPath) {
+    if (delegate_ && !delegate_->collectionViewShouldSelectItemAtIndexPath(this, indexPath)) {
         return;
     }
     for (const NSIndexPath& other : indexPathsForSelectedItems()) {
-        if (other != *path) {
+        if (other != indexPath) {
             deselectItemAtIndexPathAnimated(other, false);
             if (delegate_) {
                 delegate_->collectionViewDidDeselectItemAtIndexPath(this, other);
             }
         }
     }
-    selectItemAtIndexPathAnimatedScrollPosition(*path, false, UICollectionViewScrollPositionNone);
+    selectItemAtIndexPathAnimatedScrollPosition(indexPath, false,
+                                                UICollectionViewScrollPositionNone);
     if (delegate_) {
-        delegate_->collectionViewDidSelectItemAtIndexPath(this, *path);
+        delegate_->collectionViewDidSelectItemAtIndexPath(this, indexPath);
     }
 }
 

@@ -14,6 +14,10 @@ constexpr EditingKeyRow kEditingKeys[] = {
     {SDLK_RIGHT, SDLTextInput::EditingKey::Right},
     {SDLK_HOME, SDLTextInput::EditingKey::Home},
     {SDLK_END, SDLTextInput::EditingKey::End},
+    {SDLK_UP, SDLTextInput::EditingKey::Up},
+    {SDLK_DOWN, SDLTextInput::EditingKey::Down},
+    {SDLK_PAGEUP, SDLTextInput::EditingKey::PageUp},
+    {SDLK_PAGEDOWN, SDLTextInput::EditingKey::PageDown},
 };
 
 }  // namespace

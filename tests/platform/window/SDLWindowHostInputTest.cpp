@@ -98,13 +98,16 @@ TEST_F(SDLWindowHostInputTest, TypedTextAndEditingKeysGoToTheirHandlers) {
     push({textInput("\u00E9"), textInput("\u2192"), key(SDLK_BACKSPACE, KMOD_NONE, false),
           key(SDLK_BACKSPACE, KMOD_NONE, true), key(SDLK_LEFT, KMOD_LSHIFT, false),
           key(SDLK_RIGHT, KMOD_NONE, false), key(SDLK_HOME, KMOD_NONE, false),
-          key(SDLK_END, KMOD_NONE, false), key(SDLK_BACKSPACE, KMOD_LCTRL, false),
+          key(SDLK_END, KMOD_NONE, false), key(SDLK_UP, KMOD_NONE, false),
+          key(SDLK_DOWN, KMOD_NONE, true), key(SDLK_PAGEUP, KMOD_NONE, false),
+          key(SDLK_PAGEDOWN, KMOD_NONE, false), key(SDLK_BACKSPACE, KMOD_LCTRL, false),
           key(SDLK_a, KMOD_NONE, false)});
     EXPECT_EQ(typed, "\u00E9\u2192");
     // A held key repeats; with Ctrl it is a shortcut, not an edit.
     EXPECT_EQ(edits, (std::vector<EditingKey>{EditingKey::Backspace, EditingKey::Backspace,
                                               EditingKey::Left, EditingKey::Right, EditingKey::Home,
-                                              EditingKey::End}));
+                                              EditingKey::End, EditingKey::Up, EditingKey::Down,
+                                              EditingKey::PageUp, EditingKey::PageDown}));
     EXPECT_EQ(shortcuts, 1);
 }
 
