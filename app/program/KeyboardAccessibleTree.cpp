@@ -10,6 +10,7 @@
 #include "foundation/Localization.h"
 #include "foundation/NSString.h"
 #include "keyboard/KeyboardChrome.h"
+#include "keyboard/KeyboardFocusController.h"
 #include "keyboard/KeyboardGridSource.h"
 #include "keyboard/KeyboardKeyQuery.h"
 #include "keyboard/MyKeyboardViewController.h"
@@ -135,7 +136,10 @@ AccessibleNode KeyboardAccessibleTree::fieldNode() {
                          .role = AccessibleRole::Entry,
                          .name = tr("Text"),
                          .showing = session_.showsField() && !placement_.hidden,
-                         .editable = fieldIsEditable()};
+                         .editable = fieldIsEditable(),
+                         .focusable = fieldIsEditable()};
+    MyKeyboardViewController* keyboard = session_.keyboard();
+    field.focused = field.focusable && (keyboard == nullptr || keyboard->keyFocus().inField());
     field.text = session_.field().text();
     field.caret =
         characterCount(std::string_view(field.text).substr(0, session_.field().insertionPoint()));
@@ -169,14 +173,17 @@ AccessibleNode KeyboardAccessibleTree::keyboardNode() {
         if (key == nullptr) {
             continue;
         }
-        panel.children.push_back(AccessibleNode{.id = std::string(kModeKeyPrefix) + row.id,
-                                                .role = AccessibleRole::PushButton,
-                                                .name = tr(row.name),
-                                                .showing = ScriptTargets::isShown(*key),
-                                                .enabled = key->isEnabled(),
-                                                .checked = key->isSelected(),
-                                                .clickable = true,
-                                                .extents = extentsOf(*key, key->bounds())});
+        panel.children.push_back(
+            AccessibleNode{.id = std::string(kModeKeyPrefix) + row.id,
+                           .role = AccessibleRole::PushButton,
+                           .name = tr(row.name),
+                           .showing = ScriptTargets::isShown(*key),
+                           .enabled = key->isEnabled(),
+                           .checked = key->isSelected(),
+                           .clickable = true,
+                           .focusable = fieldIsEditable(),
+                           .focused = keyboard.keyFocus().focusedFunctionKey() == key,
+                           .extents = extentsOf(*key, key->bounds())});
     }
     return panel;
 }
@@ -224,10 +231,13 @@ AccessibleNode KeyboardAccessibleTree::gridNode() {
         grid.extents = extentsOf(*view, view->bounds());
     }
     const UIView& keyboardView = *session_.keyboardView();
+    const std::optional<NSIndexPath> focusedKey = keyboard.keyFocus().focusedKey();
     for (const KeyboardKey& key : keyboard.keyQuery().visibleKeys()) {
         AccessibleNode node{.id = keyId(key),
                             .role = AccessibleRole::PushButton,
                             .clickable = true,
+                            .focusable = fieldIsEditable(),
+                            .focused = focusedKey == key.indexPath,
                             .extents = extentsOf(keyboardView, key.frame)};
         if (key.text.empty()) {
             node.name = tr("Clear recently used");

@@ -34,6 +34,9 @@ struct AccessibleNode {
     bool clickable = false;
     // An entry whose text assistive technologies may change (AccessibleRequest's edits).
     bool editable = false;
+    // Whether the computer's keyboard can reach the object, and whether it is there now.
+    bool focusable = false;
+    bool focused = false;
     Extents extents{};
     // An entry's text and its insertion point, counted in characters (code points).
     std::string text{};

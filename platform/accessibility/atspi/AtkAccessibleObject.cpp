@@ -121,8 +121,19 @@ AtkStateSet* refStateSet(AtkObject* object) {
     if (state.node.role == AccessibleRole::Entry) {
         atk_state_set_add_state(states, ATK_STATE_SINGLE_LINE);
     }
-    if (state.node.editable) {
-        atk_state_set_add_state(states, ATK_STATE_EDITABLE);
+    // One row a state that the node decides alone.
+    const struct {
+        bool set;
+        AtkStateType type;
+    } flags[] = {
+        {state.node.editable, ATK_STATE_EDITABLE},
+        {state.node.focusable, ATK_STATE_FOCUSABLE},
+        {state.node.focused, ATK_STATE_FOCUSED},
+    };
+    for (const auto& flag : flags) {
+        if (flag.set) {
+            atk_state_set_add_state(states, flag.type);
+        }
     }
     return states;
 }
@@ -209,6 +220,8 @@ void update(AtkObject* object, const AccessibleNode& node) {
         {ATK_STATE_CHECKED, before.checked, node.checked},
         {ATK_STATE_SELECTED, before.checked, node.checked},
         {ATK_STATE_EDITABLE, before.editable, node.editable},
+        {ATK_STATE_FOCUSABLE, before.focusable, node.focusable},
+        {ATK_STATE_FOCUSED, before.focused, node.focused},
     };
     for (const auto& row : states) {
         if (row.before != row.now) {

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "app/program/HostSessionFixture.h"
+#include "keyboard/KeyboardFocusController.h"
 #include "keyboard/KeyboardKeyQuery.h"
 
 namespace {
@@ -286,4 +287,41 @@ TEST_F(KeyboardAccessibleTreeTest, TheComposerShowsItsTextAndPressesItsButtons) 
     EXPECT_EQ(session->keyboard()->lists().favorites(),
               (std::vector<std::string>{"\u00a9", "\u00a9\u00a9"}));
     EXPECT_FALSE(model.perform({.id = "composer ok"}));
+}
+
+TEST_F(KeyboardAccessibleTreeTest, TellsWhereTheComputersKeyboardIs) {
+    KeyboardAccessibleTree model(*session, unicodeNames());
+    const auto focusedIds = [&model] {
+        std::vector<std::string> ids;
+        std::vector<const AccessibleNode*> pending{};
+        const AccessibleNode tree = model.tree();
+        pending.push_back(&tree);
+        while (!pending.empty()) {
+            const AccessibleNode* node = pending.back();
+            pending.pop_back();
+            if (node->focused) {
+                ids.push_back(node->id);
+            }
+            for (const AccessibleNode& child : node->children) {
+                pending.push_back(&child);
+            }
+        }
+        return ids;
+    };
+    EXPECT_EQ(focusedIds(), std::vector<std::string>{"field"});
+    KeyboardFocusController& focus = session->keyboard()->keyFocus();
+    focus.tab(false);
+    const std::optional<NSIndexPath> first = focus.focusedKey();
+    ASSERT_TRUE(first.has_value());
+    const std::vector<std::string> onKey = focusedIds();
+    ASSERT_EQ(onKey.size(), 1u);
+    EXPECT_TRUE(onKey.front().starts_with("key " + std::to_string(first->section) + "." +
+                                          std::to_string(first->item) + " "));
+    // Tab again: the first function key.
+    focus.tab(false);
+    const std::vector<std::string> onFunctionKey = focusedIds();
+    ASSERT_EQ(onFunctionKey.size(), 1u);
+    EXPECT_TRUE(onFunctionKey.front().starts_with("mode ")) << onFunctionKey.front();
+    focus.returnToField();
+    EXPECT_EQ(focusedIds(), std::vector<std::string>{"field"});
 }

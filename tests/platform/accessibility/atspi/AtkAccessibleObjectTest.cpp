@@ -273,3 +273,19 @@ TEST(AtkAccessibleObjectTest, AnswersExtentsOnTheDesktopInTheWindowAndInTheParen
     EXPECT_EQ(atk_component_get_layer(ATK_COMPONENT(frame)), ATK_LAYER_WINDOW);
     EXPECT_EQ(atk_component_get_layer(ATK_COMPONENT(key)), ATK_LAYER_WIDGET);
 }
+
+TEST(AtkAccessibleObjectTest, TellsTheFocusComingAndGoing) {
+    Objects objects;
+    AccessibleNode key = node("key");
+    key.focusable = true;
+    AtkObject* object = objects.make(key);
+    EXPECT_TRUE(hasState(object, ATK_STATE_FOCUSABLE));
+    EXPECT_FALSE(hasState(object, ATK_STATE_FOCUSED));
+    Told told;
+    told.listen(object);
+    key.focused = true;
+    AtkAccessibleObject::update(object, key);
+    key.focused = false;
+    AtkAccessibleObject::update(object, key);
+    EXPECT_EQ(told.lines, (std::vector<std::string>{"focused on", "focused off"}));
+}
