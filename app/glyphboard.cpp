@@ -14,9 +14,11 @@
 #include <stdexcept>
 #include <string>
 #include <thread>
+#include <tuple>
 #include <vector>
 
 #include "FocusedTyping.h"
+#include "StartPicture.h"
 #include "WindowKeys.h"
 #include "accessibility/AccessibilityBridge.h"
 #include "accessibility/AccessibilityBusPresence.h"
@@ -44,6 +46,7 @@
 #include "program/ProgramSymbolSearch.h"
 #include "program/ScriptFile.h"
 #include "program/ScriptRunner.h"
+#include "program/StartFrameKey.h"
 #include "program/StoredWindowZoom.h"
 #include "program/SymbolSearchFinder.h"
 #include "program/TypingTextProxy.h"
@@ -285,6 +288,23 @@ std::unique_ptr<WindowHost> openHost(HostSession& session, const ProgramOptions&
     return std::make_unique<SDLWindowHost>(session.window(), windowOptions);
 }
 
+// The kept picture's key for this start in a desktop window: everything its first frame
+// depends on, read before the keyboard is built.
+FrameCacheKey startFrameKey(const SDLWindowHost& host, const ProgramOptions& options,
+                            TypingTarget target, UIKeyboardAppearance appearance) {
+    StartFrameKey::Start start;
+    start.version = GLYPHBOARD_VERSION;
+    start.storePath = NSUserDefaults::standardUserDefaults().path();
+    std::tie(start.pixelWidth, start.pixelHeight) = host.surfaceSize();
+    start.scale = host.drawingScale();
+    start.appearance = static_cast<int>(appearance);
+    const CGSize size = options.keyboardSize();
+    start.settings = {"target " + std::to_string(static_cast<int>(target)),
+                      "idiom " + std::to_string(static_cast<int>(options.idiom)),
+                      "size " + std::to_string(size.width) + " " + std::to_string(size.height)};
+    return StartFrameKey::make(start);
+}
+
 // Another start on this display asked the keyboard to show itself or to toggle.
 InstanceSocket::State answerStart(WindowHost& host, InstanceSocket::Request request) {
     const bool show = request == InstanceSocket::Request::Show || host.isHidden();
@@ -315,8 +335,8 @@ int runWindow(const ProgramOptions& options, InstanceSocket* instance) {
     // panel's search has the focus, a key gives it back before it types.
     std::optional<PanelSearchFocus> searchFocus;
     std::optional<TypingTextProxy> focusedProxy;
-    auto session = std::make_shared<HostSession>(options.keyboardSize(),
-                                                 windowAppearance(options, target), !focused);
+    const UIKeyboardAppearance appearance = windowAppearance(options, target);
+    auto session = std::make_shared<HostSession>(options.keyboardSize(), appearance, !focused);
     const std::shared_ptr<SymbolSearchFinder> finder = ProgramSymbolSearch::giveKeyboard(session);
     if (focused) {
         focusedProxy.emplace(
@@ -347,6 +367,14 @@ int runWindow(const ProgramOptions& options, InstanceSocket* instance) {
         std::cerr << "glyphboard: "
                   << Localization::format(tr("cannot open a window: %1"), {error.what()}) << "\n";
         return kCannotStart;
+    }
+    // The picture of the last start with the same key shows while the keyboard is built.
+    std::optional<StartPicture> startPicture;
+    if (auto* desktop = dynamic_cast<SDLWindowHost*>(host.get());
+        desktop && !StartFrameKey::turnedOff()) {
+        startPicture.emplace(*desktop, FrameCache(FrameCache::defaultPath()),
+                             startFrameKey(*desktop, options, target, appearance),
+                             NSUserDefaults::standardUserDefaults().path());
     }
     const SignalsCloseWindow signalsCloseWindow(*host);
     const char* const lost =
