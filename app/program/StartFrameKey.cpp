@@ -34,16 +34,18 @@ std::string baseFolder(const char* variable, const char* underHome) {
     return under(environment("HOME"), underHome);
 }
 
-// The time and size of a file or folder, or a mark of its absence; a folder's time changes
-// when an entry is added, removed or renamed in it.
+// The path, time and size of a file or folder, or a mark of its absence; a folder's time
+// changes when an entry is added, removed or renamed in it.
 // Written by appending, which GCC 12 does not mistake for an overlapping copy.
 void appendStamp(std::string& text, const std::string& path) {
-    text.append(path);
     struct stat status {};
     if (path.empty() || ::stat(path.c_str(), &status) != 0) {
-        text.append(" -; ");
+        // Where a file is missing does not matter: a configuration folder of another
+        // place that holds nothing either changes nothing.
+        text.append("-; ");
         return;
     }
+    text.append(path);
     for (const long long number :
          {static_cast<long long>(status.st_mtim.tv_sec),
           static_cast<long long>(status.st_mtim.tv_nsec), static_cast<long long>(status.st_size)}) {
