@@ -288,6 +288,13 @@ std::unique_ptr<WindowHost> openHost(HostSession& session, const ProgramOptions&
     return std::make_unique<SDLWindowHost>(session.window(), windowOptions);
 }
 
+// Reads the font configuration, finds the keys' font and measures the catalogue's symbols
+// on a thread of its own; the first text measured waits for it.
+void prepareKeyboardText() {
+    prepareTextInBackground(KeyboardKeySize::keyFont()->fontDescription(),
+                            ProgramSymbolSearch::catalogueSymbols());
+}
+
 // The kept picture's key for this start in a desktop window: everything its first frame
 // depends on, read before the keyboard is built.
 FrameCacheKey startFrameKey(const SDLWindowHost& host, const ProgramOptions& options,
@@ -360,6 +367,17 @@ int runWindow(const ProgramOptions& options, InstanceSocket* instance) {
     if (waylandPanel) {
         session->setSearchFinder(nullptr);
     }
+    // Reading the font configuration and measuring the catalogue's symbols are the longest
+    // steps of the start, so they run beside the rest: the window, the stored views and the
+    // artwork. Where the picture of the last start will show, they wait until it does: on
+    // two cores they would take their time from the window's opening.
+    const bool pictureLikely =
+        !waylandPanel && !StartFrameKey::turnedOff() &&
+        StartFrameKey::likelyFound(FrameCache(FrameCache::defaultPath()), GLYPHBOARD_VERSION,
+                                   NSUserDefaults::standardUserDefaults().path());
+    if (!pictureLikely) {
+        prepareKeyboardText();
+    }
     std::unique_ptr<WindowHost> host;
     try {
         host = openHost(*session, options, focused, waylandPanel);
@@ -375,6 +393,9 @@ int runWindow(const ProgramOptions& options, InstanceSocket* instance) {
         startPicture.emplace(*desktop, FrameCache(FrameCache::defaultPath()),
                              startFrameKey(*desktop, options, target, appearance),
                              NSUserDefaults::standardUserDefaults().path());
+    }
+    if (pictureLikely) {
+        prepareKeyboardText();
     }
     const SignalsCloseWindow signalsCloseWindow(*host);
     const char* const lost =
@@ -614,14 +635,14 @@ int main(int argc, char** argv) {
     // Before any other thread: SIGINT, SIGTERM and SIGHUP end the program only after its
     // last work (see endBySignal), or, in a window, by ending the window's loop.
     ExitSignalWatcher::start(&endBySignal);
-    // The toolkit measures, decodes and draws offscreen through the drawing back end. Reading
-    // the font configuration and measuring the catalogue's symbols are the longest steps of
-    // the start, so they run beside the rest: the window, the store, the stored views and the
-    // artwork.
+    // The toolkit measures, decodes and draws offscreen through the drawing back end. A
+    // window starts reading the fonts once it knows whether it shows the last start's picture
+    // first (runWindow).
     installDrawingBackEnd();
     UIDevice::currentDevice().setUserInterfaceIdiom(options.idiom);
-    prepareTextInBackground(KeyboardKeySize::keyFont()->fontDescription(),
-                            ProgramSymbolSearch::catalogueSymbols());
+    if (options.headless) {
+        prepareKeyboardText();
+    }
     registerKeyboardClasses();
     return options.headless ? runHeadless(options) : runWindow(options, instance.get());
 }

@@ -133,3 +133,17 @@ FrameCacheKey StartFrameKey::make(const Start& start) {
     key.settings = settingsDigest(start.settings);
     return key;
 }
+
+bool StartFrameKey::likelyFound(const FrameCache& cache, const std::string& version,
+                                const std::string& storePath) {
+    const std::optional<FrameCacheKey> stored = cache.storedKey();
+    if (!stored) {
+        return false;
+    }
+    // Compared as the file holds the program's text.
+    FrameCacheKey now;
+    now.program = programBuild(version);
+    const std::optional<FrameCacheKey> written = FrameCacheKey::parse(now.serialized());
+    return written && stored->program == written->program &&
+           stored->store == storeDigest(storePath) && stored->fonts == fontsDigest();
+}

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "foundation/FrameCache.h"
 #include "foundation/FrameCacheKey.h"
 
 // The key of the picture kept for a start in a window (FrameCache): what the keyboard's
@@ -28,6 +29,12 @@ public:
     };
 
     static FrameCacheKey make(const Start& start);
+    // Whether the picture kept in the file was drawn by this program for the store and the
+    // fonts as they are now, before the window is open, so that the start can put off
+    // reading the fonts until the picture shows. The window's size, scale and appearance
+    // and the settings decide later, with the whole key.
+    static bool likelyFound(const FrameCache& cache, const std::string& version,
+                            const std::string& storePath);
 
     // The version with the times of the program's file and of its resources' folder.
     static std::string programBuild(const std::string& version);

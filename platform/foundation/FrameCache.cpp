@@ -177,6 +177,36 @@ FrameCache::Reading FrameCache::read(const FrameCacheKey& key) const {
     return decode(bytes, key);
 }
 
+std::optional<FrameCacheKey> FrameCache::storedKey() const {
+    const int fd = path_.empty() ? -1 : ::open(path_.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) {
+        return std::nullopt;
+    }
+    std::string head(kMagic.size() + 4 + kMaximumKeyLength, '\0');
+    std::size_t done = 0;
+    while (done < head.size()) {
+        const ssize_t got = ::read(fd, head.data() + done, head.size() - done);
+        if (got < 0 && errno == EINTR) {
+            continue;
+        }
+        if (got <= 0) {
+            break;
+        }
+        done += static_cast<std::size_t>(got);
+    }
+    ::close(fd);
+    std::string_view bytes(head.data(), done);
+    std::uint32_t keyLength = 0;
+    if (bytes.substr(0, kMagic.size()) != kMagic) {
+        return std::nullopt;
+    }
+    bytes.remove_prefix(kMagic.size());
+    if (!takeNumber(bytes, keyLength) || keyLength > bytes.size()) {
+        return std::nullopt;
+    }
+    return FrameCacheKey::parse(bytes.substr(0, keyLength));
+}
+
 bool FrameCache::write(const FrameCacheKey& key, const Picture& picture, std::string& error) const {
     if (path_.empty()) {
         error = "no cache folder";

@@ -52,6 +52,9 @@ public:
     const std::string& path() const { return path_; }
 
     Reading read(const FrameCacheKey& key) const;
+    // The key the kept picture was drawn for, read from the file's head alone; none without
+    // a file or when the head is damaged.
+    std::optional<FrameCacheKey> storedKey() const;
     // Writes the picture for the key: a temporary file in the same folder (made when
     // missing), renamed over the old file. False with the reason when it could not.
     bool write(const FrameCacheKey& key, const Picture& picture, std::string& error) const;

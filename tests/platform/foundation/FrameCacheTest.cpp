@@ -81,6 +81,19 @@ TEST_F(FrameCacheTest, FindsThePictureForAKeyWhoseProgramHoldsANewline) {
     EXPECT_EQ(cache.read(key).outcome, FrameCache::Outcome::Found);
 }
 
+TEST_F(FrameCacheTest, TellsTheKeyOfTheKeptPictureFromTheFilesHead) {
+    const FrameCache cache(folder_ + "/last-frame");
+    EXPECT_FALSE(cache.storedKey());
+    std::string error;
+    ASSERT_TRUE(cache.write(sampleKey(), samplePicture(), error)) << error;
+    EXPECT_EQ(cache.storedKey(), sampleKey());
+    const std::string whole = FrameCache::encode(sampleKey(), samplePicture());
+    for (const std::string& damaged : {"GIF89a" + whole.substr(6), whole.substr(0, 30)}) {
+        std::ofstream(cache.path(), std::ios::binary | std::ios::trunc) << damaged;
+        EXPECT_FALSE(cache.storedKey());
+    }
+}
+
 TEST_F(FrameCacheTest, FindsNothingWithoutAFile) {
     EXPECT_EQ(FrameCache(folder_ + "/none").read(sampleKey()).outcome,
               FrameCache::Outcome::Missing);
