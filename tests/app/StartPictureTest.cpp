@@ -7,10 +7,12 @@
 #include <fstream>
 #include <map>
 #include <memory>
+#include <set>
 #include <string>
 
 #include "app/ChildProcess.h"
 #include "app/ProcessWaiting.h"
+#include "app/WindowColours.h"
 #include "app/X11OnlyEnvironment.h"
 #include "foundation/FrameCache.h"
 #include "platform/window/X11TestDisplay.h"
@@ -51,10 +53,12 @@ protected:
     // waits until its window maps. The store has been used once (headless), as a person's
     // has: a fresh one gets its catalogue at the first start, which makes the first frame's
     // picture stale before it is drawn.
-    void start() {
-        const std::string used = commandOutput(kProgram + " --headless --store " + folder_ +
-                                               "/store.plist --script - </dev/null 2>&1");
-        ASSERT_EQ(used, "");
+    void start(bool useStoreFirst = true) {
+        if (useStoreFirst) {
+            const std::string used = commandOutput(kProgram + " --headless --store " + folder_ +
+                                                   "/store.plist --script - </dev/null 2>&1");
+            ASSERT_EQ(used, "");
+        }
         std::map<std::string, std::string> environment = x11OnlyEnvironment(server_->display());
         environment["XDG_CACHE_HOME"] = folder_ + "/cache";
         environment["GLYPHBOARD_NO_FRAME_CACHE"] = "";
@@ -75,6 +79,31 @@ protected:
                FrameCache::Outcome::Stale;
     }
 
+    // How many colours the screen shows where the program's window lies: one for a
+    // picture of one colour, several once the keyboard is drawn.
+    std::size_t coloursShown() const {
+        const auto window = x_->mappedWindowNamed("Glyphboard");
+        if (!window) {
+            return 0;
+        }
+        const auto [x, y] = x_->screenOrigin(*window);
+        const auto [width, height] = x_->size(*window);
+        return windowColours(server_->display(), x, y, width, height);
+    }
+
+    // The kept picture's pixels made all one grey, its key left as it is.
+    void greyPicture() {
+        std::string bytes = readFile(picturePath());
+        const FrameCache::Reading reading =
+            FrameCache::decode(bytes, *FrameCache(picturePath()).storedKey());
+        ASSERT_EQ(reading.outcome, FrameCache::Outcome::Found);
+        const std::size_t pixels = reading.picture.pixels.size();
+        for (std::size_t index = bytes.size() - pixels; index < bytes.size(); ++index) {
+            bytes[index] = '\x80';
+        }
+        std::ofstream(picturePath(), std::ios::binary | std::ios::trunc) << bytes;
+    }
+
     std::string folder_;
     std::unique_ptr<XvfbServer> server_;
     std::unique_ptr<X11TestDisplay> x_;
@@ -92,6 +121,29 @@ TEST_F(StartPictureTest, TheFirstStartKeepsItsFirstFrame) {
         files += entry.is_regular_file() ? 1 : 0;
     }
     EXPECT_EQ(files, 1u);
+}
+
+// A start whose store is as the last start left it shows that start's picture (and so
+// writes none), reads the fonts after it and goes on to draw the keyboard over it.
+TEST_F(StartPictureTest, AStartOnTheSameStoreFindsThePicture) {
+    // The first window adds its zoom and scroll position to the store at its end, so the
+    // second keeps a picture for the store as the third finds it.
+    for (int round = 0; round < 2; ++round) {
+        SCOPED_TRACE(round);
+        std::filesystem::remove(picturePath());
+        start(round == 0);
+        ASSERT_TRUE(eventually([this] { return holdsAPicture(); }, 30)) << readFile(logPath());
+        ASSERT_EQ(program_->terminate(), 0);
+    }
+    // A picture of one grey tells the picture from the keyboard drawn live; a start that
+    // did not find it would write the keyboard's first frame over it.
+    greyPicture();
+    const std::string grey = readFile(picturePath());
+    start(false);
+    ASSERT_TRUE(eventually([this] { return coloursShown() >= 3; }, 30)) << readFile(logPath());
+    EXPECT_EQ(program_->terminate(), 0);
+    EXPECT_EQ(readFile(logPath()), "");
+    EXPECT_TRUE(readFile(picturePath()) == grey);
 }
 
 TEST_F(StartPictureTest, ADamagedPictureIsReportedOnceAndWrittenOver) {
