@@ -14,9 +14,11 @@
 #include <stdexcept>
 #include <string>
 #include <thread>
+#include <tuple>
 #include <vector>
 
 #include "FocusedTyping.h"
+#include "StartPicture.h"
 #include "WindowKeys.h"
 #include "accessibility/AccessibilityBridge.h"
 #include "accessibility/AccessibilityBusPresence.h"
@@ -45,6 +47,7 @@
 #include "program/ProgramSymbolSearch.h"
 #include "program/ScriptFile.h"
 #include "program/ScriptRunner.h"
+#include "program/StartFrameKey.h"
 #include "program/StoredWindowZoom.h"
 #include "program/SymbolSearchFinder.h"
 #include "program/TypingTextProxy.h"
@@ -287,6 +290,30 @@ std::unique_ptr<WindowHost> openHost(HostSession& session, const ProgramOptions&
     return std::make_unique<SDLWindowHost>(session.window(), windowOptions);
 }
 
+// Reads the font configuration, finds the keys' font and measures the catalogue's symbols
+// on a thread of its own; the first text measured waits for it.
+void prepareKeyboardText() {
+    prepareTextInBackground(KeyboardKeySize::keyFont()->fontDescription(),
+                            ProgramSymbolSearch::catalogueSymbols());
+}
+
+// The kept picture's key for this start in a desktop window: everything its first frame
+// depends on, read before the keyboard is built.
+FrameCacheKey startFrameKey(const SDLWindowHost& host, const ProgramOptions& options,
+                            TypingTarget target, UIKeyboardAppearance appearance) {
+    StartFrameKey::Start start;
+    start.version = GLYPHBOARD_VERSION;
+    start.storePath = NSUserDefaults::standardUserDefaults().path();
+    std::tie(start.pixelWidth, start.pixelHeight) = host.surfaceSize();
+    start.scale = host.drawingScale();
+    start.appearance = static_cast<int>(appearance);
+    const CGSize size = options.keyboardSize();
+    start.settings = {"target " + std::to_string(static_cast<int>(target)),
+                      "idiom " + std::to_string(static_cast<int>(options.idiom)),
+                      "size " + std::to_string(size.width) + " " + std::to_string(size.height)};
+    return StartFrameKey::make(start);
+}
+
 // Another start on this display asked the keyboard to show itself or to toggle.
 InstanceSocket::State answerStart(WindowHost& host, InstanceSocket::Request request) {
     const bool show = request == InstanceSocket::Request::Show || host.isHidden();
@@ -319,8 +346,8 @@ int runWindow(const ProgramOptions& options, InstanceSocket* instance) {
     // panel's search has the focus, a key gives it back before it types.
     std::optional<PanelSearchFocus> searchFocus;
     std::optional<TypingTextProxy> focusedProxy;
-    auto session = std::make_shared<HostSession>(options.keyboardSize(),
-                                                 windowAppearance(options, target), !focused);
+    const UIKeyboardAppearance appearance = windowAppearance(options, target);
+    auto session = std::make_shared<HostSession>(options.keyboardSize(), appearance, !focused);
     const std::shared_ptr<SymbolSearchFinder> finder = ProgramSymbolSearch::giveKeyboard(session);
     if (focused) {
         focusedProxy.emplace(
@@ -348,6 +375,17 @@ int runWindow(const ProgramOptions& options, InstanceSocket* instance) {
         session->setSearchFinder(nullptr);
     }
     session->hoverTooltip().setShortName(ProgramSymbolSearch::spokenShortName(finder));
+    // Reading the font configuration and measuring the catalogue's symbols are the longest
+    // steps of the start, so they run beside the rest: the window, the stored views and the
+    // artwork. Where the picture of the last start will show, they wait until it does: on
+    // two cores they would take their time from the window's opening.
+    const bool pictureLikely =
+        !waylandPanel && !StartFrameKey::turnedOff() &&
+        StartFrameKey::likelyFound(FrameCache(FrameCache::defaultPath()), GLYPHBOARD_VERSION,
+                                   NSUserDefaults::standardUserDefaults().path());
+    if (!pictureLikely) {
+        prepareKeyboardText();
+    }
     std::unique_ptr<WindowHost> host;
     try {
         host = openHost(*session, options, focused, waylandPanel);
@@ -355,6 +393,17 @@ int runWindow(const ProgramOptions& options, InstanceSocket* instance) {
         std::cerr << "glyphboard: "
                   << Localization::format(tr("cannot open a window: %1"), {error.what()}) << "\n";
         return kCannotStart;
+    }
+    // The picture of the last start with the same key shows while the keyboard is built.
+    std::optional<StartPicture> startPicture;
+    if (auto* desktop = dynamic_cast<SDLWindowHost*>(host.get());
+        desktop && !StartFrameKey::turnedOff()) {
+        startPicture.emplace(*desktop, FrameCache(FrameCache::defaultPath()),
+                             startFrameKey(*desktop, options, target, appearance),
+                             NSUserDefaults::standardUserDefaults().path());
+    }
+    if (pictureLikely) {
+        prepareKeyboardText();
     }
     const SignalsCloseWindow signalsCloseWindow(*host);
     const char* const lost =
@@ -602,15 +651,15 @@ int main(int argc, char** argv) {
     // Before any other thread: SIGINT, SIGTERM and SIGHUP end the program only after its
     // last work (see endBySignal), or, in a window, by ending the window's loop.
     ExitSignalWatcher::start(&endBySignal);
-    // The toolkit measures, decodes and draws offscreen through the drawing back end. Reading
-    // the font configuration and measuring the catalogue's symbols are the longest steps of
-    // the start, so they run beside the rest: the window, the store, the stored views and the
-    // artwork.
+    // The toolkit measures, decodes and draws offscreen through the drawing back end. A
+    // window starts reading the fonts once it knows whether it shows the last start's picture
+    // first (runWindow).
     installDrawingBackEnd();
     ProgramArtwork::install();
     UIDevice::currentDevice().setUserInterfaceIdiom(options.idiom);
-    prepareTextInBackground(KeyboardKeySize::keyFont()->fontDescription(),
-                            ProgramSymbolSearch::catalogueSymbols());
+    if (options.headless) {
+        prepareKeyboardText();
+    }
     registerKeyboardClasses();
     return options.headless ? runHeadless(options) : runWindow(options, instance.get());
 }

@@ -238,6 +238,49 @@ bool SDLFramePresenter::updateWindow(const std::vector<SDL_Rect>& areas) {
     return true;
 }
 
+std::pair<int, int> SDLFramePresenter::surfaceSize() const {
+    SDL_Surface* surface = surfaceSource_(window_);
+    return surface ? std::pair<int, int>{surface->w, surface->h} : std::pair<int, int>{0, 0};
+}
+
+bool SDLFramePresenter::showPicture(const FrameCache::Picture& picture) {
+    SDL_Surface* surface = surfaceSource_(window_);
+    if (!surface || surface->w != picture.width || surface->h != picture.height ||
+        picture.pixels.size() != static_cast<std::size_t>(picture.width) * picture.height * 4) {
+        return false;
+    }
+    {
+        SurfaceLock lock(surface);
+        if (!lock.locked() ||
+            SDL_ConvertPixels(picture.width, picture.height, SDL_PIXELFORMAT_ARGB8888,
+                              picture.pixels.data(), picture.width * 4, surface->format->format,
+                              surface->pixels, surface->pitch) != 0) {
+            return false;
+        }
+    }
+    // The first frame drawn copies its whole picture over this one, as it finds no canvas.
+    return SDL_UpdateWindowSurface(window_) == 0;
+}
+
+std::optional<FrameCache::Picture> SDLFramePresenter::surfacePicture() const {
+    SDL_Surface* surface = surfaceSource_(window_);
+    if (!surface || surface->w <= 0 || surface->h <= 0) {
+        return std::nullopt;
+    }
+    FrameCache::Picture picture;
+    picture.width = surface->w;
+    picture.height = surface->h;
+    picture.pixels.resize(static_cast<std::size_t>(surface->w) * surface->h * 4);
+    SurfaceLock lock(surface);
+    if (!lock.locked() ||
+        SDL_ConvertPixels(surface->w, surface->h, surface->format->format, surface->pixels,
+                          surface->pitch, SDL_PIXELFORMAT_ARGB8888, picture.pixels.data(),
+                          surface->w * 4) != 0) {
+        return std::nullopt;
+    }
+    return picture;
+}
+
 BitmapCanvas::Pixel SDLFramePresenter::pixelAtPoint(CGPoint point) const {
     return canvas_ ? canvas_->pixelAtPoint(point) : BitmapCanvas::Pixel{};
 }

@@ -2,9 +2,12 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
+#include <utility>
 #include <vector>
 
 #include "foundation/CGGeometry.h"
+#include "foundation/FrameCache.h"
 #include "render/BitmapCanvas.h"
 #include "uikit/CARenderer.h"
 #include "window/SwapBufferDamage.h"
@@ -45,6 +48,16 @@ public:
     bool wantsToShow() const;
     // The window's own surface unless replaced; tests hand out surfaces that fail.
     void setSurfaceSource(SurfaceSource source);
+
+    // Shows a picture kept from an earlier start (FrameCache) on the whole surface until the
+    // first frame drawn replaces it. False when the surface has another size or none can be
+    // had; the window then shows nothing until that frame, as without a picture.
+    bool showPicture(const FrameCache::Picture& picture);
+    // What the window's surface holds now, in the bitmap's pixel layout, for keeping; none
+    // without a surface.
+    std::optional<FrameCache::Picture> surfacePicture() const;
+    // The window's surface in pixels, zero without one.
+    std::pair<int, int> surfaceSize() const;
 
     int framesDrawn() const { return frames_; }
     // A pixel of the last bitmap drawn, at a point in window coordinates.

@@ -99,6 +99,9 @@ struct SDLWindowHost::Impl {
     bool clipboardSet = false;
     // Touches to end before the next frame, as the window was hidden under them.
     bool cancelTouches = false;
+    FirstFrameHandler firstFrameHandler;
+    // Whether input was handled before the first frame reached the window.
+    bool inputBeforeFirstFrame = false;
 };
 
 SDLWindowHost::Impl::Impl(std::shared_ptr<UIWindow> uiWindow, Options hostOptions)
@@ -297,6 +300,27 @@ void SDLWindowHost::Impl::reportPointer(const SDL_Event& event) {
 
 void SDLWindowHost::Impl::handleEvent(const SDL_Event& event) {
     reportPointer(event);
+    if (presenter.framesDrawn() == 0) {
+        switch (event.type) {
+            case SDL_KEYDOWN:
+            case SDL_TEXTINPUT:
+            case SDL_MOUSEWHEEL:
+            case SDL_MOUSEBUTTONDOWN:
+            case SDL_MOUSEBUTTONUP:
+            case SDL_FINGERDOWN:
+            case SDL_FINGERMOTION:
+            case SDL_FINGERUP:
+                inputBeforeFirstFrame = true;
+                break;
+            case SDL_MOUSEMOTION:
+                // A pointer that only passes over the window (as the window maps under it)
+                // shows a tooltip only after a pause, never in the first frame.
+                inputBeforeFirstFrame = inputBeforeFirstFrame || event.motion.state != 0;
+                break;
+            default:
+                break;
+        }
+    }
     switch (event.type) {
         case SDL_QUIT:
             loop.stop();
@@ -369,9 +393,15 @@ bool SDLWindowHost::Impl::step(bool pace) {
         }
         // A frame that could not reach the window is tried again at the next refresh, so
         // that its pixels do not stay stale until something else changes.
+        const bool first = presenter.framesDrawn() == 0;
         if (!presenter.present(*window, loop.scale(), fit.pixelX, fit.pixelY) &&
             presenter.wantsToShow()) {
             loop.setNeedsRedraw();
+        }
+        if (first && presenter.framesDrawn() > 0 && firstFrameHandler) {
+            const FirstFrameHandler handler = std::move(firstFrameHandler);
+            firstFrameHandler = nullptr;
+            handler(inputBeforeFirstFrame);
         }
     }
     if (pace && loop.isRunning()) {
@@ -466,6 +496,22 @@ SDLWindowHost::SDLWindowHost(std::shared_ptr<UIWindow> window, Options options)
     : impl_(std::make_unique<Impl>(std::move(window), std::move(options))) {}
 
 SDLWindowHost::~SDLWindowHost() = default;
+
+bool SDLWindowHost::showKeptPicture(const FrameCache::Picture& picture) {
+    return impl_->presenter.framesDrawn() == 0 && impl_->presenter.showPicture(picture);
+}
+
+std::optional<FrameCache::Picture> SDLWindowHost::shownPicture() const {
+    return impl_->presenter.surfacePicture();
+}
+
+std::pair<int, int> SDLWindowHost::surfaceSize() const {
+    return impl_->presenter.surfaceSize();
+}
+
+void SDLWindowHost::setFirstFrameHandler(FirstFrameHandler handler) {
+    impl_->firstFrameHandler = std::move(handler);
+}
 
 const std::shared_ptr<UIWindow>& SDLWindowHost::window() const {
     return impl_->loop.window();

@@ -1,0 +1,58 @@
+#include "StartPicture.h"
+
+#include <iostream>
+#include <utility>
+
+#include "foundation/ErrorText.h"
+#include "foundation/Localization.h"
+#include "program/StartFrameKey.h"
+#include "window/SDLWindowHost.h"
+
+StartPicture::StartPicture(SDLWindowHost& host, FrameCache cache, FrameCacheKey key,
+                           std::string storePath)
+    : cache_(std::move(cache)), key_(std::move(key)), storePath_(std::move(storePath)) {
+    const FrameCache::Reading reading = cache_.read(key_);
+    switch (reading.outcome) {
+        case FrameCache::Outcome::Found:
+            shown_ = host.showKeptPicture(reading.picture);
+            break;
+        case FrameCache::Outcome::Damaged:
+            std::cerr << "glyphboard: "
+                      << Localization::format(
+                             tr("the picture kept for the start in %1 is damaged (%2); it is "
+                                "drawn again"),
+                             {ErrorText::quoted(cache_.path()), ErrorText::escaped(reading.damage)})
+                      << "\n";
+            break;
+        case FrameCache::Outcome::Missing:
+        case FrameCache::Outcome::Stale:
+            break;
+    }
+    if (!shown_) {
+        host.setFirstFrameHandler(
+            [this, &host](bool inputBefore) { keepFirstFrame(host, inputBefore); });
+    }
+}
+
+StartPicture::~StartPicture() {
+    if (writer_.joinable()) {
+        writer_.join();
+    }
+}
+
+void StartPicture::keepFirstFrame(SDLWindowHost& host, bool inputBefore) {
+    // A frame that may show what input did (a pressed key, a tooltip), or a store that
+    // another keyboard changed since the key was read, is no picture of the next start.
+    if (inputBefore || StartFrameKey::storeDigest(storePath_) != key_.store) {
+        return;
+    }
+    std::optional<FrameCache::Picture> picture = host.shownPicture();
+    if (!picture || picture->width != key_.pixelWidth || picture->height != key_.pixelHeight) {
+        return;
+    }
+    writer_ = std::thread([cache = cache_, key = key_, picture = std::move(*picture)] {
+        // A cache that cannot be written costs the next start its early picture, nothing else.
+        std::string error;
+        cache.write(key, picture, error);
+    });
+}

@@ -1,0 +1,35 @@
+#pragma once
+
+#include <string>
+#include <thread>
+
+#include "foundation/FrameCache.h"
+#include "foundation/FrameCacheKey.h"
+
+class SDLWindowHost;
+
+// The picture of an earlier start, shown the moment the window maps, while the keyboard is
+// still being built; the first frame drawn replaces it, and the input that comes meanwhile
+// waits in the queue for that keyboard. When no picture was kept for this start, the first
+// frame drawn is kept for the next one, written on a thread of its own so that the frames
+// after it are not held back. A stale picture is never shown; a damaged one is reported in
+// one line and written over.
+class StartPicture {
+public:
+    StartPicture(SDLWindowHost& host, FrameCache cache, FrameCacheKey key, std::string storePath);
+    // Waits for the picture being written, which takes a few milliseconds at most.
+    ~StartPicture();
+    StartPicture(const StartPicture&) = delete;
+    StartPicture& operator=(const StartPicture&) = delete;
+
+    bool shown() const { return shown_; }
+
+private:
+    void keepFirstFrame(SDLWindowHost& host, bool inputBefore);
+
+    FrameCache cache_;
+    FrameCacheKey key_;
+    std::string storePath_;
+    bool shown_ = false;
+    std::thread writer_;
+};

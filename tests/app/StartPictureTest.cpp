@@ -1,0 +1,160 @@
+// The picture a window keeps for its next start, as the program writes and reads it in its
+// cache folder.
+#include <gtest/gtest.h>
+#include <stdlib.h>
+
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <memory>
+#include <set>
+#include <string>
+
+#include "app/ChildProcess.h"
+#include "app/ProcessWaiting.h"
+#include "app/WindowColours.h"
+#include "app/X11OnlyEnvironment.h"
+#include "foundation/FrameCache.h"
+#include "platform/window/X11TestDisplay.h"
+#include "platform/window/XvfbServer.h"
+
+namespace {
+
+const std::string kProgram = GLYPHBOARD_PROGRAM;
+
+class StartPictureTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        std::string pattern = std::filesystem::temp_directory_path() / "glyphboard-frame-XXXXXX";
+        ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
+        folder_ = pattern;
+        if (!ChildProcess::onPath("Xvfb")) {
+            GTEST_SKIP() << "Xvfb is not installed (scripts/setup installs it)";
+        }
+        server_ = std::make_unique<XvfbServer>();
+        if (!server_->isRunning()) {
+            GTEST_SKIP() << "no X server: " << server_->failure();
+        }
+        x_ = std::make_unique<X11TestDisplay>(server_->display());
+        ASSERT_TRUE(x_->isOpen());
+    }
+    void TearDown() override {
+        program_.reset();
+        x_.reset();
+        server_.reset();
+        std::error_code ignored;
+        std::filesystem::remove_all(folder_, ignored);
+    }
+
+    std::string picturePath() const { return folder_ + "/cache/glyphboard/last-frame"; }
+    std::string logPath() const { return folder_ + "/glyphboard.log"; }
+
+    // Starts the program in a window with the kept picture in the test's cache folder, and
+    // waits until its window maps. The store has been used once (headless), as a person's
+    // has: a fresh one gets its catalogue at the first start, which makes the first frame's
+    // picture stale before it is drawn.
+    void start(bool useStoreFirst = true) {
+        if (useStoreFirst) {
+            const std::string used = commandOutput(kProgram + " --headless --store " + folder_ +
+                                                   "/store.plist --script - </dev/null 2>&1");
+            ASSERT_EQ(used, "");
+        }
+        std::map<std::string, std::string> environment = x11OnlyEnvironment(server_->display());
+        environment["XDG_CACHE_HOME"] = folder_ + "/cache";
+        environment["GLYPHBOARD_NO_FRAME_CACHE"] = "";
+        program_ = std::make_unique<ChildProcess>(
+            std::vector<std::string>{kProgram, "--target", "field", "--store",
+                                     folder_ + "/store.plist"},
+            environment, logPath());
+        ASSERT_TRUE(program_->isRunning()) << program_->failure();
+        ASSERT_TRUE(eventually([this] { return x_->mappedWindowNamed("Glyphboard"); }, 30))
+            << readFile(logPath());
+    }
+
+    // Whether the file holds a whole picture (one drawn for another key than the test's).
+    bool holdsAPicture() const {
+        FrameCacheKey unknown;
+        unknown.program = "no program";
+        return FrameCache::decode(readFile(picturePath()), unknown).outcome ==
+               FrameCache::Outcome::Stale;
+    }
+
+    // How many colours the screen shows where the program's window lies: one for a
+    // picture of one colour, several once the keyboard is drawn.
+    std::size_t coloursShown() const {
+        const auto window = x_->mappedWindowNamed("Glyphboard");
+        if (!window) {
+            return 0;
+        }
+        const auto [x, y] = x_->screenOrigin(*window);
+        const auto [width, height] = x_->size(*window);
+        return windowColours(server_->display(), x, y, width, height);
+    }
+
+    // The kept picture's pixels made all one grey, its key left as it is.
+    void greyPicture() {
+        std::string bytes = readFile(picturePath());
+        const FrameCache::Reading reading =
+            FrameCache::decode(bytes, *FrameCache(picturePath()).storedKey());
+        ASSERT_EQ(reading.outcome, FrameCache::Outcome::Found);
+        const std::size_t pixels = reading.picture.pixels.size();
+        for (std::size_t index = bytes.size() - pixels; index < bytes.size(); ++index) {
+            bytes[index] = '\x80';
+        }
+        std::ofstream(picturePath(), std::ios::binary | std::ios::trunc) << bytes;
+    }
+
+    std::string folder_;
+    std::unique_ptr<XvfbServer> server_;
+    std::unique_ptr<X11TestDisplay> x_;
+    std::unique_ptr<ChildProcess> program_;
+};
+
+TEST_F(StartPictureTest, TheFirstStartKeepsItsFirstFrame) {
+    start();
+    ASSERT_TRUE(eventually([this] { return holdsAPicture(); }, 30)) << readFile(logPath());
+    EXPECT_EQ(program_->terminate(), 0);
+    EXPECT_EQ(readFile(logPath()), "");
+    // Only the picture: no temporary file of its writing is left.
+    std::size_t files = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(folder_ + "/cache/glyphboard")) {
+        files += entry.is_regular_file() ? 1 : 0;
+    }
+    EXPECT_EQ(files, 1u);
+}
+
+// A start whose store is as the last start left it shows that start's picture (and so
+// writes none), reads the fonts after it and goes on to draw the keyboard over it.
+TEST_F(StartPictureTest, AStartOnTheSameStoreFindsThePicture) {
+    // The first window adds its zoom and scroll position to the store at its end, so the
+    // second keeps a picture for the store as the third finds it.
+    for (int round = 0; round < 2; ++round) {
+        SCOPED_TRACE(round);
+        std::filesystem::remove(picturePath());
+        start(round == 0);
+        ASSERT_TRUE(eventually([this] { return holdsAPicture(); }, 30)) << readFile(logPath());
+        ASSERT_EQ(program_->terminate(), 0);
+    }
+    // A picture of one grey tells the picture from the keyboard drawn live; a start that
+    // did not find it would write the keyboard's first frame over it.
+    greyPicture();
+    const std::string grey = readFile(picturePath());
+    start(false);
+    ASSERT_TRUE(eventually([this] { return coloursShown() >= 3; }, 30)) << readFile(logPath());
+    EXPECT_EQ(program_->terminate(), 0);
+    EXPECT_EQ(readFile(logPath()), "");
+    EXPECT_TRUE(readFile(picturePath()) == grey);
+}
+
+TEST_F(StartPictureTest, ADamagedPictureIsReportedOnceAndWrittenOver) {
+    std::filesystem::create_directories(folder_ + "/cache/glyphboard");
+    std::ofstream(picturePath(), std::ios::binary) << "glyphboard frame 1\ncut short";
+    start();
+    ASSERT_TRUE(eventually([this] { return holdsAPicture(); }, 30)) << readFile(logPath());
+    EXPECT_EQ(program_->terminate(), 0);
+    const std::string log = readFile(logPath());
+    EXPECT_NE(log.find("is damaged"), std::string::npos) << log;
+    EXPECT_EQ(log.find('\n'), log.size() - 1) << log;
+}
+
+}  // namespace
