@@ -9,8 +9,8 @@
 #include "window/SDLWindowHost.h"
 
 StartPicture::StartPicture(SDLWindowHost& host, FrameCache cache, FrameCacheKey key,
-                           std::string storePath)
-    : cache_(std::move(cache)), key_(std::move(key)), storePath_(std::move(storePath)) {
+                           const NSUserDefaults& store)
+    : cache_(std::move(cache)), key_(std::move(key)), store_(store) {
     const FrameCache::Reading reading = cache_.read(key_);
     switch (reading.outcome) {
         case FrameCache::Outcome::Found:
@@ -41,9 +41,10 @@ StartPicture::~StartPicture() {
 }
 
 void StartPicture::keepFirstFrame(SDLWindowHost& host, bool inputBefore) {
-    // A frame that may show what input did (a pressed key, a tooltip), or a store that
-    // another keyboard changed since the key was read, is no picture of the next start.
-    if (inputBefore || StartFrameKey::storeDigest(storePath_) != key_.store) {
+    // A frame that may show what input did (a pressed key, a tooltip), or a store whose
+    // shown part changed since the key was read (the first start stores its catalogue), is
+    // no picture of the next start.
+    if (inputBefore || StartFrameKey::storeDigest(store_) != key_.store) {
         return;
     }
     std::optional<FrameCache::Picture> picture = host.shownPicture();

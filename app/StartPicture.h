@@ -6,6 +6,7 @@
 #include "foundation/FrameCache.h"
 #include "foundation/FrameCacheKey.h"
 
+class NSUserDefaults;
 class SDLWindowHost;
 
 // The picture of an earlier start, shown the moment the window maps, while the keyboard is
@@ -16,7 +17,9 @@ class SDLWindowHost;
 // one line and written over.
 class StartPicture {
 public:
-    StartPicture(SDLWindowHost& host, FrameCache cache, FrameCacheKey key, std::string storePath);
+    // The store outlives the picture.
+    StartPicture(SDLWindowHost& host, FrameCache cache, FrameCacheKey key,
+                 const NSUserDefaults& store);
     // Waits for the picture being written, which takes a few milliseconds at most.
     ~StartPicture();
     StartPicture(const StartPicture&) = delete;
@@ -29,7 +32,7 @@ private:
 
     FrameCache cache_;
     FrameCacheKey key_;
-    std::string storePath_;
+    const NSUserDefaults& store_;
     bool shown_ = false;
     std::thread writer_;
 };

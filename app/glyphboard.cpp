@@ -303,7 +303,7 @@ FrameCacheKey startFrameKey(const SDLWindowHost& host, const ProgramOptions& opt
                             TypingTarget target, UIKeyboardAppearance appearance) {
     StartFrameKey::Start start;
     start.version = GLYPHBOARD_VERSION;
-    start.storePath = NSUserDefaults::standardUserDefaults().path();
+    start.store = &NSUserDefaults::standardUserDefaults();
     std::tie(start.pixelWidth, start.pixelHeight) = host.surfaceSize();
     start.scale = host.drawingScale();
     start.appearance = static_cast<int>(appearance);
@@ -382,7 +382,7 @@ int runWindow(const ProgramOptions& options, InstanceSocket* instance) {
     const bool pictureLikely =
         !waylandPanel && !StartFrameKey::turnedOff() &&
         StartFrameKey::likelyFound(FrameCache(FrameCache::defaultPath()), GLYPHBOARD_VERSION,
-                                   NSUserDefaults::standardUserDefaults().path());
+                                   NSUserDefaults::standardUserDefaults());
     if (!pictureLikely) {
         prepareKeyboardText();
     }
@@ -400,7 +400,7 @@ int runWindow(const ProgramOptions& options, InstanceSocket* instance) {
         desktop && !StartFrameKey::turnedOff()) {
         startPicture.emplace(*desktop, FrameCache(FrameCache::defaultPath()),
                              startFrameKey(*desktop, options, target, appearance),
-                             NSUserDefaults::standardUserDefaults().path());
+                             NSUserDefaults::standardUserDefaults());
     }
     if (pictureLikely) {
         prepareKeyboardText();

@@ -7,6 +7,9 @@
 #include <iterator>
 
 #include "foundation/NSBundle.h"
+#include "foundation/NSUserDefaults.h"
+#include "keyboard/KeyboardModeTable.h"
+#include "program/JsonWriter.h"
 
 namespace {
 
@@ -64,14 +67,43 @@ std::string StartFrameKey::programBuild(const std::string& version) {
     return build;
 }
 
-std::uint64_t StartFrameKey::storeDigest(const std::string& path) {
-    std::ifstream file(path, std::ios::binary);
-    if (!file) {
-        return FrameCacheKey::digest("no store");
+std::uint64_t StartFrameKey::storeDigest(const NSUserDefaults& store) {
+    // One row a stored value the first frame may show: the mode whose grid shows it whole,
+    // or none for a value that always shows whole.
+    struct Row {
+        const char* key;
+        std::optional<KeyboardMode> shownWholeIn;
+    };
+    static const Row kRows[] = {
+        {"masterCharacterArray", std::nullopt},
+        {"sectionTitlesArray", std::nullopt},
+        {"sectionIndexLookupArray", std::nullopt},
+        {"historyCharacterArray", KeyboardMode::HISTORY},
+        {"favoritesCharacterArray", KeyboardMode::FAVORITES},
+    };
+    // The mode the keyboard comes back in: the editing mode comes back as the favourites,
+    // and the catalogue is where no mode, or none known, is stored.
+    const std::optional<PlistValue> stored = store.objectForKey("lastKeyboardState");
+    const std::string* storedName = stored ? stored->asString() : nullptr;
+    const KeyboardMode mode =
+        (storedName != nullptr ? KeyboardModeTable::restoredMode(*storedName) : std::nullopt)
+            .value_or(KeyboardMode::NORMAL);
+    std::string text = KeyboardModeTable::storedName(mode);
+    text.append("\n");
+    for (const Row& row : kRows) {
+        const std::optional<PlistValue> value = store.objectForKey(row.key);
+        text.append(row.key).append("=");
+        if (!value) {
+            text.append("none");
+        } else if (!row.shownWholeIn || mode == row.shownWholeIn) {
+            text.append(JsonWriter::value(*value));
+        } else {
+            const PlistValue::Array* list = value->asArray();
+            text.append(list != nullptr && list->empty() ? "empty" : "some");
+        }
+        text.append("\n");
     }
-    const std::string bytes((std::istreambuf_iterator<char>(file)),
-                            std::istreambuf_iterator<char>());
-    return FrameCacheKey::digest(bytes);
+    return FrameCacheKey::digest(text);
 }
 
 std::uint64_t StartFrameKey::fontsDigest() {
@@ -128,14 +160,15 @@ FrameCacheKey StartFrameKey::make(const Start& start) {
     key.pixelHeight = start.pixelHeight;
     key.scale = start.scale;
     key.appearance = start.appearance;
-    key.store = storeDigest(start.storePath);
+    key.store =
+        start.store != nullptr ? storeDigest(*start.store) : FrameCacheKey::digest("no store");
     key.fonts = fontsDigest();
     key.settings = settingsDigest(start.settings);
     return key;
 }
 
 bool StartFrameKey::likelyFound(const FrameCache& cache, const std::string& version,
-                                const std::string& storePath) {
+                                const NSUserDefaults& store) {
     const std::optional<FrameCacheKey> stored = cache.storedKey();
     if (!stored) {
         return false;
@@ -144,6 +177,6 @@ bool StartFrameKey::likelyFound(const FrameCache& cache, const std::string& vers
     FrameCacheKey now;
     now.program = programBuild(version);
     const std::optional<FrameCacheKey> written = FrameCacheKey::parse(now.serialized());
-    return written && stored->program == written->program &&
-           stored->store == storeDigest(storePath) && stored->fonts == fontsDigest();
+    return written && stored->program == written->program && stored->store == storeDigest(store) &&
+           stored->fonts == fontsDigest();
 }

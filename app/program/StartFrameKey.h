@@ -7,18 +7,19 @@
 #include "foundation/FrameCache.h"
 #include "foundation/FrameCacheKey.h"
 
+class NSUserDefaults;
+
 // The key of the picture kept for a start in a window (FrameCache): what the keyboard's
-// first frame depends on, read cheaply before anything of the keyboard is built. The
-// store's file stands for everything of the store the frame shows (the catalogue, the
-// recently used list, the favourites, the mode, where the grid was left), so that any change
-// to it makes the picture stale; the font configuration's files and folders stand for the
-// fonts the keys were drawn with.
+// first frame depends on, read cheaply before anything of the keyboard is built: what the
+// frame shows of the store (the catalogue, the mode and the list it shows), so that typing
+// keys in the catalogue keeps the picture while any change that shows makes it stale; and
+// the font configuration's files and folders, for the fonts the keys were drawn with.
 class StartFrameKey {
 public:
     struct Start {
         // The program's version; its build's times are added to it.
         std::string version;
-        std::string storePath;
+        const NSUserDefaults* store = nullptr;
         int pixelWidth = 0;
         int pixelHeight = 0;
         double scale = 1;
@@ -34,12 +35,14 @@ public:
     // reading the fonts until the picture shows. The window's size, scale and appearance
     // and the settings decide later, with the whole key.
     static bool likelyFound(const FrameCache& cache, const std::string& version,
-                            const std::string& storePath);
+                            const NSUserDefaults& store);
 
     // The version with the times of the program's file and of its resources' folder.
     static std::string programBuild(const std::string& version);
-    // A digest of the store file's bytes, or of its absence.
-    static std::uint64_t storeDigest(const std::string& path);
+    // A digest of what the keyboard's first frame shows of the store: the catalogue, the
+    // mode and the list the mode shows, the other lists only as empty or not. Where the grid
+    // was left is not in it, as the grid goes back there only after the first frame.
+    static std::uint64_t storeDigest(const NSUserDefaults& store);
     // A digest of the times and sizes of fontconfig's configuration files and folders, of
     // the font folders and of fontconfig's caches: installing or removing fonts, or
     // changing the configuration, changes one of them.

@@ -7,8 +7,11 @@
 #include <fstream>
 #include <map>
 #include <string>
+#include <vector>
 
 #include "app/ScopedEnvironment.h"
+#include "foundation/NSUserDefaults.h"
+#include "foundation/PlistValue.h"
 
 namespace {
 
@@ -52,17 +55,49 @@ TEST_F(StartFrameKeyTest, FontsDigestFollowsTheUsersFontConfiguration) {
     EXPECT_NE(StartFrameKey::fontsDigest(), without);
 }
 
-TEST_F(StartFrameKeyTest, StoreDigestFollowsTheStoresBytesWhereverItLies) {
-    std::ofstream(folder_ + "/a.plist") << "one";
-    std::ofstream(folder_ + "/b.plist") << "one";
-    std::ofstream(folder_ + "/c.plist") << "two";
-    std::ofstream(folder_ + "/empty.plist");
-    EXPECT_EQ(StartFrameKey::storeDigest(folder_ + "/a.plist"),
-              StartFrameKey::storeDigest(folder_ + "/b.plist"));
-    EXPECT_NE(StartFrameKey::storeDigest(folder_ + "/a.plist"),
-              StartFrameKey::storeDigest(folder_ + "/c.plist"));
-    EXPECT_NE(StartFrameKey::storeDigest(folder_ + "/empty.plist"),
-              StartFrameKey::storeDigest(folder_ + "/missing.plist"));
+TEST_F(StartFrameKeyTest, StoreDigestFollowsWhatTheFirstFrameShowsOfTheStore) {
+    const auto strings = [](std::vector<std::string> texts) {
+        PlistValue::Array array;
+        for (std::string& text : texts) {
+            array.push_back(PlistValue(std::move(text)));
+        }
+        return PlistValue(std::move(array));
+    };
+    // A store in a mode, with a recently used list and favourites.
+    const auto digestOf = [&](const char* mode, std::vector<std::string> recents,
+                              std::vector<std::string> favorites, int lastSection) {
+        NSUserDefaults store(folder_ + "/store.plist");
+        store.setObjectForKey(PlistValue(std::string(mode)), "lastKeyboardState");
+        store.setObjectForKey(strings({"\u00a9", "\u00ae"}), "masterCharacterArray");
+        store.setObjectForKey(strings(std::move(recents)), "historyCharacterArray");
+        store.setObjectForKey(strings(std::move(favorites)), "favoritesCharacterArray");
+        store.setObjectForKey(PlistValue(static_cast<std::int64_t>(lastSection)),
+                              "lastVisibleSection");
+        return StartFrameKey::storeDigest(store);
+    };
+    const std::uint64_t normal = digestOf("NORMAL", {"a"}, {"x"}, 0);
+    const struct {
+        const char* what;
+        std::uint64_t digest;
+        bool same;
+    } cases[] = {
+        // The catalogue shows neither list, nor, in its first frame, where the grid was left.
+        {"another recently used key in the catalogue", digestOf("NORMAL", {"b", "a"}, {"x"}, 0),
+         true},
+        {"the grid left elsewhere", digestOf("NORMAL", {"a"}, {"x"}, 3), true},
+        {"an emptied list", digestOf("NORMAL", {}, {"x"}, 0), false},
+        {"another mode", digestOf("HISTORY", {"a"}, {"x"}, 0), false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(c.digest == normal, c.same);
+    }
+    // The list a mode shows counts whole.
+    EXPECT_NE(digestOf("HISTORY", {"a"}, {"x"}, 0), digestOf("HISTORY", {"b", "a"}, {"x"}, 0));
+    EXPECT_NE(digestOf("FAVORITES", {"a"}, {"x"}, 0), digestOf("FAVORITES", {"a"}, {"y"}, 0));
+    EXPECT_EQ(digestOf("FAVORITES", {"a"}, {"x"}, 0), digestOf("FAVORITES", {"b"}, {"x"}, 0));
+    // The favourites' editing mode comes back as the favourites.
+    EXPECT_EQ(digestOf("FAVORITES_EDIT", {"a"}, {"x"}, 0), digestOf("FAVORITES", {"a"}, {"x"}, 0));
 }
 
 TEST_F(StartFrameKeyTest, SettingsDigestFollowsTheSettingsAndTheLanguages) {
