@@ -1,11 +1,15 @@
 #include "FocusedTyping.h"
 
+#include <chrono>
+#include <cstdint>
 #include <cstdlib>
 #include <iostream>
+#include <thread>
 #include <utility>
 
 #include "foundation/Localization.h"
 #include "foundation/NSBundle.h"
+#include "foundation/NSRunLoop.h"
 #include "vktyping/WaylandVirtualKeyboard.h"
 #include "window/WaylandDisplayProbe.h"
 #include "xtyping/XTestTypingKeyboard.h"
@@ -135,5 +139,21 @@ void FocusedTyping::deleteBackward() {
         inputMethod->deleteBackward();
     } else if (virtualKeys) {
         virtualKeys->deleteBackward();
+    }
+}
+
+void FocusedTyping::finish() {
+    if (keys) {
+        // The application that got the last key reads its keysym when it comes to it; the
+        // spare keycodes change only once that is safely done.
+        const std::int64_t settled = keys->settledTime();
+        const std::int64_t now = NSRunLoop::mainRunLoop().nowNanoseconds();
+        if (settled > now) {
+            std::this_thread::sleep_for(std::chrono::nanoseconds(settled - now));
+        }
+        keys->finish();
+    }
+    if (inputMethod) {
+        inputMethod->finish();
     }
 }

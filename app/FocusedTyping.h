@@ -26,4 +26,7 @@ struct FocusedTyping {
     bool isOpen() const { return keys || inputMethod || virtualKeys; }
     void typeText(const std::string& text);
     void deleteBackward();
+    // The program ends: the spare keycodes are given back once the application that got the
+    // last key has read it, and the person's own input method engine comes back.
+    void finish();
 };

@@ -3,7 +3,6 @@
 // field above the keyboard; headless it runs a script against the same host on the
 // virtual clock.
 
-#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -13,15 +12,14 @@
 #include <optional>
 #include <stdexcept>
 #include <string>
-#include <thread>
 #include <tuple>
 #include <vector>
 
 #include "FocusedTyping.h"
+#include "RunningKeyboard.h"
 #include "StartPicture.h"
+#include "WindowAccessibility.h"
 #include "WindowKeys.h"
-#include "accessibility/AccessibilityBridge.h"
-#include "accessibility/AccessibilityBusPresence.h"
 #include "foundation/ErrorText.h"
 #include "foundation/HeapPages.h"
 #include "foundation/Localization.h"
@@ -31,7 +29,6 @@
 #include "foundation/SessionBusAddress.h"
 #include "foundation/SteadyClock.h"
 #include "foundation/StoreWriter.h"
-#include "ibustyping/GLibContextPump.h"
 #include "keyboard/KeyboardClasses.h"
 #include "keyboard/KeyboardKeySize.h"
 #include "keyboard/MyKeyboardViewController.h"
@@ -39,7 +36,6 @@
 #include "program/HostSession.h"
 #include "program/KeyHoverTooltip.h"
 #include "program/KeySpokenName.h"
-#include "program/KeyboardAccessibleTree.h"
 #include "program/PanelSearchFocus.h"
 #include "program/ProgramArtwork.h"
 #include "program/ProgramLocalization.h"
@@ -181,17 +177,6 @@ bool keyboardLoaded(const HostSession& session) {
     return false;
 }
 
-// The keyboard on the accessibility bus, or none, said why, when it cannot join.
-std::unique_ptr<AccessibilityBridge> startAccessibility(KeyboardAccessibleTree& tree) {
-    std::string whyNot;
-    auto bridge = AccessibilityBridge::start(
-        tree.tree(), [&tree](const AccessibleRequest& request) { tree.perform(request); }, whyNot);
-    if (!bridge) {
-        std::cerr << "glyphboard: screen readers cannot read the keyboard: " << whyNot << "\n";
-    }
-    return bridge;
-}
-
 int runHeadless(const ProgramOptions& options) {
     NSRunLoop::resetMainRunLoop();
     UIScreen::mainScreen().setScale(options.scale.value_or(2));
@@ -314,17 +299,6 @@ FrameCacheKey startFrameKey(const SDLWindowHost& host, const ProgramOptions& opt
     return StartFrameKey::make(start);
 }
 
-// Another start on this display asked the keyboard to show itself or to toggle.
-InstanceSocket::State answerStart(WindowHost& host, InstanceSocket::Request request) {
-    const bool show = request == InstanceSocket::Request::Show || host.isHidden();
-    if (show) {
-        host.show();
-    } else {
-        host.hide();
-    }
-    return show ? InstanceSocket::State::Shown : InstanceSocket::State::Hidden;
-}
-
 int runWindow(const ProgramOptions& options, InstanceSocket* instance) {
     NSRunLoop::resetMainRunLoop(std::make_unique<SteadyClock>());
     NSUserDefaults::setStandardUserDefaultsPath(
@@ -444,44 +418,14 @@ int runWindow(const ProgramOptions& options, InstanceSocket* instance) {
         return kCannotStart;
     }
     // The GLib main context serves the input method bus and the accessibility bus alike.
-    std::optional<GLibContextPump> ownPump;
-    GLibContextPump* pump = typing.inputMethod ? &*typing.pump : nullptr;
-    // Only a desktop with an accessibility bus pays for the tree of accessible objects.
-    std::optional<KeyboardAccessibleTree> accessibleTree;
-    std::unique_ptr<AccessibilityBridge> accessibility;
-    if (AccessibilityBusPresence::present()) {
-        if (pump == nullptr) {
-            pump = &ownPump.emplace();
-        }
-        accessibleTree.emplace(
-            *session, KeySpokenName(ProgramSymbolSearch::spokenShortName(finder)), [&host] {
-                return KeyboardAccessibleTree::WindowPlacement{.origin = host->screenOrigin(),
-                                                               .scale = host->drawingScale(),
-                                                               .hidden = host->isHidden()};
-            });
-    }
-    WindowHost::WaitSource waitSource;
-    if (pump != nullptr) {
-        // The bridge joins the bus at the first wait, once the window's first picture is on
-        // screen, so that naming the keys does not hold the picture back. Before each wait
-        // it shows what is on screen, after whatever the last round changed.
-        waitSource = {
-            [pump, &accessibility, &accessibleTree,
-             joined = false](std::vector<pollfd>& descriptors) mutable {
-                if (accessibleTree && !joined) {
-                    joined = true;
-                    accessibility = startAccessibility(*accessibleTree);
-                }
-                if (accessibility) {
-                    accessibility->update(accessibleTree->tree());
-                }
-                return pump->prepare(descriptors);
-            },
-            [pump](const std::vector<pollfd>& descriptors) { pump->dispatch(descriptors); }};
-    }
+    WindowAccessibility accessibility(*session, *host,
+                                      KeySpokenName(ProgramSymbolSearch::spokenShortName(finder)),
+                                      typing.inputMethod ? &*typing.pump : nullptr);
+    WindowHost::WaitSource waitSource = accessibility.waitSource();
     if (instance) {
-        instance->setHandler(
-            [&host](InstanceSocket::Request request) { return answerStart(*host, request); });
+        instance->setHandler([&host](InstanceSocket::Request request) {
+            return RunningKeyboard::answer(*host, request);
+        });
         waitSource = WaitSourceServer::joined(waitSource, instance->waitSource());
     }
     if (waitSource.prepare) {
@@ -530,7 +474,7 @@ int runWindow(const ProgramOptions& options, InstanceSocket* instance) {
     }
     const int status = host->run();
     // The keyboard leaves the accessibility bus before it goes.
-    accessibility.reset();
+    accessibility.leave();
     if (instance) {
         // Starts from now on find no keyboard to show, and start their own.
         instance->setHandler(nullptr);
@@ -562,51 +506,8 @@ int runWindow(const ProgramOptions& options, InstanceSocket* instance) {
     }
     // Saved before the keycodes are given back, which waits and talks to the X server.
     saveStore();
-    if (typing.keys) {
-        // The application that got the last key reads its keysym when it comes to it; the
-        // spare keycodes change only once that is safely done.
-        const std::int64_t settled = typing.keys->settledTime();
-        const std::int64_t now = NSRunLoop::mainRunLoop().nowNanoseconds();
-        if (settled > now) {
-            std::this_thread::sleep_for(std::chrono::nanoseconds(settled - now));
-        }
-        typing.keys->finish();
-    }
-    if (typing.inputMethod) {
-        // The person's own engine comes back.
-        typing.inputMethod->finish();
-    }
+    typing.finish();
     return status;
-}
-
-// A keyboard in a window is the only one on its display: a start asks the one that runs
-// to show itself (or, with --toggle, to show or hide itself) instead of opening another,
-// and is done when it answered. Otherwise this start listens for the next ones, where it
-// can.
-bool handedToRunningKeyboard(const ProgramOptions& options,
-                             std::unique_ptr<InstanceSocket>& instance) {
-    const std::optional<InstanceSocketPath::Place> place =
-        InstanceSocketPath::place(InstanceSocketPath::current());
-    if (!place) {
-        return false;
-    }
-    InstanceSocket::Claim claim = InstanceSocket::claim(
-        *place, options.toggle ? InstanceSocket::Request::Toggle : InstanceSocket::Request::Show);
-    if (claim.answer) {
-        if (!options.toggle) {
-            std::cerr << "glyphboard: "
-                      << tr("the keyboard runs already on this display; it is shown") << "\n";
-        }
-        return true;
-    }
-    if (!claim.error.empty()) {
-        std::cerr << "glyphboard: "
-                  << Localization::format(tr("other starts cannot reach this keyboard: %1"),
-                                          {ErrorText::escaped(claim.error)})
-                  << "\n";
-    }
-    instance = std::move(claim.socket);
-    return false;
 }
 
 }  // namespace
@@ -645,7 +546,7 @@ int main(int argc, char** argv) {
         return ProgramSymbolSearch::runCommand(options);
     }
     std::unique_ptr<InstanceSocket> instance;
-    if (!options.headless && handedToRunningKeyboard(options, instance)) {
+    if (!options.headless && RunningKeyboard::handedOver(options, instance)) {
         return 0;
     }
     // Before any other thread: SIGINT, SIGTERM and SIGHUP end the program only after its
