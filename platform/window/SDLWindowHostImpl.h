@@ -1,0 +1,82 @@
+#pragma once
+
+// The state of an SDLWindowHost, shared by the files that define its parts: its window and
+// sizing (SDLWindowHost.cpp), its input (SDLWindowHostEvents.cpp) and its frame loop and
+// waits (SDLWindowHostFrames.cpp). Only those include it.
+
+#include <SDL.h>
+
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "uikit/UIWindow.h"
+#include "window/HostFrameLoop.h"
+#include "window/PointerTouches.h"
+#include "window/SDLFirstFrameWatch.h"
+#include "window/SDLFramePresenter.h"
+#include "window/SDLShortcutTable.h"
+#include "window/SDLTextInput.h"
+#include "window/SDLVideoSubsystem.h"
+#include "window/SDLWindowHost.h"
+#include "window/WaitSourceServer.h"
+#include "window/WindowZoom.h"
+#include "window/X11FocusLoan.h"
+
+struct SDLWindowHost::Impl {
+    struct WindowDeleter {
+        void operator()(SDL_Window* window) const { SDL_DestroyWindow(window); }
+    };
+
+    Impl(std::shared_ptr<UIWindow> uiWindow, Options hostOptions);
+    ~Impl();
+
+    SDL_Window* createWindow() const;
+    bool step(bool pace);
+    void waitForNextFrame(std::int64_t frameStart);
+    void waitForInputServingSource(int timeout);
+    void waitForFrameTime(const HostFrameLoop::Wait& wait, bool serving, bool& served);
+    void handleQueuedEvents();
+    void handleEvent(const SDL_Event& event);
+    void handleWindowEvent(const SDL_WindowEvent& event);
+    void handleKey(const SDL_KeyboardEvent& event);
+    void reportPointer(const SDL_Event& event);
+    void handleWheel(const SDL_MouseWheelEvent& event);
+    CGPoint fingerPoint(const SDL_TouchFingerEvent& event) const;
+    // The point of the UIWindow under a place in the desktop window.
+    CGPoint pointAt(int x, int y) const { return fit.pointAt(CGPointMake(x, y)); }
+    CGSize layoutSize() const { return window->bounds().size; }
+    CGSize sdlWindowSize() const;
+    // The keyboard fills the window's size (in its units); a size the person gave it sets
+    // the zoom too.
+    void followWindowSize(CGSize size, bool personsChoice);
+    void updateScale();
+    void updateFrameRate();
+
+    std::shared_ptr<UIWindow> window;
+    Options options;
+    // How the UIWindow's fixed size fills the desktop window, and what it does now.
+    WindowZoom zoomRule{options.scale, 1};
+    WindowZoom::Fit fit;
+    CGSize fittedLayout = CGSizeZero;
+    CGSize fittedWindow = CGSizeZero;
+    CGFloat zoom = WindowZoom::clamped(options.zoom);
+    HostFrameLoop loop{window};
+    SDLVideoSubsystem video{options.panel};
+    std::unique_ptr<SDL_Window, WindowDeleter> sdlWindow;
+    SDLFramePresenter presenter;
+    PointerTouches touches;
+    SDLShortcutTable shortcuts;
+    ResizeHandler resizeHandler;
+    PointerHandler pointerHandler;
+    SDLTextInput textInput;
+    std::string panelFailure;
+    X11FocusLoan focusLoan;
+    WaitSourceServer source;
+    bool connectionLostHandled = false;
+    // Whether this host put text on the clipboard, which it then serves until it goes.
+    bool clipboardSet = false;
+    // Touches to end before the next frame, as the window was hidden under them.
+    bool cancelTouches = false;
+    SDLFirstFrameWatch firstFrame;
+};
