@@ -10,11 +10,10 @@
 #include <vector>
 
 #include "app/ChildProcess.h"
+#include "app/OwnXServer.h"
 #include "app/ProcessWaiting.h"
 #include "app/X11OnlyEnvironment.h"
 #include "foundation/NSUserDefaults.h"
-#include "platform/window/X11TestDisplay.h"
-#include "platform/window/XvfbServer.h"
 
 namespace {
 
@@ -31,17 +30,14 @@ protected:
         std::string pattern = std::filesystem::temp_directory_path() / "glyphboard-focus-XXXXXX";
         ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
         folder_ = pattern;
-        server_ = std::make_unique<XvfbServer>();
-        if (!server_->isRunning()) {
-            GTEST_SKIP() << "no X server: " << server_->failure();
+        if (const auto whyNot = x_.start()) {
+            GTEST_SKIP() << *whyNot;
         }
-        x_ = std::make_unique<X11TestDisplay>(server_->display());
-        ASSERT_TRUE(x_->isOpen());
+        ASSERT_TRUE(x_.display->isOpen());
     }
     void TearDown() override {
         program_.reset();
-        x_.reset();
-        server_.reset();
+        x_.stop();
         if (!folder_.empty()) {
             std::error_code ignored;
             std::filesystem::remove_all(folder_, ignored);
@@ -56,12 +52,12 @@ protected:
     void startFocused(const std::string& target) {
         program_ = std::make_unique<ChildProcess>(
             std::vector<std::string>{kProgram, "--target", target, "--store", storePath()},
-            x11OnlyEnvironment(server_->display()), logPath());
+            x11OnlyEnvironment(x_.server->display()), logPath());
         ASSERT_TRUE(program_->isRunning()) << program_->failure();
         std::optional<X11TestDisplay::WindowID> window;
         ASSERT_TRUE(eventually(
             [&] {
-                window = x_->mappedWindowNamed("Glyphboard");
+                window = x_.display->mappedWindowNamed("Glyphboard");
                 return window.has_value();
             },
             30))
@@ -69,14 +65,14 @@ protected:
         xdotool({"windowfocus", "--sync", std::to_string(*window)});
         // The grid has its keys once the fonts are read, a moment after the window shows:
         // clicks on the first key's place, each given time to be saved, tell when.
-        const auto origin = x_->screenOrigin(*window);
+        const auto origin = x_.display->screenOrigin(*window);
         const auto typed = [this] {
             return NSUserDefaults(storePath()).stringArrayForKey("historyCharacterArray");
         };
         bool ready = false;
         for (int i = 0; i < 10 && !ready; ++i) {
             // The grid lies below the field's 44 points.
-            x_->click(origin.first + 20, origin.second + 44 + 24);
+            x_.display->click(origin.first + 20, origin.second + 44 + 24);
             ready = eventually(typed, 2);
         }
         ASSERT_TRUE(ready) << readFile(logPath());
@@ -88,7 +84,7 @@ protected:
     void xdotool(const std::vector<std::string>& arguments) {
         std::vector<std::string> command{"xdotool"};
         command.insert(command.end(), arguments.begin(), arguments.end());
-        ChildProcess tool(command, x11OnlyEnvironment(server_->display()),
+        ChildProcess tool(command, x11OnlyEnvironment(x_.server->display()),
                           folder_ + "/xdotool.log");
         ASSERT_TRUE(tool.isRunning()) << tool.failure();
         ASSERT_EQ(tool.waitForExit(20), 0) << readFile(folder_ + "/xdotool.log");
@@ -100,7 +96,7 @@ protected:
         std::optional<std::string> held;
         eventually(
             [&] {
-                held = x_->clipboardText();
+                held = x_.display->clipboardText();
                 return held == text;
             },
             10);
@@ -108,8 +104,7 @@ protected:
     }
 
     std::string folder_;
-    std::unique_ptr<XvfbServer> server_;
-    std::unique_ptr<X11TestDisplay> x_;
+    OwnXServer x_;
     std::unique_ptr<ChildProcess> program_;
 };
 

@@ -20,11 +20,10 @@
 #include <vector>
 
 #include "app/ChildProcess.h"
+#include "app/OwnXServer.h"
 #include "app/ProcessWaiting.h"
 #include "app/X11OnlyEnvironment.h"
 #include "foundation/NSUserDefaults.h"
-#include "platform/window/X11TestDisplay.h"
-#include "platform/window/XvfbServer.h"
 
 namespace {
 
@@ -109,20 +108,14 @@ class WindowedProgramTest : public ProgramExitTest {
 protected:
     void SetUp() override {
         ProgramExitTest::SetUp();
-        if (!ChildProcess::onPath("Xvfb")) {
-            GTEST_SKIP() << "Xvfb is not installed (scripts/setup installs it)";
+        if (const auto whyNot = x_.start()) {
+            GTEST_SKIP() << *whyNot;
         }
-        server_ = std::make_unique<XvfbServer>();
-        if (!server_->isRunning()) {
-            GTEST_SKIP() << "no X server: " << server_->failure();
-        }
-        x_ = std::make_unique<X11TestDisplay>(server_->display());
-        ASSERT_TRUE(x_->isOpen());
+        ASSERT_TRUE(x_.display->isOpen());
     }
     void TearDown() override {
         program_.reset();
-        x_.reset();
-        server_.reset();
+        x_.stop();
         ProgramExitTest::TearDown();
     }
 
@@ -136,13 +129,13 @@ protected:
         std::filesystem::remove(storePath());
         program_ = std::make_unique<ChildProcess>(
             std::vector<std::string>{kProgram, "--target", "field", "--store", storePath()},
-            x11OnlyEnvironment(server_->display()), logPath());
+            x11OnlyEnvironment(x_.server->display()), logPath());
         ASSERT_TRUE(program_->isRunning()) << program_->failure();
-        ASSERT_TRUE(eventually([this] { return x_->mappedWindowNamed("Glyphboard"); }, 30))
+        ASSERT_TRUE(eventually([this] { return x_.display->mappedWindowNamed("Glyphboard"); }, 30))
             << readFile(logPath());
-        const auto origin = x_->screenOrigin(*x_->mappedWindowNamed("Glyphboard"));
+        const auto origin = x_.display->screenOrigin(*x_.display->mappedWindowNamed("Glyphboard"));
         // The grid lies below the field's 44 points and the keyboard's top line.
-        x_->scroll(origin.first + 20, origin.second + 44 + 60, 25);
+        x_.display->scroll(origin.first + 20, origin.second + 44 + 60, 25);
         // Where the keys lie after the scroll is not known here, and a section's title or the
         // gap between keys takes no tap: clicks down a column, each given time to be saved,
         // meet some key.
@@ -151,7 +144,7 @@ protected:
         };
         bool saved = false;
         for (int y = 60; y <= 210 && !saved; y += 30) {
-            x_->click(origin.first + 20, origin.second + 44 + y);
+            x_.display->click(origin.first + 20, origin.second + 44 + y);
             saved = eventually(tapSaved, 2);
         }
         ASSERT_TRUE(saved) << readFile(logPath());
@@ -170,8 +163,7 @@ protected:
         return std::make_pair(*section, *item);
     }
 
-    std::unique_ptr<XvfbServer> server_;
-    std::unique_ptr<X11TestDisplay> x_;
+    OwnXServer x_;
     std::unique_ptr<ChildProcess> program_;
 };
 
@@ -195,13 +187,13 @@ TEST_F(WindowedProgramTest, ASignalEndsTheWindowAsClosingItDoes) {
 TEST_F(WindowedProgramTest, LaunchesNoSessionBusWhereNoneRuns) {
     const std::string home = folder_ + "/home";
     ASSERT_TRUE(std::filesystem::create_directory(home));
-    std::map<std::string, std::string> environment = x11OnlyEnvironment(server_->display());
+    std::map<std::string, std::string> environment = x11OnlyEnvironment(x_.server->display());
     environment["HOME"] = home;
     program_ = std::make_unique<ChildProcess>(
         std::vector<std::string>{kProgram, "--target", "field", "--store", storePath()},
         environment, logPath());
     ASSERT_TRUE(program_->isRunning()) << program_->failure();
-    ASSERT_TRUE(eventually([this] { return x_->mappedWindowNamed("Glyphboard"); }, 30))
+    ASSERT_TRUE(eventually([this] { return x_.display->mappedWindowNamed("Glyphboard"); }, 30))
         << readFile(logPath());
     // The bus would have been launched as the window system started, before the window was
     // shown; the program may be ended before its loop runs.
@@ -216,8 +208,8 @@ TEST_F(WindowedProgramTest, LaunchesNoSessionBusWhereNoneRuns) {
 TEST_F(WindowedProgramTest, AKilledXServerLeavesTheStoreSaved) {
     startAndScroll();
     // The test's own connection goes first: Xlib would end the test with the server.
-    x_.reset();
-    server_->stop(SIGKILL);
+    x_.display.reset();
+    x_.server->stop(SIGKILL);
     EXPECT_EQ(program_->waitForExit(30), 1);
     const auto position = savedScrollPosition();
     ASSERT_TRUE(position.has_value());

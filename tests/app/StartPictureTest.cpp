@@ -11,12 +11,11 @@
 #include <string>
 
 #include "app/ChildProcess.h"
+#include "app/OwnXServer.h"
 #include "app/ProcessWaiting.h"
 #include "app/WindowColours.h"
 #include "app/X11OnlyEnvironment.h"
 #include "foundation/FrameCache.h"
-#include "platform/window/X11TestDisplay.h"
-#include "platform/window/XvfbServer.h"
 
 namespace {
 
@@ -28,20 +27,14 @@ protected:
         std::string pattern = std::filesystem::temp_directory_path() / "glyphboard-frame-XXXXXX";
         ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
         folder_ = pattern;
-        if (!ChildProcess::onPath("Xvfb")) {
-            GTEST_SKIP() << "Xvfb is not installed (scripts/setup installs it)";
+        if (const auto whyNot = x_.start()) {
+            GTEST_SKIP() << *whyNot;
         }
-        server_ = std::make_unique<XvfbServer>();
-        if (!server_->isRunning()) {
-            GTEST_SKIP() << "no X server: " << server_->failure();
-        }
-        x_ = std::make_unique<X11TestDisplay>(server_->display());
-        ASSERT_TRUE(x_->isOpen());
+        ASSERT_TRUE(x_.display->isOpen());
     }
     void TearDown() override {
         program_.reset();
-        x_.reset();
-        server_.reset();
+        x_.stop();
         std::error_code ignored;
         std::filesystem::remove_all(folder_, ignored);
     }
@@ -59,7 +52,7 @@ protected:
                                                    "/store.plist --script - </dev/null 2>&1");
             ASSERT_EQ(used, "");
         }
-        std::map<std::string, std::string> environment = x11OnlyEnvironment(server_->display());
+        std::map<std::string, std::string> environment = x11OnlyEnvironment(x_.server->display());
         environment["XDG_CACHE_HOME"] = folder_ + "/cache";
         environment["GLYPHBOARD_NO_FRAME_CACHE"] = "";
         program_ = std::make_unique<ChildProcess>(
@@ -67,7 +60,7 @@ protected:
                                      folder_ + "/store.plist"},
             environment, logPath());
         ASSERT_TRUE(program_->isRunning()) << program_->failure();
-        ASSERT_TRUE(eventually([this] { return x_->mappedWindowNamed("Glyphboard"); }, 30))
+        ASSERT_TRUE(eventually([this] { return x_.display->mappedWindowNamed("Glyphboard"); }, 30))
             << readFile(logPath());
     }
 
@@ -82,13 +75,13 @@ protected:
     // How many colours the screen shows where the program's window lies: one for a
     // picture of one colour, several once the keyboard is drawn.
     std::size_t coloursShown() const {
-        const auto window = x_->mappedWindowNamed("Glyphboard");
+        const auto window = x_.display->mappedWindowNamed("Glyphboard");
         if (!window) {
             return 0;
         }
-        const auto [x, y] = x_->screenOrigin(*window);
-        const auto [width, height] = x_->size(*window);
-        return windowColours(server_->display(), x, y, width, height);
+        const auto [x, y] = x_.display->screenOrigin(*window);
+        const auto [width, height] = x_.display->size(*window);
+        return windowColours(x_.server->display(), x, y, width, height);
     }
 
     // The kept picture's pixels made all one grey, its key left as it is.
@@ -105,8 +98,7 @@ protected:
     }
 
     std::string folder_;
-    std::unique_ptr<XvfbServer> server_;
-    std::unique_ptr<X11TestDisplay> x_;
+    OwnXServer x_;
     std::unique_ptr<ChildProcess> program_;
 };
 

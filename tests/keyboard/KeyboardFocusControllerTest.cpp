@@ -142,10 +142,7 @@ TEST_F(KeyboardFocusControllerTest, TheMenuKeyAddsTheFocusedKeyToTheFavouritesAs
 TEST_F(KeyboardFocusControllerTest, ReturnInTheFavouritesEditingModeDeletesTheFavourite) {
     store().setObjectForKey(PlistValue::arrayOfStrings({"a", "b", "c"}), "favoritesCharacterArray");
     start();
-    sendTap(keyboard()->chrome().favoritesKey());
-    wait(0.3);
-    sendTap(keyboard()->chrome().favoriteEditKey());
-    wait(0);
+    editFavorites();
     focus().tab(false);
     EXPECT_EQ(focusedText(), "a");
     EXPECT_TRUE(focus().move(KeyboardFocusMove::Right));
@@ -225,8 +222,7 @@ TEST_F(KeyboardFocusControllerTest, AnotherModeTakesTheRingAwayUntilTheNextKeyFi
     focus().move(KeyboardFocusMove::Right);
     ASSERT_TRUE(ringOnScreen());
     // A click on the favourites key, not the computer's keyboard, changes the grid.
-    sendTap(keyboard()->chrome().favoritesKey());
-    wait(0.3);
+    showFavorites();
     EXPECT_EQ(ringOnScreen(), std::nullopt);
     EXPECT_EQ(focus().area(), KeyboardFocusArea::Grid);
     EXPECT_TRUE(focus().move(KeyboardFocusMove::Right));

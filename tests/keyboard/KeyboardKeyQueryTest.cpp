@@ -115,8 +115,7 @@ TEST_F(KeyboardKeyQueryTest, ATypedRecentKeyKeepsItsPlaceAndItsSizeUntilTheListI
     EXPECT_EQ(field_.text(), "a" + stars);
 
     // Shown again, the list is in its new order.
-    sendTap(keyboard()->chrome().favoritesKey());
-    wait(0.3);
+    showFavorites();
     showHistory();
     EXPECT_EQ(query().textAt({0, 0}), stars);
     EXPECT_EQ(query().textAt({0, 1}), "a");

@@ -75,8 +75,7 @@ TEST_F(KeyboardListsTest, EveryWayOfWithdrawingTheConfirmationMakesTheNextTrashT
         {"the delete key", [this] { tapAt(centreOf(*keyboard()->chrome().backKey())); }},
         {"the favourites key and back",
          [this] {
-             sendTap(keyboard()->chrome().favoritesKey());
-             wait(0.3);
+             showFavorites();
              showHistory();
          }},
     };
@@ -128,10 +127,7 @@ TEST_F(KeyboardListsTest, HoldingAKeyMakesItTheLastFavouriteWithTheStarFeedback)
 TEST_F(KeyboardListsTest, TapsInTheEditingModeDeleteFavouritesAndTypeNothing) {
     store().setObjectForKey(PlistValue::arrayOfStrings({"a", "b", "c"}), "favoritesCharacterArray");
     start();
-    sendTap(keyboard()->chrome().favoritesKey());
-    wait(0.3);
-    sendTap(keyboard()->chrome().favoriteEditKey());
-    wait(0);
+    editFavorites();
     ASSERT_TRUE(tapKey("b"));
     EXPECT_EQ(keyboard()->lists().favorites(), (std::vector<std::string>{"a", "c"}));
     EXPECT_EQ(store().stringArrayForKey("favoritesCharacterArray"),
@@ -221,8 +217,7 @@ TEST_F(KeyboardListsTest, EveryFavouriteOnTheScreenIsClearOfTheSideKeysAndTypesI
         "a favourite long enough to take a whole row of the grid, and then some more");
     store().setObjectForKey(PlistValue::arrayOfStrings(favourites), "favoritesCharacterArray");
     start();
-    sendTap(keyboard()->chrome().favoritesKey());
-    wait(0.3);
+    showFavorites();
     ASSERT_EQ(keyboard()->keyboardState(), KeyboardMode::FAVORITES);
     const UIView* holder = keyboard()->chrome().rightButtonHolderView();
     ASSERT_NE(holder, nullptr);

@@ -8,8 +8,7 @@ protected:
         KeyboardTestFixture::SetUp();
         store().setObjectForKey(PlistValue::arrayOfStrings(favourites), "favoritesCharacterArray");
         start();
-        sendTap(keyboard()->chrome().favoritesKey());
-        wait(0.3);
+        showFavorites();
     }
     void edit() {
         sendTap(keyboard()->chrome().favoriteEditKey());

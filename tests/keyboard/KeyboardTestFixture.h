@@ -103,6 +103,17 @@ protected:
     MyKeyboardViewController* keyboard() const { return host_->keyboard().get(); }
     UICollectionView& grid() const { return *keyboard()->characterCollectionView(); }
     void wait(double seconds) { NSRunLoop::mainRunLoop().advance(seconds); }
+    // The favourites key pressed, and its mode's change of keys done.
+    void showFavorites() {
+        sendTap(keyboard()->chrome().favoritesKey());
+        wait(0.3);
+    }
+    // The favourites shown, then their editing mode.
+    void editFavorites() {
+        showFavorites();
+        sendTap(keyboard()->chrome().favoriteEditKey());
+        wait(0);
+    }
 
     // The visible keys in index-path order, with their texts, as the keyboard tells them.
     std::vector<std::pair<NSIndexPath, std::string>> visibleKeys() const {
