@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
 #include <string>
 #include <vector>
 
@@ -38,7 +39,8 @@ TEST(ProgramFontAnswers, KeyChangesWithWhatTheAnswersDependOn) {
 TEST(ProgramFontAnswers, KeyChangesWithTheFontConfiguration) {
     const FontDescription font{"Sans", 22, false};
     const std::string key = ProgramFontAnswers::key("1.0", font, {"a"});
-    const ScopedEnvironment environment({{"FONTCONFIG_FILE", "/nonexistent/fonts.conf"}});
+    const ScopedEnvironment environment(
+        std::map<std::string, std::string>{{"FONTCONFIG_FILE", "/nonexistent/fonts.conf"}});
     EXPECT_NE(ProgramFontAnswers::key("1.0", font, {"a"}), key);
 }
 

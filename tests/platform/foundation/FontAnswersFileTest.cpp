@@ -158,6 +158,9 @@ TEST_F(FontAnswersFileTest, WritingReplacesADamagedFileAndLeavesNoTemporaryFile)
 TEST_F(FontAnswersFileTest, AFailedWriteSaysWhyAndKeepsTheOldFile) {
     const std::string path = folder_ + "/font-answers";
     std::string error;
+    EXPECT_FALSE(FontAnswersFile(std::string()).write(kKey, {}, error));
+    EXPECT_FALSE(error.empty());
+    error.clear();
     ASSERT_TRUE(FontAnswersFile(path).write(kKey, sampleAnswers(), error)) << error;
     if (::geteuid() == 0) {
         GTEST_SKIP() << "root writes into a folder without write permission";
@@ -167,8 +170,6 @@ TEST_F(FontAnswersFileTest, AFailedWriteSaysWhyAndKeepsTheOldFile) {
     EXPECT_FALSE(error.empty());
     ::chmod(folder_.c_str(), 0700);
     EXPECT_EQ(FontAnswersFile(path).read(kKey).answers, sampleAnswers());
-    EXPECT_FALSE(FontAnswersFile(std::string()).write(kKey, {}, error));
-    EXPECT_FALSE(error.empty());
 }
 
 // A text too long to keep is left out, to be measured when asked; the rest is kept.
