@@ -295,9 +295,10 @@ std::unique_ptr<WindowHost> openHost(HostSession& session, const ProgramOptions&
 // on a thread of its own, or takes their sizes from the answers kept by an earlier start;
 // the first text measured waits for it.
 void prepareKeyboardText() {
-    ProgramFontAnswers::prepare(KeyboardKeySize::keyFont()->fontDescription(),
-                                ProgramSymbolSearch::catalogueSymbols(), GLYPHBOARD_VERSION,
-                                ProgramFontAnswers::path());
+    ProgramFontAnswers::prepare(
+        KeyboardKeySize::keyFont()->fontDescription(),
+        ProgramFontAnswers::keyboardTexts(ProgramSymbolSearch::catalogueSymbols()),
+        GLYPHBOARD_VERSION, ProgramFontAnswers::path());
 }
 
 // The kept picture's key for this start in a desktop window: everything its first frame

@@ -7,6 +7,8 @@
 #include "foundation/ErrorText.h"
 #include "foundation/FrameCacheKey.h"
 #include "foundation/Localization.h"
+#include "foundation/NSBundle.h"
+#include "keyboard/StoredCatalogue.h"
 #include "program/StartFrameKey.h"
 #include "render/DrawingBackEnd.h"
 
@@ -59,6 +61,17 @@ void ProgramFontAnswers::prepare(const FontDescription& font, std::vector<std::s
             std::string error;
             file.write(fileKey, answers, error);
         });
+}
+
+std::vector<std::string> ProgramFontAnswers::keyboardTexts(
+    const std::vector<std::string>& catalogue) {
+    std::vector<std::string> texts = catalogue;
+    // The shown catalogue asks whether each of its keys can be drawn, the punctuation too; a
+    // text without an answer would have fontconfig sort every font for the family list.
+    if (const auto punctuation = StoredCatalogue::punctuationSection(NSBundle::mainBundle())) {
+        texts.insert(texts.end(), punctuation->begin(), punctuation->end());
+    }
+    return texts;
 }
 
 std::string ProgramFontAnswers::path() {

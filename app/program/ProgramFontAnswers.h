@@ -25,6 +25,10 @@ public:
     static void prepare(const FontDescription& font, std::vector<std::string> texts,
                         const std::string& version, const std::string& path);
 
+    // Every text the keyboard's catalogue asks of the fonts at start: the catalogue's fixed
+    // sections and titles, and the punctuation section of the bundle's resources.
+    static std::vector<std::string> keyboardTexts(const std::vector<std::string>& catalogue);
+
     // The file's path, or none where the person turned kept start-up files off
     // (GLYPHBOARD_NO_FRAME_CACHE) or no cache folder can be named.
     static std::string path();

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <map>
 #include <string>
 #include <vector>
@@ -42,6 +43,19 @@ TEST(ProgramFontAnswers, KeyChangesWithTheFontConfiguration) {
     const ScopedEnvironment environment(
         std::map<std::string, std::string>{{"FONTCONFIG_FILE", "/nonexistent/fonts.conf"}});
     EXPECT_NE(ProgramFontAnswers::key("1.0", font, {"a"}), key);
+}
+
+// The shown catalogue asks the fonts about the punctuation section of the resources too, so
+// its answers are kept with the rest.
+TEST(ProgramFontAnswers, KeyboardTextsHoldTheCatalogueAndThePunctuation) {
+    const std::vector<std::string> texts = ProgramFontAnswers::keyboardTexts({"\u2211", "ab"});
+    ASSERT_GE(texts.size(), 4u);
+    EXPECT_EQ(texts[0], "\u2211");
+    EXPECT_EQ(texts[1], "ab");
+    for (const char* punctuation : {"!", "\u00BF", "\u2030"}) {
+        SCOPED_TRACE(punctuation);
+        EXPECT_NE(std::find(texts.begin(), texts.end(), punctuation), texts.end());
+    }
 }
 
 // Tests and people who turn the kept start-up files off get no answers read or kept.
