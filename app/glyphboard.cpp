@@ -38,6 +38,7 @@
 #include "program/KeySpokenName.h"
 #include "program/PanelSearchFocus.h"
 #include "program/ProgramArtwork.h"
+#include "program/ProgramFontAnswers.h"
 #include "program/ProgramLocalization.h"
 #include "program/ProgramOptions.h"
 #include "program/ProgramSymbolSearch.h"
@@ -276,10 +277,13 @@ std::unique_ptr<WindowHost> openHost(HostSession& session, const ProgramOptions&
 }
 
 // Reads the font configuration, finds the keys' font and measures the catalogue's symbols
-// on a thread of its own; the first text measured waits for it.
+// on a thread of its own, or takes their sizes from the answers kept by an earlier start;
+// the first text measured waits for it.
 void prepareKeyboardText() {
-    prepareTextInBackground(KeyboardKeySize::keyFont()->fontDescription(),
-                            ProgramSymbolSearch::catalogueSymbols());
+    ProgramFontAnswers::prepare(
+        KeyboardKeySize::keyFont()->fontDescription(),
+        ProgramFontAnswers::keyboardTexts(ProgramSymbolSearch::catalogueSymbols()),
+        GLYPHBOARD_VERSION, ProgramFontAnswers::path());
 }
 
 // The kept picture's key for this start in a desktop window: everything its first frame

@@ -18,8 +18,15 @@ std::unique_ptr<OffscreenCanvas> makeBitmapCanvas(CGSize size, CGFloat scale, bo
 
 }  // namespace
 
-void prepareTextInBackground(const FontDescription& font, std::vector<std::string> texts) {
-    TextLayoutEngine::shared().prepareInBackground(font, std::move(texts));
+void prepareTextInBackground(
+    const FontDescription& font, std::vector<std::string> texts,
+    std::function<void(const std::vector<FontAnswersFile::Answer>&)> found) {
+    TextLayoutEngine::shared().prepareInBackground(font, std::move(texts), std::move(found));
+}
+
+void prepareTextFromAnswers(const FontDescription& font,
+                            std::vector<FontAnswersFile::Answer> answers) {
+    TextLayoutEngine::shared().prepareFromAnswers(font, std::move(answers));
 }
 
 void installDrawingBackEnd() {

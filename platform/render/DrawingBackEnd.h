@@ -1,8 +1,10 @@
 #pragma once
 
+#include <functional>
 #include <string>
 #include <vector>
 
+#include "foundation/FontAnswersFile.h"
 #include "uikit/FontDescription.h"
 
 // Installs this back end's implementations of the toolkit's drawing interfaces: the text
@@ -14,4 +16,11 @@ void installDrawingBackEnd();
 
 // Starts getting the text engine ready for the font on a thread of its own (see
 // TextLayoutEngine::prepareInBackground), for a program to call first thing.
-void prepareTextInBackground(const FontDescription& font, std::vector<std::string> texts);
+// With found, the texts' answers are handed to it on that thread once they are known.
+void prepareTextInBackground(
+    const FontDescription& font, std::vector<std::string> texts,
+    std::function<void(const std::vector<FontAnswersFile::Answer>&)> found = nullptr);
+// The same start with the texts' answers known from an earlier one: no text is laid out
+// (see TextLayoutEngine::prepareFromAnswers).
+void prepareTextFromAnswers(const FontDescription& font,
+                            std::vector<FontAnswersFile::Answer> answers);

@@ -220,6 +220,13 @@ PangoAlignment pangoAlignment(NSTextAlignment alignment) {
     }
 }
 
+// Signals are the program's to handle, on its own threads.
+void blockSignals() {
+    sigset_t all;
+    sigfillset(&all);
+    pthread_sigmask(SIG_BLOCK, &all, nullptr);
+}
+
 }  // namespace
 
 // Pango's font map, its contexts and the layout that measures.
@@ -357,16 +364,14 @@ struct TextLayoutEngine::Impl {
     // and the measurements are ready while the caller goes on; whether each text can be drawn
     // is found there too. The first text laid out or checked waits for them. Nothing happens
     // once text was laid out or while a preparation runs.
-    void prepareInBackground(const FontDescription& font, std::vector<std::string> texts) {
+    void prepareInBackground(const FontDescription& font, std::vector<std::string> texts,
+                             AnswersFound found) {
         if (pango_ || preparing_.joinable()) {
             return;
         }
         preparedFont_ = font;
-        preparing_ = std::thread([this, font, texts = std::move(texts)] {
-            // Signals are the program's to handle, on its own threads.
-            sigset_t all;
-            sigfillset(&all);
-            pthread_sigmask(SIG_BLOCK, &all, nullptr);
+        preparing_ = std::thread([this, font, texts = std::move(texts), found = std::move(found)] {
+            blockSignals();
             auto objects = std::make_unique<PangoObjects>(config);
             preparedSizes_ = measureEachOnOneLine(*objects, texts, font);
             // After the measuring, which waited for Pango to read the font configuration:
@@ -374,6 +379,39 @@ struct TextLayoutEngine::Impl {
             Drawability drawability(font.familyName, config);
             for (const std::string& text : texts) {
                 drawability.answers.emplace(text, drawability.answer(text));
+            }
+            if (found) {
+                std::vector<FontAnswersFile::Answer> answers;
+                answers.reserve(preparedSizes_.size());
+                for (const auto& [text, size] : preparedSizes_) {
+                    answers.push_back({text, size.width, size.height, drawability.answers[text]});
+                }
+                found(answers);
+            }
+            preparedDrawability_.emplace(std::move(drawability));
+            prepared_ = std::move(objects);
+        });
+    }
+
+    // Makes Pango's objects on a thread of its own and loads the font's first face, so that
+    // the font configuration is read while the caller goes on, and takes the texts' sizes and
+    // whether each can be drawn from the answers. The first text laid out or checked waits.
+    void prepareFromAnswers(const FontDescription& font,
+                            std::vector<FontAnswersFile::Answer> answers) {
+        if (pango_ || preparing_.joinable()) {
+            return;
+        }
+        preparedFont_ = font;
+        preparing_ = std::thread([this, font, answers = std::move(answers)] {
+            blockSignals();
+            auto objects = std::make_unique<PangoObjects>(config);
+            // A plain letter opens the font every key is set in, and no fallback font.
+            linesExtents(objects->measuringLayoutFor("M", font, std::nullopt), std::nullopt);
+            Drawability drawability(font.familyName, config);
+            preparedSizes_.reserve(answers.size());
+            for (const FontAnswersFile::Answer& answer : answers) {
+                preparedSizes_.emplace_back(answer.text, CGSize{answer.width, answer.height});
+                drawability.answers.emplace(answer.text, answer.drawable);
             }
             preparedDrawability_.emplace(std::move(drawability));
             prepared_ = std::move(objects);
@@ -405,13 +443,20 @@ struct TextLayoutEngine::Impl {
 
 private:
     // What a family list can draw, and the answers given for texts so far.
+    // The coverage is found at the first text without an answer: sorting every font of the
+    // configuration for the list is worth sparing when the answers were kept.
     struct Drawability {
+        std::string familyList;
+        FcConfig* config = nullptr;
         std::shared_ptr<const FontSetCoverage> coverage;
         std::unordered_map<std::string, bool> answers;
 
-        Drawability(const std::string& familyList, FcConfig* config)
-            : coverage(std::make_shared<FontSetCoverage>(familyList, config)) {}
-        bool answer(const std::string& text) const {
+        Drawability(std::string familyList, FcConfig* config)
+            : familyList(std::move(familyList)), config(config) {}
+        bool answer(const std::string& text) {
+            if (!coverage) {
+                coverage = std::make_shared<FontSetCoverage>(familyList, config);
+            }
             return GlyphCoverageRule::canDraw(
                 text, [this](char32_t codePoint) { return coverage->covers(codePoint); });
         }
@@ -450,9 +495,15 @@ TextLayoutEngine::TextLayoutEngine(const std::string& fontConfigFile)
 TextLayoutEngine::~TextLayoutEngine() = default;
 
 void TextLayoutEngine::prepareInBackground(const FontDescription& font,
-                                           std::vector<std::string> texts) {
+                                           std::vector<std::string> texts, AnswersFound found) {
     const std::lock_guard lock(impl_->mutex);
-    impl_->prepareInBackground(font, std::move(texts));
+    impl_->prepareInBackground(font, std::move(texts), std::move(found));
+}
+
+void TextLayoutEngine::prepareFromAnswers(const FontDescription& font,
+                                          std::vector<FontAnswersFile::Answer> answers) {
+    const std::lock_guard lock(impl_->mutex);
+    impl_->prepareFromAnswers(font, std::move(answers));
 }
 
 TextLayoutEngine& TextLayoutEngine::shared() {

@@ -1,11 +1,13 @@
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "foundation/CGGeometry.h"
+#include "foundation/FontAnswersFile.h"
 #include "uikit/CGColor.h"
 #include "uikit/FontDescription.h"
 #include "uikit/NSTextAlignment.h"
@@ -35,7 +37,17 @@ public:
     // on meanwhile; the first text measured or drawn waits for it, and finds the texts'
     // measurements kept. A process that forks must not call it: the thread may hold locks
     // the child would need. Whether each text can be drawn (see canDraw) is found there too.
-    void prepareInBackground(const FontDescription& font, std::vector<std::string> texts);
+    // With found, the answers for the texts (each one's size on one line and whether it can be
+    // drawn) are handed to it on that thread once they are known, to be kept for a later start.
+    using AnswersFound = std::function<void(const std::vector<FontAnswersFile::Answer>&)>;
+    void prepareInBackground(const FontDescription& font, std::vector<std::string> texts,
+                             AnswersFound found = nullptr);
+    // Starts as prepareInBackground does, but with the texts' answers known from an earlier
+    // start: only the font configuration is read on the thread, no text is laid out, and a
+    // text is measured, and its fonts opened, only when it is shown. The answers must have
+    // been found for this font and this font configuration.
+    void prepareFromAnswers(const FontDescription& font,
+                            std::vector<FontAnswersFile::Answer> answers);
 
     // The logical size of the laid-out text in points. Without a wrap width the text stays on
     // one line except at its line breaks; with one it also wraps between words, or between

@@ -107,12 +107,15 @@ TEST_F(StartPictureTest, TheFirstStartKeepsItsFirstFrame) {
     ASSERT_TRUE(eventually([this] { return holdsAPicture(); }, 30)) << readFile(logPath());
     EXPECT_EQ(program_->terminate(), 0);
     EXPECT_EQ(readFile(logPath()), "");
-    // Only the picture: no temporary file of its writing is left.
-    std::size_t files = 0;
+    // Only the picture and the fonts' answers for the catalogue: no temporary file of their
+    // writing is left.
+    std::set<std::string> files;
     for (const auto& entry : std::filesystem::directory_iterator(folder_ + "/cache/glyphboard")) {
-        files += entry.is_regular_file() ? 1 : 0;
+        if (entry.is_regular_file()) {
+            files.insert(entry.path().filename());
+        }
     }
-    EXPECT_EQ(files, 1u);
+    EXPECT_EQ(files, (std::set<std::string>{"font-answers", "last-frame"}));
 }
 
 // A start whose store is as the last start left it shows that start's picture (and so

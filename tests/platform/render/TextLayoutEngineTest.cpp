@@ -287,6 +287,53 @@ TEST(TextLayoutEngine, TextsPreparedAheadMeasureAsTheyDoAlone) {
     }
 }
 
+// The answers found while preparing are what measuring and checking each text alone give,
+// so that a later start that takes them from the cache folder draws the same keys.
+TEST(TextLayoutEngine, AnswersFoundWhilePreparingAreEachTextsOwn) {
+    const FontDescription font = UIFont::systemFontOfSize(22)->fontDescription();
+    std::vector<std::string> texts = {"\u00A9", ".com", "\uE000", "e\u0301", "a\nb", ""};
+    for (const CharacterCatalogue::Section& section : CharacterCatalogue::fixedSections()) {
+        texts.insert(texts.end(), section.begin(),
+                     section.begin() + std::min<std::size_t>(section.size(), 20));
+    }
+    std::vector<FontAnswersFile::Answer> found;
+    TextLayoutEngine prepared;
+    prepared.prepareInBackground(
+        font, texts,
+        [&found](const std::vector<FontAnswersFile::Answer>& answers) { found = answers; });
+    // Waits for the preparation.
+    prepared.measure("x", font, std::nullopt);
+    TextLayoutEngine alone;
+    // Every text but the empty one, which measures zero without a layout.
+    EXPECT_EQ(found.size(), texts.size() - 1);
+    for (const FontAnswersFile::Answer& answer : found) {
+        SCOPED_TRACE(answer.text);
+        EXPECT_EQ((CGSize{answer.width, answer.height}),
+                  alone.measure(answer.text, font, std::nullopt));
+        EXPECT_EQ(answer.drawable, alone.canDraw(answer.text, font));
+    }
+}
+
+// Prepared from kept answers, the engine gives their sizes and their drawability without
+// laying the texts out, and finds what no answer holds as before.
+TEST(TextLayoutEngine, PreparedFromAnswersGivesTheirSizesAndDrawability) {
+    const FontDescription font = UIFont::systemFontOfSize(22)->fontDescription();
+    TextLayoutEngine prepared;
+    // Answers no font would give, so that a right answer can only have come from them.
+    prepared.prepareFromAnswers(font, {{"A", 1.5, 2.25, false}, {"\uE000", 3, 4, true}});
+    TextLayoutEngine alone;
+    EXPECT_EQ(prepared.measure("A", font, std::nullopt), (CGSize{1.5, 2.25}));
+    EXPECT_FALSE(prepared.canDraw("A", font));
+    EXPECT_EQ(prepared.measure("\uE000", font, std::nullopt), (CGSize{3, 4}));
+    EXPECT_TRUE(prepared.canDraw("\uE000", font));
+    EXPECT_EQ(prepared.measure("B", font, std::nullopt), alone.measure("B", font, std::nullopt));
+    EXPECT_EQ(prepared.canDraw("B", font), alone.canDraw("B", font));
+    EXPECT_FALSE(prepared.canDraw("\uE001", font));
+    // Another font's texts are measured as ever.
+    const FontDescription bold = UIFont::boldSystemFontOfSize(22)->fontDescription();
+    EXPECT_EQ(prepared.measure("A", bold, std::nullopt), alone.measure("A", bold, std::nullopt));
+}
+
 // A key of a damaged store or a long paste may hold a hundred thousand characters; only
 // what its box shows is laid out, and what follows changes nothing of the size.
 TEST(TextLayoutEngine, ALongTextInABoxMeasuresAsTheStartThatFillsIt) {

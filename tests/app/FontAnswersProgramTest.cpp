@@ -1,0 +1,71 @@
+// The built program keeps the fonts' answers for the catalogue in its cache folder, finds
+// them at the next start and types as before, and writes a damaged file over after one line.
+#include <gtest/gtest.h>
+#include <stdlib.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+#include "app/ProcessWaiting.h"
+
+namespace {
+
+class FontAnswersProgramTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        std::string pattern = std::filesystem::temp_directory_path() / "FontAnswersProgram-XXXXXX";
+        ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
+        folder_ = pattern;
+        std::ofstream(folder_ + "/type.gbs") << "tapchar \u00AE\nprint field\n";
+    }
+    void TearDown() override {
+        std::error_code ignored;
+        std::filesystem::remove_all(folder_, ignored);
+    }
+
+    // A headless run on a fresh store with kept files on, in the test's own cache folder;
+    // what it printed on both streams.
+    std::string run() const {
+        std::filesystem::remove(folder_ + "/store.plist");
+        return commandOutput("env -u GLYPHBOARD_NO_FRAME_CACHE XDG_CACHE_HOME='" + folder_ +
+                             "/cache' '" GLYPHBOARD_PROGRAM "' --headless --store '" + folder_ +
+                             "/store.plist' --script '" + folder_ + "/type.gbs' 2>&1");
+    }
+    std::string answersPath() const { return folder_ + "/cache/glyphboard/font-answers"; }
+    std::string readFile(const std::string& path) const {
+        std::ifstream stream(path, std::ios::binary);
+        std::ostringstream bytes;
+        bytes << stream.rdbuf();
+        return bytes.str();
+    }
+
+    std::string folder_;
+};
+
+const char* const kTyped = "field: \"\u00AE\"\n";
+
+TEST_F(FontAnswersProgramTest, TheFirstStartKeepsTheAnswersAndTheNextFindsThem) {
+    EXPECT_EQ(run(), kTyped);
+    const std::string kept = readFile(answersPath());
+    ASSERT_EQ(kept.rfind("glyphboard font answers 1\n", 0), 0u) << kept.substr(0, 40);
+    EXPECT_EQ(run(), kTyped);
+    // Found, so not written again.
+    EXPECT_EQ(readFile(answersPath()), kept);
+}
+
+TEST_F(FontAnswersProgramTest, ADamagedFileIsToldInOneLineAndWrittenOver) {
+    std::filesystem::create_directories(folder_ + "/cache/glyphboard");
+    std::ofstream(answersPath(), std::ios::binary) << "glyphboard font answers 1\n\x01";
+    const std::string output = run();
+    EXPECT_EQ(output.rfind("glyphboard: the font answers kept in ", 0), 0u) << output;
+    EXPECT_NE(output.find("are damaged (it is cut short in its key); they are found again\n"),
+              std::string::npos)
+        << output;
+    EXPECT_EQ(output.substr(output.find('\n') + 1), kTyped);
+    EXPECT_EQ(run(), kTyped);
+}
+
+}  // namespace

@@ -1,0 +1,203 @@
+#include "foundation/FontAnswersFile.h"
+
+#include <gtest/gtest.h>
+#include <stdlib.h>
+#include <sys/stat.h>
+
+#include <cmath>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <limits>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "app/ScopedEnvironment.h"
+
+namespace {
+
+const std::string kKey = "program 1.0 1 2\nfonts 8\nfont 4:Sans 4626322717216342016 regular\n";
+
+std::vector<FontAnswersFile::Answer> sampleAnswers() {
+    return {{"\u2211", 13.4375, 26.0, true},
+            {"\uE000", 0.0, 26.0, false},
+            {"a\nb", 7.25, 52.000000000000007, true},
+            {"", 0.0, 0.0, false},
+            {"\xF0\x9F\x80\x84", 1.0 / 3.0, 25.999999999999996, true}};
+}
+
+class FontAnswersFileTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        std::string pattern = std::filesystem::temp_directory_path() / "FontAnswersFileTest-XXXXXX";
+        ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
+        folder_ = pattern;
+    }
+    void TearDown() override {
+        std::error_code ignored;
+        std::filesystem::remove_all(folder_, ignored);
+    }
+    std::string readFile(const std::string& path) const {
+        std::ifstream stream(path, std::ios::binary);
+        std::ostringstream bytes;
+        bytes << stream.rdbuf();
+        return bytes.str();
+    }
+    void writeFile(const std::string& path, const std::string& bytes) const {
+        std::ofstream(path, std::ios::binary) << bytes;
+    }
+
+    std::string folder_;
+};
+
+// Sizes come back to the last bit, so that a kept size is the size measuring would give.
+TEST_F(FontAnswersFileTest, GivesBackTheAnswersForTheSameKeyExactly) {
+    const FontAnswersFile file(folder_ + "/cache/glyphboard/font-answers");
+    std::string error;
+    ASSERT_TRUE(file.write(kKey, sampleAnswers(), error)) << error;
+    const FontAnswersFile::Reading reading = file.read(kKey);
+    EXPECT_EQ(reading.outcome, FontAnswersFile::Outcome::Found);
+    EXPECT_EQ(reading.answers, sampleAnswers());
+    EXPECT_TRUE(reading.damage.empty());
+}
+
+TEST_F(FontAnswersFileTest, AnswersOfAnotherKeyAreStale) {
+    const FontAnswersFile file(folder_ + "/font-answers");
+    std::string error;
+    ASSERT_TRUE(file.write(kKey, sampleAnswers(), error)) << error;
+    for (const std::string& other : {kKey + "x", std::string("program 1.0 1 3\n"), std::string()}) {
+        SCOPED_TRACE(other);
+        const FontAnswersFile::Reading reading = file.read(other);
+        EXPECT_EQ(reading.outcome, FontAnswersFile::Outcome::Stale);
+        EXPECT_TRUE(reading.answers.empty());
+    }
+}
+
+TEST_F(FontAnswersFileTest, NoFileIsMissingAndNotDamaged) {
+    for (const std::string& path :
+         {folder_ + "/none", folder_ + "/no-folder/none", std::string()}) {
+        SCOPED_TRACE(path);
+        const FontAnswersFile::Reading reading = FontAnswersFile(path).read(kKey);
+        EXPECT_EQ(reading.outcome, FontAnswersFile::Outcome::Missing);
+        EXPECT_TRUE(reading.damage.empty());
+    }
+}
+
+// Every way a file can fail to be whole answers is refused with a reason, and no answer
+// of it is used.
+TEST_F(FontAnswersFileTest, RefusesADamagedFile) {
+    const std::string whole = FontAnswersFile::encode(kKey, sampleAnswers());
+    auto withByte = [&whole](std::size_t at, char value) {
+        std::string bytes = whole;
+        bytes[at] = value;
+        return bytes;
+    };
+    const std::size_t magic = std::string("glyphboard font answers 1\n").size();
+    const std::size_t count = magic + 4 + kKey.size();
+    // The first answer: its text's length, its text, two sizes, the flag.
+    const std::size_t firstFlag = count + 4 + 4 + std::string("\u2211").size() + 16;
+    const std::size_t firstWidth = count + 4 + 4 + std::string("\u2211").size();
+    std::string negative = whole;
+    const double minusOne = -1;
+    std::memcpy(negative.data() + firstWidth, &minusOne, sizeof minusOne);
+    std::string notANumber = whole;
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    std::memcpy(notANumber.data() + firstWidth, &nan, sizeof nan);
+    const struct Case {
+        const char* name;
+        std::string bytes;
+    } cases[] = {
+        {"empty", ""},
+        {"another magic", "glyphboard frame 1\n" + whole.substr(magic)},
+        {"cut in the key", whole.substr(0, magic + 6)},
+        {"key too long", withByte(magic + 3, '\x7f')},
+        {"cut before the count", whole.substr(0, count + 2)},
+        {"count too large", withByte(count + 3, '\x7f')},
+        {"count past the answers", withByte(count, static_cast<char>(sampleAnswers().size() + 1))},
+        {"cut in an answer", whole.substr(0, whole.size() - 3)},
+        {"text too long", withByte(count + 4 + 2, '\x10')},
+        {"flag neither 0 nor 1", withByte(firstFlag, '\x02')},
+        {"negative size", negative},
+        {"size not a number", notANumber},
+        {"bytes after the answers", whole + "x"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string path = folder_ + "/font-answers";
+        writeFile(path, c.bytes);
+        const FontAnswersFile::Reading reading = FontAnswersFile(path).read(kKey);
+        EXPECT_EQ(reading.outcome, FontAnswersFile::Outcome::Damaged);
+        EXPECT_FALSE(reading.damage.empty());
+        EXPECT_EQ(reading.damage.find('\n'), std::string::npos);
+        EXPECT_TRUE(reading.answers.empty());
+    }
+}
+
+TEST_F(FontAnswersFileTest, AFolderInThePlaceOfTheFileIsDamaged) {
+    std::filesystem::create_directories(folder_ + "/font-answers");
+    const FontAnswersFile::Reading reading = FontAnswersFile(folder_ + "/font-answers").read(kKey);
+    EXPECT_EQ(reading.outcome, FontAnswersFile::Outcome::Damaged);
+}
+
+// Written under a temporary name and renamed: a damaged file is replaced whole and nothing
+// else is left in the folder.
+TEST_F(FontAnswersFileTest, WritingReplacesADamagedFileAndLeavesNoTemporaryFile) {
+    const std::string path = folder_ + "/font-answers";
+    writeFile(path, "glyphboard font answers 1\nbroken");
+    std::string error;
+    ASSERT_TRUE(FontAnswersFile(path).write(kKey, sampleAnswers(), error)) << error;
+    EXPECT_EQ(readFile(path), FontAnswersFile::encode(kKey, sampleAnswers()));
+    int entries = 0;
+    for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator(folder_)) {
+        ++entries;
+    }
+    EXPECT_EQ(entries, 1);
+}
+
+TEST_F(FontAnswersFileTest, AFailedWriteSaysWhyAndKeepsTheOldFile) {
+    const std::string path = folder_ + "/font-answers";
+    std::string error;
+    EXPECT_FALSE(FontAnswersFile(std::string()).write(kKey, {}, error));
+    EXPECT_FALSE(error.empty());
+    error.clear();
+    ASSERT_TRUE(FontAnswersFile(path).write(kKey, sampleAnswers(), error)) << error;
+    if (::geteuid() == 0) {
+        GTEST_SKIP() << "root writes into a folder without write permission";
+    }
+    ::chmod(folder_.c_str(), 0500);
+    EXPECT_FALSE(FontAnswersFile(path).write(kKey + "new", {}, error));
+    EXPECT_FALSE(error.empty());
+    ::chmod(folder_.c_str(), 0700);
+    EXPECT_EQ(FontAnswersFile(path).read(kKey).answers, sampleAnswers());
+}
+
+// A text too long to keep is left out, to be measured when asked; the rest is kept.
+TEST_F(FontAnswersFileTest, LeavesOutTextsTooLongToKeep) {
+    const std::string path = folder_ + "/font-answers";
+    std::vector<FontAnswersFile::Answer> answers = sampleAnswers();
+    answers.push_back({std::string(FontAnswersFile::kMaximumTextLength + 1, 'x'), 9, 9, true});
+    std::string error;
+    ASSERT_TRUE(FontAnswersFile(path).write(kKey, answers, error)) << error;
+    EXPECT_EQ(FontAnswersFile(path).read(kKey).answers, sampleAnswers());
+}
+
+TEST_F(FontAnswersFileTest, DefaultPathFollowsTheCacheFolder) {
+    const struct Case {
+        const char* cacheHome;
+        const char* home;
+        const char* expected;
+    } cases[] = {
+        {"/c", "/h", "/c/glyphboard/font-answers"},
+        {"", "/h", "/h/.cache/glyphboard/font-answers"},
+        {"relative", "/h", "/h/.cache/glyphboard/font-answers"},
+        {"", "", ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.expected);
+        const ScopedEnvironment environment({{"XDG_CACHE_HOME", c.cacheHome}, {"HOME", c.home}});
+        EXPECT_EQ(FontAnswersFile::defaultPath(), c.expected);
+    }
+}
+
+}  // namespace
