@@ -484,6 +484,8 @@ int runWindow(const ProgramOptions& options, InstanceSocket* instance) {
             [&host](InstanceSocket::Request request) { return answerStart(*host, request); });
         waitSource = WaitSourceServer::joined(waitSource, instance->waitSource());
     }
+    // The typer reads a changed keymap while the panel waits, not when a key is clicked.
+    waitSource = WaitSourceServer::joined(waitSource, typing.waitSource());
     if (waitSource.prepare) {
         host->setWaitSource(waitSource);
     }
