@@ -82,6 +82,7 @@ private:
     void scheduleIdleReset();
     void scheduleReadAhead();
     void readAhead();
+    void confirmSent();
     void resetKeycodes();
     void report(const std::string& reason);
     bool remap(const std::vector<TypingKeyboard::Remap>& remaps);
@@ -93,6 +94,8 @@ private:
     std::set<std::string> reported_;
     std::uint64_t keymapChanges_ = 0;
     std::int64_t lastTyped_ = 0;
+    // Keys were sent that the server has not been seen to take yet.
+    bool unconfirmed_ = false;
     // Declared last, so that they go first: their work calls this typer.
     ScheduledWork typingWork_;
     ScheduledWork idleWork_;

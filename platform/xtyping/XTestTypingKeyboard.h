@@ -30,6 +30,7 @@ public:
     void restoreModifiers() override;
     bool sendKey(const KeyStroke& stroke) override;
     bool flush() override;
+    bool confirm() override;
 
 private:
     struct Impl;
