@@ -79,7 +79,6 @@ void KeyTyper::scheduleReadAhead() {
 }
 
 void KeyTyper::readAhead() {
-    confirmSent();
     if (keyboard_->keymapChanged()) {
         pool_.setKeymap(keyboard_->uniformKeycodes());
     }
@@ -129,10 +128,6 @@ void KeyTyper::typePending() {
     if (!keyboard_->flush() || !sent) {
         report("the X server refused a key event (XTEST)");
     }
-    // Whether the server took them is asked once they had their time: the round trip would
-    // otherwise hold the program while the application reads them.
-    unconfirmed_ = true;
-    scheduleReadAhead();
     if (!pending_.empty()) {
         if (const auto next = pool_.nextRemapTime()) {
             scheduleTyping(*next);
@@ -158,14 +153,7 @@ void KeyTyper::scheduleIdleReset() {
     });
 }
 
-void KeyTyper::confirmSent() {
-    if (std::exchange(unconfirmed_, false) && !keyboard_->confirm()) {
-        report("the X server refused a key event (XTEST)");
-    }
-}
-
 void KeyTyper::resetKeycodes() {
-    confirmSent();
     if (keyboard_->keymapChanged()) {
         pool_.setKeymap(keyboard_->uniformKeycodes());
     }
@@ -183,8 +171,7 @@ void KeyTyper::resetKeycodes() {
     for (const auto& [keycode, keysym] : remaps) {
         pool_.didRemap(keycode, keysym);
     }
-    // Nothing waits for the keymap as it was; the keys before it were confirmed above.
-    keyboard_->confirm();
+    keyboard_->flush();
 }
 
 void KeyTyper::finish() {
@@ -193,7 +180,6 @@ void KeyTyper::finish() {
     readAheadWork_.cancel();
     pending_.clear();
     resetKeycodes();
-    confirmSent();
 }
 
 bool KeyTyper::remap(const std::vector<TypingKeyboard::Remap>& remaps) {

@@ -82,7 +82,6 @@ private:
     void scheduleIdleReset();
     void scheduleReadAhead();
     void readAhead();
-    void confirmSent();
     void resetKeycodes();
     void report(const std::string& reason);
     bool remap(const std::vector<TypingKeyboard::Remap>& remaps);
@@ -94,8 +93,6 @@ private:
     std::set<std::string> reported_;
     std::uint64_t keymapChanges_ = 0;
     std::int64_t lastTyped_ = 0;
-    // Keys were sent that the server has not been seen to take yet.
-    bool unconfirmed_ = false;
     // Declared last, so that they go first: their work calls this typer.
     ScheduledWork typingWork_;
     ScheduledWork idleWork_;

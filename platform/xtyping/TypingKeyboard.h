@@ -60,11 +60,9 @@ public:
     virtual void restoreModifiers() = 0;
     // Sends a press and a release of the key, back to back; false when the server refused.
     virtual bool sendKey(const KeyStroke& stroke) = 0;
-    // Sends what was queued, waiting for the server only where the next keys would depend on
-    // its answer (the modifiers were changed around the keys); false when the server refused
-    // something already.
+    // Sends what was queued and waits until the server has handled it; false when the
+    // server refused some of it. The wait also leaves the server and the application that
+    // reads the keys to themselves, rather than have the program's next work (drawing the
+    // key's feedback) compete with them.
     virtual bool flush() = 0;
-    // Waits until the server has handled everything sent; false when it refused some of it
-    // since this was last asked.
-    virtual bool confirm() { return true; }
 };

@@ -351,8 +351,6 @@ struct XTestTypingKeyboard::Impl {
     // holds is unsure (an append or a change was refused).
     std::size_t appended = 0;
     bool recordStale = false;
-    // Whether clearModifiers() changed the modifiers for the keys being sent.
-    bool modifiersChanged = false;
     // The keyboard's state, read once and then kept up to date by the server's notices of
     // its changes, so that a key needs no round trip to learn it.
     XkbStateRec known{};
@@ -558,7 +556,6 @@ bool XTestTypingKeyboard::clearModifiers() {
     // Nothing held, locked or latched: the state stays as it was read, and the keys go
     // without another round trip.
     const bool changed = !held.empty() || state.locked_mods != 0 || state.latched_mods != 0;
-    impl_->modifiersChanged = changed;
     // The server drops a release from XTEST of a key that XTEST did not press (one held on a
     // physical keyboard): such a key is still down, and is not pressed again afterwards.
     if (!held.empty()) {
@@ -662,19 +659,8 @@ bool XTestTypingKeyboard::sendKey(const KeyStroke& stroke) {
 }
 
 bool XTestTypingKeyboard::flush() {
-    // Modifiers changed around the keys change the state that the next keys are planned on:
-    // their notices are waited for, so that they are taken before the next keys. Otherwise
-    // the keys go without a round trip, which confirm() makes later.
-    if (std::exchange(impl_->modifiersChanged, false)) {
-        return confirm();
-    }
-    XFlush(impl_->display);
-    return !watchedError;
-}
-
-bool XTestTypingKeyboard::confirm() {
-    // A refusal (of a remap, say) leaves the keymap and the record unknown: both are read
-    // again.
+    // The keys go out before the round trip that waits for them. A refusal (of a remap, say)
+    // leaves the keymap and the record unknown: both are read again.
     const bool done = syncedWithoutError(impl_->display);
     if (!done) {
         impl_->changed = true;

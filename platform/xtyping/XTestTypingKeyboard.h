@@ -30,7 +30,6 @@ public:
     void restoreModifiers() override;
     bool sendKey(const KeyStroke& stroke) override;
     bool flush() override;
-    bool confirm() override;
 
 private:
     struct Impl;

@@ -34,9 +34,6 @@ struct FakeServer {
     int readsAhead = 0;
     bool refuseRemaps = false;
     bool refuseKeys = false;
-    // Keys that the server refuses after the flush, found when it is asked.
-    bool refuseLater = false;
-    int confirmations = 0;
     // A modifier that the keyboard cannot take away (held on a physical keyboard); the
     // strokes reckon with it once clearing found it.
     bool stuckModifier = false;
@@ -116,10 +113,6 @@ public:
         return true;
     }
     bool flush() override { return !server_->refuseKeys; }
-    bool confirm() override {
-        ++server_->confirmations;
-        return !server_->refuseLater;
-    }
 
 private:
     std::shared_ptr<FakeServer> server_;
@@ -395,28 +388,6 @@ TEST_F(KeyTyperTest, KeysTheServerRefusedAreToldOnce) {
     typer_->typeText("\u03B1");
     ASSERT_EQ(reports_.size(), 1u);
     EXPECT_NE(reports_[0].find("refused a key event"), std::string::npos);
-}
-
-// The round trip that finds whether the server took the keys waits until the application
-// had its time to read them, and is made once for keys sent close together.
-TEST_F(KeyTyperTest, AsksWhetherTheServerTookTheKeysOnceTheyHadTheirTimeAndTellsARefusalOnce) {
-    NSRunLoop& runLoop = NSRunLoop::mainRunLoop();
-    runLoop.advance(0);
-    server_->refuseLater = true;
-    typer_->typeText("c");
-    typer_->typeText("o");
-    EXPECT_EQ(server_->confirmations, 0);
-    EXPECT_TRUE(reports_.empty());
-    runLoop.advance(static_cast<double>(KeyTyper::kReadAheadDelay) / 1e9);
-    EXPECT_EQ(server_->confirmations, 1);
-    ASSERT_EQ(reports_.size(), 1u);
-    EXPECT_NE(reports_[0].find("refused a key event"), std::string::npos);
-    runLoop.advance(1);
-    EXPECT_EQ(server_->confirmations, 1) << "nothing was sent since";
-    typer_->typeText("m");
-    typer_.reset();
-    EXPECT_EQ(server_->confirmations, 2) << "keys sent right before the end";
-    EXPECT_EQ(reports_.size(), 1u);
 }
 
 TEST_F(KeyTyperTest, DestroyedWhileTextWaitsTypesNothingMoreAndLeavesNoWork) {
