@@ -351,6 +351,8 @@ struct XTestTypingKeyboard::Impl {
     // holds is unsure (an append or a change was refused).
     std::size_t appended = 0;
     bool recordStale = false;
+    // Keycodes lent since the last keys, to be appended to the record once they went.
+    std::map<Keycode, Keysym> unrecorded;
     // The keyboard's state, read once and then kept up to date by the server's notices of
     // its changes, so that a key needs no round trip to learn it.
     XkbStateRec known{};
@@ -600,8 +602,9 @@ bool XTestTypingKeyboard::remap(const std::vector<Remap>& remaps) {
     const ErrorWatch watch(impl_->display);
     // Lending a keycode, the common case while typing, only adds entries to the record, which
     // needs neither its reading nor a grab: the server appends them whole, whatever another
-    // panel does meanwhile. Giving keycodes back, or a record grown long or found unsure,
-    // writes it anew under a grab.
+    // panel does meanwhile. They are appended after the keys, which therefore go first to
+    // the application. Giving keycodes back, or a record grown long or found unsure, writes
+    // it anew under a grab.
     const bool lendsOnly = std::none_of(remaps.begin(), remaps.end(), [](const Remap& remap) {
         return remap.second == SpareKeycodePool::kNoSymbol;
     });
@@ -610,12 +613,11 @@ bool XTestTypingKeyboard::remap(const std::vector<Remap>& remaps) {
         for (const auto& [keycode, keysym] : remaps) {
             lending[keycode] = keysym;
         }
-        impl_->record->append(lending);
-        impl_->appended += lending.size();
         const bool done = impl_->changeKeys(remaps);
         if (done) {
             for (const auto& [keycode, keysym] : lending) {
                 impl_->lent[keycode] = keysym;
+                impl_->unrecorded[keycode] = keysym;
             }
         } else {
             impl_->recordStale = true;
@@ -624,6 +626,8 @@ bool XTestTypingKeyboard::remap(const std::vector<Remap>& remaps) {
     }
     impl_->recordStale = false;
     impl_->appended = 0;
+    // The whole record written takes in what waited to be appended.
+    impl_->unrecorded.clear();
     bool done = false;
     // The record changes with the keymap, under one grab of the server.
     impl_->record->update([this, &remaps, &done](LentKeycodeRecord& record) {
@@ -659,6 +663,12 @@ bool XTestTypingKeyboard::sendKey(const KeyStroke& stroke) {
 }
 
 bool XTestTypingKeyboard::flush() {
+    if (!impl_->unrecorded.empty()) {
+        const ErrorWatch watch(impl_->display);
+        impl_->record->append(impl_->unrecorded);
+        impl_->appended += impl_->unrecorded.size();
+        impl_->unrecorded.clear();
+    }
     // The keys go out before the round trip that waits for them. A refusal (of a remap, say)
     // leaves the keymap and the record unknown: both are read again.
     const bool done = syncedWithoutError(impl_->display);
