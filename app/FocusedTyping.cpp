@@ -1,5 +1,6 @@
 #include "FocusedTyping.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cstdint>
 #include <cstdlib>
@@ -121,6 +122,27 @@ void FocusedTyping::open(std::optional<TypingMethod> asked) {
     } else if (method == TypingMethod::VirtualKeyboard) {
         virtualKeys = openVirtualKeyboardTyper();
     }
+}
+
+WaitSourceServer::Source FocusedTyping::waitSource() {
+    if (!keys) {
+        return {};
+    }
+    KeyTyper* typer = keys.get();
+    return {[typer](std::vector<pollfd>& descriptors) {
+                if (typer->noticeDescriptor() >= 0) {
+                    descriptors.push_back({typer->noticeDescriptor(), POLLIN, 0});
+                }
+                return typer->hasReadNotices() ? 0 : -1;
+            },
+            [typer](const std::vector<pollfd>& descriptors) {
+                const bool ready =
+                    std::any_of(descriptors.begin(), descriptors.end(),
+                                [](const pollfd& polled) { return polled.revents != 0; });
+                if (ready || typer->hasReadNotices()) {
+                    typer->takeNotices();
+                }
+            }};
 }
 
 void FocusedTyping::typeText(const std::string& text) {

@@ -8,6 +8,7 @@
 #include "ibustyping/IBusTypingEngine.h"
 #include "program/TypingMethodChoice.h"
 #include "vktyping/VirtualKeyboardTyper.h"
+#include "window/WaitSourceServer.h"
 #include "xtyping/KeyTyper.h"
 
 // The focused target's typer, whichever way it reaches the application: key events through
@@ -24,6 +25,9 @@ struct FocusedTyping {
     // window to type into its field.
     void open(std::optional<TypingMethod> asked);
     bool isOpen() const { return keys || inputMethod || virtualKeys; }
+    // What the window's frame loop serves for the typer: the X server's notices of keymap
+    // and keyboard state changes, read ahead of the next key; none for the other methods.
+    WaitSourceServer::Source waitSource();
     void typeText(const std::string& text);
     void deleteBackward();
     // The program ends: the spare keycodes are given back once the application that got the

@@ -432,6 +432,8 @@ int runWindow(const ProgramOptions& options, InstanceSocket* instance) {
         });
         waitSource = WaitSourceServer::joined(waitSource, instance->waitSource());
     }
+    // The typer reads a changed keymap while the panel waits, not when a key is clicked.
+    waitSource = WaitSourceServer::joined(waitSource, typing.waitSource());
     if (waitSource.prepare) {
         host->setWaitSource(waitSource);
     }

@@ -1,5 +1,6 @@
 #include "xtyping/KeyTyper.h"
 
+#include <algorithm>
 #include <utility>
 #include <vector>
 
@@ -7,7 +8,11 @@
 #include "foundation/TextKeysyms.h"
 
 KeyTyper::KeyTyper(std::unique_ptr<TypingKeyboard> keyboard, Reporter reporter)
-    : keyboard_(std::move(keyboard)), reporter_(std::move(reporter)) {}
+    : keyboard_(std::move(keyboard)), reporter_(std::move(reporter)) {
+    // The first key needs the keymap as much as any: it is read at the run loop's first
+    // turn rather than now, so that it does not hold the program's start back.
+    readAheadWork_ = NSRunLoop::mainRunLoop().scheduleOwnedAfter(0, [this] { readAhead(); });
+}
 
 KeyTyper::~KeyTyper() {
     finish();
@@ -61,11 +66,32 @@ KeyTyper::Batch KeyTyper::planBatch(std::int64_t now) {
     return batch;
 }
 
+void KeyTyper::takeNotices() {
+    if (keyboard_->takeNotices()) {
+        scheduleReadAhead();
+    }
+}
+
+void KeyTyper::scheduleReadAhead() {
+    NSRunLoop& runLoop = NSRunLoop::mainRunLoop();
+    const std::int64_t at = std::max(runLoop.nowNanoseconds(), lastTyped_ + kReadAheadDelay);
+    readAheadWork_ = runLoop.scheduleOwnedAt(at, [this] { readAhead(); });
+}
+
+void KeyTyper::readAhead() {
+    if (keyboard_->keymapChanged()) {
+        pool_.setKeymap(keyboard_->uniformKeycodes());
+    }
+    keyboard_->readAhead();
+}
+
 void KeyTyper::typePending() {
+    // Where the notices of a change came too late to be read ahead, the keys wait for it.
     if (keyboard_->keymapChanged()) {
         pool_.setKeymap(keyboard_->uniformKeycodes());
     }
     const std::int64_t now = NSRunLoop::mainRunLoop().nowNanoseconds();
+    lastTyped_ = now;
     bool sent = true;
     // A second plan is needed only when a modifier stays in effect that the first did not
     // reckon with; then every character goes on a spare keycode.
@@ -151,6 +177,7 @@ void KeyTyper::resetKeycodes() {
 void KeyTyper::finish() {
     typingWork_.cancel();
     idleWork_.cancel();
+    readAheadWork_.cancel();
     pending_.clear();
     resetKeycodes();
 }

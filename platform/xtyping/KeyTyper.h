@@ -29,6 +29,10 @@ public:
     using Reporter = std::function<void(const std::string& reason)>;
 
     static constexpr std::int64_t kIdleDelay = 10'000'000'000;
+    // How long after the last keys a changed keymap is read again ahead of the next key: the
+    // application that received them reads the new keymap then, and reading it at the same
+    // time would hold that application back on a busy machine.
+    static constexpr std::int64_t kReadAheadDelay = 20'000'000;
 
     KeyTyper(std::unique_ptr<TypingKeyboard> keyboard, Reporter reporter);
     ~KeyTyper();
@@ -46,6 +50,14 @@ public:
     std::int64_t settledTime() const { return pool_.settledTime(); }
     // Drops what waits and sets every spare keycode back to no keysym.
     void finish();
+
+    // The keyboard's notices of changes, served by the program's wait: the descriptor they
+    // arrive on, whether some were read off it already, and taking them. A change they tell
+    // of is read ahead of the next key, on the main run loop (kReadAheadDelay after the last
+    // keys at the soonest); a key that comes first reads it itself.
+    int noticeDescriptor() const { return keyboard_->noticeDescriptor(); }
+    bool hasReadNotices() const { return keyboard_->hasReadNotices(); }
+    void takeNotices();
 
     const SpareKeycodePool& pool() const { return pool_; }
     // How many keymap changes were asked of the server so far, those that set keycodes back
@@ -68,6 +80,8 @@ private:
     void dropTaken(std::size_t taken);
     void scheduleTyping(std::int64_t at);
     void scheduleIdleReset();
+    void scheduleReadAhead();
+    void readAhead();
     void resetKeycodes();
     void report(const std::string& reason);
     bool remap(const std::vector<TypingKeyboard::Remap>& remaps);
@@ -78,7 +92,9 @@ private:
     std::deque<Keysym> pending_;
     std::set<std::string> reported_;
     std::uint64_t keymapChanges_ = 0;
+    std::int64_t lastTyped_ = 0;
     // Declared last, so that they go first: their work calls this typer.
     ScheduledWork typingWork_;
     ScheduledWork idleWork_;
+    ScheduledWork readAheadWork_;
 };

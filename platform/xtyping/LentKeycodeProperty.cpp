@@ -46,6 +46,22 @@ void LentKeycodeProperty::update(const std::function<void(LentKeycodeRecord&)>& 
     XFlush(display_);
 }
 
+void LentKeycodeProperty::append(
+    const std::map<LentKeycodeRecord::Keycode, LentKeycodeRecord::Keysym>& lent) {
+    std::vector<unsigned long> items;
+    for (const auto& [keycode, keysym] : lent) {
+        items.insert(items.end(), {owner_, keycode, keysym});
+    }
+    if (items.empty()) {
+        return;
+    }
+    // The server appends the items in one piece, between any two other requests; a
+    // property of another type refuses them, which the typer finds at its next round trip.
+    XChangeProperty(display_, root_, atom_, XA_CARDINAL, 32, PropModeAppend,
+                    reinterpret_cast<const unsigned char*>(items.data()),
+                    static_cast<int>(items.size()));
+}
+
 bool LentKeycodeProperty::ownerExists(Owner owner) const {
     // A window that is gone answers with an error, which is noted here and not reported.
     ownerCheckFailed = false;

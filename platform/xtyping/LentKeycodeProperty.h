@@ -1,6 +1,7 @@
 #pragma once
 
 #include <functional>
+#include <map>
 
 #include "xtyping/LentKeycodeRecord.h"
 
@@ -29,6 +30,10 @@ public:
     // change it records), and writes it back, all under a grab of the server, so that two
     // panels that change it at once do not lose each other's entries.
     void update(const std::function<void(LentKeycodeRecord&)>& change);
+
+    // Adds entries for this panel's newly lent keycodes to the end of the record, without
+    // reading it: an entry for a keycode stands in for any of the same owner before it.
+    void append(const std::map<LentKeycodeRecord::Keycode, LentKeycodeRecord::Keysym>& lent);
 
     // Whether the window stands for a running panel.
     bool ownerExists(Owner owner) const;

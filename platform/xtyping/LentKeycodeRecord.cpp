@@ -9,6 +9,11 @@ LentKeycodeRecord LentKeycodeRecord::fromValues(const std::vector<std::uint32_t>
         const Entry entry{values[index], values[index + 1], values[index + 2]};
         if (entry.owner != 0 && entry.keycode >= kMinKeycode && entry.keycode <= kMaxKeycode &&
             entry.keysym != SpareKeycodePool::kNoSymbol) {
+            // A later entry of the same owner for the same keycode was appended after this
+            // one, and stands in for it.
+            std::erase_if(record.entries_, [&entry](const Entry& earlier) {
+                return earlier.owner == entry.owner && earlier.keycode == entry.keycode;
+            });
             record.entries_.push_back(entry);
         }
     }

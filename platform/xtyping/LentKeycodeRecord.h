@@ -33,7 +33,9 @@ public:
     static constexpr Keycode kMaxKeycode = 255;
 
     // Reads the stored numbers. Anyone may write them, so what cannot be an entry (a keycode
-    // out of range, no keysym, no owner, a last triple cut short) is left out.
+    // out of range, no keysym, no owner, a last triple cut short) is left out. A panel
+    // appends the keycodes it lends anew, so an owner's later entry for a keycode replaces
+    // its earlier one.
     static LentKeycodeRecord fromValues(const std::vector<std::uint32_t>& values);
     std::vector<std::uint32_t> values() const;
 

@@ -26,6 +26,18 @@ public:
     // Whether the keymap changed since this was last asked (the user changed the layout,
     // or a remap took effect); true the first time.
     virtual bool keymapChanged() = 0;
+    // The descriptor that the server's notices of changes to the keymap and the keyboard's
+    // state arrive on, for the program's wait; -1 when there is none.
+    virtual int noticeDescriptor() const { return -1; }
+    // Whether notices were read off the descriptor already and wait to be taken, which a
+    // wait on it would not see.
+    virtual bool hasReadNotices() const { return false; }
+    // Takes the notices that came, without waiting for any: whether something changed that
+    // readAhead() has yet to read.
+    virtual bool takeNotices() { return false; }
+    // Reads now what the next keys need of the keymap and of the keyboard's state, so that
+    // a key later waits for no reply of the server.
+    virtual void readAhead() {}
     // Each keycode that carries no keysym (kNoSymbol) or one keysym only, in any columns.
     virtual std::vector<Remap> uniformKeycodes() = 0;
     // The key that types the keysym in the active group once clearModifiers() has taken
@@ -49,6 +61,8 @@ public:
     // Sends a press and a release of the key, back to back; false when the server refused.
     virtual bool sendKey(const KeyStroke& stroke) = 0;
     // Sends what was queued and waits until the server has handled it; false when the
-    // server refused some of it.
+    // server refused some of it. The wait also leaves the server and the application that
+    // reads the keys to themselves, rather than have the program's next work (drawing the
+    // key's feedback) compete with them.
     virtual bool flush() = 0;
 };

@@ -12,33 +12,67 @@
 #include <optional>
 #include <string_view>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "xtyping/LentKeycodeProperty.h"
 
 namespace {
 
-// Errors come back from the server after the request; a handler of ours notes them for
-// the time of one round trip, and gives the handler it replaced back at once.
+// Errors come back from the server after the request, and Xlib hands each to the process's
+// handler whenever it reads them, which by default ends the process. While this keyboard
+// talks to its connection, a handler of ours notes those of the connection until a round
+// trip takes them, and passes on those of any other connection to the handler it replaced.
 Display* watchedDisplay = nullptr;
 bool watchedError = false;
+int watchDepth = 0;
+XErrorHandler replacedHandler = nullptr;
 
-int noteError(Display* display, XErrorEvent* /*error*/) {
+int noteError(Display* display, XErrorEvent* error) {
     if (display == watchedDisplay) {
         watchedError = true;
+        return 0;
     }
-    return 0;
+    return replacedHandler ? replacedHandler(display, error) : 0;
 }
 
-bool syncedWithoutError(Display* display) {
-    watchedDisplay = display;
-    watchedError = false;
-    const auto previous = XSetErrorHandler(noteError);
-    XSync(display, False);
-    XSetErrorHandler(previous);
-    watchedDisplay = nullptr;
-    return !watchedError;
+// The handler of ours for the time of a call that talks to the connection; a call within
+// one keeps it.
+class ErrorWatch {
+public:
+    explicit ErrorWatch(Display* display) {
+        if (watchDepth++ == 0) {
+            watchedDisplay = display;
+            replacedHandler = XSetErrorHandler(noteError);
+        }
+    }
+    ~ErrorWatch() {
+        if (--watchDepth == 0) {
+            XSetErrorHandler(replacedHandler);
+            replacedHandler = nullptr;
+            watchedDisplay = nullptr;
+        }
+    }
+    ErrorWatch(const ErrorWatch&) = delete;
+    ErrorWatch& operator=(const ErrorWatch&) = delete;
+};
+
+// Whether an error of the connection was noted since this was last asked.
+bool takeError() {
+    return std::exchange(watchedError, false);
 }
+
+// Waits until the server has handled every request sent: whether none of them since the
+// last one asked was refused.
+bool syncedWithoutError(Display* display) {
+    const ErrorWatch watch(display);
+    XSync(display, False);
+    return !takeError();
+}
+
+// Entries appended to the record before it is written whole again: each lends a keycode anew,
+// and the record is read only up to a bound.
+constexpr std::size_t kMostAppended = 64;
 
 bool isDown(const char (&keys)[32], int keycode) {
     return (keys[keycode / 8] & (1 << (keycode % 8))) != 0;
@@ -96,11 +130,14 @@ struct XTestTypingKeyboard::Impl {
     bool changeAdjacentKeys(const std::vector<Remap>& sorted) {
         // The keysym goes in every column the server keeps, so that no level, and so no
         // modifier, types another; a single column would make a letter's key alphabetic.
-        int perKeycode = 0;
-        KeySym* current = XGetKeyboardMapping(display, static_cast<KeyCode>(sorted.front().first),
-                                              1, &perKeycode);
-        if (current) {
-            XFree(current);
+        // How many there are was read with the keymap, ahead of the keys.
+        int perKeycode = keysymsPerKeycode;
+        if (perKeycode == 0) {
+            KeySym* current = XGetKeyboardMapping(
+                display, static_cast<KeyCode>(sorted.front().first), 1, &perKeycode);
+            if (current) {
+                XFree(current);
+            }
         }
         perKeycode = std::max(2, perKeycode);
         std::vector<KeySym> keysyms;
@@ -112,7 +149,11 @@ struct XTestTypingKeyboard::Impl {
                                keysyms.data(), static_cast<int>(sorted.size()));
         // The client's copy of the keymap is read again after a change made this way.
         forgetKeymap();
-        return syncedWithoutError(display);
+        // No round trip waits for the change: the server handles this connection's requests
+        // in order, and tells every client of the new keymap as it handles the change, so
+        // that an application has the notice before any key sent after it. A refusal is
+        // found where the keys are flushed.
+        return true;
     }
 
     bool changeScatteredKeys(const std::vector<Remap>& remaps) {
@@ -234,6 +275,62 @@ struct XTestTypingKeyboard::Impl {
         }
     }
 
+    // The state as it is now: the one kept, or read when none is.
+    const XkbStateRec* currentState() {
+        if (!stateKnown || !stateNoticed) {
+            XkbStateRec read{};
+            if (XkbGetState(display, XkbUseCoreKbd, &read) != Success) {
+                return nullptr;
+            }
+            known = read;
+            stateKnown = true;
+        }
+        return &known;
+    }
+
+    // Takes what the server sent, without waiting for more: a change to the keymap by
+    // anyone makes it be read again; the state's notices keep the state.
+    void takeEvents() {
+        while (XPending(display) > 0) {
+            XEvent event;
+            XNextEvent(display, &event);
+            if (event.type == MappingNotify) {
+                XRefreshKeyboardMapping(&event.xmapping);
+                changed = true;
+            } else if (event.type == xkbEventBase) {
+                noteXkbEvent(reinterpret_cast<const XkbEvent&>(event));
+            }
+        }
+        // A change refused since the last round trip leaves the keymap unknown.
+        if (watchedError) {
+            changed = true;
+        }
+    }
+
+    void noteXkbEvent(const XkbEvent& event) {
+        if (event.any.xkb_type != XkbStateNotify) {
+            changed = true;
+            // A new keyboard comes with a state of its own.
+            stateKnown = stateKnown && event.any.xkb_type != XkbNewKeyboardNotify;
+            return;
+        }
+        const XkbStateNotifyEvent& notice = event.state;
+        known.group = static_cast<unsigned char>(notice.group);
+        known.base_group = static_cast<short>(notice.base_group);
+        known.latched_group = static_cast<short>(notice.latched_group);
+        known.locked_group = static_cast<unsigned char>(notice.locked_group);
+        known.mods = notice.mods;
+        known.base_mods = notice.base_mods;
+        known.latched_mods = notice.latched_mods;
+        known.locked_mods = notice.locked_mods;
+        known.compat_state = notice.compat_state;
+    }
+
+    // Whether something changed that a key would otherwise read.
+    bool aheadDue() const {
+        return changed || !indexValid || !stateKnown || indexGroup != known.group;
+    }
+
     Display* display = nullptr;
     int xkbEventBase = 0;
     int minKeycode = 0;
@@ -250,9 +347,20 @@ struct XTestTypingKeyboard::Impl {
     // The record of lent keycodes, and what this panel lends.
     std::unique_ptr<LentKeycodeProperty> record;
     std::map<Keycode, Keysym> lent;
-    // The keyboard's state as read for the keys being planned: strokeFor() reads it once
-    // for all of them, clearModifiers() uses it and reads it afresh next time.
-    std::optional<XkbStateRec> state;
+    // Entries appended to the record since it was last written whole, and whether what it
+    // holds is unsure (an append or a change was refused).
+    std::size_t appended = 0;
+    bool recordStale = false;
+    // Keycodes lent since the last keys, to be appended to the record once they went.
+    std::map<Keycode, Keysym> unrecorded;
+    // The keyboard's state, read once and then kept up to date by the server's notices of
+    // its changes, so that a key needs no round trip to learn it.
+    XkbStateRec known{};
+    bool stateKnown = false;
+    // Whether the server sends those notices; without them the state is read for each key.
+    bool stateNoticed = false;
+    // The columns of keysyms that the server keeps for each keycode, as last read.
+    int keysymsPerKeycode = 0;
     // What clearModifiers() took away, to put back.
     struct Cleared {
         std::vector<KeyCode> released;
@@ -293,9 +401,13 @@ std::unique_ptr<XTestTypingKeyboard> XTestTypingKeyboard::open(std::string& whyN
         whyNot = "the X server has no XKB extension";
         return nullptr;
     }
-    // A new layout or a remap by anyone makes the keymap be read again.
+    // A new layout or a remap by anyone makes the keymap be read again; a change of the
+    // modifiers or the group is kept as it comes.
     XkbSelectEvents(display, XkbUseCoreKbd, XkbMapNotifyMask | XkbNewKeyboardNotifyMask,
                     XkbMapNotifyMask | XkbNewKeyboardNotifyMask);
+    constexpr unsigned long kStateDetails = XkbModifierStateMask | XkbGroupStateMask;
+    impl->stateNoticed = XkbSelectEventDetails(display, XkbUseCoreKbd, XkbStateNotify,
+                                               kStateDetails, kStateDetails) != False;
     XDisplayKeycodes(display, &impl->minKeycode, &impl->maxKeycode);
     impl->record = std::make_unique<LentKeycodeProperty>(display);
     impl->reclaimAbandonedKeycodes();
@@ -304,23 +416,41 @@ std::unique_ptr<XTestTypingKeyboard> XTestTypingKeyboard::open(std::string& whyN
 
 XTestTypingKeyboard::XTestTypingKeyboard(std::unique_ptr<Impl> impl) : impl_(std::move(impl)) {}
 
-XTestTypingKeyboard::~XTestTypingKeyboard() = default;
+XTestTypingKeyboard::~XTestTypingKeyboard() {
+    // Closing waits for the server, and takes what it still had to say.
+    const ErrorWatch watch(impl_->display);
+    impl_.reset();
+}
+
+int XTestTypingKeyboard::noticeDescriptor() const {
+    return ConnectionNumber(impl_->display);
+}
+
+bool XTestTypingKeyboard::hasReadNotices() const {
+    return XQLength(impl_->display) > 0;
+}
+
+bool XTestTypingKeyboard::takeNotices() {
+    const ErrorWatch watch(impl_->display);
+    impl_->takeEvents();
+    return impl_->aheadDue();
+}
+
+void XTestTypingKeyboard::readAhead() {
+    const ErrorWatch watch(impl_->display);
+    const XkbStateRec* state = impl_->currentState();
+    if (state && (!impl_->indexValid || impl_->indexGroup != state->group)) {
+        impl_->buildIndex(0, state->group);
+    }
+}
 
 bool XTestTypingKeyboard::keymapChanged() {
     Display* display = impl_->display;
-    // What the server sent is read without waiting for it: a change by this connection was
-    // waited for when it was made, and one by another client reaches it as soon as a round
-    // trip would. Each round trip before the keys holds the key back.
-    while (XPending(display) > 0) {
-        XEvent event;
-        XNextEvent(display, &event);
-        if (event.type == MappingNotify) {
-            XRefreshKeyboardMapping(&event.xmapping);
-            impl_->changed = true;
-        } else if (event.type == impl_->xkbEventBase) {
-            impl_->changed = true;
-        }
-    }
+    const ErrorWatch watch(display);
+    // What the server sent is read without waiting for it: a change by another client, and
+    // the notices of this one's own, reach it as soon as a round trip would. Each round trip
+    // before the keys holds the key back.
+    impl_->takeEvents();
     const bool changed = impl_->changed;
     if (changed) {
         impl_->changed = false;
@@ -331,6 +461,7 @@ bool XTestTypingKeyboard::keymapChanged() {
 }
 
 std::vector<TypingKeyboard::Remap> XTestTypingKeyboard::uniformKeycodes() {
+    const ErrorWatch watch(impl_->display);
     const int count = impl_->maxKeycode - impl_->minKeycode + 1;
     int perKeycode = 0;
     KeySym* keysyms = XGetKeyboardMapping(impl_->display, static_cast<KeyCode>(impl_->minKeycode),
@@ -339,6 +470,7 @@ std::vector<TypingKeyboard::Remap> XTestTypingKeyboard::uniformKeycodes() {
     if (!keysyms) {
         return uniform;
     }
+    impl_->keysymsPerKeycode = perKeycode;
     for (int index = 0; index < count; ++index) {
         const KeySym* row = keysyms + static_cast<std::ptrdiff_t>(index) * perKeycode;
         // The server keeps a keysym written in every column in the columns its own layout
@@ -357,14 +489,12 @@ std::vector<TypingKeyboard::Remap> XTestTypingKeyboard::uniformKeycodes() {
 }
 
 std::optional<TypingKeyboard::KeyStroke> XTestTypingKeyboard::strokeFor(Keysym keysym) {
-    if (!impl_->state) {
-        XkbStateRec read{};
-        if (XkbGetState(impl_->display, XkbUseCoreKbd, &read) != Success) {
-            return std::nullopt;
-        }
-        impl_->state = read;
+    const ErrorWatch watch(impl_->display);
+    const XkbStateRec* current = impl_->currentState();
+    if (!current) {
+        return std::nullopt;
     }
-    const XkbStateRec& state = *impl_->state;
+    const XkbStateRec& state = *current;
     // A modifier that could not be cleared last time and is no longer in effect was let go.
     if ((state.mods & impl_->stuckMods) == 0) {
         impl_->stuckMods = 0;
@@ -385,24 +515,24 @@ std::optional<TypingKeyboard::KeyStroke> XTestTypingKeyboard::strokeFor(Keysym k
 
 bool XTestTypingKeyboard::clearModifiers() {
     Display* display = impl_->display;
+    const ErrorWatch watch(display);
     Impl::Cleared& cleared = impl_->cleared;
     cleared = {};
-    // The state that the strokes were planned on, when they were; the keys go right after.
-    XkbStateRec state{};
-    const bool planned = impl_->state.has_value();
-    if (planned) {
-        state = *impl_->state;
-        impl_->state.reset();
-    }
-    if (!planned && XkbGetState(display, XkbUseCoreKbd, &state) != Success) {
+    // The state that the strokes were planned on; the keys go right after.
+    const XkbStateRec* current = impl_->currentState();
+    if (!current) {
         return true;
     }
+    const XkbStateRec state = *current;
     // A key that sets or latches a modifier while it is held goes up; one that locks one is
-    // left alone, as its release would unlock it. The keymap, read again after each change,
-    // is needed only when a key is down.
+    // left alone, as its release would unlock it. Only a held key puts base modifiers in
+    // effect, so without any no key is asked about. The keymap, read again after each
+    // change, is needed only when a key is down.
     std::vector<KeyCode> held;
     char keys[32] = {};
-    XQueryKeymap(display, keys);
+    if (state.base_mods != 0) {
+        XQueryKeymap(display, keys);
+    }
     const bool anyDown =
         std::any_of(std::begin(keys), std::end(keys), [](char bits) { return bits != 0; });
     const XkbDescPtr xkb = anyDown ? impl_->keymap() : nullptr;
@@ -442,6 +572,8 @@ bool XTestTypingKeyboard::clearModifiers() {
     XkbStateRec after{};
     if (changed && XkbGetState(display, XkbUseCoreKbd, &after) == Success) {
         stuck = after.mods;
+        // The notices of the clearing and of its undoing follow, in order.
+        impl_->known = after;
     }
     const bool reckoned = stuck == impl_->stuckMods;
     impl_->stuckMods = stuck;
@@ -467,6 +599,35 @@ bool XTestTypingKeyboard::remap(const std::vector<Remap>& remaps) {
     if (remaps.empty()) {
         return true;
     }
+    const ErrorWatch watch(impl_->display);
+    // Lending a keycode, the common case while typing, only adds entries to the record, which
+    // needs neither its reading nor a grab: the server appends them whole, whatever another
+    // panel does meanwhile. They are appended after the keys, which therefore go first to
+    // the application. Giving keycodes back, or a record grown long or found unsure, writes
+    // it anew under a grab.
+    const bool lendsOnly = std::none_of(remaps.begin(), remaps.end(), [](const Remap& remap) {
+        return remap.second == SpareKeycodePool::kNoSymbol;
+    });
+    if (lendsOnly && !impl_->recordStale && impl_->appended < kMostAppended) {
+        std::map<Keycode, Keysym> lending;
+        for (const auto& [keycode, keysym] : remaps) {
+            lending[keycode] = keysym;
+        }
+        const bool done = impl_->changeKeys(remaps);
+        if (done) {
+            for (const auto& [keycode, keysym] : lending) {
+                impl_->lent[keycode] = keysym;
+                impl_->unrecorded[keycode] = keysym;
+            }
+        } else {
+            impl_->recordStale = true;
+        }
+        return done;
+    }
+    impl_->recordStale = false;
+    impl_->appended = 0;
+    // The whole record written takes in what waited to be appended.
+    impl_->unrecorded.clear();
     bool done = false;
     // The record changes with the keymap, under one grab of the server.
     impl_->record->update([this, &remaps, &done](LentKeycodeRecord& record) {
@@ -502,7 +663,18 @@ bool XTestTypingKeyboard::sendKey(const KeyStroke& stroke) {
 }
 
 bool XTestTypingKeyboard::flush() {
-    // The next keys are planned on the state as it is then.
-    impl_->state.reset();
-    return syncedWithoutError(impl_->display);
+    if (!impl_->unrecorded.empty()) {
+        const ErrorWatch watch(impl_->display);
+        impl_->record->append(impl_->unrecorded);
+        impl_->appended += impl_->unrecorded.size();
+        impl_->unrecorded.clear();
+    }
+    // The keys go out before the round trip that waits for them. A refusal (of a remap, say)
+    // leaves the keymap and the record unknown: both are read again.
+    const bool done = syncedWithoutError(impl_->display);
+    if (!done) {
+        impl_->changed = true;
+        impl_->recordStale = true;
+    }
+    return done;
 }

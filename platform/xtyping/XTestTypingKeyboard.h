@@ -19,6 +19,10 @@ public:
     XTestTypingKeyboard& operator=(const XTestTypingKeyboard&) = delete;
 
     bool keymapChanged() override;
+    int noticeDescriptor() const override;
+    bool hasReadNotices() const override;
+    bool takeNotices() override;
+    void readAhead() override;
     std::vector<Remap> uniformKeycodes() override;
     std::optional<KeyStroke> strokeFor(Keysym keysym) override;
     bool remap(const std::vector<Remap>& remaps) override;

@@ -283,6 +283,49 @@ TEST_F(FocusedTargetTest, TypesEveryKeyIntoTheFocusedTerminalAndGivesTheKeycodes
     }
 }
 
+// Another program changes the keymap right before a click, without a pause: it moves a
+// character of the keymap to another key, puts another on the key it had, and takes a
+// keycode that the panel lent. Each click still types its own character.
+TEST_F(FocusedTargetTest, TypesTheRightCharacterRightAfterAnotherProgramChangedTheKeymap) {
+    const std::vector<unsigned> empty = x_->keycodesWithoutKeysyms();
+    ASSERT_GT(empty.size(), 2 + kSpareKeycodes);
+    const unsigned first = empty[empty.size() - 1];
+    const unsigned second = empty[empty.size() - 2];
+    constexpr unsigned long kRegistered = 0xAE;
+    constexpr unsigned long kLetterX = 'x';
+    startProgramAndTerminal();
+    struct Step {
+        const char* name;
+        std::vector<std::pair<unsigned, unsigned long>> changes;
+    };
+    const Step steps[] = {
+        {"registered on a key of the keymap", {{first, kRegistered}}},
+        {"registered moved to another key, x on the first",
+         {{second, kRegistered}, {first, kLetterX}}},
+        {"registered back, x on the second", {{first, kRegistered}, {second, kLetterX}}},
+        {"registered gone from the keymap", {{first, 0}, {second, 0}}},
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.name);
+        for (const auto& [keycode, keysym] : step.changes) {
+            x_->setKeysym(keycode, keysym);
+        }
+        click("\u00AE", "\u00AE");
+        click("\u03C9", "\u03C9");
+    }
+    // The keycode that carries omega for the panel is taken by another program: omega goes
+    // on another.
+    const std::vector<unsigned> spareNow = x_->keycodesWithoutKeysyms();
+    for (unsigned keycode : empty) {
+        if (std::find(spareNow.begin(), spareNow.end(), keycode) == spareNow.end() &&
+            keycode != first && keycode != second) {
+            x_->setKeysym(keycode, kLetterX);
+        }
+    }
+    click("\u03C9", "\u03C9");
+    click("\u00AE", "\u00AE");
+}
+
 // A receiver of the system that the panel types into, and how the test gets at what it
 // received once the keys are done.
 struct Receiver {

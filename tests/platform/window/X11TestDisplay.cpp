@@ -207,6 +207,12 @@ std::vector<unsigned> X11TestDisplay::keycodesWithoutKeysyms() const {
     return empty;
 }
 
+void X11TestDisplay::setKeysym(unsigned keycode, unsigned long keysym) {
+    KeySym keysyms[] = {keysym};
+    XChangeKeyboardMapping(display_, static_cast<int>(keycode), 1, keysyms, 1);
+    XSync(display_, False);
+}
+
 void X11TestDisplay::occupyKeycodes(const std::vector<unsigned>& keycodes) {
     for (unsigned keycode : keycodes) {
         KeySym keysym = XK_VoidSymbol;

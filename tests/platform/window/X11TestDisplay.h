@@ -48,6 +48,9 @@ public:
     std::vector<unsigned> keycodesWithoutKeysyms() const;
     // Gives the keycodes a keysym of their own (VoidSymbol), so that they are not spare.
     void occupyKeycodes(const std::vector<unsigned>& keycodes);
+    // Gives the keycode the keysym, as another program that changes the keymap does, and
+    // waits until the server has done it.
+    void setKeysym(unsigned keycode, unsigned long keysym);
 
 private:
     struct _XDisplay* display_ = nullptr;

@@ -29,6 +29,9 @@ struct FakeServer {
     std::map<Keysym, KeyStroke> ownKeys;
     std::map<Keycode, Keysym> uniformKeycodes;
     bool changed = true;
+    // How often the keymap was read, and the keyboard read ahead.
+    int keymapReads = 0;
+    int readsAhead = 0;
     bool refuseRemaps = false;
     bool refuseKeys = false;
     // A modifier that the keyboard cannot take away (held on a physical keyboard); the
@@ -60,7 +63,10 @@ public:
     explicit FakeTypingKeyboard(std::shared_ptr<FakeServer> server) : server_(std::move(server)) {}
 
     bool keymapChanged() override { return std::exchange(server_->changed, false); }
+    bool takeNotices() override { return server_->changed; }
+    void readAhead() override { ++server_->readsAhead; }
     std::vector<Remap> uniformKeycodes() override {
+        ++server_->keymapReads;
         return {server_->uniformKeycodes.begin(), server_->uniformKeycodes.end()};
     }
     std::optional<KeyStroke> strokeFor(Keysym keysym) override {
@@ -298,6 +304,50 @@ TEST_F(KeyTyperTest, ReadsTheKeymapAgainAfterItChanged) {
     ASSERT_EQ(server_->remapRequests.size(), 2u);
     EXPECT_EQ(server_->remapRequests[1], (std::vector<TypingKeyboard::Remap>{{202, kBeta}}));
     EXPECT_EQ(server_->uniformKeycodes[201], 0x61u);
+}
+
+TEST_F(KeyTyperTest, ReadsTheKeymapAtTheRunLoopsFirstTurnSoThatTheFirstKeyNeedsNoRead) {
+    EXPECT_EQ(server_->keymapReads, 0);
+    NSRunLoop::mainRunLoop().advance(0);
+    EXPECT_EQ(server_->keymapReads, 1);
+    EXPECT_EQ(server_->readsAhead, 1);
+    typer_->typeText("α.");
+    EXPECT_EQ(server_->typed, (Keysyms{kAlpha, '.'}));
+    EXPECT_EQ(server_->keymapReads, 1);
+}
+
+// Another program changes the keymap between two keys: its notice makes the typer read the
+// keymap once the last keys had their time, and the next key types on the new keymap
+// without reading it; a change whose notice was not taken yet is read by the key itself.
+TEST_F(KeyTyperTest, ReadsAChangedKeymapAheadOfTheNextKeyAfterTheLastKeysHadTheirTime) {
+    NSRunLoop& runLoop = NSRunLoop::mainRunLoop();
+    runLoop.advance(0);
+    typer_->typeText("c");
+    const int reads = server_->keymapReads;
+
+    // The new layout moves "c" to a key of its own and types alpha on another.
+    server_->ownKeys['c'] = {70, false};
+    server_->ownKeys[kAlpha] = {40, false};
+    server_->changed = true;
+    typer_->takeNotices();
+    runLoop.advance(static_cast<double>(KeyTyper::kReadAheadDelay) / 2e9);
+    EXPECT_EQ(server_->keymapReads, reads) << "read while the last keys still arrive";
+    runLoop.advance(static_cast<double>(KeyTyper::kReadAheadDelay) / 1e9);
+    EXPECT_EQ(server_->keymapReads, reads + 1);
+    typer_->typeText("\u03B1c");
+    EXPECT_EQ(server_->keymapReads, reads + 1);
+    EXPECT_EQ(server_->typed, (Keysyms{'c', kAlpha, 'c'}));
+    EXPECT_TRUE(server_->lastEvents.count(70));
+    EXPECT_TRUE(server_->remapRequests.empty());
+
+    // Another layout, whose notice has not been taken when the key comes.
+    server_->ownKeys['c'] = {71, false};
+    server_->changed = true;
+    runLoop.advance(0.5);
+    typer_->typeText("c");
+    EXPECT_EQ(server_->keymapReads, reads + 2);
+    EXPECT_EQ(server_->typed.back(), static_cast<Keysym>('c'));
+    EXPECT_TRUE(server_->lastEvents.count(71));
 }
 
 TEST_F(KeyTyperTest, ClearsTheModifiersAroundTheKeysAfterTheKeymapChange) {

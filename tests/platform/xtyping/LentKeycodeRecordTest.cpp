@@ -30,6 +30,9 @@ TEST(LentKeycodeRecordTest, ReadsTriplesAndLeavesOutWhatCannotBeAnEntry) {
         {"keycode below the range", {7, 7, kAlpha}, {}},
         {"keycode above the range", {7, 256, kAlpha}, {}},
         {"no keysym", {7, 200, 0}, {}},
+        {"an owner's keycode appended again",
+         {7, 200, kAlpha, 9, 200, kBeta, 7, 201, kBeta, 7, 200, kGamma},
+         {{9, 200, kBeta}, {7, 201, kBeta}, {7, 200, kGamma}}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
