@@ -1,46 +1,21 @@
 #include "foundation/FontAnswersFile.h"
 
-#include <fcntl.h>
-#include <stdlib.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <bit>
 #include <cerrno>
 #include <cmath>
-#include <cstdlib>
 #include <cstring>
-#include <filesystem>
+
+#include "foundation/CacheFile.h"
 
 namespace {
 
 constexpr std::string_view kMagic = "glyphboard font answers 1\n";
 
-template <typename Number>
-void appendNumber(std::string& bytes, Number value) {
-    for (std::size_t shift = 0; shift < 8 * sizeof(Number); shift += 8) {
-        bytes += static_cast<char>((value >> shift) & 0xff);
-    }
-}
-
-template <typename Number>
-bool takeNumber(std::string_view& bytes, Number& value) {
-    if (bytes.size() < sizeof(Number)) {
-        return false;
-    }
-    value = 0;
-    for (std::size_t index = sizeof(Number); index-- > 0;) {
-        value = static_cast<Number>((value << 8) | static_cast<unsigned char>(bytes[index]));
-    }
-    bytes.remove_prefix(sizeof(Number));
-    return true;
-}
-
 // A size as its bits, so that it comes back exactly as it was measured.
 bool takeSize(std::string_view& bytes, double& value) {
     std::uint64_t bits = 0;
-    if (!takeNumber(bytes, bits)) {
+    if (!CacheFile::takeNumber(bytes, bits)) {
         return false;
     }
     value = std::bit_cast<double>(bits);
@@ -49,7 +24,7 @@ bool takeSize(std::string_view& bytes, double& value) {
 
 bool takeText(std::string_view& bytes, std::uint32_t limit, std::string_view& text) {
     std::uint32_t length = 0;
-    if (!takeNumber(bytes, length) || length > limit || length > bytes.size()) {
+    if (!CacheFile::takeNumber(bytes, length) || length > limit || length > bytes.size()) {
         return false;
     }
     text = bytes.substr(0, length);
@@ -64,81 +39,23 @@ FontAnswersFile::Reading damaged(std::string why) {
     return reading;
 }
 
-bool readWhole(const std::string& path, std::string& bytes, int& error) {
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) {
-        error = errno;
-        return false;
-    }
-    struct stat status {};
-    if (::fstat(fd, &status) != 0 || !S_ISREG(status.st_mode)) {
-        error = S_ISREG(status.st_mode) ? errno : EISDIR;
-        ::close(fd);
-        return false;
-    }
-    if (static_cast<std::uint64_t>(status.st_size) > FontAnswersFile::kMaximumFileSize) {
-        ::close(fd);
-        error = EFBIG;
-        return false;
-    }
-    bytes.resize(static_cast<std::size_t>(status.st_size));
-    std::size_t done = 0;
-    while (done < bytes.size()) {
-        const ssize_t got = ::read(fd, bytes.data() + done, bytes.size() - done);
-        if (got < 0 && errno == EINTR) {
-            continue;
-        }
-        if (got <= 0) {
-            break;
-        }
-        done += static_cast<std::size_t>(got);
-    }
-    bytes.resize(done);
-    ::close(fd);
-    return true;
-}
-
-bool writeAll(int fd, const std::string& bytes) {
-    std::size_t done = 0;
-    while (done < bytes.size()) {
-        const ssize_t wrote = ::write(fd, bytes.data() + done, bytes.size() - done);
-        if (wrote < 0 && errno == EINTR) {
-            continue;
-        }
-        if (wrote <= 0) {
-            return false;
-        }
-        done += static_cast<std::size_t>(wrote);
-    }
-    return true;
-}
-
 }  // namespace
 
 std::string FontAnswersFile::defaultPath() {
-    const char* cacheHome = std::getenv("XDG_CACHE_HOME");
-    const char* home = std::getenv("HOME");
-    // Relative folders are ignored, as the base directory rules say.
-    if (cacheHome != nullptr && cacheHome[0] == '/') {
-        return std::string(cacheHome) + "/glyphboard/font-answers";
-    }
-    if (home != nullptr && home[0] == '/') {
-        return std::string(home) + "/.cache/glyphboard/font-answers";
-    }
-    return {};
+    return CacheFile::pathOf("font-answers");
 }
 
 std::string FontAnswersFile::encode(std::string_view key, const std::vector<Answer>& answers) {
     std::string bytes;
     bytes += kMagic;
-    appendNumber(bytes, static_cast<std::uint32_t>(key.size()));
+    CacheFile::appendNumber(bytes, static_cast<std::uint32_t>(key.size()));
     bytes += key;
-    appendNumber(bytes, static_cast<std::uint32_t>(answers.size()));
+    CacheFile::appendNumber(bytes, static_cast<std::uint32_t>(answers.size()));
     for (const Answer& answer : answers) {
-        appendNumber(bytes, static_cast<std::uint32_t>(answer.text.size()));
+        CacheFile::appendNumber(bytes, static_cast<std::uint32_t>(answer.text.size()));
         bytes += answer.text;
-        appendNumber(bytes, std::bit_cast<std::uint64_t>(answer.width));
-        appendNumber(bytes, std::bit_cast<std::uint64_t>(answer.height));
+        CacheFile::appendNumber(bytes, std::bit_cast<std::uint64_t>(answer.width));
+        CacheFile::appendNumber(bytes, std::bit_cast<std::uint64_t>(answer.height));
         bytes += static_cast<char>(answer.drawable ? 1 : 0);
     }
     return bytes;
@@ -154,7 +71,7 @@ FontAnswersFile::Reading FontAnswersFile::decode(std::string_view bytes, std::st
         return damaged("it is cut short in its key");
     }
     std::uint32_t count = 0;
-    if (!takeNumber(bytes, count) || count > kMaximumAnswers) {
+    if (!CacheFile::takeNumber(bytes, count) || count > kMaximumAnswers) {
         return damaged("its number of answers is out of bounds");
     }
     Reading reading;
@@ -192,7 +109,7 @@ FontAnswersFile::Reading FontAnswersFile::decode(std::string_view bytes, std::st
 FontAnswersFile::Reading FontAnswersFile::read(std::string_view key) const {
     std::string bytes;
     int error = 0;
-    if (path_.empty() || !readWhole(path_, bytes, error)) {
+    if (path_.empty() || !CacheFile::readWhole(path_, kMaximumFileSize, bytes, error)) {
         if (path_.empty() || error == ENOENT || error == ENOTDIR) {
             return {};
         }
@@ -219,26 +136,5 @@ bool FontAnswersFile::write(std::string_view key, const std::vector<Answer>& ans
             kept.push_back(answer);
         }
     }
-    const std::filesystem::path target(path_);
-    std::error_code folderError;
-    std::filesystem::create_directories(target.parent_path(), folderError);
-    std::string temporary = path_ + ".XXXXXX";
-    const int fd = ::mkstemp(temporary.data());
-    if (fd < 0) {
-        error = std::strerror(errno);
-        return false;
-    }
-    const bool written = writeAll(fd, encode(key, kept));
-    const int writeError = errno;
-    if (::close(fd) != 0 || !written) {
-        error = std::strerror(written ? errno : writeError);
-        ::unlink(temporary.c_str());
-        return false;
-    }
-    if (::rename(temporary.c_str(), path_.c_str()) != 0) {
-        error = std::strerror(errno);
-        ::unlink(temporary.c_str());
-        return false;
-    }
-    return true;
+    return CacheFile::writeWhole(path_, encode(key, kept), error);
 }

@@ -1,0 +1,119 @@
+#include "foundation/CacheFile.h"
+
+#include <fcntl.h>
+#include <stdlib.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+
+namespace {
+
+// Reads into the bytes until they are full or the file ends; answers how many came.
+std::size_t readInto(int fd, std::string& bytes) {
+    std::size_t done = 0;
+    while (done < bytes.size()) {
+        const ssize_t got = ::read(fd, bytes.data() + done, bytes.size() - done);
+        if (got < 0 && errno == EINTR) {
+            continue;
+        }
+        if (got <= 0) {
+            break;
+        }
+        done += static_cast<std::size_t>(got);
+    }
+    return done;
+}
+
+bool writeAll(int fd, const std::string& bytes) {
+    std::size_t done = 0;
+    while (done < bytes.size()) {
+        const ssize_t wrote = ::write(fd, bytes.data() + done, bytes.size() - done);
+        if (wrote < 0 && errno == EINTR) {
+            continue;
+        }
+        if (wrote <= 0) {
+            return false;
+        }
+        done += static_cast<std::size_t>(wrote);
+    }
+    return true;
+}
+
+}  // namespace
+
+std::string CacheFile::pathOf(std::string_view name) {
+    const char* cacheHome = std::getenv("XDG_CACHE_HOME");
+    const char* home = std::getenv("HOME");
+    // Relative folders are ignored, as the base directory rules say.
+    if (cacheHome != nullptr && cacheHome[0] == '/') {
+        return std::string(cacheHome) + "/glyphboard/" + std::string(name);
+    }
+    if (home != nullptr && home[0] == '/') {
+        return std::string(home) + "/.cache/glyphboard/" + std::string(name);
+    }
+    return {};
+}
+
+bool CacheFile::readWhole(const std::string& path, std::uint64_t limit, std::string& bytes,
+                          int& error) {
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) {
+        error = errno;
+        return false;
+    }
+    struct stat status {};
+    if (::fstat(fd, &status) != 0 || !S_ISREG(status.st_mode)) {
+        error = S_ISREG(status.st_mode) ? errno : EISDIR;
+        ::close(fd);
+        return false;
+    }
+    if (static_cast<std::uint64_t>(status.st_size) > limit) {
+        ::close(fd);
+        error = EFBIG;
+        return false;
+    }
+    bytes.resize(static_cast<std::size_t>(status.st_size));
+    bytes.resize(readInto(fd, bytes));
+    ::close(fd);
+    return true;
+}
+
+std::optional<std::string> CacheFile::readHead(const std::string& path, std::size_t count) {
+    const int fd = path.empty() ? -1 : ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) {
+        return std::nullopt;
+    }
+    std::string head(count, '\0');
+    head.resize(readInto(fd, head));
+    ::close(fd);
+    return head;
+}
+
+bool CacheFile::writeWhole(const std::string& path, const std::string& bytes, std::string& error) {
+    const std::filesystem::path target(path);
+    std::error_code folderError;
+    std::filesystem::create_directories(target.parent_path(), folderError);
+    std::string temporary = path + ".XXXXXX";
+    const int fd = ::mkstemp(temporary.data());
+    if (fd < 0) {
+        error = std::strerror(errno);
+        return false;
+    }
+    const bool written = writeAll(fd, bytes);
+    const int writeError = errno;
+    if (::close(fd) != 0 || !written) {
+        error = std::strerror(written ? errno : writeError);
+        ::unlink(temporary.c_str());
+        return false;
+    }
+    if (::rename(temporary.c_str(), path.c_str()) != 0) {
+        error = std::strerror(errno);
+        ::unlink(temporary.c_str());
+        return false;
+    }
+    return true;
+}

@@ -1,0 +1,48 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+
+// A file of the program's cache folder ($XDG_CACHE_HOME/glyphboard, else
+// ~/.cache/glyphboard), such as the last start's picture and the fonts' answers: read whole
+// up to a bound, or its head alone, and written whole through a temporary file renamed over
+// it, so that a reader never finds half of one. Numbers in the files are little-endian.
+class CacheFile {
+public:
+    // The file's path in the cache folder; empty where there is none (neither variable
+    // holds an absolute path).
+    static std::string pathOf(std::string_view name);
+
+    // The file's bytes; false with errno's error, EISDIR for a folder and EFBIG for a file
+    // longer than the limit.
+    static bool readWhole(const std::string& path, std::uint64_t limit, std::string& bytes,
+                          int& error);
+    // Up to count bytes from the file's start; none where it cannot be opened.
+    static std::optional<std::string> readHead(const std::string& path, std::size_t count);
+    // Makes the folder where needed and puts the bytes in the file's place at once; false
+    // with the reason.
+    static bool writeWhole(const std::string& path, const std::string& bytes, std::string& error);
+
+    template <typename Number>
+    static void appendNumber(std::string& bytes, Number value) {
+        for (std::size_t shift = 0; shift < 8 * sizeof(Number); shift += 8) {
+            bytes += static_cast<char>((value >> shift) & 0xff);
+        }
+    }
+    // Takes a number off the bytes' front; false where too few are left.
+    template <typename Number>
+    static bool takeNumber(std::string_view& bytes, Number& value) {
+        if (bytes.size() < sizeof(Number)) {
+            return false;
+        }
+        value = 0;
+        for (std::size_t index = sizeof(Number); index-- > 0;) {
+            value = static_cast<Number>((value << 8) | static_cast<unsigned char>(bytes[index]));
+        }
+        bytes.remove_prefix(sizeof(Number));
+        return true;
+    }
+};
