@@ -36,6 +36,7 @@
 #include "program/HostSession.h"
 #include "program/KeyHoverTooltip.h"
 #include "program/KeySpokenName.h"
+#include "program/KeyboardFocusInput.h"
 #include "program/PanelSearchFocus.h"
 #include "program/ProgramArtwork.h"
 #include "program/ProgramFontAnswers.h"
@@ -450,6 +451,7 @@ int runWindow(const ProgramOptions& options, InstanceSocket* instance) {
                     break;
                 case WindowHost::PointerActivity::Pressed:
                     tooltip.pointerPressed();
+                    KeyboardFocusInput(*session).pointerPressed(point);
                     break;
                 case WindowHost::PointerActivity::Released:
                     timing.released(NSRunLoop::mainRunLoop().nowNanoseconds());

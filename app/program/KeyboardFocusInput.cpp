@@ -1,5 +1,7 @@
 #include "program/KeyboardFocusInput.h"
 
+#include "program/HostFieldView.h"
+
 #include "keyboard/MyKeyboardViewController.h"
 #include "program/HostSession.h"
 
@@ -57,4 +59,13 @@ bool KeyboardFocusInput::returnToField() {
     }
     focus->returnToField();
     return true;
+}
+
+bool KeyboardFocusInput::pointerPressed(CGPoint point) {
+    const HostFieldView* field = session_.fieldView();
+    if (field == nullptr || !session_.showsField() ||
+        !CGRectContainsPoint(field->convertRectToView(field->bounds(), nullptr), point)) {
+        return false;
+    }
+    return returnToField();
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "foundation/CGGeometry.h"
 #include "keyboard/KeyboardFocus.h"
 
 class HostSession;
@@ -28,6 +29,10 @@ public:
     bool hold();
     // Escape gives the field its focus back; false when it had it.
     bool returnToField();
+    // A button or a finger went down at the point (in the window's coordinates): on the
+    // field, the field has the focus again, as Escape gives it; false elsewhere, or when it
+    // had it.
+    bool pointerPressed(CGPoint point);
 
 private:
     // The shown keyboard's focus, or none.

@@ -7,6 +7,7 @@
 
 #include "app/program/HostSessionFixture.h"
 #include "keyboard/KeyboardFocusController.h"
+#include "program/HostFieldView.h"
 #include "program/KeyboardSearchInput.h"
 
 namespace {
@@ -61,4 +62,20 @@ TEST_F(KeyboardFocusInputTest, SpaceGoesToAnOpenSearchsQueryWhileReturnPressesTh
     EXPECT_EQ(session->field().text(), "");
     EXPECT_TRUE(focus.pressByReturn());
     EXPECT_EQ(session->field().text(), "\u2192");
+}
+
+TEST_F(KeyboardFocusInputTest, APressOnTheFieldGivesItTheFocusBack) {
+    KeyboardFocusInput focus(*session);
+    ASSERT_TRUE(focus.tab(false));
+    const HostFieldView& field = *session->fieldView();
+    const CGRect inWindow = field.convertRectToView(field.bounds(), nullptr);
+    // A press on the keys leaves the focus where it is.
+    const CGPoint onKeys = session->keyboardOrigin();
+    EXPECT_FALSE(focus.pointerPressed(CGPointMake(onKeys.x + 20, onKeys.y + 60)));
+    EXPECT_FALSE(focus.fieldHasFocus());
+    EXPECT_TRUE(
+        focus.pointerPressed(CGPointMake(CGRectGetMidX(inWindow), CGRectGetMidY(inWindow))));
+    EXPECT_TRUE(focus.fieldHasFocus());
+    EXPECT_FALSE(
+        focus.pointerPressed(CGPointMake(CGRectGetMidX(inWindow), CGRectGetMidY(inWindow))));
 }
