@@ -137,10 +137,10 @@ std::string NSString::stringWithFormat(std::string_view format,
         }
         // Collect the conversion: optional precision and length, then its letter.
         std::size_t j = i + 1;
-        std::string spec = "%";
+        std::string directive = "%";
         while (j < format.size() &&
                std::string_view(".0123456789lz").find(format[j]) != std::string_view::npos) {
-            spec += format[j++];
+            directive += format[j++];
         }
         if (j >= format.size()) {
             out += format.substr(i);
@@ -178,12 +178,12 @@ std::string NSString::stringWithFormat(std::string_view format,
             } else if (value && std::holds_alternative<long long>(*value)) {
                 real = static_cast<double>(std::get<long long>(*value));
             }
-            std::string precision = spec.substr(1);
+            std::string precision = directive.substr(1);
             std::erase_if(precision, [](char c) { return c == 'l' || c == 'z'; });
             std::snprintf(buffer, sizeof buffer, ("%" + precision + "f").c_str(), real);
             out += buffer;
         } else {
-            out += spec;
+            out += directive;
             out += conversion;
         }
     }
