@@ -16,9 +16,9 @@
 #include <vector>
 
 #include "render/FontSetCoverage.h"
+#include "render/PangoLayoutText.h"
 #include "render/TextMeasurementCache.h"
 #include "unicodedata/GlyphCoverageRule.h"
-#include "unicodedata/TextPresentation.h"
 
 #if defined(__has_feature)
 #if __has_feature(address_sanitizer)
@@ -61,24 +61,6 @@ struct GObjectDeleter {
 template <typename T>
 using GObjectPtr = std::unique_ptr<T, GObjectDeleter<T>>;
 
-struct FontDescriptionDeleter {
-    void operator()(PangoFontDescription* description) const {
-        pango_font_description_free(description);
-    }
-};
-using FontDescriptionPtr = std::unique_ptr<PangoFontDescription, FontDescriptionDeleter>;
-
-FontDescriptionPtr makeFontDescription(const FontDescription& font) {
-    FontDescriptionPtr description(pango_font_description_new());
-    pango_font_description_set_family(description.get(), font.familyName.c_str());
-    // Absolute sizes are in user units, so a font of 22 points is 22 units high whatever
-    // resolution the font map assumes.
-    pango_font_description_set_absolute_size(description.get(), font.pointSize * PANGO_SCALE);
-    pango_font_description_set_weight(description.get(),
-                                      font.bold ? PANGO_WEIGHT_BOLD : PANGO_WEIGHT_NORMAL);
-    return description;
-}
-
 // Unhinted metrics and unrounded glyph positions keep measured widths fractional and the
 // same at every scale, so a key measured once fits its text when drawn at 1x, 2x or 3x.
 // A fixed language keeps font fallback from following the locale of whoever runs us.
@@ -90,113 +72,6 @@ void configureContext(PangoContext* context) {
     cairo_font_options_destroy(options);
     pango_context_set_round_glyph_positions(context, FALSE);
     pango_context_set_language(context, pango_language_from_string("en"));
-}
-
-// Sets the text in text style: the keyboard's symbols are text, and an emoji font draws only
-// what asks for emoji or what no other font has (see TextPresentation).
-void setText(PangoLayout* layout, std::string_view text, const FontDescription& font) {
-    const FontDescriptionPtr description = makeFontDescription(font);
-    pango_layout_set_font_description(layout, description.get());
-    const std::string styled = TextPresentation::textStyle(text);
-    pango_layout_set_text(layout, styled.data(), static_cast<int>(styled.size()));
-}
-
-// Texts up to this many bytes are laid out whole. Pango's cost grows faster than a text's
-// length (a word longer than a line is shaped again for each line it is broken into), so a
-// longer text in a box of limited height is laid out only as far as the box can show.
-constexpr std::size_t kWholeTextBytes = 4096;
-
-// The text cut after at most the given bytes, at a character boundary.
-std::string_view prefixOf(std::string_view text, std::size_t bytes) {
-    if (bytes >= text.size()) {
-        return text;
-    }
-    while (bytes > 0 && (static_cast<unsigned char>(text[bytes]) & 0xC0) == 0x80) {
-        --bytes;
-    }
-    return text.substr(0, bytes);
-}
-
-// Whether the laid-out text runs two lines or more past the height. The lines within it
-// then no longer depend on the text after the last line: the break at the end of each
-// was decided with a whole line of text following it.
-bool runsTwoLinesPast(PangoLayout* layout, double height) {
-    PangoLayoutIter* iter = pango_layout_get_iter(layout);
-    PangoRectangle first;
-    pango_layout_iter_get_line_extents(iter, nullptr, &first);
-    const int limit = first.y + pango_units_from_double(height);
-    int past = first.y + first.height > limit ? 1 : 0;
-    while (past < 2 && pango_layout_iter_next_line(iter)) {
-        PangoRectangle line;
-        pango_layout_iter_get_line_extents(iter, nullptr, &line);
-        if (line.y + line.height > limit) {
-            ++past;
-        }
-    }
-    pango_layout_iter_free(iter);
-    return past >= 2;
-}
-
-// Whether the laid-out text is at least twice as wide as the width: a single line cut with
-// an ellipsis then shows none of what follows.
-bool runsTwiceAsWide(PangoLayout* layout, double width) {
-    PangoRectangle logical;
-    pango_layout_get_extents(layout, nullptr, &logical);
-    return pango_units_to_double(logical.width) >= 2 * width;
-}
-
-// Sets as much of the text on the layout as a box can show, as decided by shows (given the
-// layout holding a part, whether that part already fills the box): parts of growing length,
-// and the whole text when none fills it. Answers the part set.
-template <class FillsBox>
-std::string_view setVisiblePart(PangoLayout* layout, std::string_view text,
-                                const FontDescription& font, FillsBox fillsBox) {
-    for (std::size_t bytes = kWholeTextBytes; bytes < text.size(); bytes *= 4) {
-        const std::string_view part = prefixOf(text, bytes);
-        setText(layout, part, font);
-        if (fillsBox(layout)) {
-            return part;
-        }
-    }
-    setText(layout, text, font);
-    return text;
-}
-
-// The union of the logical rectangles of the lines that fit in maxHeight (the first line
-// always counts), in Pango units.
-PangoRectangle linesExtents(PangoLayout* layout, std::optional<CGFloat> maxHeight) {
-    PangoLayoutIter* iter = pango_layout_get_iter(layout);
-    PangoRectangle first;
-    pango_layout_iter_get_line_extents(iter, nullptr, &first);
-    int left = first.x;
-    int right = first.x + first.width;
-    int bottom = first.y + first.height;
-    const int heightLimit = maxHeight ? first.y + pango_units_from_double(*maxHeight) : 0;
-    while (pango_layout_iter_next_line(iter)) {
-        PangoRectangle line;
-        pango_layout_iter_get_line_extents(iter, nullptr, &line);
-        if (maxHeight && line.y + line.height > heightLimit) {
-            break;
-        }
-        left = std::min(left, line.x);
-        right = std::max(right, line.x + line.width);
-        bottom = line.y + line.height;
-    }
-    pango_layout_iter_free(iter);
-    return PangoRectangle{left, first.y, right - left, bottom - first.y};
-}
-
-// Whether Pango lays the text out as one paragraph: no control characters (line and
-// paragraph breaks among them) and neither the next-line nor the line or paragraph separator.
-bool isOneParagraph(const std::string& text) {
-    for (const char c : text) {
-        if (static_cast<unsigned char>(c) < 0x20 || c == 0x7f) {
-            return false;
-        }
-    }
-    return text.find("\xC2\x85") == std::string::npos &&
-           text.find("\xE2\x80\xA8") == std::string::npos &&
-           text.find("\xE2\x80\xA9") == std::string::npos;
 }
 
 // A font map that finds its fonts through the configuration, or through fontconfig's
@@ -254,11 +129,12 @@ struct PangoObjects {
         pango_layout_set_width(layout, wrapWidth ? pango_units_from_double(*wrapWidth) : -1);
         pango_layout_set_wrap(layout, PANGO_WRAP_WORD_CHAR);
         if (maxHeight) {
-            setVisiblePart(layout, text, font, [height = *maxHeight](PangoLayout* part) {
-                return runsTwoLinesPast(part, height);
-            });
+            PangoLayoutText::setVisiblePart(
+                layout, text, font, [height = *maxHeight](PangoLayout* part) {
+                    return PangoLayoutText::runsTwoLinesPast(part, height);
+                });
         } else {
-            setText(layout, text, font);
+            PangoLayoutText::set(layout, text, font);
         }
         return layout;
     }
@@ -278,9 +154,9 @@ std::vector<std::pair<std::string, CGSize>> measureEachOnOneLine(
         if (text.empty()) {
             continue;
         }
-        if (!isOneParagraph(text)) {
-            const PangoRectangle extents =
-                linesExtents(objects.measuringLayoutFor(text, font, std::nullopt), std::nullopt);
+        if (!PangoLayoutText::isOneParagraph(text)) {
+            const PangoRectangle extents = PangoLayoutText::linesExtents(
+                objects.measuringLayoutFor(text, font, std::nullopt), std::nullopt);
             sizes.emplace_back(text, CGSize{pango_units_to_double(extents.width),
                                             pango_units_to_double(extents.height)});
             continue;
@@ -406,7 +282,8 @@ struct TextLayoutEngine::Impl {
             blockSignals();
             auto objects = std::make_unique<PangoObjects>(config);
             // A plain letter opens the font every key is set in, and no fallback font.
-            linesExtents(objects->measuringLayoutFor("M", font, std::nullopt), std::nullopt);
+            PangoLayoutText::linesExtents(objects->measuringLayoutFor("M", font, std::nullopt),
+                                          std::nullopt);
             Drawability drawability(font.familyName, config);
             preparedSizes_.reserve(answers.size());
             for (const FontAnswersFile::Answer& answer : answers) {
@@ -422,7 +299,7 @@ struct TextLayoutEngine::Impl {
     CGSize measureAndKeep(const std::string& text, const FontDescription& font,
                           std::optional<CGFloat> wrapWidth, std::optional<CGFloat> maxHeight) {
         PangoLayout* layout = pango().measuringLayoutFor(text, font, wrapWidth, maxHeight);
-        const PangoRectangle extents = linesExtents(layout, maxHeight);
+        const PangoRectangle extents = PangoLayoutText::linesExtents(layout, maxHeight);
         const CGSize size{pango_units_to_double(extents.width),
                           pango_units_to_double(extents.height)};
         cache.insert(text, font, wrapWidth, maxHeight, size);
@@ -526,7 +403,7 @@ CGSize TextLayoutEngine::measure(const std::string& text, const FontDescription&
     // kept, not a copy for each wrap width and height: the keyboard measures every key at
     // each width the window takes, and a copy for each would fill the cache with the same
     // sizes again and again.
-    if (wrapWidth && isOneParagraph(text) &&
+    if (wrapWidth && PangoLayoutText::isOneParagraph(text) &&
         text.size() <= TextMeasurementCache::kLongestKeptText) {
         std::optional<CGSize> line = impl_->cache.find(text, font, std::nullopt, std::nullopt);
         if (!line) {
@@ -573,17 +450,19 @@ void TextLayoutEngine::draw(struct _cairo* cairo, const std::string& text,
     std::string_view shown = text;
     if (numberOfLines == 1) {
         GObjectPtr<PangoLayout> probe(pango_layout_new(context));
-        shown = setVisiblePart(probe.get(), text, font,
-                               [width](PangoLayout* part) { return runsTwiceAsWide(part, width); });
+        shown = PangoLayoutText::setVisiblePart(
+            probe.get(), text, font,
+            [width](PangoLayout* part) { return PangoLayoutText::runsTwiceAsWide(part, width); });
     } else if (numberOfLines == 0 && bounds.size.height < kUnlimited) {
         GObjectPtr<PangoLayout> probe(pango_layout_new(context));
         pango_layout_set_width(probe.get(), pango_units_from_double(width));
         pango_layout_set_wrap(probe.get(), PANGO_WRAP_WORD_CHAR);
-        shown = setVisiblePart(probe.get(), text, font, [&bounds](PangoLayout* part) {
-            return runsTwoLinesPast(part, bounds.size.height);
-        });
+        shown =
+            PangoLayoutText::setVisiblePart(probe.get(), text, font, [&bounds](PangoLayout* part) {
+                return PangoLayoutText::runsTwoLinesPast(part, bounds.size.height);
+            });
     }
-    setText(layout.get(), shown, font);
+    PangoLayoutText::set(layout.get(), shown, font);
     pango_layout_set_width(layout.get(), pango_units_from_double(width));
     pango_layout_set_alignment(layout.get(), pangoAlignment(alignment));
     pango_layout_set_ellipsize(layout.get(), PANGO_ELLIPSIZE_END);
