@@ -328,20 +328,28 @@ int runWindow(const ProgramOptions& options, InstanceSocket* instance) {
     const UIKeyboardAppearance appearance = windowAppearance(options, target);
     auto session = std::make_shared<HostSession>(options.keyboardSize(), appearance, !focused);
     const std::shared_ptr<SymbolSearchFinder> finder = ProgramSymbolSearch::giveKeyboard(session);
+    // Set once the window is open: the window gives way after each key it typed.
+    WindowHost* typingWindow = nullptr;
     if (focused) {
         focusedProxy.emplace(
             session->field(),
-            [&typing, &searchFocus, &timing](const std::string& text) {
+            [&typing, &searchFocus, &timing, &typingWindow](const std::string& text) {
                 if (!searchFocus || searchFocus->beforeTyping(text)) {
                     typing.typeText(text);
                     if (const auto line = timing.typed(NSRunLoop::mainRunLoop().nowNanoseconds())) {
                         std::cerr << "glyphboard: " << *line << "\n";
                     }
+                    if (typingWindow != nullptr) {
+                        typingWindow->giveWayAfterTyping();
+                    }
                 }
             },
-            [&typing, &searchFocus] {
+            [&typing, &searchFocus, &typingWindow] {
                 if (!searchFocus || searchFocus->returnFocus()) {
                     typing.deleteBackward();
+                    if (typingWindow != nullptr) {
+                        typingWindow->giveWayAfterTyping();
+                    }
                 }
             });
         session->setTextDocumentProxy(&*focusedProxy);
@@ -373,6 +381,7 @@ int runWindow(const ProgramOptions& options, InstanceSocket* instance) {
                   << Localization::format(tr("cannot open a window: %1"), {error.what()}) << "\n";
         return kCannotStart;
     }
+    typingWindow = host.get();
     // The picture of the last start with the same key shows while the keyboard is built.
     std::optional<StartPicture> startPicture;
     if (auto* desktop = dynamic_cast<SDLWindowHost*>(host.get());

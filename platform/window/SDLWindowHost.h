@@ -46,6 +46,7 @@ public:
     void setWaitSource(WaitSource source) override;
     bool borrowKeyboardFocus() override;
     bool returnKeyboardFocus() override;
+    void giveWayAfterTyping() override;
     const std::string& panelFailure() const override;
     bool setClipboardText(const std::string& text) override;
     ClipboardHandOver handOverClipboard() override;
