@@ -1,5 +1,6 @@
 #include "render/TextMeasurementCache.h"
 
+#include <algorithm>
 #include <functional>
 
 namespace {
@@ -16,26 +17,29 @@ std::size_t hashLimit(std::optional<CGFloat> limit) {
 
 std::size_t TextMeasurementCache::KeyHash::operator()(const Key& key) const {
     std::size_t seed = std::hash<std::string>{}(key.text);
-    combine(seed, std::hash<std::string>{}(key.font.familyName));
-    combine(seed, std::hash<CGFloat>{}(key.font.pointSize));
-    combine(seed, key.font.bold ? 1 : 0);
+    combine(seed, key.font);
     combine(seed, hashLimit(key.wrapWidth));
     combine(seed, hashLimit(key.maxHeight));
     return seed;
 }
 
-TextMeasurementCache::Key TextMeasurementCache::makeKey(const std::string& text,
-                                                        const FontDescription& font,
-                                                        std::optional<CGFloat> wrapWidth,
-                                                        std::optional<CGFloat> maxHeight) {
-    return Key{text, font, wrapWidth, maxHeight};
+std::optional<std::uint32_t> TextMeasurementCache::fontNumber(const FontDescription& font) const {
+    const auto found = std::find(fonts_.begin(), fonts_.end(), font);
+    if (found == fonts_.end()) {
+        return std::nullopt;
+    }
+    return static_cast<std::uint32_t>(found - fonts_.begin());
 }
 
 std::optional<CGSize> TextMeasurementCache::find(const std::string& text,
                                                  const FontDescription& font,
                                                  std::optional<CGFloat> wrapWidth,
                                                  std::optional<CGFloat> maxHeight) const {
-    const auto found = sizes_.find(makeKey(text, font, wrapWidth, maxHeight));
+    const std::optional<std::uint32_t> number = fontNumber(font);
+    if (!number) {
+        return std::nullopt;
+    }
+    const auto found = sizes_.find(Key{text, *number, wrapWidth, maxHeight});
     if (found == sizes_.end()) {
         return std::nullopt;
     }
@@ -48,8 +52,19 @@ void TextMeasurementCache::insert(const std::string& text, const FontDescription
     if (text.size() > kLongestKeptText) {
         return;
     }
-    if (sizes_.size() >= kCapacity) {
-        sizes_.clear();
+    std::optional<std::uint32_t> number = fontNumber(font);
+    if (sizes_.size() >= kCapacity || (!number && fonts_.size() >= kMostFonts)) {
+        clear();
+        number.reset();
     }
-    sizes_.insert_or_assign(makeKey(text, font, wrapWidth, maxHeight), size);
+    if (!number) {
+        number = static_cast<std::uint32_t>(fonts_.size());
+        fonts_.push_back(font);
+    }
+    sizes_.insert_or_assign(Key{text, *number, wrapWidth, maxHeight}, size);
+}
+
+void TextMeasurementCache::clear() {
+    sizes_.clear();
+    fonts_.clear();
 }
