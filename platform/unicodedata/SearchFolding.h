@@ -8,7 +8,9 @@
 // alike when the index is built and when it is searched: canonical decomposition, the
 // non-spacing marks dropped, case folded, composed again ("Flèche" and "FLECHE" are both
 // "fleche"). A word is a run of letters, marks and digits; anything else separates words,
-// so "trait d’union-moins" is "trait", "d", "union" and "moins".
+// so "trait d’union-moins" is "trait", "d", "union" and "moins". The rule is ICU's, through
+// UnicodeDataModule; without the database (its module missing) only ASCII letters are
+// folded, and every byte beyond ASCII counts as a letter.
 class SearchFolding {
 public:
     // The folded text, whole. Bytes that are not UTF-8 count as U+FFFD.

@@ -3,8 +3,9 @@
 #include <functional>
 #include <string>
 
-// The character database's answers about one code point, from ICU. This is the only place
-// that includes ICU; everything else asks through here.
+// The character database's answers about one code point, from ICU through
+// UnicodeDataModule; everything else asks through here. Without the database (its module
+// missing) nothing has a name.
 class UnicodeCharacterNames {
 public:
     // The character's name ("BLACK SUN WITH RAYS", "CJK UNIFIED IDEOGRAPH-4E00"), or empty

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <fstream>
 #include <string>
 
@@ -83,4 +84,21 @@ TEST(SymbolSearchProgram, TheKeyboardsSearchFindsOverTheSameIndex) {
     std::remove(script.c_str());
     EXPECT_EQ(run.status, 0) << run.output;
     EXPECT_EQ(run.output, "mode: \"SEARCH\"\nfield: \"\u2192\u2248\"\n");
+}
+
+// A program whose character database is missing (a damaged installation) says so in one line
+// and still searches, folding ASCII letters only.
+TEST(SymbolSearchProgram, SearchesWithoutTheCharacterDatabaseAndSaysSoOnce) {
+    const std::string folder = testing::TempDir() + "glyphboard-no-database/bin";
+    ASSERT_EQ(std::system(("rm -rf '" + folder + "' && mkdir -p '" + folder + "' && cp '" +
+                           GLYPHBOARD_PROGRAM + "' '" + folder + "/'")
+                              .c_str()),
+              0);
+    const std::string output = commandOutput("env -u LC_ALL -u LC_MESSAGES -u LANGUAGE LANG=C '" +
+                                             folder + "/glyphboard' --search almost 2>&1");
+    EXPECT_NE(output.find("\u2248\tU+2248\talmost equal"), std::string::npos) << output;
+    const std::string line = "The character database cannot be loaded";
+    const auto first = output.find(line);
+    EXPECT_NE(first, std::string::npos) << output;
+    EXPECT_EQ(output.find(line, first + 1), std::string::npos) << output;
 }
