@@ -54,7 +54,11 @@ struct WaylandWindowHost::Impl {
     void showPanel();
     bool step(bool pace);
     void waitForNextFrame(std::int64_t frameStart);
+    // Waits for the compositor's events (at most timeout milliseconds, none when work is
+    // waiting) and handles them.
     void waitOnDisplay(int timeout);
+    // The same, for the whole timeout whatever waits: the wait for the next frame's time.
+    void readDisplay(int timeout);
     bool hasWorkNow() const;
     void showFrame();
     void configure(std::uint32_t serial, std::uint32_t width, std::uint32_t height);
@@ -427,10 +431,12 @@ void WaylandWindowHost::Impl::waitForNextFrame(std::int64_t frameStart) {
     if (wait.inputTimeout) {
         waitOnDisplay(*wait.inputTimeout);
     }
-    // Input waits for the frame; the source and the wake-ups are served as they come.
+    // Until the next frame's time, input is handled as it comes: a click on a key types when
+    // the button goes up, not at the next frame. What it changes on screen waits for the
+    // frame, which keeps its pace. The source and the wake-ups are served as they come.
     for (int rest = wait.millisecondsLeft(); rest > 0 && loop.isRunning() && !quitRequested.load();
          rest = wait.millisecondsLeft()) {
-        source.serve(rest);
+        readDisplay(rest);
     }
     if (!wait.inputTimeout && loop.isRunning()) {
         waitOnDisplay(0);
@@ -438,6 +444,10 @@ void WaylandWindowHost::Impl::waitForNextFrame(std::int64_t frameStart) {
 }
 
 void WaylandWindowHost::Impl::waitOnDisplay(int timeout) {
+    readDisplay(hasWorkNow() ? 0 : timeout);
+}
+
+void WaylandWindowHost::Impl::readDisplay(int timeout) {
     // Events already read but not dispatched would not wake the wait on the socket.
     while (wl_display_prepare_read(display) != 0) {
         if (wl_display_dispatch_pending(display) < 0) {
@@ -451,7 +461,7 @@ void WaylandWindowHost::Impl::waitOnDisplay(int timeout) {
         loseConnection();
         return;
     }
-    source.serve(hasWorkNow() ? 0 : timeout, wl_display_get_fd(display));
+    source.serve(timeout, wl_display_get_fd(display));
     if (source.displayEvents() != 0) {
         // A hang-up or an error makes the read fail, which is the connection's end.
         if (wl_display_read_events(display) < 0) {

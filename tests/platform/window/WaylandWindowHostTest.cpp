@@ -14,10 +14,12 @@
 #include "app/ProcessWaiting.h"
 #include "app/ScopedEnvironment.h"
 #include "app/WaylandVirtualPointer.h"
+#include "foundation/NSObject.h"
 #include "foundation/NSRunLoop.h"
 #include "foundation/SteadyClock.h"
 #include "platform/render/PixelExpectations.h"
 #include "platform/window/RedControlWindow.h"
+#include "quartzcore/CADisplayLink.h"
 #include "uikit/UIColor.h"
 #include "uikit/UIControl.h"
 #include "uikit/UIScrollView.h"
@@ -35,7 +37,7 @@ constexpr int kWindowHeight = 80;
 class WaylandWindowHostTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        sway_ = std::make_unique<HeadlessSway>();
+        sway_ = std::make_unique<HeadlessSway>(swayOptions());
         if (!sway_->isRunning()) {
             GTEST_SKIP() << "no Wayland compositor: " << sway_->failure();
         }
@@ -48,6 +50,8 @@ protected:
         counter_ = scene.counter;
         host_ = std::make_unique<WaylandWindowHost>(window_, WaylandWindowHost::Options{});
     }
+
+    virtual HeadlessSway::Options swayOptions() const { return {}; }
 
     void TearDown() override {
         host_.reset();
@@ -172,6 +176,69 @@ TEST_F(WaylandWindowHostTest, ALostCompositorEndsTheLoopWithStatusOneAfterTheWor
     sway_->stop(SIGKILL);
     EXPECT_EQ(host_->run(), 1);
     EXPECT_EQ(worked, 1);
+}
+
+// The compositor's output refreshes ten times a second, so that a frame lasts long enough to
+// tell a click handled at once from one handled at the next frame.
+class WaylandWindowHostSlowOutputTest : public WaylandWindowHostTest {
+protected:
+    HeadlessSway::Options swayOptions() const override {
+        HeadlessSway::Options options;
+        options.configuration = {"output HEADLESS-1 mode --custom 1024x768@10Hz"};
+        return options;
+    }
+};
+
+class TapMoment : public NSObject {
+public:
+    std::int64_t nanoseconds = 0;
+    void touchUpInside(UIControl*) { nanoseconds = NSRunLoop::mainRunLoop().nowNanoseconds(); }
+};
+
+// While frames run, a click that comes after a frame is handled at once, so that what it
+// does (a key typing into another application) does not wait for the next frame's start.
+TEST_F(WaylandWindowHostSlowOutputTest, AClickBetweenFramesIsHandledBeforeTheNextFrame) {
+    const auto tap = std::make_shared<TapMoment>();
+    control_->addTargetActionForControlEvents(tap, &TapMoment::touchUpInside,
+                                              UIControlEventTouchUpInside);
+    ASSERT_TRUE(runUntil([this] { return host_->framesDrawn() >= 1; }));
+    WaylandVirtualPointer pointer(kOutputWidth, kOutputHeight);
+    ASSERT_TRUE(pointer.isReady()) << pointer.failure();
+    host_->runFrames(2);
+    const auto [x, y] = onScreen(40, 25);
+    pointer.moveTo(x, y);
+    host_->runFrames(2);
+    int frames = 0;
+    std::int64_t clicked = 0;
+    std::int64_t frameStart = 0;
+    std::int64_t period = 0;
+    // The link keeps frames coming at the output's pace; during its third frame the click
+    // comes, to be handled after that frame is drawn.
+    const auto link = CADisplayLink::displayLinkWithBlock([&](CADisplayLink&) {
+        const std::int64_t now = NSRunLoop::mainRunLoop().nowNanoseconds();
+        ++frames;
+        if (frames == 3) {
+            frameStart = now;
+            pointer.press();
+            pointer.release();
+            clicked = NSRunLoop::mainRunLoop().nowNanoseconds();
+        }
+        if (frames == 4) {
+            period = now - frameStart;
+        }
+        if (frames == 6) {
+            host_->quit(0);
+        }
+    });
+    link->addToRunLoopForMode(NSRunLoop::mainRunLoop(), NSRunLoopCommonModes);
+    EXPECT_EQ(host_->run(), 0);
+    link->invalidate();
+    ASSERT_EQ(counter_->upInside, 1);
+    ASSERT_GT(clicked, 0);
+    // The frames keep the output's pace of a tenth of a second; the click is handled long
+    // before the next.
+    EXPECT_GT(period, 80'000'000);
+    EXPECT_LT(tap->nanoseconds - clicked, 40'000'000);
 }
 
 }  // namespace
