@@ -23,6 +23,7 @@
 #include "window/WaylandFramePresenter.h"
 #include "window/WaylandRequiredGlobals.h"
 #include "window/WaylandSeatInput.h"
+#include "window/WaylandWindowHostImpl.h"
 
 namespace {
 
@@ -35,69 +36,6 @@ constexpr std::uint32_t kSeatVersion = 7;
 constexpr std::uint32_t kLayerShellVersion = 4;
 
 }  // namespace
-
-struct WaylandWindowHost::Impl {
-    struct Output {
-        Impl* host = nullptr;
-        wl_output* output = nullptr;
-        std::uint32_t name = 0;
-        int scale = 1;
-        int refreshMillihertz = 0;
-        bool entered = false;
-    };
-
-    Impl(std::shared_ptr<UIWindow> uiWindow, Options hostOptions);
-    ~Impl();
-
-    void start();
-    void connect();
-    void showPanel();
-    bool step(bool pace);
-    void waitForNextFrame(std::int64_t frameStart);
-    // Waits for the compositor's events (at most timeout milliseconds, none when work is
-    // waiting) and handles them.
-    void waitOnDisplay(int timeout);
-    // The same, for the whole timeout whatever waits: the wait for the next frame's time.
-    void readDisplay(int timeout);
-    bool hasWorkNow() const;
-    void showFrame();
-    void configure(std::uint32_t serial, std::uint32_t width, std::uint32_t height);
-    void updateScale();
-    void loseConnection();
-
-    void addGlobal(std::uint32_t name, const std::string& interface, std::uint32_t version);
-    void removeGlobal(std::uint32_t name);
-
-    std::shared_ptr<UIWindow> window;
-    Options options;
-    HostFrameLoop loop{window};
-    wl_display* display = nullptr;
-    wl_registry* registry = nullptr;
-    wl_compositor* compositor = nullptr;
-    wl_shm* shm = nullptr;
-    zwlr_layer_shell_v1* layerShell = nullptr;
-    // The seat's global, bound only once the input can listen to it.
-    std::optional<std::pair<std::uint32_t, std::uint32_t>> seatGlobal;
-    std::vector<std::string> offered;
-    std::vector<std::unique_ptr<Output>> outputs;
-    wl_surface* surface = nullptr;
-    zwlr_layer_surface_v1* layerSurface = nullptr;
-    wl_callback* frameCallback = nullptr;
-    std::unique_ptr<WaylandFramePresenter> presenter;
-    std::unique_ptr<WaylandSeatInput> input;
-
-    LayerPanelGeometry::Size surfaceSize;
-    bool configured = false;
-    // Unmapped by a null buffer until shown again.
-    bool hidden = false;
-    std::atomic<bool> quitRequested{false};
-    bool connectionLost = false;
-    Action connectionLostWork;
-    ResizeHandler resizeHandler;
-    PointerHandler pointerHandler;
-    WaitSourceServer source;
-    std::string panelFailure;
-};
 
 namespace {
 
@@ -172,14 +110,6 @@ void layerClosed(void* data, zwlr_layer_surface_v1*) {
 }
 
 const zwlr_layer_surface_v1_listener kLayerSurfaceListener = {layerConfigure, layerClosed};
-
-void frameDone(void* data, wl_callback* callback, std::uint32_t) {
-    auto* host = static_cast<Impl*>(data);
-    wl_callback_destroy(callback);
-    host->frameCallback = nullptr;
-}
-
-const wl_callback_listener kFrameListener = {frameDone};
 
 }  // namespace
 
@@ -376,103 +306,6 @@ void WaylandWindowHost::Impl::loseConnection() {
     loop.quit(1);
     if (connectionLostWork) {
         connectionLostWork();
-    }
-}
-
-bool WaylandWindowHost::Impl::hasWorkNow() const {
-    return !loop.isRunning() || loop.needsRedraw() || quitRequested.load() ||
-           (configured && !hidden && frameCallback == nullptr && presenter->wantsToShow());
-}
-
-void WaylandWindowHost::Impl::showFrame() {
-    if (!presenter->attachNextBuffer()) {
-        return;
-    }
-    frameCallback = wl_surface_frame(surface);
-    wl_callback_add_listener(frameCallback, &kFrameListener, this);
-    wl_surface_commit(surface);
-}
-
-bool WaylandWindowHost::Impl::step(bool pace) {
-    const std::int64_t start = NSRunLoop::mainRunLoop().nowNanoseconds();
-    if (quitRequested.exchange(false)) {
-        loop.stop();
-    }
-    if (loop.isRunning() && wl_display_dispatch_pending(display) < 0) {
-        loseConnection();
-    }
-    if (!loop.isRunning()) {
-        return false;
-    }
-    // Timers, display links, animations, layout, and the display stage, which marks the
-    // window for drawing when something in it changed.
-    NSRunLoop::mainRunLoop().runFrame();
-    if (!loop.isRunning()) {
-        return false;
-    }
-    if (loop.takeRedraw()) {
-        presenter->draw(*window, surfaceSize, static_cast<int>(loop.scale()));
-    }
-    // The picture waits for the compositor's call for a frame and for a free buffer.
-    if (configured && !hidden && frameCallback == nullptr && presenter->wantsToShow()) {
-        showFrame();
-    }
-    if (wl_display_flush(display) < 0 && errno != EAGAIN) {
-        loseConnection();
-    }
-    if (pace && loop.isRunning()) {
-        waitForNextFrame(start);
-    }
-    return loop.isRunning();
-}
-
-void WaylandWindowHost::Impl::waitForNextFrame(std::int64_t frameStart) {
-    const HostFrameLoop::Wait wait = loop.nextWait(frameStart);
-    if (wait.inputTimeout) {
-        waitOnDisplay(*wait.inputTimeout);
-    }
-    // Until the next frame's time, input is handled as it comes: a click on a key types when
-    // the button goes up, not at the next frame. What it changes on screen waits for the
-    // frame, which keeps its pace. The source and the wake-ups are served as they come.
-    for (int rest = wait.millisecondsLeft(); rest > 0 && loop.isRunning() && !quitRequested.load();
-         rest = wait.millisecondsLeft()) {
-        readDisplay(rest);
-    }
-    if (!wait.inputTimeout && loop.isRunning()) {
-        waitOnDisplay(0);
-    }
-}
-
-void WaylandWindowHost::Impl::waitOnDisplay(int timeout) {
-    readDisplay(hasWorkNow() ? 0 : timeout);
-}
-
-void WaylandWindowHost::Impl::readDisplay(int timeout) {
-    // Events already read but not dispatched would not wake the wait on the socket.
-    while (wl_display_prepare_read(display) != 0) {
-        if (wl_display_dispatch_pending(display) < 0) {
-            loseConnection();
-            return;
-        }
-    }
-    // Everything asked goes out before the wait.
-    if (wl_display_flush(display) < 0 && errno != EAGAIN) {
-        wl_display_cancel_read(display);
-        loseConnection();
-        return;
-    }
-    source.serve(timeout, wl_display_get_fd(display));
-    if (source.displayEvents() != 0) {
-        // A hang-up or an error makes the read fail, which is the connection's end.
-        if (wl_display_read_events(display) < 0) {
-            loseConnection();
-            return;
-        }
-    } else {
-        wl_display_cancel_read(display);
-    }
-    if (wl_display_dispatch_pending(display) < 0) {
-        loseConnection();
     }
 }
 

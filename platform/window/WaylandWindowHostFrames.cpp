@@ -1,0 +1,121 @@
+#include <wayland-client.h>
+
+#include <cerrno>
+#include <cstdint>
+
+#include "foundation/NSRunLoop.h"
+#include "window/WaylandWindowHostImpl.h"
+
+// The frame loop of the Wayland panel: a frame when the compositor asks for one, and the
+// wait until the next, during which input and the wait source are served.
+
+namespace {
+
+using Impl = WaylandWindowHost::Impl;
+
+void frameDone(void* data, wl_callback* callback, std::uint32_t) {
+    auto* host = static_cast<Impl*>(data);
+    wl_callback_destroy(callback);
+    host->frameCallback = nullptr;
+}
+
+const wl_callback_listener kFrameListener = {frameDone};
+
+}  // namespace
+
+bool WaylandWindowHost::Impl::hasWorkNow() const {
+    return !loop.isRunning() || loop.needsRedraw() || quitRequested.load() ||
+           (configured && !hidden && frameCallback == nullptr && presenter->wantsToShow());
+}
+
+void WaylandWindowHost::Impl::showFrame() {
+    if (!presenter->attachNextBuffer()) {
+        return;
+    }
+    frameCallback = wl_surface_frame(surface);
+    wl_callback_add_listener(frameCallback, &kFrameListener, this);
+    wl_surface_commit(surface);
+}
+
+bool WaylandWindowHost::Impl::step(bool pace) {
+    const std::int64_t start = NSRunLoop::mainRunLoop().nowNanoseconds();
+    if (quitRequested.exchange(false)) {
+        loop.stop();
+    }
+    if (loop.isRunning() && wl_display_dispatch_pending(display) < 0) {
+        loseConnection();
+    }
+    if (!loop.isRunning()) {
+        return false;
+    }
+    // Timers, display links, animations, layout, and the display stage, which marks the
+    // window for drawing when something in it changed.
+    NSRunLoop::mainRunLoop().runFrame();
+    if (!loop.isRunning()) {
+        return false;
+    }
+    if (loop.takeRedraw()) {
+        presenter->draw(*window, surfaceSize, static_cast<int>(loop.scale()));
+    }
+    // The picture waits for the compositor's call for a frame and for a free buffer.
+    if (configured && !hidden && frameCallback == nullptr && presenter->wantsToShow()) {
+        showFrame();
+    }
+    if (wl_display_flush(display) < 0 && errno != EAGAIN) {
+        loseConnection();
+    }
+    if (pace && loop.isRunning()) {
+        waitForNextFrame(start);
+    }
+    return loop.isRunning();
+}
+
+void WaylandWindowHost::Impl::waitForNextFrame(std::int64_t frameStart) {
+    const HostFrameLoop::Wait wait = loop.nextWait(frameStart);
+    if (wait.inputTimeout) {
+        waitOnDisplay(*wait.inputTimeout);
+    }
+    // Until the next frame's time, input is handled as it comes: a click on a key types when
+    // the button goes up, not at the next frame. What it changes on screen waits for the
+    // frame, which keeps its pace. The source and the wake-ups are served as they come.
+    for (int rest = wait.millisecondsLeft(); rest > 0 && loop.isRunning() && !quitRequested.load();
+         rest = wait.millisecondsLeft()) {
+        readDisplay(rest);
+    }
+    if (!wait.inputTimeout && loop.isRunning()) {
+        waitOnDisplay(0);
+    }
+}
+
+void WaylandWindowHost::Impl::waitOnDisplay(int timeout) {
+    readDisplay(hasWorkNow() ? 0 : timeout);
+}
+
+void WaylandWindowHost::Impl::readDisplay(int timeout) {
+    // Events already read but not dispatched would not wake the wait on the socket.
+    while (wl_display_prepare_read(display) != 0) {
+        if (wl_display_dispatch_pending(display) < 0) {
+            loseConnection();
+            return;
+        }
+    }
+    // Everything asked goes out before the wait.
+    if (wl_display_flush(display) < 0 && errno != EAGAIN) {
+        wl_display_cancel_read(display);
+        loseConnection();
+        return;
+    }
+    source.serve(timeout, wl_display_get_fd(display));
+    if (source.displayEvents() != 0) {
+        // A hang-up or an error makes the read fail, which is the connection's end.
+        if (wl_display_read_events(display) < 0) {
+            loseConnection();
+            return;
+        }
+    } else {
+        wl_display_cancel_read(display);
+    }
+    if (wl_display_dispatch_pending(display) < 0) {
+        loseConnection();
+    }
+}

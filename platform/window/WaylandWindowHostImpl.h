@@ -1,0 +1,84 @@
+#pragma once
+
+#include <wayland-client.h>
+
+#include <atomic>
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "waylandprotocols/layer-shell-client.h"
+#include "window/HostFrameLoop.h"
+#include "window/LayerPanelGeometry.h"
+#include "window/WaitSourceServer.h"
+#include "window/WaylandFramePresenter.h"
+#include "window/WaylandSeatInput.h"
+#include "window/WaylandWindowHost.h"
+
+// The Wayland host's state, shared by its files: the connection and the panel's surface
+// (WaylandWindowHost.cpp), and the frame loop (WaylandWindowHostFrames.cpp).
+struct WaylandWindowHost::Impl {
+    struct Output {
+        Impl* host = nullptr;
+        wl_output* output = nullptr;
+        std::uint32_t name = 0;
+        int scale = 1;
+        int refreshMillihertz = 0;
+        bool entered = false;
+    };
+
+    Impl(std::shared_ptr<UIWindow> uiWindow, Options hostOptions);
+    ~Impl();
+
+    void start();
+    void connect();
+    void showPanel();
+    bool step(bool pace);
+    void waitForNextFrame(std::int64_t frameStart);
+    // Waits for the compositor's events (at most timeout milliseconds, none when work is
+    // waiting) and handles them.
+    void waitOnDisplay(int timeout);
+    // The same, for the whole timeout whatever waits: the wait for the next frame's time.
+    void readDisplay(int timeout);
+    bool hasWorkNow() const;
+    void showFrame();
+    void configure(std::uint32_t serial, std::uint32_t width, std::uint32_t height);
+    void updateScale();
+    void loseConnection();
+
+    void addGlobal(std::uint32_t name, const std::string& interface, std::uint32_t version);
+    void removeGlobal(std::uint32_t name);
+
+    std::shared_ptr<UIWindow> window;
+    Options options;
+    HostFrameLoop loop{window};
+    wl_display* display = nullptr;
+    wl_registry* registry = nullptr;
+    wl_compositor* compositor = nullptr;
+    wl_shm* shm = nullptr;
+    zwlr_layer_shell_v1* layerShell = nullptr;
+    // The seat's global, bound only once the input can listen to it.
+    std::optional<std::pair<std::uint32_t, std::uint32_t>> seatGlobal;
+    std::vector<std::string> offered;
+    std::vector<std::unique_ptr<Output>> outputs;
+    wl_surface* surface = nullptr;
+    zwlr_layer_surface_v1* layerSurface = nullptr;
+    wl_callback* frameCallback = nullptr;
+    std::unique_ptr<WaylandFramePresenter> presenter;
+    std::unique_ptr<WaylandSeatInput> input;
+
+    LayerPanelGeometry::Size surfaceSize;
+    bool configured = false;
+    // Unmapped by a null buffer until shown again.
+    bool hidden = false;
+    std::atomic<bool> quitRequested{false};
+    bool connectionLost = false;
+    Action connectionLostWork;
+    ResizeHandler resizeHandler;
+    PointerHandler pointerHandler;
+    WaitSourceServer source;
+    std::string panelFailure;
+};
