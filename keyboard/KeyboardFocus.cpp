@@ -150,6 +150,34 @@ bool KeyboardFocus::move(KeyboardFocusMove move, const std::vector<CGRect>& keys
     return true;
 }
 
+bool KeyboardFocus::moveAmongFunctionKeys(KeyboardFocusMove move, std::size_t count) {
+    if (place_.area != KeyboardFocusArea::FunctionKey || place_.index >= count) {
+        return false;
+    }
+    std::size_t next = place_.index;
+    switch (move) {
+        case KeyboardFocusMove::Left:
+            next = place_.index > 0 ? place_.index - 1 : place_.index;
+            break;
+        case KeyboardFocusMove::Right:
+            next = place_.index + 1 < count ? place_.index + 1 : place_.index;
+            break;
+        case KeyboardFocusMove::LineStart:
+            next = 0;
+            break;
+        case KeyboardFocusMove::LineEnd:
+            next = count - 1;
+            break;
+        default:
+            break;
+    }
+    if (next == place_.index) {
+        return false;
+    }
+    place_.index = next;
+    return true;
+}
+
 std::optional<std::size_t> KeyboardFocus::neighbour(const std::vector<CGRect>& keys,
                                                     std::size_t from, KeyboardFocusMove move,
                                                     CGPoint page) {

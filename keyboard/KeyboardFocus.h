@@ -46,6 +46,10 @@ public:
     // a grid that scrolls down, {width, 0} for one that scrolls sideways). False, with the
     // focus left where it was, outside the grid or where no key lies that way.
     bool move(KeyboardFocusMove move, const std::vector<CGRect>& keys, CGPoint page);
+    // Moves the focus along the row of the count function keys: Left and Right to the key
+    // beside, Home and End to the first and the last. False, with the focus left where it
+    // was, outside the function keys, at the row's end or for another move.
+    bool moveAmongFunctionKeys(KeyboardFocusMove move, std::size_t count);
 
     // The key that the move reaches from the key at from: along an arrow, the nearest key
     // whose centre lies that way, keys of the same line or column first; the first or last

@@ -225,7 +225,9 @@ bool KeyboardFocusController::move(KeyboardFocusMove move) {
     sync(keys, functions);
     const auto& grid = keyboard_.characterCollectionView();
     bool moved = false;
-    if (grid) {
+    if (area() == KeyboardFocusArea::FunctionKey) {
+        moved = focus_.moveAmongFunctionKeys(move, functions.size());
+    } else if (grid) {
         // A screen of keys the way the grid scrolls.
         const auto* flow =
             dynamic_cast<const UICollectionViewFlowLayout*>(grid->collectionViewLayout().get());

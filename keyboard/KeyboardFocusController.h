@@ -37,8 +37,8 @@ public:
 
     // Tab, or Shift+Tab when backward.
     void tab(bool backward);
-    // An arrow, Home, End or a page key; false outside the grid or where no key lies that
-    // way.
+    // An arrow, Home, End or a page key, in the grid or, Left, Right, Home and End, along
+    // the function keys; false in the field or where no key lies that way.
     bool move(KeyboardFocusMove move);
     // Return or Space: the focused key of the grid types as a tap on it does, the focused
     // function key runs its actions as a tap does. False in the field.

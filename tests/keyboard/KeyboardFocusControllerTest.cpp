@@ -62,6 +62,16 @@ TEST_F(KeyboardFocusControllerTest, TabGoesFromTheFieldToTheFirstKeyAndThroughTh
 
     focus().tab(true);
     EXPECT_EQ(focus().focusedFunctionKey(), chrome.backKey());
+    // Left, Right, Home and End go along the function keys.
+    EXPECT_TRUE(focus().move(KeyboardFocusMove::Left));
+    EXPECT_EQ(focus().focusedFunctionKey(), chrome.favoritesKey());
+    EXPECT_EQ(ringOnScreen(),
+              chrome.favoritesKey()->convertRectToView(chrome.favoritesKey()->bounds(), nullptr));
+    EXPECT_TRUE(focus().move(KeyboardFocusMove::LineStart));
+    EXPECT_EQ(focus().focusedFunctionKey(), chrome.globeKey());
+    EXPECT_FALSE(focus().move(KeyboardFocusMove::Left));
+    EXPECT_TRUE(focus().move(KeyboardFocusMove::LineEnd));
+    EXPECT_EQ(focus().focusedFunctionKey(), chrome.backKey());
     for (int i = 0; i < 5; ++i) {
         focus().tab(true);
     }

@@ -102,6 +102,38 @@ TEST(KeyboardFocus, MovesOnlyWhileInTheGrid) {
     EXPECT_TRUE(focus.inField());
 }
 
+TEST(KeyboardFocus, MovesAlongTheFunctionKeysToTheirEnds) {
+    const struct {
+        std::size_t from;
+        Move move;
+        std::optional<std::size_t> reached;
+    } cases[] = {
+        {2, Move::Left, 1},
+        {2, Move::Right, 3},
+        {0, Move::Left, std::nullopt},
+        {4, Move::Right, std::nullopt},
+        {3, Move::LineStart, 0},
+        {1, Move::LineEnd, 4},
+        {0, Move::LineStart, std::nullopt},
+        {2, Move::Up, std::nullopt},
+        {2, Move::PageForward, std::nullopt},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.from << " " << static_cast<int>(c.move));
+        KeyboardFocus focus;
+        focus.setPlace({Area::FunctionKey, c.from});
+        EXPECT_EQ(focus.moveAmongFunctionKeys(c.move, 5), c.reached.has_value());
+        EXPECT_EQ(focus.place(),
+                  (KeyboardFocus::Place{Area::FunctionKey, c.reached.value_or(c.from)}));
+    }
+    // Neither in the grid nor in the field do the function keys' moves apply.
+    KeyboardFocus focus;
+    EXPECT_FALSE(focus.moveAmongFunctionKeys(Move::Right, 5));
+    focus.setPlace({Area::Grid, 1});
+    EXPECT_FALSE(focus.moveAmongFunctionKeys(Move::Right, 5));
+    EXPECT_EQ(focus.place(), (KeyboardFocus::Place{Area::Grid, 1}));
+}
+
 TEST(KeyboardFocus, TabGoesFromTheFieldToTheGridAndThroughTheFunctionKeys) {
     using Place = KeyboardFocus::Place;
     const KeyboardFocus::Stops stops{4, 3};
