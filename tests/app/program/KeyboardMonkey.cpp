@@ -11,10 +11,12 @@
 #include "foundation/NSString.h"
 #include "foundation/NSUserDefaults.h"
 #include "foundation/Utf8Validation.h"
+#include "keyboard/KeyboardFocus.h"
 #include "keyboard/KeyboardMode.h"
 #include "keyboard/MyKeyboardViewController.h"
 #include "keyboard/StoredCharacterList.h"
 #include "program/HostSession.h"
+#include "program/KeyboardFocusInput.h"
 #include "program/ScriptFailure.h"
 #include "program/ScriptTargets.h"
 #include "uikit/UICollectionView.h"
@@ -136,6 +138,34 @@ std::string KeyboardMonkey::pasteboardText() {
     return text;
 }
 
+std::string KeyboardMonkey::pressComputerKey() {
+    KeyboardFocusInput input(session_);
+    using Key = std::pair<const char*, std::function<void()>>;
+    const auto moving = [&input](KeyboardFocusMove move) {
+        return [&input, move] { input.move(move); };
+    };
+    const std::array<Key, 14> kKeys{{
+        {"Tab", [&input] { input.tab(false); }},
+        {"Shift+Tab", [&input] { input.tab(true); }},
+        {"Left", moving(KeyboardFocusMove::Left)},
+        {"Right", moving(KeyboardFocusMove::Right)},
+        {"Up", moving(KeyboardFocusMove::Up)},
+        {"Down", moving(KeyboardFocusMove::Down)},
+        {"Home", moving(KeyboardFocusMove::LineStart)},
+        {"End", moving(KeyboardFocusMove::LineEnd)},
+        {"Page Up", moving(KeyboardFocusMove::PageBack)},
+        {"Page Down", moving(KeyboardFocusMove::PageForward)},
+        {"Return", [&input] { input.pressByReturn(); }},
+        {"Space", [&input] { input.pressBySpace(); }},
+        {"Menu", [&input] { input.hold(); }},
+        {"Escape", [&input] { input.returnToField(); }},
+    }};
+    const Key& key = kKeys[below(kKeys.size())];
+    key.second();
+    finger_.wait(uniform(0, 0.2));
+    return std::string("key ") + key.first;
+}
+
 std::string KeyboardMonkey::step() {
     const std::size_t kind = below(100);
     if (kind < 35) {
@@ -175,9 +205,12 @@ std::string KeyboardMonkey::step() {
         finger_.wait(uniform(0, 1.0));
         return "wait";
     }
-    if (kind < 83) {
+    if (kind < 81) {
         UIPasteboard::generalPasteboard().setString(pasteboardText());
         return "pasteboard";
+    }
+    if (kind < 90) {
+        return pressComputerKey();
     }
     finger_.cancel();
     using Action = std::pair<const char*, std::function<void()>>;

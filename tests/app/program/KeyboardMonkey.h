@@ -11,7 +11,9 @@
 class HostSession;
 
 // A seeded generator of what a restless person and the system do to the keyboard: taps,
-// holds and drags with waits between their steps, cancelled touches, the keyboard shown,
+// holds and drags with waits between their steps, cancelled touches, the computer's keys
+// that move and press the keyboard's focus (Tab, the arrows, Return, the menu key, Escape),
+// the keyboard shown,
 // hidden and restarted, new sizes and appearances and pasteboard texts. Everything goes
 // through the touch driver and the session on the virtual clock, so a seed replays a run
 // exactly.
@@ -37,6 +39,8 @@ private:
     double uniform(double low, double high);
     std::size_t below(std::size_t count);
     std::string pasteboardText();
+    // Presses one of the computer's keys that the keyboard's focus follows.
+    std::string pressComputerKey();
     std::optional<std::string> listsViolation() const;
     std::optional<std::string> storeViolation(bool checkFile) const;
 
