@@ -2,11 +2,14 @@
 
 #include <memory>
 
+#include <cstdint>
+
 #include "foundation/NSObject.h"
+#include "foundation/NSRunLoop.h"
 #include "uikit/UIControl.h"
 
-// Counts the touch-up-inside and cancel events that controls send it, for the tests of the
-// window hosts and their input.
+// Counts the touch-up-inside and cancel events that controls send it, and notes when the
+// last touch up inside came, for the tests of the window hosts and their input.
 class ControlEventCounter : public NSObject {
 public:
     // Counts the control's events from now on.
@@ -19,8 +22,13 @@ public:
 
     int upInside = 0;
     int cancelled = 0;
+    // The run loop clock's nanoseconds at the last touch up inside.
+    std::int64_t upInsideNanoseconds = 0;
 
 private:
-    void touchUpInside(UIControl*) { ++upInside; }
+    void touchUpInside(UIControl*) {
+        ++upInside;
+        upInsideNanoseconds = NSRunLoop::mainRunLoop().nowNanoseconds();
+    }
     void touchCancel(UIControl*) { ++cancelled; }
 };

@@ -45,12 +45,6 @@ SDL_Event finger(Uint32 type, SDL_FingerID id, float x, float y) {
 }
 
 // Notes when the control it is the target of was tapped, on the run loop's clock.
-class TapMoment : public NSObject {
-public:
-    std::int64_t nanoseconds = 0;
-    void touchUpInside(UIControl*) { nanoseconds = NSRunLoop::mainRunLoop().nowNanoseconds(); }
-};
-
 SDL_Event windowEvent(Uint8 kind, int data1 = 0, int data2 = 0) {
     SDL_Event event{};
     event.type = SDL_WINDOWEVENT;
@@ -306,9 +300,6 @@ TEST_F(SDLWindowHostTest, CopiesTextToTheClipboard) {
 // While frames run, a click that comes after a frame is handled at once, so that what it
 // does (a key typing into another application) does not wait for the next frame's start.
 TEST_F(SDLWindowHostTest, AClickBetweenFramesIsHandledBeforeTheNextFrame) {
-    const auto tap = std::make_shared<TapMoment>();
-    control_->addTargetActionForControlEvents(tap, &TapMoment::touchUpInside,
-                                              UIControlEventTouchUpInside);
     int frames = 0;
     std::int64_t clicked = 0;
     // The link keeps frames coming at the display's pace; during its third frame the
@@ -330,7 +321,7 @@ TEST_F(SDLWindowHostTest, AClickBetweenFramesIsHandledBeforeTheNextFrame) {
     ASSERT_EQ(counter_->upInside, 1);
     ASSERT_GT(clicked, 0);
     // The next frame starts a refresh (about 17 ms) after the last.
-    EXPECT_LT(tap->nanoseconds - clicked, 5'000'000);
+    EXPECT_LT(counter_->upInsideNanoseconds - clicked, 5'000'000);
 }
 
 // Where the window system gives no descriptor to wait on, the loop still wakes for its

@@ -14,7 +14,6 @@
 #include "app/ProcessWaiting.h"
 #include "app/ScopedEnvironment.h"
 #include "app/WaylandVirtualPointer.h"
-#include "foundation/NSObject.h"
 #include "foundation/NSRunLoop.h"
 #include "foundation/SteadyClock.h"
 #include "platform/render/PixelExpectations.h"
@@ -72,6 +71,24 @@ protected:
             seconds);
     }
 
+    // The seat's virtual pointer resting on the point of the window, once the window shows;
+    // none, with the reason as a failure, where it cannot be had.
+    std::unique_ptr<WaylandVirtualPointer> pointerOnWindow(int x, int y) {
+        if (!runUntil([this] { return host_->framesDrawn() >= 1; })) {
+            ADD_FAILURE() << "the window was never drawn";
+            return nullptr;
+        }
+        auto pointer = std::make_unique<WaylandVirtualPointer>(kOutputWidth, kOutputHeight);
+        if (!pointer->isReady()) {
+            ADD_FAILURE() << pointer->failure();
+            return nullptr;
+        }
+        host_->runFrames(2);
+        const auto [onScreenX, onScreenY] = onScreen(x, y);
+        pointer->moveTo(onScreenX, onScreenY);
+        return pointer;
+    }
+
     // A point of the window on the compositor's layout: the panel lies centred on the
     // bottom edge.
     static std::pair<int, int> onScreen(int x, int y) {
@@ -104,21 +121,17 @@ TEST_F(WaylandWindowHostTest, TheVirtualPointersClickIsATap) {
     host_->setPointerHandler([&activities](WindowHost::PointerActivity activity, CGPoint) {
         activities.push_back(activity);
     });
-    ASSERT_TRUE(runUntil([this] { return host_->framesDrawn() >= 1; }));
-    WaylandVirtualPointer pointer(kOutputWidth, kOutputHeight);
-    ASSERT_TRUE(pointer.isReady()) << pointer.failure();
-    host_->runFrames(2);
-    const auto [x, y] = onScreen(40, 25);
-    pointer.moveTo(x, y);
+    const auto pointer = pointerOnWindow(40, 25);
+    ASSERT_NE(pointer, nullptr);
     ASSERT_TRUE(runUntil([&] { return !activities.empty(); }));
-    pointer.press();
-    pointer.release();
+    pointer->press();
+    pointer->release();
     EXPECT_TRUE(runUntil([this] { return counter_->upInside == 1; }));
     EXPECT_EQ(activities.front(), WindowHost::PointerActivity::Hovered);
     EXPECT_NE(std::find(activities.begin(), activities.end(), WindowHost::PointerActivity::Pressed),
               activities.end());
     // Leaving the panel ends the hover.
-    pointer.moveTo(10, 10);
+    pointer->moveTo(10, 10);
     EXPECT_TRUE(runUntil([&] { return activities.back() == WindowHost::PointerActivity::Left; }));
 }
 
@@ -141,14 +154,10 @@ TEST_F(WaylandWindowHostTest, TheWheelScrollsWhatIsUnderThePointer) {
     auto list = std::make_shared<UIScrollView>(CGRectMake(70, 0, 50, 80));
     list->setContentSize(CGSizeMake(50, 400));
     window_->addSubview(list);
-    ASSERT_TRUE(runUntil([this] { return host_->framesDrawn() >= 1; }));
-    WaylandVirtualPointer pointer(kOutputWidth, kOutputHeight);
-    ASSERT_TRUE(pointer.isReady()) << pointer.failure();
-    host_->runFrames(2);
-    const auto [x, y] = onScreen(95, 40);
-    pointer.moveTo(x, y);
+    const auto pointer = pointerOnWindow(95, 40);
+    ASSERT_NE(pointer, nullptr);
     // One click toward the user shows what lies below.
-    pointer.scrollClicks(1);
+    pointer->scrollClicks(1);
     EXPECT_TRUE(runUntil([&] { return list->contentOffset().y == 40; })) << list->contentOffset().y;
 }
 
@@ -189,24 +198,11 @@ protected:
     }
 };
 
-class TapMoment : public NSObject {
-public:
-    std::int64_t nanoseconds = 0;
-    void touchUpInside(UIControl*) { nanoseconds = NSRunLoop::mainRunLoop().nowNanoseconds(); }
-};
-
 // While frames run, a click that comes after a frame is handled at once, so that what it
 // does (a key typing into another application) does not wait for the next frame's start.
 TEST_F(WaylandWindowHostSlowOutputTest, AClickBetweenFramesIsHandledBeforeTheNextFrame) {
-    const auto tap = std::make_shared<TapMoment>();
-    control_->addTargetActionForControlEvents(tap, &TapMoment::touchUpInside,
-                                              UIControlEventTouchUpInside);
-    ASSERT_TRUE(runUntil([this] { return host_->framesDrawn() >= 1; }));
-    WaylandVirtualPointer pointer(kOutputWidth, kOutputHeight);
-    ASSERT_TRUE(pointer.isReady()) << pointer.failure();
-    host_->runFrames(2);
-    const auto [x, y] = onScreen(40, 25);
-    pointer.moveTo(x, y);
+    const auto pointer = pointerOnWindow(40, 25);
+    ASSERT_NE(pointer, nullptr);
     host_->runFrames(2);
     int frames = 0;
     std::int64_t clicked = 0;
@@ -219,8 +215,8 @@ TEST_F(WaylandWindowHostSlowOutputTest, AClickBetweenFramesIsHandledBeforeTheNex
         ++frames;
         if (frames == 3) {
             frameStart = now;
-            pointer.press();
-            pointer.release();
+            pointer->press();
+            pointer->release();
             clicked = NSRunLoop::mainRunLoop().nowNanoseconds();
         }
         if (frames == 4) {
@@ -238,7 +234,7 @@ TEST_F(WaylandWindowHostSlowOutputTest, AClickBetweenFramesIsHandledBeforeTheNex
     // The frames keep the output's pace of a tenth of a second; the click is handled long
     // before the next.
     EXPECT_GT(period, 80'000'000);
-    EXPECT_LT(tap->nanoseconds - clicked, 40'000'000);
+    EXPECT_LT(counter_->upInsideNanoseconds - clicked, 40'000'000);
 }
 
 }  // namespace
