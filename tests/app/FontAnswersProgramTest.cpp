@@ -16,14 +16,8 @@ namespace {
 class FontAnswersProgramTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        std::string pattern = std::filesystem::temp_directory_path() / "FontAnswersProgram-XXXXXX";
-        ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
-        folder_ = pattern;
-        std::ofstream(folder_ + "/type.gbs") << "tapchar \u00AE\nprint field\n";
-    }
-    void TearDown() override {
-        std::error_code ignored;
-        std::filesystem::remove_all(folder_, ignored);
+        ASSERT_FALSE(folder_.empty());
+        writeFile(folder_ + "/type.gbs", "tapchar \u00AE\nprint field\n");
     }
 
     // A headless run on a fresh store with kept files on, in the test's own cache folder;
@@ -35,14 +29,9 @@ protected:
                              "/store.plist' --script '" + folder_ + "/type.gbs' 2>&1");
     }
     std::string answersPath() const { return folder_ + "/cache/glyphboard/font-answers"; }
-    std::string readFile(const std::string& path) const {
-        std::ifstream stream(path, std::ios::binary);
-        std::ostringstream bytes;
-        bytes << stream.rdbuf();
-        return bytes.str();
-    }
 
-    std::string folder_;
+    const TemporaryFolder temporary_{"FontAnswersProgram"};
+    const std::string folder_ = temporary_.path();
 };
 
 const char* const kTyped = "field: \"\u00AE\"\n";

@@ -27,9 +27,7 @@ protected:
                 GTEST_SKIP() << tool << " is not installed (scripts/setup installs it)";
             }
         }
-        std::string pattern = std::filesystem::temp_directory_path() / "glyphboard-focus-XXXXXX";
-        ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
-        folder_ = pattern;
+        ASSERT_FALSE(folder_.empty());
         if (const auto whyNot = x_.start()) {
             GTEST_SKIP() << *whyNot;
         }
@@ -38,10 +36,6 @@ protected:
     void TearDown() override {
         program_.reset();
         x_.stop();
-        if (!folder_.empty()) {
-            std::error_code ignored;
-            std::filesystem::remove_all(folder_, ignored);
-        }
     }
 
     std::string logPath() const { return folder_ + "/glyphboard.log"; }
@@ -103,7 +97,8 @@ protected:
         return held;
     }
 
-    std::string folder_;
+    const TemporaryFolder temporary_{"glyphboard-focus"};
+    const std::string folder_ = temporary_.path();
     OwnXServer x_;
     std::unique_ptr<ChildProcess> program_;
 };

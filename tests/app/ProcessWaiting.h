@@ -9,17 +9,11 @@
 #include <string>
 #include <thread>
 
+#include "TestFiles.h"
+
 // What the tests that drive other processes (the program, X servers, receivers) share:
 // those processes run on the wall clock, so waiting for them is the one place where the
 // tests look at real time, and always with a deadline.
-
-// The whole content of a file; empty when there is none.
-inline std::string readFile(const std::string& path) {
-    std::ifstream file(path, std::ios::binary);
-    std::ostringstream text;
-    text << file.rdbuf();
-    return text.str();
-}
 
 // Runs a shell command to its end and answers all that it wrote on standard output.
 inline std::string commandOutput(const std::string& command) {

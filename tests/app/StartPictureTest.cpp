@@ -24,9 +24,7 @@ const std::string kProgram = GLYPHBOARD_PROGRAM;
 class StartPictureTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        std::string pattern = std::filesystem::temp_directory_path() / "glyphboard-frame-XXXXXX";
-        ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
-        folder_ = pattern;
+        ASSERT_FALSE(folder_.empty());
         if (const auto whyNot = x_.start()) {
             GTEST_SKIP() << *whyNot;
         }
@@ -35,8 +33,6 @@ protected:
     void TearDown() override {
         program_.reset();
         x_.stop();
-        std::error_code ignored;
-        std::filesystem::remove_all(folder_, ignored);
     }
 
     std::string picturePath() const { return folder_ + "/cache/glyphboard/last-frame"; }
@@ -97,7 +93,8 @@ protected:
         std::ofstream(picturePath(), std::ios::binary | std::ios::trunc) << bytes;
     }
 
-    std::string folder_;
+    const TemporaryFolder temporary_{"glyphboard-frame"};
+    const std::string folder_ = temporary_.path();
     OwnXServer x_;
     std::unique_ptr<ChildProcess> program_;
 };

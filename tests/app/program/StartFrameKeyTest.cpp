@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "TestFiles.h"
 #include "app/ScopedEnvironment.h"
 #include "foundation/NSUserDefaults.h"
 #include "foundation/PlistValue.h"
@@ -19,21 +20,14 @@ using Variables = std::map<std::string, std::string>;
 
 class StartFrameKeyTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        std::string pattern = std::filesystem::temp_directory_path() / "StartFrameKey-XXXXXX";
-        ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
-        folder_ = pattern;
-    }
-    void TearDown() override {
-        std::error_code ignored;
-        std::filesystem::remove_all(folder_, ignored);
-    }
+    void SetUp() override { ASSERT_FALSE(folder_.empty()); }
     std::string folder(const std::string& name) const {
         std::filesystem::create_directories(folder_ + "/" + name);
         return folder_ + "/" + name;
     }
 
-    std::string folder_;
+    const TemporaryFolder temporary_{"StartFrameKey"};
+    const std::string folder_ = temporary_.path();
 };
 
 // Each start of the start-up benchmark, and each test, has a configuration folder of its

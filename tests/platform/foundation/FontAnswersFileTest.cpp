@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "TestFiles.h"
 #include "app/ScopedEnvironment.h"
 
 namespace {
@@ -29,26 +30,10 @@ std::vector<FontAnswersFile::Answer> sampleAnswers() {
 
 class FontAnswersFileTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        std::string pattern = std::filesystem::temp_directory_path() / "FontAnswersFileTest-XXXXXX";
-        ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
-        folder_ = pattern;
-    }
-    void TearDown() override {
-        std::error_code ignored;
-        std::filesystem::remove_all(folder_, ignored);
-    }
-    std::string readFile(const std::string& path) const {
-        std::ifstream stream(path, std::ios::binary);
-        std::ostringstream bytes;
-        bytes << stream.rdbuf();
-        return bytes.str();
-    }
-    void writeFile(const std::string& path, const std::string& bytes) const {
-        std::ofstream(path, std::ios::binary) << bytes;
-    }
+    void SetUp() override { ASSERT_FALSE(folder_.empty()); }
 
-    std::string folder_;
+    const TemporaryFolder temporary_{"FontAnswersFileTest"};
+    const std::string folder_ = temporary_.path();
 };
 
 // Sizes come back to the last bit, so that a kept size is the size measuring would give.

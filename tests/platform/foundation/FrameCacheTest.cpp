@@ -9,6 +9,7 @@
 #include <sstream>
 #include <string>
 
+#include "TestFiles.h"
 #include "app/ScopedEnvironment.h"
 
 namespace {
@@ -38,23 +39,10 @@ FrameCache::Picture samplePicture() {
 
 class FrameCacheTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        std::string pattern = std::filesystem::temp_directory_path() / "FrameCacheTest-XXXXXX";
-        ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
-        folder_ = pattern;
-    }
-    void TearDown() override {
-        std::error_code ignored;
-        std::filesystem::remove_all(folder_, ignored);
-    }
-    std::string readFile(const std::string& path) const {
-        std::ifstream stream(path, std::ios::binary);
-        std::ostringstream bytes;
-        bytes << stream.rdbuf();
-        return bytes.str();
-    }
+    void SetUp() override { ASSERT_FALSE(folder_.empty()); }
 
-    std::string folder_;
+    const TemporaryFolder temporary_{"FrameCacheTest"};
+    const std::string folder_ = temporary_.path();
 };
 
 TEST_F(FrameCacheTest, GivesBackThePictureForTheSameKey) {

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "TestFiles.h"
 #include "foundation/NSUserDefaults.h"
 
 // A fresh folder for a store file, removed with everything in it after the test.
@@ -40,15 +41,6 @@ protected:
     static bool save(NSUserDefaults& store) {
         store.synchronize();
         return store.flush();
-    }
-    static void writeFile(const std::string& path, const std::string& bytes) {
-        std::ofstream(path, std::ios::binary) << bytes;
-    }
-    static std::string readFile(const std::string& path) {
-        std::ifstream stream(path, std::ios::binary);
-        std::ostringstream bytes;
-        bytes << stream.rdbuf();
-        return bytes.str();
     }
     // The names of the folder's files that start with the prefix.
     std::vector<std::string> filesStartingWith(const std::string& prefix) const {
