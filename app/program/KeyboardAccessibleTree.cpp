@@ -173,19 +173,24 @@ AccessibleNode KeyboardAccessibleTree::keyboardNode() {
         if (key == nullptr) {
             continue;
         }
-        panel.children.push_back(
-            AccessibleNode{.id = std::string(kModeKeyPrefix) + row.id,
-                           .role = AccessibleRole::PushButton,
-                           .name = tr(row.name),
-                           .showing = ScriptTargets::isShown(*key),
-                           .enabled = key->isEnabled(),
-                           .checked = key->isSelected(),
-                           .clickable = true,
-                           .focusable = fieldIsEditable(),
-                           .focused = keyboard.keyFocus().focusedFunctionKey() == key,
-                           .extents = extentsOf(*key, key->bounds())});
+        AccessibleNode node = buttonNode(std::string(kModeKeyPrefix) + row.id, row.name, *key);
+        node.checked = key->isSelected();
+        node.focusable = fieldIsEditable();
+        node.focused = keyboard.keyFocus().focusedFunctionKey() == key;
+        panel.children.push_back(std::move(node));
     }
     return panel;
+}
+
+AccessibleNode KeyboardAccessibleTree::buttonNode(std::string id, const char* name,
+                                                  const UIButton& button) const {
+    return AccessibleNode{.id = std::move(id),
+                          .role = AccessibleRole::PushButton,
+                          .name = tr(name),
+                          .showing = ScriptTargets::isShown(button),
+                          .enabled = button.isEnabled(),
+                          .clickable = true,
+                          .extents = extentsOf(button, button.bounds())};
 }
 
 AccessibleNode KeyboardAccessibleTree::composerNode(const CharacterEditor& editor) {
@@ -213,13 +218,7 @@ AccessibleNode KeyboardAccessibleTree::composerNode(const CharacterEditor& edito
             continue;
         }
         composer.children.push_back(
-            AccessibleNode{.id = std::string(kComposerPrefix) + row.id,
-                           .role = AccessibleRole::PushButton,
-                           .name = tr(row.name),
-                           .showing = ScriptTargets::isShown(*button),
-                           .enabled = button->isEnabled(),
-                           .clickable = true,
-                           .extents = extentsOf(*button, button->bounds())});
+            buttonNode(std::string(kComposerPrefix) + row.id, row.name, *button));
     }
     return composer;
 }

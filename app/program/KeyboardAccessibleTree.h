@@ -11,6 +11,7 @@
 
 class CharacterEditor;
 class HostSession;
+class UIButton;
 class UIView;
 
 // The keyboard as a screen reader sees it: the application, its window, the keyboard, the
@@ -49,6 +50,8 @@ private:
     AccessibleNode keyboardNode();
     AccessibleNode gridNode();
     AccessibleNode composerNode(const CharacterEditor& editor);
+    // A button as a push button that a click presses, named and placed as it shows.
+    AccessibleNode buttonNode(std::string id, const char* name, const UIButton& button) const;
     bool tapKey(const std::string& id);
     bool pressModeKey(const std::string& id);
     bool pressComposerButton(const std::string& id);
