@@ -2,22 +2,32 @@
 
 #include <charconv>
 #include <cstring>
-#include <vector>
+#include <string>
+#include <variant>
 
 namespace {
 
-// The fields in the order the file holds them; a file with any other set is refused.
-enum class Field { Program, Width, Height, Scale, Appearance, Store, Fonts, Settings };
+// Each field and the member it fills, in the order the file holds them; a file with any
+// other set is refused. Numbers are written in decimal, digests in hexadecimal and the scale
+// as the bits of its double, so that reading it back is exact.
+using Member = std::variant<std::string FrameCacheKey::*, int FrameCacheKey::*,
+                            double FrameCacheKey::*, std::uint64_t FrameCacheKey::*>;
 
 struct FieldRow {
-    Field field;
     const char* name;
+    Member member;
 };
 
-constexpr FieldRow kFields[] = {
-    {Field::Program, "program"}, {Field::Width, "width"},           {Field::Height, "height"},
-    {Field::Scale, "scale"},     {Field::Appearance, "appearance"}, {Field::Store, "store"},
-    {Field::Fonts, "fonts"},     {Field::Settings, "settings"},
+const FieldRow kFields[] = {
+    {"program", &FrameCacheKey::program},       {"width", &FrameCacheKey::pixelWidth},
+    {"height", &FrameCacheKey::pixelHeight},    {"scale", &FrameCacheKey::scale},
+    {"appearance", &FrameCacheKey::appearance}, {"store", &FrameCacheKey::store},
+    {"fonts", &FrameCacheKey::fonts},           {"settings", &FrameCacheKey::settings},
+};
+
+template <class... Ways>
+struct Overloaded : Ways... {
+    using Ways::operator()...;
 };
 
 template <typename Number>
@@ -57,41 +67,26 @@ std::uint64_t FrameCacheKey::digest(std::string_view bytes, std::uint64_t from) 
 }
 
 std::string FrameCacheKey::serialized() const {
-    std::uint64_t scaleBits = 0;
-    std::memcpy(&scaleBits, &scale, sizeof scaleBits);
     std::string text;
     for (const FieldRow& row : kFields) {
         text += row.name;
         text += '=';
-        switch (row.field) {
-            case Field::Program:
-                // A line of its own whatever it holds.
-                for (const char c : program) {
-                    text += c == '\n' ? ' ' : c;
-                }
-                break;
-            case Field::Width:
-                text += std::to_string(pixelWidth);
-                break;
-            case Field::Height:
-                text += std::to_string(pixelHeight);
-                break;
-            case Field::Scale:
-                text += hex(scaleBits);
-                break;
-            case Field::Appearance:
-                text += std::to_string(appearance);
-                break;
-            case Field::Store:
-                text += hex(store);
-                break;
-            case Field::Fonts:
-                text += hex(fonts);
-                break;
-            case Field::Settings:
-                text += hex(settings);
-                break;
-        }
+        std::visit(Overloaded{
+                       [&](std::string FrameCacheKey::*member) {
+                           // A line of its own whatever it holds.
+                           for (const char c : this->*member) {
+                               text += c == '\n' ? ' ' : c;
+                           }
+                       },
+                       [&](int FrameCacheKey::*member) { text += std::to_string(this->*member); },
+                       [&](double FrameCacheKey::*member) {
+                           std::uint64_t bits = 0;
+                           std::memcpy(&bits, &(this->*member), sizeof bits);
+                           text += hex(bits);
+                       },
+                       [&](std::uint64_t FrameCacheKey::*member) { text += hex(this->*member); },
+                   },
+                   row.member);
         text += '\n';
     }
     return text;
@@ -112,33 +107,19 @@ std::optional<FrameCacheKey> FrameCacheKey::parse(std::string_view text) {
             return std::nullopt;
         }
         const std::string_view value = line.substr(nameLength + 1);
-        bool parsed = true;
-        switch (row.field) {
-            case Field::Program:
-                key.program = std::string(value);
-                break;
-            case Field::Width:
-                parsed = parseNumber(value, key.pixelWidth);
-                break;
-            case Field::Height:
-                parsed = parseNumber(value, key.pixelHeight);
-                break;
-            case Field::Scale:
-                parsed = parseScale(value, key.scale);
-                break;
-            case Field::Appearance:
-                parsed = parseNumber(value, key.appearance);
-                break;
-            case Field::Store:
-                parsed = parseNumber(value, key.store, 16);
-                break;
-            case Field::Fonts:
-                parsed = parseNumber(value, key.fonts, 16);
-                break;
-            case Field::Settings:
-                parsed = parseNumber(value, key.settings, 16);
-                break;
-        }
+        const bool parsed = std::visit(
+            Overloaded{
+                [&](std::string FrameCacheKey::*member) {
+                    key.*member = std::string(value);
+                    return true;
+                },
+                [&](int FrameCacheKey::*member) { return parseNumber(value, key.*member); },
+                [&](double FrameCacheKey::*member) { return parseScale(value, key.*member); },
+                [&](std::uint64_t FrameCacheKey::*member) {
+                    return parseNumber(value, key.*member, 16);
+                },
+            },
+            row.member);
         if (!parsed) {
             return std::nullopt;
         }
