@@ -6,6 +6,7 @@
 #include <fstream>
 #include <iterator>
 
+#include "foundation/BaseDirectories.h"
 #include "foundation/NSBundle.h"
 #include "foundation/NSUserDefaults.h"
 #include "keyboard/KeyboardModeTable.h"
@@ -25,16 +26,6 @@ std::string under(const std::string& folder, const char* path) {
         joined.append(folder).append("/").append(path);
     }
     return joined;
-}
-
-// A folder of the base directory rules: the variable's absolute path, or the default under
-// the home folder.
-std::string baseFolder(const char* variable, const char* underHome) {
-    const std::string value = environment(variable);
-    if (!value.empty() && value[0] == '/') {
-        return value;
-    }
-    return under(environment("HOME"), underHome);
 }
 
 // The path, time and size of a file or folder, or a mark of its absence; a folder's time
@@ -107,9 +98,9 @@ std::uint64_t StartFrameKey::storeDigest(const NSUserDefaults& store) {
 }
 
 std::uint64_t StartFrameKey::fontsDigest() {
-    const std::string config = baseFolder("XDG_CONFIG_HOME", ".config");
-    const std::string data = baseFolder("XDG_DATA_HOME", ".local/share");
-    const std::string cache = baseFolder("XDG_CACHE_HOME", ".cache");
+    const std::string config = BaseDirectories::folder("XDG_CONFIG_HOME", ".config");
+    const std::string data = BaseDirectories::folder("XDG_DATA_HOME", ".local/share");
+    const std::string cache = BaseDirectories::folder("XDG_CACHE_HOME", ".cache");
     const std::string home = environment("HOME");
     std::string text;
     for (const char* name : {"FONTCONFIG_FILE", "FONTCONFIG_PATH", "FONTCONFIG_SYSROOT"}) {

@@ -10,6 +10,8 @@
 #include <cstring>
 #include <filesystem>
 
+#include "foundation/BaseDirectories.h"
+
 namespace {
 
 // Reads into the bytes until they are full or the file ends; answers how many came.
@@ -46,16 +48,8 @@ bool writeAll(int fd, const std::string& bytes) {
 }  // namespace
 
 std::string CacheFile::pathOf(std::string_view name) {
-    const char* cacheHome = std::getenv("XDG_CACHE_HOME");
-    const char* home = std::getenv("HOME");
-    // Relative folders are ignored, as the base directory rules say.
-    if (cacheHome != nullptr && cacheHome[0] == '/') {
-        return std::string(cacheHome) + "/glyphboard/" + std::string(name);
-    }
-    if (home != nullptr && home[0] == '/') {
-        return std::string(home) + "/.cache/glyphboard/" + std::string(name);
-    }
-    return {};
+    const std::string cache = BaseDirectories::folder("XDG_CACHE_HOME", ".cache");
+    return cache.empty() ? cache : cache + "/glyphboard/" + std::string(name);
 }
 
 bool CacheFile::readWhole(const std::string& path, std::uint64_t limit, std::string& bytes,

@@ -9,6 +9,7 @@
 #include <stdexcept>
 #include <string>
 
+#include "foundation/CacheFile.h"
 #include "window/X11PanelHints.h"
 
 namespace {
@@ -22,17 +23,10 @@ void useComposeCache() {
     if (std::getenv("XCOMPOSECACHE") != nullptr) {
         return;
     }
-    const char* cacheHome = std::getenv("XDG_CACHE_HOME");
-    const char* home = std::getenv("HOME");
-    std::string base;
-    if (cacheHome != nullptr && cacheHome[0] == '/') {
-        base = cacheHome;
-    } else if (home != nullptr && home[0] == '/') {
-        base = std::string(home) + "/.cache";
-    } else {
+    const std::string folder = CacheFile::pathOf("compose");
+    if (folder.empty()) {
         return;
     }
-    const std::string folder = base + "/glyphboard/compose";
     std::error_code error;
     std::filesystem::create_directories(folder, error);
     if (error || !std::filesystem::is_directory(folder, error)) {
