@@ -330,26 +330,27 @@ int runWindow(const ProgramOptions& options, InstanceSocket* instance) {
     const std::shared_ptr<SymbolSearchFinder> finder = ProgramSymbolSearch::giveKeyboard(session);
     // Set once the window is open: the window gives way after each key it typed.
     WindowHost* typingWindow = nullptr;
+    const auto giveWay = [&typingWindow] {
+        if (typingWindow != nullptr) {
+            typingWindow->giveWayAfterTyping();
+        }
+    };
     if (focused) {
         focusedProxy.emplace(
             session->field(),
-            [&typing, &searchFocus, &timing, &typingWindow](const std::string& text) {
+            [&typing, &searchFocus, &timing, giveWay](const std::string& text) {
                 if (!searchFocus || searchFocus->beforeTyping(text)) {
                     typing.typeText(text);
                     if (const auto line = timing.typed(NSRunLoop::mainRunLoop().nowNanoseconds())) {
                         std::cerr << "glyphboard: " << *line << "\n";
                     }
-                    if (typingWindow != nullptr) {
-                        typingWindow->giveWayAfterTyping();
-                    }
+                    giveWay();
                 }
             },
-            [&typing, &searchFocus, &typingWindow] {
+            [&typing, &searchFocus, giveWay] {
                 if (!searchFocus || searchFocus->returnFocus()) {
                     typing.deleteBackward();
-                    if (typingWindow != nullptr) {
-                        typingWindow->giveWayAfterTyping();
-                    }
+                    giveWay();
                 }
             });
         session->setTextDocumentProxy(&*focusedProxy);
