@@ -29,6 +29,9 @@ template <class... Ways>
 struct Overloaded : Ways... {
     using Ways::operator()...;
 };
+// Spelled out for compilers that do not yet deduce an aggregate's arguments.
+template <class... Ways>
+Overloaded(Ways...) -> Overloaded<Ways...>;
 
 template <typename Number>
 bool parseNumber(std::string_view text, Number& value, int base = 10) {
