@@ -6,9 +6,9 @@
 #include "foundation/ErrorText.h"
 #include "foundation/Localization.h"
 #include "program/StartFrameKey.h"
-#include "window/SDLWindowHost.h"
+#include "window/WindowHost.h"
 
-StartPicture::StartPicture(SDLWindowHost& host, FrameCache cache, FrameCacheKey key,
+StartPicture::StartPicture(WindowHost& host, FrameCache cache, FrameCacheKey key,
                            const NSUserDefaults& store)
     : cache_(std::move(cache)), key_(std::move(key)), store_(store) {
     const FrameCache::Reading reading = cache_.read(key_);
@@ -40,7 +40,7 @@ StartPicture::~StartPicture() {
     }
 }
 
-void StartPicture::keepFirstFrame(SDLWindowHost& host, bool inputBefore) {
+void StartPicture::keepFirstFrame(WindowHost& host, bool inputBefore) {
     // A frame that may show what input did (a pressed key, a tooltip), or a store whose
     // shown part changed since the key was read (the first start stores its catalogue), is
     // no picture of the next start.

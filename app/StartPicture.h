@@ -7,7 +7,7 @@
 #include "foundation/FrameCacheKey.h"
 
 class NSUserDefaults;
-class SDLWindowHost;
+class WindowHost;
 
 // The picture of an earlier start, shown the moment the window maps, while the keyboard is
 // still being built; the first frame drawn replaces it, and the input that comes meanwhile
@@ -18,7 +18,7 @@ class SDLWindowHost;
 class StartPicture {
 public:
     // The store outlives the picture.
-    StartPicture(SDLWindowHost& host, FrameCache cache, FrameCacheKey key,
+    StartPicture(WindowHost& host, FrameCache cache, FrameCacheKey key,
                  const NSUserDefaults& store);
     // Waits for the picture being written, which takes a few milliseconds at most.
     ~StartPicture();
@@ -28,7 +28,7 @@ public:
     bool shown() const { return shown_; }
 
 private:
-    void keepFirstFrame(SDLWindowHost& host, bool inputBefore);
+    void keepFirstFrame(WindowHost& host, bool inputBefore);
 
     FrameCache cache_;
     FrameCacheKey key_;

@@ -289,7 +289,7 @@ void prepareKeyboardText() {
 
 // The kept picture's key for this start in a desktop window: everything its first frame
 // depends on, read before the keyboard is built.
-FrameCacheKey startFrameKey(const SDLWindowHost& host, const ProgramOptions& options,
+FrameCacheKey startFrameKey(const WindowHost& host, const ProgramOptions& options,
                             TypingTarget target, UIKeyboardAppearance appearance) {
     StartFrameKey::Start start;
     start.version = GLYPHBOARD_VERSION;
@@ -368,7 +368,7 @@ int runWindow(const ProgramOptions& options, InstanceSocket* instance) {
     // artwork. Where the picture of the last start will show, they wait until it does: on
     // two cores they would take their time from the window's opening.
     const bool pictureLikely =
-        !waylandPanel && !StartFrameKey::turnedOff() &&
+        !StartFrameKey::turnedOff() &&
         StartFrameKey::likelyFound(FrameCache(FrameCache::defaultPath()), GLYPHBOARD_VERSION,
                                    NSUserDefaults::standardUserDefaults());
     if (!pictureLikely) {
@@ -385,10 +385,9 @@ int runWindow(const ProgramOptions& options, InstanceSocket* instance) {
     typingWindow = host.get();
     // The picture of the last start with the same key shows while the keyboard is built.
     std::optional<StartPicture> startPicture;
-    if (auto* desktop = dynamic_cast<SDLWindowHost*>(host.get());
-        desktop && !StartFrameKey::turnedOff()) {
-        startPicture.emplace(*desktop, FrameCache(FrameCache::defaultPath()),
-                             startFrameKey(*desktop, options, target, appearance),
+    if (!StartFrameKey::turnedOff()) {
+        startPicture.emplace(*host, FrameCache(FrameCache::defaultPath()),
+                             startFrameKey(*host, options, target, appearance),
                              NSUserDefaults::standardUserDefaults());
     }
     if (pictureLikely) {

@@ -1,25 +1,12 @@
 #pragma once
 
-#include <functional>
+#include "window/FirstFrameWatch.h"
 
 union SDL_Event;
 
-// Whether input came before the first frame drawn reached the window, told once when it
-// did: a picture read back then may show what that input changed, and is not worth keeping.
-class SDLFirstFrameWatch {
+// The first frame's watch of a window of SDL's, which tells its input from its other events.
+class SDLFirstFrameWatch : public FirstFrameWatch {
 public:
-    using Handler = std::function<void(bool inputBefore)>;
-
-    // A handler given after the first frame reached the window is never called.
-    void setHandler(Handler handler) { handler_ = std::move(handler); }
     // Notes an event the host handles; after the first frame it changes nothing.
     void noteEvent(const SDL_Event& event);
-    // Says that a frame reached the window; only the first calls the handler.
-    void frameShown();
-    bool inputBefore() const { return inputBefore_; }
-
-private:
-    Handler handler_;
-    bool inputBefore_ = false;
-    bool shown_ = false;
 };

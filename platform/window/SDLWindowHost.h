@@ -67,18 +67,10 @@ public:
     bool runFrames(int count) override;
     int framesDrawn() const override;
 
-    // A picture kept from an earlier start, shown at once and until the first frame drawn
-    // replaces it; false when the window's surface has another size (surfaceSize()). Input
-    // that comes meanwhile waits in the queue for the keyboard that frame shows.
-    bool showKeptPicture(const FrameCache::Picture& picture);
-    // What the window shows now, read back from its surface, for keeping.
-    std::optional<FrameCache::Picture> shownPicture() const;
-    // The window's surface in pixels, zero without one.
-    std::pair<int, int> surfaceSize() const;
-    // Called once, right after the first frame drawn reached the window, with whether any
-    // input (pointer, touch, keys, text) was handled before it, which that frame may show.
-    using FirstFrameHandler = std::function<void(bool inputBefore)>;
-    void setFirstFrameHandler(FirstFrameHandler handler);
+    bool showKeptPicture(const FrameCache::Picture& picture) override;
+    std::optional<FrameCache::Picture> shownPicture() const override;
+    std::pair<int, int> surfaceSize() const override;
+    void setFirstFrameHandler(FirstFrameHandler handler) override;
 
     // A pixel of the last frame drawn at a point in window coordinates.
     BitmapCanvas::Pixel lastFramePixel(CGPoint point) const;

@@ -46,21 +46,76 @@ WaylandFramePresenter::~WaylandFramePresenter() {
     releaseBuffers();
 }
 
+void WaylandFramePresenter::fitCanvas(LayerPanelGeometry::Size surface, int scale) {
+    const CGSize size = CGSizeMake(surface.width, surface.height);
+    if (canvas_ && canvas_->size().width == size.width && canvas_->size().height == size.height &&
+        canvas_->scale() == scale) {
+        return;
+    }
+    canvas_ = std::make_unique<BitmapCanvas>(size, scale, true);
+    renderer_.invalidate();
+    // Buffers of the old size cannot take the new picture: new ones are made when the next
+    // frame is shown, and the old ones go once the compositor is done with them.
+    releaseBuffers();
+    damage_.invalidateAll();
+    buffersTooLarge_ = false;
+}
+
 void WaylandFramePresenter::draw(const UIWindow& window, LayerPanelGeometry::Size surface,
                                  int scale) {
-    const CGSize size = CGSizeMake(surface.width, surface.height);
-    if (!canvas_ || canvas_->size().width != size.width || canvas_->size().height != size.height ||
-        canvas_->scale() != scale) {
-        canvas_ = std::make_unique<BitmapCanvas>(size, scale, true);
-        renderer_.invalidate();
-        // Buffers of the old size cannot take the new picture: new ones are made when the
-        // next frame is shown, and the old ones go once the compositor is done with them.
-        releaseBuffers();
-        damage_.invalidateAll();
-        buffersTooLarge_ = false;
-    }
+    fitCanvas(surface, scale);
     damage_.add(renderer_.prepareFrame(window, scale));
     renderer_.drawFrame(canvas_->context());
+}
+
+bool WaylandFramePresenter::showPicture(const FrameCache::Picture& picture,
+                                        LayerPanelGeometry::Size surface, int scale) {
+    if (frames_ > 0 || attached_ != nullptr) {
+        return false;
+    }
+    fitCanvas(surface, scale);
+    const std::size_t bytes = static_cast<std::size_t>(picture.width) * picture.height * 4;
+    if (picture.width != canvas_->pixelWidth() || picture.height != canvas_->pixelHeight() ||
+        picture.width <= 0 || picture.height <= 0 || picture.pixels.size() != bytes) {
+        return false;
+    }
+    if (buffers_.empty() && (buffersTooLarge_ || !makeBuffers())) {
+        return false;
+    }
+    const std::optional<SwapBufferDamage::Frame> frame = damage_.take();
+    if (!frame) {
+        return false;
+    }
+    // The picture has the buffer's layout, row after row without padding.
+    const Buffer& buffer = *buffers_[frame->buffer];
+    std::memcpy(buffer.pixels, picture.pixels.data(), bytes);
+    // The buffer holds the picture, not what was drawn: it lacks the whole first frame, as
+    // the others do, and the compositor is to take that frame whole.
+    damage_.invalidateAll();
+    attach(buffer, scale);
+    wl_surface_damage_buffer(surface_, 0, 0, picture.width, picture.height);
+    return true;
+}
+
+std::optional<FrameCache::Picture> WaylandFramePresenter::attachedPicture() const {
+    if (attached_ == nullptr || !canvas_) {
+        return std::nullopt;
+    }
+    FrameCache::Picture picture;
+    picture.width = canvas_->pixelWidth();
+    picture.height = canvas_->pixelHeight();
+    const std::size_t bytes = static_cast<std::size_t>(picture.width) * picture.height * 4;
+    picture.pixels.assign(attached_->pixels, attached_->pixels + bytes);
+    return picture;
+}
+
+void WaylandFramePresenter::attach(const Buffer& buffer, int scale) {
+    if (scale != attachedScale_) {
+        wl_surface_set_buffer_scale(surface_, scale);
+        attachedScale_ = scale;
+    }
+    wl_surface_attach(surface_, buffer.buffer, 0, 0);
+    attached_ = &buffer;
 }
 
 bool WaylandFramePresenter::makeBuffers() {
@@ -183,13 +238,7 @@ bool WaylandFramePresenter::attachNextBuffer() {
     }
     const Buffer& buffer = *buffers_[frame->buffer];
     copyIntoBuffer(buffer, *frame);
-    const int scale = static_cast<int>(canvas_->scale());
-    if (scale != attachedScale_) {
-        wl_surface_set_buffer_scale(surface_, scale);
-        attachedScale_ = scale;
-    }
-    wl_surface_attach(surface_, buffer.buffer, 0, 0);
-    attached_ = &buffer;
+    attach(buffer, static_cast<int>(canvas_->scale()));
     if (frame->showWhole) {
         wl_surface_damage_buffer(surface_, 0, 0, canvas_->pixelWidth(), canvas_->pixelHeight());
     } else {

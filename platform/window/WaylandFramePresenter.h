@@ -4,9 +4,11 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "foundation/CGGeometry.h"
+#include "foundation/FrameCache.h"
 #include "render/BitmapCanvas.h"
 #include "uikit/CARenderer.h"
 #include "window/LayerPanelGeometry.h"
@@ -47,6 +49,17 @@ public:
     // for again at each call); what it would have shown is kept for the next.
     bool attachNextBuffer();
 
+    // Attaches a picture kept from an earlier start (FrameCache) to the surface, before any
+    // frame was shown, for the surface's size in logical pixels and the buffer scale; the
+    // caller commits. The first frame then replaces it whole. False when the picture has
+    // another size, a frame was shown already, or no buffer could be had.
+    bool showPicture(const FrameCache::Picture& picture, LayerPanelGeometry::Size surface,
+                     int scale);
+    // The pixels of the buffer attached last, as the compositor shows them; none before any
+    // was attached.
+    std::optional<FrameCache::Picture> attachedPicture() const;
+
+    // Frames drawn and shown; a kept picture is none.
     int framesShown() const { return frames_; }
     // A pixel of the picture at a point in window coordinates.
     BitmapCanvas::Pixel pixelAtPoint(CGPoint point) const;
@@ -58,7 +71,10 @@ public:
 
 private:
     struct Buffer;
+    // A canvas of the size and scale, with new buffers to follow, unless it has them.
+    void fitCanvas(LayerPanelGeometry::Size surface, int scale);
     bool makeBuffers();
+    void attach(const Buffer& buffer, int scale);
     void releaseBuffers();
     void copyIntoBuffer(const Buffer& buffer, const SwapBufferDamage::Frame& frame) const;
     static void bufferReleased(void* data, wl_buffer* buffer);

@@ -223,6 +223,7 @@ void WaylandSeatInput::pointerButton(std::uint32_t button, bool pressed) {
     if (!pointerInside_) {
         return;
     }
+    hadInput_ = true;
     if (pressed) {
         report(WindowHost::PointerActivity::Pressed, CGPointZero);
     }
@@ -240,6 +241,7 @@ void WaylandSeatInput::pointerButton(std::uint32_t button, bool pressed) {
 void WaylandSeatInput::pointerFrame() {
     const std::optional<PointerAxisSteps::Steps> steps = axisSteps_.frame();
     if (steps && pointerInside_) {
+        hadInput_ = true;
         WheelScrolling::scroll(window_, pointerPoint_, steps->right, steps->away);
     }
 }
@@ -248,6 +250,7 @@ void WaylandSeatInput::fingerDown(wl_surface* surface, std::int32_t id, CGPoint 
     if (surface != surface_) {
         return;
     }
+    hadInput_ = true;
     report(WindowHost::PointerActivity::Pressed, CGPointZero);
     fingerPoints_[id] = point;
     touches_.fingerDown(finger(id), point);

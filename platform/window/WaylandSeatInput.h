@@ -28,6 +28,10 @@ public:
     WaylandSeatInput(const WaylandSeatInput&) = delete;
     WaylandSeatInput& operator=(const WaylandSeatInput&) = delete;
 
+    // Whether a button, the wheel or a finger was used on the surface so far: moves of the
+    // pointer alone (the panel mapped under it) change nothing a frame shows at once.
+    bool hadInput() const { return hadInput_; }
+
     // The window lost the user's attention: every touch in progress is cancelled.
     void cancelAll() { touches_.cancelAll(); }
 
@@ -62,6 +66,7 @@ private:
     wl_touch* touch_ = nullptr;
     bool pointerInside_ = false;
     bool buttonDown_ = false;
+    bool hadInput_ = false;
     CGPoint pointerPoint_{};
     // Where each finger down is, by its id: an up event names only the finger.
     std::map<std::int32_t, CGPoint> fingerPoints_;

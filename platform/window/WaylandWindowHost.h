@@ -1,7 +1,9 @@
 #pragma once
 
 #include <memory>
+#include <optional>
 #include <string>
+#include <utility>
 
 #include "foundation/CGGeometry.h"
 #include "render/BitmapCanvas.h"
@@ -65,6 +67,12 @@ public:
     bool isRunning() const override;
     bool runFrames(int count) override;
     int framesDrawn() const override;
+    // The kept picture shows once the compositor configured the panel (the host's making
+    // waits for that), while it is not hidden.
+    bool showKeptPicture(const FrameCache::Picture& picture) override;
+    std::optional<FrameCache::Picture> shownPicture() const override;
+    std::pair<int, int> surfaceSize() const override;
+    void setFirstFrameHandler(FirstFrameHandler handler) override;
 
     // A pixel of the last frame drawn at a point in window coordinates.
     BitmapCanvas::Pixel lastFramePixel(CGPoint point) const;

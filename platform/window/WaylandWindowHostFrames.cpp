@@ -2,12 +2,15 @@
 
 #include <cerrno>
 #include <cstdint>
+#include <optional>
+#include <utility>
 
 #include "foundation/NSRunLoop.h"
 #include "window/WaylandWindowHostImpl.h"
 
 // The frame loop of the Wayland panel: a frame when the compositor asks for one, and the
-// wait until the next, during which input and the wait source are served.
+// wait until the next, during which input and the wait source are served; and the picture
+// kept from an earlier start, shown before the first frame.
 
 namespace {
 
@@ -35,6 +38,38 @@ void WaylandWindowHost::Impl::showFrame() {
     frameCallback = wl_surface_frame(surface);
     wl_callback_add_listener(frameCallback, &kFrameListener, this);
     wl_surface_commit(surface);
+    if (input && input->hadInput()) {
+        firstFrame.noteInput();
+    }
+    firstFrame.frameShown();
+}
+
+bool WaylandWindowHost::showKeptPicture(const FrameCache::Picture& picture) {
+    Impl& host = *impl_;
+    if (!host.configured || host.hidden ||
+        !host.presenter->showPicture(picture, host.surfaceSize,
+                                     static_cast<int>(host.loop.scale()))) {
+        return false;
+    }
+    // Shown at once: the first frame follows without waiting for the compositor's call.
+    wl_surface_commit(host.surface);
+    if (wl_display_flush(host.display) < 0 && errno != EAGAIN) {
+        host.loseConnection();
+    }
+    return true;
+}
+
+std::optional<FrameCache::Picture> WaylandWindowHost::shownPicture() const {
+    return impl_->presenter->attachedPicture();
+}
+
+std::pair<int, int> WaylandWindowHost::surfaceSize() const {
+    const int scale = static_cast<int>(impl_->loop.scale());
+    return {impl_->surfaceSize.width * scale, impl_->surfaceSize.height * scale};
+}
+
+void WaylandWindowHost::setFirstFrameHandler(FirstFrameHandler handler) {
+    impl_->firstFrame.setHandler(std::move(handler));
 }
 
 bool WaylandWindowHost::Impl::step(bool pace) {

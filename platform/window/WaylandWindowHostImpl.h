@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "waylandprotocols/layer-shell-client.h"
+#include "window/FirstFrameWatch.h"
 #include "window/HostFrameLoop.h"
 #include "window/LayerPanelGeometry.h"
 #include "window/WaitSourceServer.h"
@@ -81,4 +82,5 @@ struct WaylandWindowHost::Impl {
     PointerHandler pointerHandler;
     WaitSourceServer source;
     std::string panelFailure;
+    FirstFrameWatch firstFrame;
 };

@@ -2,9 +2,12 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
+#include <utility>
 
 #include "foundation/CGGeometry.h"
+#include "foundation/FrameCache.h"
 #include "window/TextEditingKey.h"
 #include "window/WaitSourceServer.h"
 
@@ -123,6 +126,21 @@ public:
     virtual void show() = 0;
     // Whether the keyboard is off the desktop now.
     virtual bool isHidden() const = 0;
+
+    // The picture kept from an earlier start (FrameCache), shown at once and until the first
+    // frame drawn replaces it. False where the host keeps no pictures, when its surface has
+    // another size (surfaceSize()), or once a frame was drawn. Input that comes meanwhile
+    // waits for the keyboard that the first frame shows.
+    virtual bool showKeptPicture(const FrameCache::Picture&) { return false; }
+    // What the window shows now, read back, for keeping; none where it cannot be read.
+    virtual std::optional<FrameCache::Picture> shownPicture() const { return std::nullopt; }
+    // The window's surface in pixels, zero without one.
+    virtual std::pair<int, int> surfaceSize() const { return {0, 0}; }
+    // Called once, right after the first frame drawn reached the window, with whether any
+    // input (pointer, touch, keys, text) was handled before it, which that frame may show.
+    // Never called where the host keeps no pictures.
+    using FirstFrameHandler = std::function<void(bool inputBefore)>;
+    virtual void setFirstFrameHandler(FirstFrameHandler) {}
 
     // Runs the frame loop until the window is closed or quit() is called, and answers the
     // exit status. Frames run at the display's rate while display links or animations run

@@ -11,6 +11,7 @@
 #include <string>
 
 #include "app/ChildProcess.h"
+#include "app/KeptPictureFile.h"
 #include "app/OwnXServer.h"
 #include "app/ProcessWaiting.h"
 #include "app/WindowColours.h"
@@ -60,13 +61,7 @@ protected:
             << readFile(logPath());
     }
 
-    // Whether the file holds a whole picture (one drawn for another key than the test's).
-    bool holdsAPicture() const {
-        FrameCacheKey unknown;
-        unknown.program = "no program";
-        return FrameCache::decode(readFile(picturePath()), unknown).outcome ==
-               FrameCache::Outcome::Stale;
-    }
+    bool holdsAPicture() const { return KeptPictureFile::holdsAPicture(picturePath()); }
 
     // How many colours the screen shows where the program's window lies: one for a
     // picture of one colour, several once the keyboard is drawn.
@@ -78,19 +73,6 @@ protected:
         const auto [x, y] = x_.display->screenOrigin(*window);
         const auto [width, height] = x_.display->size(*window);
         return windowColours(x_.server->display(), x, y, width, height);
-    }
-
-    // The kept picture's pixels made all one grey, its key left as it is.
-    void greyPicture() {
-        std::string bytes = readFile(picturePath());
-        const FrameCache::Reading reading =
-            FrameCache::decode(bytes, *FrameCache(picturePath()).storedKey());
-        ASSERT_EQ(reading.outcome, FrameCache::Outcome::Found);
-        const std::size_t pixels = reading.picture.pixels.size();
-        for (std::size_t index = bytes.size() - pixels; index < bytes.size(); ++index) {
-            bytes[index] = '\x80';
-        }
-        std::ofstream(picturePath(), std::ios::binary | std::ios::trunc) << bytes;
     }
 
     const TemporaryFolder temporary_{"glyphboard-frame"};
@@ -129,7 +111,7 @@ TEST_F(StartPictureTest, AStartOnTheSameStoreFindsThePicture) {
     }
     // A picture of one grey tells the picture from the keyboard drawn live; a start that
     // did not find it would write the keyboard's first frame over it.
-    greyPicture();
+    ASSERT_TRUE(KeptPictureFile::makeGrey(picturePath()));
     const std::string grey = readFile(picturePath());
     start(false);
     ASSERT_TRUE(eventually([this] { return coloursShown() >= 3; }, 30)) << readFile(logPath());

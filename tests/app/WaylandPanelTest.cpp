@@ -5,17 +5,20 @@
 #include <signal.h>
 
 #include <algorithm>
+#include <filesystem>
 #include <memory>
 #include <optional>
+#include <set>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "app/ChildProcess.h"
 #include "app/HeadlessSway.h"
+#include "app/KeptPictureFile.h"
 #include "app/ProcessWaiting.h"
+#include "app/WaylandScreenshot.h"
 #include "render/BitmapCanvas.h"
-#include "uikit/CGContext.h"
-#include "uikit/ImageDecoder.h"
 
 namespace {
 
@@ -38,58 +41,27 @@ struct PixelBounds {
     int height() const { return bottom - top; }
 };
 
-// A screenshot of the whole output, read with the program's own image decoding.
-class Screenshot {
-public:
-    static std::optional<Screenshot> take(const HeadlessSway& sway, const std::string& path) {
-        std::vector<std::string> arguments = {"grim", path};
-        ChildProcess grim(arguments, sway.clientEnvironment(), path + ".log");
-        if (grim.waitForExit(10) != 0) {
-            return std::nullopt;
-        }
-        std::string error;
-        const auto image = ImageDecoder::installed().decodeFile(path, error);
-        if (!image) {
-            return std::nullopt;
-        }
-        Screenshot shot;
-        shot.canvas_ = std::make_shared<BitmapCanvas>(image->size(), 1, true);
-        shot.canvas_->context().drawImage(
-            *image, CGRectMake(0, 0, image->size().width, image->size().height), CGImageStyle{});
-        return shot;
-    }
-
-    bool same(int x, int y, const BitmapCanvas::Pixel& other) const {
-        const BitmapCanvas::Pixel pixel = canvas_->pixelAt(x, y);
-        return pixel.red == other.red && pixel.green == other.green && pixel.blue == other.blue;
-    }
-
-    // The smallest rectangle that holds every pixel below the terminal that is not the
-    // background (the bottom right corner's colour); none when there is none.
-    std::optional<PixelBounds> drawingBelowTerminal() const {
-        const BitmapCanvas::Pixel background =
-            canvas_->pixelAt(kOutputWidth - 1, kOutputHeight - 1);
-        std::optional<PixelBounds> bounds;
-        for (int y = kBelowTerminal; y < kOutputHeight; ++y) {
-            for (int x = 0; x < kOutputWidth; ++x) {
-                if (same(x, y, background)) {
-                    continue;
-                }
-                if (!bounds) {
-                    bounds = PixelBounds{x, y, x + 1, y + 1};
-                }
-                bounds->left = std::min(bounds->left, x);
-                bounds->top = std::min(bounds->top, y);
-                bounds->right = std::max(bounds->right, x + 1);
-                bounds->bottom = std::max(bounds->bottom, y + 1);
+// The smallest rectangle that holds every pixel below the terminal that is not the
+// background (the bottom right corner's colour); none when there is none.
+std::optional<PixelBounds> drawingBelowTerminal(const WaylandScreenshot& shot) {
+    const BitmapCanvas::Pixel background = shot.pixelAt(kOutputWidth - 1, kOutputHeight - 1);
+    std::optional<PixelBounds> bounds;
+    for (int y = kBelowTerminal; y < kOutputHeight; ++y) {
+        for (int x = 0; x < kOutputWidth; ++x) {
+            if (shot.same(x, y, background)) {
+                continue;
             }
+            if (!bounds) {
+                bounds = PixelBounds{x, y, x + 1, y + 1};
+            }
+            bounds->left = std::min(bounds->left, x);
+            bounds->top = std::min(bounds->top, y);
+            bounds->right = std::max(bounds->right, x + 1);
+            bounds->bottom = std::max(bounds->bottom, y + 1);
         }
-        return bounds;
     }
-
-private:
-    std::shared_ptr<BitmapCanvas> canvas_;
-};
+    return bounds;
+}
 
 class WaylandPanelTest : public ::testing::Test {
 protected:
@@ -141,8 +113,8 @@ protected:
                 // Each shot has a name of its own: the decoder keeps what it read by name.
                 const std::string path =
                     sway_->folder() + "/shot-" + std::to_string(++shots) + ".png";
-                const std::optional<Screenshot> shot = Screenshot::take(*sway_, path);
-                bounds = shot ? shot->drawingBelowTerminal() : std::nullopt;
+                const std::optional<WaylandScreenshot> shot = WaylandScreenshot::take(*sway_, path);
+                bounds = shot ? drawingBelowTerminal(*shot) : std::nullopt;
                 return bounds && bounds->height() >= kPanelHeight * outputScale();
             },
             20);
@@ -205,8 +177,8 @@ TEST_F(WaylandPanelTest, ToggleTakesThePanelOffTheScreenAndBringsItBack) {
         [&] {
             const std::string path =
                 sway_->folder() + "/hidden-" + std::to_string(++shots) + ".png";
-            const std::optional<Screenshot> shot = Screenshot::take(*sway_, path);
-            return shot && !shot->drawingBelowTerminal();
+            const std::optional<WaylandScreenshot> shot = WaylandScreenshot::take(*sway_, path);
+            return shot && !drawingBelowTerminal(*shot);
         },
         20))
         << "the panel stayed on the screen";
@@ -217,6 +189,54 @@ TEST_F(WaylandPanelTest, ToggleTakesThePanelOffTheScreenAndBringsItBack) {
     EXPECT_EQ(sway_->focusedApplication(), "foot");
     EXPECT_EQ(keyboard->terminate(10, SIGTERM), 0) << readFile(log);
     EXPECT_EQ(readFile(log), "");
+}
+
+// A start whose store is as the last start left it shows the picture that start kept in
+// the cache folder (and so writes none), then draws the keyboard live over it.
+TEST_F(WaylandPanelTest, AStartFindsThePictureTheLastStartKept) {
+    environment_["GLYPHBOARD_NO_FRAME_CACHE"] = "";
+    const std::string picture = sway_->folder() + "/cache-home/glyphboard/last-frame";
+    const std::string store = sway_->folder() + "/store.plist";
+    const std::string log = sway_->folder() + "/glyphboard.log";
+    // A fresh store gets its catalogue at the first start, which makes that start's first
+    // frame no picture of the next: the store is used once first, as a person's has been.
+    ASSERT_EQ(
+        commandOutput(kProgram + " --headless --store " + store + " --script - </dev/null 2>&1"),
+        "");
+    // What the first panel adds to the store at its end, the second's picture shows.
+    for (int round = 0; round < 2; ++round) {
+        SCOPED_TRACE(round);
+        std::filesystem::remove(picture);
+        const std::unique_ptr<ChildProcess> keyboard = startKeyboard();
+        ASSERT_TRUE(eventually([&] { return KeptPictureFile::holdsAPicture(picture); }, 30))
+            << readFile(log);
+        ASSERT_EQ(keyboard->terminate(10, SIGTERM), 0) << readFile(log);
+    }
+    ASSERT_TRUE(KeptPictureFile::makeGrey(picture));
+    const std::string grey = readFile(picture);
+    const std::unique_ptr<ChildProcess> keyboard = startKeyboard();
+    const std::optional<PixelBounds> bounds = panelBounds();
+    ASSERT_TRUE(bounds.has_value()) << "no panel showed: " << readFile(log);
+    // The keyboard drawn live has more colours than the grey picture.
+    int shots = 0;
+    EXPECT_TRUE(eventually(
+        [&] {
+            const std::string path = sway_->folder() + "/live-" + std::to_string(++shots) + ".png";
+            const std::optional<WaylandScreenshot> shot = WaylandScreenshot::take(*sway_, path);
+            std::set<std::tuple<int, int, int>> colours;
+            for (int y = bounds->top; shot && y < bounds->bottom && colours.size() < 3; ++y) {
+                for (int x = bounds->left; x < bounds->right; ++x) {
+                    const BitmapCanvas::Pixel pixel = shot->pixelAt(x, y);
+                    colours.emplace(pixel.red, pixel.green, pixel.blue);
+                }
+            }
+            return colours.size() >= 3;
+        },
+        20))
+        << "the panel kept showing the picture";
+    EXPECT_EQ(keyboard->terminate(10, SIGTERM), 0) << readFile(log);
+    EXPECT_EQ(readFile(log), "");
+    EXPECT_TRUE(readFile(picture) == grey);
 }
 
 TEST_F(WaylandPanelTest, EndsWithOneLineAndStatusOneWhenTheCompositorIsKilled) {

@@ -19,6 +19,10 @@
 
 namespace {
 
+// The compositor's version a presenter needs: buffer scales came with 3, damage in buffer
+// pixels with 4.
+constexpr std::uint32_t kCompositorVersion = 4;
+
 // The globals a presenter needs, bound from a compositor's registry.
 struct PresenterGlobals {
     wl_compositor* compositor = nullptr;
@@ -29,7 +33,7 @@ struct PresenterGlobals {
         auto* globals = static_cast<PresenterGlobals*>(data);
         if (std::strcmp(interface, wl_compositor_interface.name) == 0) {
             globals->compositor = static_cast<wl_compositor*>(
-                wl_registry_bind(registry, name, &wl_compositor_interface, 1));
+                wl_registry_bind(registry, name, &wl_compositor_interface, kCompositorVersion));
         } else if (std::strcmp(interface, wl_shm_interface.name) == 0) {
             globals->shm =
                 static_cast<wl_shm*>(wl_registry_bind(registry, name, &wl_shm_interface, 1));
@@ -87,6 +91,7 @@ protected:
         }
         if (display_ != nullptr) {
             wl_display_roundtrip(display_);
+            EXPECT_EQ(wl_display_get_error(display_), 0) << "the compositor refused a request";
             wl_display_disconnect(display_);
         }
         environment_.reset();

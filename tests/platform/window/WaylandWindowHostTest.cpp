@@ -3,8 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstdint>
 #include <future>
 #include <memory>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <thread>
@@ -13,7 +15,9 @@
 #include "app/HeadlessSway.h"
 #include "app/ProcessWaiting.h"
 #include "app/ScopedEnvironment.h"
+#include "app/WaylandScreenshot.h"
 #include "app/WaylandVirtualPointer.h"
+#include "foundation/FrameCache.h"
 #include "foundation/NSRunLoop.h"
 #include "foundation/SteadyClock.h"
 #include "platform/render/PixelExpectations.h"
@@ -114,6 +118,52 @@ TEST_F(WaylandWindowHostTest, ShowsTheWindowAndDrawsAgainOnlyWhenItChanged) {
     control_->setBackgroundColor(UIColor::colorWithRedGreenBlueAlpha(0, 0, 1, 1));
     ASSERT_TRUE(runUntil([&] { return host_->framesDrawn() > shown; }));
     EXPECT_TRUE(PixelNear(host_->lastFramePixel(CGPointMake(40, 25)), {0, 0, 255, 255}));
+}
+
+// The picture kept from an earlier start shows on the compositor's screen before the first
+// frame, which then replaces it whole; the handler of the first frame hears of that once.
+TEST_F(WaylandWindowHostTest, ShowsAKeptPictureUntilTheFirstFrameReplacesIt) {
+    const auto [width, height] = host_->surfaceSize();
+    ASSERT_EQ(width, kWindowWidth);
+    ASSERT_EQ(height, kWindowHeight);
+    const auto pictureOf = [](int pictureWidth, int pictureHeight) {
+        return FrameCache::Picture{
+            pictureWidth, pictureHeight,
+            std::vector<std::uint8_t>(static_cast<std::size_t>(pictureWidth) * pictureHeight * 4,
+                                      0x80)};
+    };
+    EXPECT_FALSE(host_->showKeptPicture(pictureOf(width + 1, height)));
+    std::vector<bool> told;
+    host_->setFirstFrameHandler([&told](bool inputBefore) { told.push_back(inputBefore); });
+    const FrameCache::Picture grey = pictureOf(width, height);
+    ASSERT_TRUE(host_->showKeptPicture(grey));
+    EXPECT_EQ(host_->framesDrawn(), 0);
+    const std::optional<FrameCache::Picture> shown = host_->shownPicture();
+    ASSERT_TRUE(shown.has_value());
+    EXPECT_TRUE(shown->pixels == grey.pixels);
+    const auto [x, y] = onScreen(40, 25);
+    int shots = 0;
+    EXPECT_TRUE(eventually(
+        [&] {
+            const std::string path = sway_->folder() + "/kept-" + std::to_string(++shots) + ".png";
+            const std::optional<WaylandScreenshot> shot = WaylandScreenshot::take(*sway_, path);
+            return shot && shot->same(x, y, {128, 128, 128, 255});
+        },
+        10))
+        << "the compositor never showed the picture";
+    EXPECT_TRUE(told.empty());
+
+    ASSERT_TRUE(runUntil([this] { return host_->framesDrawn() >= 1; }));
+    EXPECT_EQ(told, std::vector<bool>{false});
+    const std::optional<FrameCache::Picture> drawn = host_->shownPicture();
+    ASSERT_TRUE(drawn.has_value());
+    // The control's red, in the buffer's blue, green, red order.
+    const std::size_t red = (static_cast<std::size_t>(25) * width + 40) * 4;
+    EXPECT_EQ(drawn->pixels[red + 2], 255);
+    EXPECT_EQ(drawn->pixels[red + 1], 0);
+    EXPECT_FALSE(host_->showKeptPicture(grey));
+    host_->runFrames(3);
+    EXPECT_EQ(told.size(), 1u);
 }
 
 TEST_F(WaylandWindowHostTest, TheVirtualPointersClickIsATap) {

@@ -1,0 +1,40 @@
+#pragma once
+
+#include <fstream>
+#include <string>
+
+#include "TestFiles.h"
+#include "foundation/FrameCache.h"
+#include "foundation/FrameCacheKey.h"
+
+// The picture a program keeps for its next start (FrameCache), as tests look at it.
+namespace KeptPictureFile {
+
+// Whether the file holds a whole picture (one drawn for another key than the test's).
+inline bool holdsAPicture(const std::string& path) {
+    FrameCacheKey unknown;
+    unknown.program = "no program";
+    return FrameCache::decode(readFile(path), unknown).outcome == FrameCache::Outcome::Stale;
+}
+
+// Makes the kept picture's pixels all one grey, its key left as it is, so that the picture
+// is told from the keyboard drawn live. False when the file holds no picture for its key.
+inline bool makeGrey(const std::string& path) {
+    std::string bytes = readFile(path);
+    const auto key = FrameCache(path).storedKey();
+    if (!key) {
+        return false;
+    }
+    const FrameCache::Reading reading = FrameCache::decode(bytes, *key);
+    if (reading.outcome != FrameCache::Outcome::Found) {
+        return false;
+    }
+    const std::size_t pixels = reading.picture.pixels.size();
+    for (std::size_t index = bytes.size() - pixels; index < bytes.size(); ++index) {
+        bytes[index] = '\x80';
+    }
+    std::ofstream(path, std::ios::binary | std::ios::trunc) << bytes;
+    return true;
+}
+
+}  // namespace KeptPictureFile
