@@ -30,7 +30,7 @@ std::size_t readInto(int fd, std::string& bytes) {
     return done;
 }
 
-bool writeAll(int fd, const std::string& bytes) {
+bool writeAll(int fd, std::string_view bytes) {
     std::size_t done = 0;
     while (done < bytes.size()) {
         const ssize_t wrote = ::write(fd, bytes.data() + done, bytes.size() - done);
@@ -88,6 +88,11 @@ std::optional<std::string> CacheFile::readHead(const std::string& path, std::siz
 }
 
 bool CacheFile::writeWhole(const std::string& path, const std::string& bytes, std::string& error) {
+    return writeWhole(path, {std::string_view(bytes)}, error);
+}
+
+bool CacheFile::writeWhole(const std::string& path, std::initializer_list<std::string_view> parts,
+                           std::string& error) {
     const std::filesystem::path target(path);
     std::error_code folderError;
     std::filesystem::create_directories(target.parent_path(), folderError);
@@ -97,7 +102,10 @@ bool CacheFile::writeWhole(const std::string& path, const std::string& bytes, st
         error = std::strerror(errno);
         return false;
     }
-    const bool written = writeAll(fd, bytes);
+    bool written = true;
+    for (const std::string_view part : parts) {
+        written = written && writeAll(fd, part);
+    }
     const int writeError = errno;
     if (::close(fd) != 0 || !written) {
         error = std::strerror(written ? errno : writeError);

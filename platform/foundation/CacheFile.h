@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <initializer_list>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -25,6 +26,10 @@ public:
     // Makes the folder where needed and puts the bytes in the file's place at once; false
     // with the reason.
     static bool writeWhole(const std::string& path, const std::string& bytes, std::string& error);
+    // The same with the bytes in parts, written one after the other, so that a large part
+    // (a picture's pixels) is not copied to join them.
+    static bool writeWhole(const std::string& path, std::initializer_list<std::string_view> parts,
+                           std::string& error);
 
     template <typename Number>
     static void appendNumber(std::string& bytes, Number value) {

@@ -24,17 +24,24 @@ std::string FrameCache::defaultPath() {
     return CacheFile::pathOf("last-frame");
 }
 
-std::string FrameCache::encode(const FrameCacheKey& key, const Picture& picture) {
+std::string FrameCache::encodeHead(const FrameCacheKey& key, const Picture& picture) {
     const std::string keyText = key.serialized();
     std::string bytes;
-    bytes.reserve(kMagic.size() + 12 + keyText.size() + picture.pixels.size());
+    bytes.reserve(kMagic.size() + 12 + keyText.size());
     bytes += kMagic;
     CacheFile::appendNumber(bytes, static_cast<std::uint32_t>(keyText.size()));
     bytes += keyText;
     CacheFile::appendNumber(bytes, static_cast<std::uint32_t>(picture.width));
     CacheFile::appendNumber(bytes, static_cast<std::uint32_t>(picture.height));
-    bytes.append(reinterpret_cast<const char*>(picture.pixels.data()), picture.pixels.size());
     return bytes;
+}
+
+std::string_view FrameCache::pixelBytes(const Picture& picture) {
+    return {reinterpret_cast<const char*>(picture.pixels.data()), picture.pixels.size()};
+}
+
+std::string FrameCache::encode(const FrameCacheKey& key, const Picture& picture) {
+    return encodeHead(key, picture).append(pixelBytes(picture));
 }
 
 FrameCache::Reading FrameCache::decode(std::string_view bytes, const FrameCacheKey& key) {
@@ -126,5 +133,7 @@ bool FrameCache::write(const FrameCacheKey& key, const Picture& picture, std::st
         error = "the picture's size does not match its pixels";
         return false;
     }
-    return CacheFile::writeWhole(path_, encode(key, picture), error);
+    // The pixels go to the file from the picture itself: a copy joined to the head would
+    // double what a start holds while it writes.
+    return CacheFile::writeWhole(path_, {encodeHead(key, picture), pixelBytes(picture)}, error);
 }

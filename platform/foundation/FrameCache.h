@@ -64,5 +64,9 @@ public:
     static Reading decode(std::string_view bytes, const FrameCacheKey& key);
 
 private:
+    // What comes before the pixels, and the pixels as bytes.
+    static std::string encodeHead(const FrameCacheKey& key, const Picture& picture);
+    static std::string_view pixelBytes(const Picture& picture);
+
     std::string path_;
 };
