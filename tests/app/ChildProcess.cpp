@@ -9,10 +9,22 @@
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <sstream>
 #include <thread>
 
+#include "app/ProcessWaiting.h"
+
 extern char** environ;
+
+namespace {
+
+std::string firstLineOf(const std::string& path) {
+    const std::string text = readFile(path);
+    return text.substr(0, text.find('\n'));
+}
+
+}  // namespace
 
 ChildProcess::ChildProcess(const std::vector<std::string>& arguments,
                            const std::map<std::string, std::string>& environment,
@@ -101,6 +113,41 @@ std::optional<int> ChildProcess::waitForExit(double seconds) {
         }
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }
+}
+
+std::string ChildProcess::whatItDoes() const {
+    if (pid_ <= 0) {
+        return "it was never started or has been waited for";
+    }
+    const std::string folder = "/proc/" + std::to_string(pid_);
+    const std::string status = firstLineOf(folder + "/stat");
+    // The state follows the name in parentheses, which may hold anything.
+    const std::size_t nameEnd = status.rfind(')');
+    if (nameEnd == std::string::npos || nameEnd + 2 >= status.size()) {
+        return "it cannot be seen in " + folder;
+    }
+    if (status[nameEnd + 2] == 'Z') {
+        return "it has ended";
+    }
+    std::ostringstream text;
+    text << "it runs; its threads wait in:";
+    std::error_code error;
+    for (const auto& task : std::filesystem::directory_iterator(folder + "/task", error)) {
+        text << " " << firstLineOf(task.path() / "comm") << "="
+             << firstLineOf(task.path() / "wchan") << ";";
+    }
+    if (onPath("gdb")) {
+        // A stack of each thread, bounded so that the message stays readable.
+        std::string stacks = commandOutput("timeout 30 gdb -p " + std::to_string(pid_) +
+                                           " -batch -nx -ex 'thread apply all bt 16' 2>/dev/null");
+        constexpr std::size_t kMostStackText = 8000;
+        if (stacks.size() > kMostStackText) {
+            stacks.resize(kMostStackText);
+            stacks += "...";
+        }
+        text << "\n" << stacks;
+    }
+    return text.str();
 }
 
 bool ChildProcess::onPath(const std::string& name) {

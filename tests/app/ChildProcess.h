@@ -37,6 +37,11 @@ public:
     // ended it).
     std::optional<int> waitForExit(double seconds);
 
+    // What the program does now, for a test's failure message: whether it ended, and where
+    // each of its threads waits (their stacks where gdb is installed, else the kernel's
+    // wait channels).
+    std::string whatItDoes() const;
+
     // Whether a program of that name is on $PATH.
     static bool onPath(const std::string& name);
 

@@ -120,7 +120,8 @@ protected:
         ASSERT_TRUE(program_->isRunning()) << program_->failure();
         // A window manager puts the panel in a frame of its own.
         ASSERT_TRUE(eventually([this] { return probe_->viewableWindowNamed("Glyphboard"); }, 30))
-            << readFile(folder_ + "/glyphboard.log");
+            << readFile(folder_ + "/glyphboard.log") << "\n"
+            << program_->whatItDoes();
         panel_ = *probe_->viewableWindowNamed("Glyphboard");
         origin_ = x_->screenOrigin(panel_);
     }
@@ -158,7 +159,9 @@ protected:
         x_->click(origin_.first + static_cast<int>(x * zoom_),
                   origin_.second + static_cast<int>(y * zoom_));
         const std::string received = folder_ + "/received";
-        EXPECT_TRUE(eventually([&] { return readFile(received).size() >= expected_.size(); }, 5));
+        EXPECT_TRUE(eventually([&] { return readFile(received).size() >= expected_.size(); }, 5))
+            << readFile(folder_ + "/glyphboard.log") << "\n"
+            << program_->whatItDoes();
         EXPECT_EQ(readFile(received), expected_);
         EXPECT_EQ(x_->focusedWindow(), terminalWindow_);
     }

@@ -58,7 +58,8 @@ protected:
             environment, logPath());
         ASSERT_TRUE(program_->isRunning()) << program_->failure();
         ASSERT_TRUE(eventually([this] { return x_.display->mappedWindowNamed("Glyphboard"); }, 30))
-            << readFile(logPath());
+            << readFile(logPath()) << "\n"
+            << program_->whatItDoes();
     }
 
     bool holdsAPicture() const { return KeptPictureFile::holdsAPicture(picturePath()); }
