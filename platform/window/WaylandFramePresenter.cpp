@@ -79,10 +79,7 @@ bool WaylandFramePresenter::showPicture(const FrameCache::Picture& picture,
         picture.width <= 0 || picture.height <= 0 || picture.pixels.size() != bytes) {
         return false;
     }
-    if (buffers_.empty() && (buffersTooLarge_ || !makeBuffers())) {
-        return false;
-    }
-    const std::optional<SwapBufferDamage::Frame> frame = damage_.take();
+    const std::optional<SwapBufferDamage::Frame> frame = takeBuffer();
     if (!frame) {
         return false;
     }
@@ -221,18 +218,22 @@ void WaylandFramePresenter::copyIntoBuffer(const Buffer& buffer,
     }
 }
 
-bool WaylandFramePresenter::attachNextBuffer() {
-    if (!canvas_ || canvas_->pixelWidth() <= 0 || canvas_->pixelHeight() <= 0) {
-        return false;
-    }
+std::optional<SwapBufferDamage::Frame> WaylandFramePresenter::takeBuffer() {
     // Memory that could not be had is asked for again at the next frame, so that the panel
     // is shown once the system has it (the picture waits meanwhile, and is copied whole
     // into the new buffers); a picture too large for shared memory is not, until its size
     // changes.
     if (buffers_.empty() && (buffersTooLarge_ || !makeBuffers())) {
+        return std::nullopt;
+    }
+    return damage_.take();
+}
+
+bool WaylandFramePresenter::attachNextBuffer() {
+    if (!canvas_ || canvas_->pixelWidth() <= 0 || canvas_->pixelHeight() <= 0) {
         return false;
     }
-    const std::optional<SwapBufferDamage::Frame> frame = damage_.take();
+    const std::optional<SwapBufferDamage::Frame> frame = takeBuffer();
     if (!frame) {
         return false;
     }

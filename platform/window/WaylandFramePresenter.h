@@ -74,6 +74,9 @@ private:
     // A canvas of the size and scale, with new buffers to follow, unless it has them.
     void fitCanvas(LayerPanelGeometry::Size surface, int scale);
     bool makeBuffers();
+    // A buffer that the compositor does not hold, with what it lacks; none when none is
+    // free or no memory could be had.
+    std::optional<SwapBufferDamage::Frame> takeBuffer();
     void attach(const Buffer& buffer, int scale);
     void releaseBuffers();
     void copyIntoBuffer(const Buffer& buffer, const SwapBufferDamage::Frame& frame) const;
