@@ -287,7 +287,7 @@ void prepareKeyboardText() {
         GLYPHBOARD_VERSION, ProgramFontAnswers::path());
 }
 
-// The kept picture's key for this start in a desktop window: everything its first frame
+// The kept picture's key for this start in a window or panel: everything its first frame
 // depends on, read before the keyboard is built.
 FrameCacheKey startFrameKey(const WindowHost& host, const ProgramOptions& options,
                             TypingTarget target, UIKeyboardAppearance appearance) {

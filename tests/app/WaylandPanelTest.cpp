@@ -121,6 +121,8 @@ protected:
         return bounds;
     }
 
+    void expectStartFindsThePictureTheLastStartKept();
+
     std::unique_ptr<HeadlessSway> sway_;
     std::map<std::string, std::string> environment_;
     std::unique_ptr<ChildProcess> terminal_;
@@ -194,6 +196,15 @@ TEST_F(WaylandPanelTest, ToggleTakesThePanelOffTheScreenAndBringsItBack) {
 // A start whose store is as the last start left it shows the picture that start kept in
 // the cache folder (and so writes none), then draws the keyboard live over it.
 TEST_F(WaylandPanelTest, AStartFindsThePictureTheLastStartKept) {
+    expectStartFindsThePictureTheLastStartKept();
+}
+
+// The same at the output's scale of 2, for which the picture is kept and found.
+TEST_F(WaylandPanelScaledTest, AStartFindsThePictureTheLastStartKept) {
+    expectStartFindsThePictureTheLastStartKept();
+}
+
+void WaylandPanelTest::expectStartFindsThePictureTheLastStartKept() {
     environment_["GLYPHBOARD_NO_FRAME_CACHE"] = "";
     const std::string picture = sway_->folder() + "/cache-home/glyphboard/last-frame";
     const std::string store = sway_->folder() + "/store.plist";
@@ -212,6 +223,11 @@ TEST_F(WaylandPanelTest, AStartFindsThePictureTheLastStartKept) {
             << readFile(log);
         ASSERT_EQ(keyboard->terminate(10, SIGTERM), 0) << readFile(log);
     }
+    // Kept at the output's scale, at which the panel draws.
+    const std::optional<FrameCacheKey> key = FrameCache(picture).storedKey();
+    ASSERT_TRUE(key.has_value());
+    EXPECT_EQ(key->pixelWidth, kPanelWidth * outputScale());
+    EXPECT_EQ(key->pixelHeight, kPanelHeight * outputScale());
     ASSERT_TRUE(KeptPictureFile::makeGrey(picture));
     const std::string grey = readFile(picture);
     const std::unique_ptr<ChildProcess> keyboard = startKeyboard();
