@@ -74,18 +74,21 @@ void VirtualKeyboardTyper::typeTurn() {
     turnWork_ = 0;
     const auto taken = static_cast<std::ptrdiff_t>(std::min(pending_.size(), kKeysPerTurn));
     const std::vector<VirtualKeymapPlan::Keysym> turn(pending_.begin(), pending_.begin() + taken);
-    pending_.erase(pending_.begin(), pending_.begin() + taken);
-    type(turn);
+    NSRunLoop& runLoop = NSRunLoop::mainRunLoop();
+    const std::int64_t now = runLoop.nowNanoseconds();
+    const auto typed = static_cast<std::ptrdiff_t>(type(turn, now));
+    pending_.erase(pending_.begin(), pending_.begin() + typed);
     if (!pending_.empty()) {
-        NSRunLoop& runLoop = NSRunLoop::mainRunLoop();
-        turnWork_ =
-            runLoop.scheduleAt(runLoop.nowNanoseconds() + kTurnInterval, [this] { typeTurn(); });
+        // Keys that wait for a keycode to rest go as soon as one has.
+        const std::int64_t at = typed < taken ? plan_.nextRemapTime(now) : now + kTurnInterval;
+        turnWork_ = runLoop.scheduleAt(at, [this] { typeTurn(); });
     }
 }
 
-void VirtualKeyboardTyper::type(const std::vector<VirtualKeymapPlan::Keysym>& keysyms) {
+std::size_t VirtualKeyboardTyper::type(const std::vector<VirtualKeymapPlan::Keysym>& keysyms,
+                                       std::int64_t now) {
     if (keysyms.empty()) {
-        return;
+        return 0;
     }
     // A keyboard whose keymap the compositor replaced would type that keymap's characters.
     if (keymapSent_ && !device_->keymapKept()) {
@@ -93,8 +96,12 @@ void VirtualKeyboardTyper::type(const std::vector<VirtualKeymapPlan::Keysym>& ke
     }
     bool sent = true;
     std::size_t keysSinceWait = 0;
-    for (std::size_t from = 0; from < keysyms.size();) {
-        const VirtualKeymapPlan::Round round = plan_.planRound(keysyms, from);
+    std::size_t from = 0;
+    while (from < keysyms.size()) {
+        const VirtualKeymapPlan::Round round = plan_.planRound(keysyms, from, now);
+        if (round.taken == 0) {
+            break;
+        }
         from += round.taken;
         if ((round.keymapChanged || !keymapSent_) && !sendKeymap()) {
             continue;
@@ -111,6 +118,7 @@ void VirtualKeyboardTyper::type(const std::vector<VirtualKeymapPlan::Keysym>& ke
     if (!device_->flush() || !sent) {
         report(tr(kConnectionLost));
     }
+    return from;
 }
 
 bool VirtualKeyboardTyper::sendKeymap() {

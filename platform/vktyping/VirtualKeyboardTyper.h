@@ -25,7 +25,8 @@
 // that lets its events pile up past what its connection holds; so a long text goes
 // kKeysPerTurn keys at a time, a turn each kTurnInterval on the main run loop (keys typed
 // meanwhile come after it), at a pace that leaves an application busy for a second or so
-// less than that behind.
+// less than that behind. Where a text needs more characters than the keymap holds, the
+// keys that need a keycode used a moment ago wait until it has rested.
 class VirtualKeyboardTyper {
 public:
     using Keycode = VirtualKeymapPlan::Keycode;
@@ -72,7 +73,9 @@ public:
 private:
     void enqueue(const std::vector<VirtualKeymapPlan::Keysym>& keysyms);
     void typeTurn();
-    void type(const std::vector<VirtualKeymapPlan::Keysym>& keysyms);
+    // Types what it can of the keysyms at `now`, and answers how many: fewer when the rest
+    // waits for a keycode to rest (VirtualKeymapPlan).
+    std::size_t type(const std::vector<VirtualKeymapPlan::Keysym>& keysyms, std::int64_t now);
     bool sendKeymap();
     void report(const std::string& reason);
 

@@ -36,27 +36,21 @@ std::size_t VirtualKeymapPlan::roundLength(const std::vector<Keysym>& keysyms,
     return length;
 }
 
-bool VirtualKeymapPlan::makeRoom(const std::vector<Keysym>& keysyms, std::size_t from,
-                                 std::size_t length) {
+std::size_t VirtualKeymapPlan::makeRoom(const std::vector<Keysym>& keysyms, std::size_t from,
+                                        std::size_t length, std::int64_t now, bool& changed) {
+    changed = false;
     std::set<Keysym> needed;
-    std::vector<Keysym> missing;
     for (std::size_t index = from; index < from + length; ++index) {
-        const Keysym keysym = keysyms[index];
-        if (keysym == 0 || keysym == kBackSpace || !needed.insert(keysym).second) {
-            continue;
+        if (keysyms[index] != 0 && keysyms[index] != kBackSpace) {
+            needed.insert(keysyms[index]);
         }
-        if (keycodes_.count(keysym) == 0) {
-            missing.push_back(keysym);
-        }
-    }
-    if (missing.empty()) {
-        return false;
     }
     // The keycodes the round may take: free ones first, then the one used longest ago, the
-    // lowest keycode first among equals.
+    // lowest keycode first among equals; none whose last key is too recent.
     std::vector<Keycode> free;
     for (const auto& [keycode, slot] : slots_) {
-        if (needed.count(slot.keysym) == 0) {
+        const bool rested = !slot.lastKeyTime || now - *slot.lastKeyTime >= kRemapDelay;
+        if (needed.count(slot.keysym) == 0 && rested) {
             free.push_back(keycode);
         }
     }
@@ -66,25 +60,35 @@ bool VirtualKeymapPlan::makeRoom(const std::vector<Keysym>& keysyms, std::size_t
         return std::make_tuple(a.keysym != 0, a.lastUse) <
                std::make_tuple(b.keysym != 0, b.lastUse);
     });
-    for (std::size_t index = 0; index < missing.size(); ++index) {
-        Slot& slot = slots_.at(free.at(index));
+    std::size_t taken = 0;
+    for (std::size_t index = from; index < from + length; ++index) {
+        const Keysym keysym = keysyms[index];
+        if (keysym == 0 || keysym == kBackSpace || keycodes_.count(keysym) != 0) {
+            continue;
+        }
+        if (taken == free.size()) {
+            return index - from;
+        }
+        const Keycode keycode = free[taken++];
+        Slot& slot = slots_.at(keycode);
         if (slot.keysym != 0) {
             keycodes_.erase(slot.keysym);
         }
-        slot = Slot{missing[index], 0};
-        keycodes_[missing[index]] = free[index];
+        slot = Slot{keysym, 0, std::nullopt};
+        keycodes_[keysym] = keycode;
+        changed = true;
     }
-    return true;
+    return length;
 }
 
 VirtualKeymapPlan::Round VirtualKeymapPlan::planRound(const std::vector<Keysym>& keysyms,
-                                                      std::size_t from) {
+                                                      std::size_t from, std::int64_t now) {
     Round round;
     if (from >= keysyms.size()) {
         return round;
     }
-    round.taken = std::max<std::size_t>(roundLength(keysyms, from), 1);
-    round.keymapChanged = makeRoom(keysyms, from, round.taken);
+    const std::size_t length = std::max<std::size_t>(roundLength(keysyms, from), 1);
+    round.taken = makeRoom(keysyms, from, length, now, round.keymapChanged);
     for (std::size_t index = from; index < from + round.taken; ++index) {
         const Keysym keysym = keysyms[index];
         if (keysym == 0) {
@@ -95,10 +99,23 @@ VirtualKeymapPlan::Round VirtualKeymapPlan::planRound(const std::vector<Keysym>&
             continue;
         }
         const Keycode keycode = keycodes_.at(keysym);
-        slots_.at(keycode).lastUse = ++uses_;
+        Slot& slot = slots_.at(keycode);
+        slot.lastUse = ++uses_;
+        slot.lastKeyTime = now;
         round.keycodes.push_back(keycode);
     }
     return round;
+}
+
+std::int64_t VirtualKeymapPlan::nextRemapTime(std::int64_t now) const {
+    std::optional<std::int64_t> next;
+    for (const auto& [keycode, slot] : slots_) {
+        if (slot.lastKeyTime && *slot.lastKeyTime + kRemapDelay > now) {
+            const std::int64_t rested = *slot.lastKeyTime + kRemapDelay;
+            next = next ? std::min(*next, rested) : rested;
+        }
+    }
+    return next.value_or(now);
 }
 
 std::map<VirtualKeymapPlan::Keycode, VirtualKeymapPlan::Keysym> VirtualKeymapPlan::keymap() const {

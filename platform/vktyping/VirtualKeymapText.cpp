@@ -47,13 +47,42 @@ std::string VirtualKeymapText::descriptionOf(const std::map<Keycode, Keysym>& ke
         text << "    " << keyName(keycode) << " = " << keycode + kEvdevOffset << ";\n";
     }
     text << "};\n"
+         // The X server behind X11 applications (Xwayland) refuses a keymap that lacks the
+         // four key types it takes for granted, or that has no symbol interpretation at all,
+         // and falls back to its stock layout: every key would then type that layout's
+         // character. Each key here has one level, so the other types and the one
+         // interpretation (for keys with modifiers, of which there are none) change nothing.
          << "xkb_types \"glyphboard\" {\n"
+         << "    virtual_modifiers NumLock;\n"
          << "    type \"ONE_LEVEL\" {\n"
          << "        modifiers = none;\n"
          << "        level_name[Level1] = \"Any\";\n"
          << "    };\n"
+         << "    type \"TWO_LEVEL\" {\n"
+         << "        modifiers = Shift;\n"
+         << "        map[Shift] = Level2;\n"
+         << "        level_name[Level1] = \"Base\";\n"
+         << "        level_name[Level2] = \"Shift\";\n"
+         << "    };\n"
+         << "    type \"ALPHABETIC\" {\n"
+         << "        modifiers = Shift + Lock;\n"
+         << "        map[Shift] = Level2;\n"
+         << "        map[Lock] = Level2;\n"
+         << "        level_name[Level1] = \"Base\";\n"
+         << "        level_name[Level2] = \"Caps\";\n"
+         << "    };\n"
+         << "    type \"KEYPAD\" {\n"
+         << "        modifiers = Shift + NumLock;\n"
+         << "        map[Shift] = Level2;\n"
+         << "        map[NumLock] = Level2;\n"
+         << "        level_name[Level1] = \"Base\";\n"
+         << "        level_name[Level2] = \"Number\";\n"
+         << "    };\n"
          << "};\n"
          << "xkb_compatibility \"glyphboard\" {\n"
+         << "    interpret Any + AnyOf(all) {\n"
+         << "        action = SetMods(modifiers = modMapMods, clearLocks);\n"
+         << "    };\n"
          << "};\n"
          << "xkb_symbols \"glyphboard\" {\n";
     for (const auto& [keycode, keysym] : keys) {

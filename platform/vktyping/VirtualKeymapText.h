@@ -27,8 +27,9 @@ public:
 
     // The keymap text, or none with the reason when xkbcommon refused it.
     std::optional<std::string> textOf(const std::map<Keycode, Keysym>& keys, std::string& error);
-    // The description that textOf() compiles: keycodes, one type of one level, no
-    // compatibility rules, and the symbols.
+    // The description that textOf() compiles: keycodes, the four key types every X server
+    // takes for granted (each key uses the one of one level), one symbol interpretation,
+    // and the symbols.
     static std::string descriptionOf(const std::map<Keycode, Keysym>& keys);
 
 private:

@@ -107,8 +107,9 @@ HeadlessSway::HeadlessSway(const Options& options) {
         failure_ = "sway is not installed";
         return;
     }
-    if (prepareUser() && prepareFolders(options) && start()) {
-        waitForSockets();
+    if (prepareUser() && prepareFolders(options) && start() && waitForSockets() &&
+        options.xwayland) {
+        waitForXDisplay();
     }
 }
 
@@ -166,9 +167,15 @@ bool HeadlessSway::prepareFolders(const Options& options) {
         return false;
     }
     std::ofstream config(folder_ + "/config");
-    config << "xwayland disable\n"
+    // The compositor names its X display in the environment of what it runs; the first
+    // command of the configuration writes it down for the test.
+    config << (options.xwayland ? "xwayland enable\n" : "xwayland disable\n")
            << "output HEADLESS-1 resolution " << options.width << "x" << options.height
            << " position 0 0\n";
+    if (options.xwayland) {
+        config << "exec sh -c 'echo \"$DISPLAY\" > " << folder_ << "/x-display.tmp && mv "
+               << folder_ << "/x-display.tmp " << folder_ << "/x-display'\n";
+    }
     for (const std::string& line : options.configuration) {
         config << line << "\n";
     }
@@ -227,6 +234,25 @@ bool HeadlessSway::waitForSockets() {
     return true;
 }
 
+bool HeadlessSway::waitForXDisplay() {
+    const std::string path = folder_ + "/x-display";
+    if (!eventually([&path] { return std::filesystem::exists(path); }, 10)) {
+        failure_ = "sway named no X display: " + lastLines(readFile(folder_ + "/sway.log"), 3);
+        stop(SIGKILL);
+        return false;
+    }
+    xDisplay_ = readFile(path);
+    while (!xDisplay_.empty() && xDisplay_.back() == '\n') {
+        xDisplay_.pop_back();
+    }
+    if (xDisplay_.empty()) {
+        failure_ = "sway runs no X server (Xwayland is not installed?)";
+        stop(SIGKILL);
+        return false;
+    }
+    return true;
+}
+
 std::map<std::string, std::string> HeadlessSway::clientEnvironment() const {
     return {{"XDG_RUNTIME_DIR", runtimeFolder_},
             {"WAYLAND_DISPLAY", displayName_},
@@ -268,6 +294,8 @@ std::string HeadlessSway::focusedApplication() const {
     // next node's "focused" begins.
     static const std::regex focused(R"("focused":\s*true)");
     static const std::regex application(R"re("app_id":\s*"([^"]*)")re");
+    // An X11 window has no application id, but its class.
+    static const std::regex windowClass(R"re("class":\s*"([^"]*)")re");
     std::smatch match;
     if (!std::regex_search(*tree, match, focused)) {
         return "";
@@ -275,7 +303,11 @@ std::string HeadlessSway::focusedApplication() const {
     const auto start = static_cast<std::size_t>(match.position(0) + match.length(0));
     const std::size_t next = tree->find("\"focused\"", start);
     const std::string node = tree->substr(start, next == std::string::npos ? next : next - start);
-    return std::regex_search(node, match, application) ? match[1].str() : "";
+    if (std::regex_search(node, match, application) ||
+        std::regex_search(node, match, windowClass)) {
+        return match[1].str();
+    }
+    return "";
 }
 
 void HeadlessSway::stop(int signal) {

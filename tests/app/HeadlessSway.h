@@ -12,9 +12,9 @@
 #include "app/ChildProcess.h"
 
 // A headless compositor of the test's own (sway on the headless back end, drawing with
-// pixman, with no input devices and no X server), with a configuration, a runtime folder
-// and a single output of its own. Tests that need a Wayland session start one and skip,
-// with the reason, when none can be started (sway missing, say).
+// pixman, with no input devices, and an X server only when asked), with a configuration, a
+// runtime folder and a single output of its own. Tests that need a Wayland session start one and
+// skip, with the reason, when none can be started (sway missing, say).
 //
 // sway refuses to run as root: run by root, the compositor runs as the user
 // glyphboard-test (made when missing), in a runtime folder that the user owns. Root's own
@@ -27,6 +27,9 @@ public:
         int height = 768;
         // Further lines of the configuration.
         std::vector<std::string> configuration;
+        // Whether X11 applications run, on the compositor's own X server (Xwayland, started
+        // at the first X client), as on a desktop.
+        bool xwayland = false;
     };
 
     HeadlessSway();
@@ -46,6 +49,9 @@ public:
     // The arguments that run a program as the compositor's user (unchanged when that is
     // the test's own user).
     std::vector<std::string> asUser(const std::vector<std::string>& arguments) const;
+    // The X display of the compositor's X server (":N"), empty without one. Only the
+    // compositor's user may connect: X clients run through asUser().
+    const std::string& xDisplay() const { return xDisplay_; }
     // A folder for the test's files, removed with the compositor, which the compositor's
     // user may write to.
     const std::string& folder() const { return folder_; }
@@ -56,8 +62,8 @@ public:
     // Runs swaymsg with the arguments against this compositor; its standard output, or none
     // when it failed.
     std::optional<std::string> message(const std::vector<std::string>& arguments) const;
-    // The application id of the window that has the keyboard focus; empty when no window
-    // has it or the compositor does not answer.
+    // The application id of the window that has the keyboard focus (an X11 window's class);
+    // empty when no window has it or the compositor does not answer.
     std::string focusedApplication() const;
 
     // Ends the compositor now by the signal and waits for it, as when it is killed under
@@ -69,6 +75,7 @@ private:
     bool prepareFolders(const Options& options);
     bool start();
     bool waitForSockets();
+    bool waitForXDisplay();
 
     std::unique_ptr<ChildProcess> process_;
     std::string failure_;
@@ -76,6 +83,7 @@ private:
     std::string runtimeFolder_;
     std::string displayName_;
     std::string messageSocket_;
+    std::string xDisplay_;
     std::string home_;
     // The user the compositor runs as, when the test runs as root.
     std::optional<uid_t> uid_;

@@ -1,7 +1,7 @@
 // Typing through the compositor's virtual keyboard, against a real compositor (a headless
-// sway) and a real terminal that writes every byte it receives to a file: first the typer
-// alone, through a typist made for the test, then the program's panel, clicked by a virtual
-// pointer.
+// sway) and a real terminal that writes every byte it receives to a file, a native one and
+// an X11 one on the compositor's X server: first the typer alone, through a typist made for
+// the test, then the program's panel, clicked by a virtual pointer.
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -83,15 +83,22 @@ std::size_t doneCount(const std::string& output) {
     return count;
 }
 
-class VirtualKeyboardTypingTest : public ::testing::Test {
+class VirtualKeyboardTypingTest : public ::testing::TestWithParam<WaylandTerminal::Kind> {
 protected:
     void SetUp() override {
-        for (const char* needed : {"sway", "swaymsg", "foot", "grim"}) {
-            if (!ChildProcess::onPath(needed)) {
-                GTEST_SKIP() << needed << " is not installed (scripts/setup installs it)";
+        const bool x11 = GetParam() == WaylandTerminal::Kind::X11;
+        std::vector<const char*> needed = {"sway", "swaymsg", "foot", "grim"};
+        if (x11) {
+            needed.insert(needed.end(), {"Xwayland", "xterm"});
+        }
+        for (const char* program : needed) {
+            if (!ChildProcess::onPath(program)) {
+                GTEST_SKIP() << program << " is not installed (scripts/setup installs it)";
             }
         }
-        sway_ = std::make_unique<HeadlessSway>();
+        HeadlessSway::Options options;
+        options.xwayland = x11;
+        sway_ = std::make_unique<HeadlessSway>(options);
         if (!sway_->isRunning()) {
             GTEST_SKIP() << "no Wayland compositor: " << sway_->failure();
         }
@@ -129,7 +136,7 @@ protected:
     }
 
     void startTerminal() {
-        terminal_ = std::make_unique<WaylandTerminal>(*sway_);
+        terminal_ = std::make_unique<WaylandTerminal>(*sway_, GetParam());
         ASSERT_TRUE(terminal_->isFocused()) << terminal_->failure();
     }
 
@@ -266,7 +273,9 @@ protected:
     std::size_t commands_ = 0;
 };
 
-TEST_F(VirtualKeyboardTypingTest, TheTyperTypesEachKindOfTextIntoTheFocusedTerminal) {
+// An X11 terminal takes the keys through its X server's keymap, which the compositor's X
+// server makes from the virtual keyboard's: it gets the same characters as a native one.
+TEST_P(VirtualKeyboardTypingTest, TheTyperTypesEachKindOfTextIntoTheFocusedTerminal) {
     ASSERT_NO_FATAL_FAILURE(startTypist());
     ASSERT_NO_FATAL_FAILURE(startTerminal());
     type("type \u00A7", "\u00A7");
@@ -289,7 +298,7 @@ TEST_F(VirtualKeyboardTypingTest, TheTyperTypesEachKindOfTextIntoTheFocusedTermi
 
 // The panel of the program, clicked by a virtual pointer, types every key into the
 // terminal that has the focus and leaves it there; SIGTERM ends it with status 0.
-TEST_F(VirtualKeyboardTypingTest, ThePanelTypesEveryKeyIntoTheFocusedTerminal) {
+TEST_P(VirtualKeyboardTypingTest, ThePanelTypesEveryKeyIntoTheFocusedTerminal) {
     FavoriteKeyFrames::writeStore(folder_ + "/store.plist", kFavorites);
     std::string layout;
     frames_ = FavoriteKeyFrames::read(kProgram, folder_, layout);
@@ -314,5 +323,12 @@ TEST_F(VirtualKeyboardTypingTest, ThePanelTypesEveryKeyIntoTheFocusedTerminal) {
     const std::string log = readFile(folder_ + "/glyphboard.log");
     EXPECT_EQ(log.find("typed nothing"), std::string::npos) << log;
 }
+
+INSTANTIATE_TEST_SUITE_P(Terminals, VirtualKeyboardTypingTest,
+                         ::testing::Values(WaylandTerminal::Kind::Native,
+                                           WaylandTerminal::Kind::X11),
+                         [](const ::testing::TestParamInfo<WaylandTerminal::Kind>& info) {
+                             return info.param == WaylandTerminal::Kind::X11 ? "X11" : "Native";
+                         });
 
 }  // namespace

@@ -5,7 +5,7 @@
 
 #include "app/ProcessWaiting.h"
 
-WaylandTerminal::WaylandTerminal(const HeadlessSway& sway)
+WaylandTerminal::WaylandTerminal(const HeadlessSway& sway, Kind kind)
     : sway_(sway), receivedPath_(sway.folder() + "/received") {
     const std::string home = sway.folder() + "/home";
     std::filesystem::create_directories(home);
@@ -14,10 +14,21 @@ WaylandTerminal::WaylandTerminal(const HeadlessSway& sway)
     environment["HOME"] = home;
     environment["XDG_CONFIG_HOME"] = home + "/.config";
     environment["LC_ALL"] = "C.UTF-8";
-    process_ =
-        std::make_unique<ChildProcess>(sway.asUser({"foot", "--app-id", "receiver", "sh", "-c",
-                                                    "stty raw -echo; exec cat > " + receivedPath_}),
-                                       environment, sway.folder() + "/foot.log");
+    const std::string shell = "stty raw -echo; exec cat > " + receivedPath_;
+    std::vector<std::string> command = {"foot", "--app-id", "receiver", "sh", "-c", shell};
+    if (kind == Kind::X11) {
+        if (sway.xDisplay().empty()) {
+            failure_ = "the compositor runs no X server";
+            return;
+        }
+        environment["DISPLAY"] = sway.xDisplay();
+        // The class is what the compositor names an X11 window's application by; dark like
+        // foot, so that a light panel's keys stand out from it in a screenshot.
+        command = {"xterm", "-u8",   "-class", "receiver", "-bg", "black",
+                   "-fg",   "white", "-e",     "sh",       "-c",  shell};
+    }
+    process_ = std::make_unique<ChildProcess>(sway.asUser(command), environment,
+                                              sway.folder() + "/terminal.log");
     if (!process_->isRunning()) {
         failure_ = process_->failure();
         return;
@@ -25,7 +36,8 @@ WaylandTerminal::WaylandTerminal(const HeadlessSway& sway)
     // The shell makes the file once the terminal runs it; a new window takes the focus.
     if (!eventually([this] { return std::filesystem::exists(receivedPath_) && keepsFocus(); },
                     30)) {
-        failure_ = "the terminal did not take the focus: " + readFile(sway.folder() + "/foot.log");
+        failure_ =
+            "the terminal did not take the focus: " + readFile(sway.folder() + "/terminal.log");
     }
 }
 

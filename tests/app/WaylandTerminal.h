@@ -7,12 +7,16 @@
 #include "app/HeadlessSway.h"
 
 // A terminal on a headless compositor that writes every byte it receives to a file, as the
-// application that the tests type into: foot, in raw mode without echo, so that what the
-// keys typed reaches the file unchanged (BackSpace as DEL). It runs as the compositor's
-// user and encodes what it receives in UTF-8 whatever the test's locale.
+// application that the tests type into: in raw mode without echo, so that what the keys
+// typed reaches the file unchanged (BackSpace as DEL). It runs as the compositor's user and
+// encodes what it receives in UTF-8 whatever the test's locale. A native one is foot; an X11
+// one is xterm on the compositor's X server, which takes its keys through that server's own
+// keymap.
 class WaylandTerminal {
 public:
-    explicit WaylandTerminal(const HeadlessSway& sway);
+    enum class Kind { Native, X11 };
+
+    explicit WaylandTerminal(const HeadlessSway& sway, Kind kind = Kind::Native);
     WaylandTerminal(const WaylandTerminal&) = delete;
     WaylandTerminal& operator=(const WaylandTerminal&) = delete;
 

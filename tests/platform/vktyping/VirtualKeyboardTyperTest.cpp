@@ -172,6 +172,8 @@ TEST_F(VirtualKeyboardTyperTest, ChangesTheKeymapOnlyForACharacterItLacks) {
 TEST_F(VirtualKeyboardTyperTest, ClearsTheModifiersAfterEveryKeymapBeforeAnyKey) {
     const auto typer = makeTyper(2);
     typer->typeText("abcde");
+    NSRunLoop::mainRunLoop().advance(1);
+    ASSERT_EQ(compositor_->typed, "abcde");
     for (std::size_t index = 0; index < compositor_->calls.size(); ++index) {
         if (compositor_->calls[index] == "keymap") {
             ASSERT_LT(index + 1, compositor_->calls.size());
@@ -181,13 +183,26 @@ TEST_F(VirtualKeyboardTyperTest, ClearsTheModifiersAfterEveryKeymapBeforeAnyKey)
     EXPECT_EQ(compositor_->count("keymap"), compositor_->count("modifiers"));
 }
 
+// A keycode takes another character only once its last key has rested, so each round
+// after the first waits for that; what comes meanwhile types after it.
 TEST_F(VirtualKeyboardTyperTest, TypesMoreCharactersThanAKeymapHoldsInRounds) {
     const auto typer = makeTyper(3);
     typer->typeText("abcdefgabc");
-    EXPECT_EQ(compositor_->typed, "abcdefgabc");
-    // The first keymap, then "abc", "def", "gab" and "c".
+    EXPECT_EQ(compositor_->typed, "abc");
+    typer->typeText("a");
+    EXPECT_EQ(compositor_->typed, "abc");
+    NSRunLoop& runLoop = NSRunLoop::mainRunLoop();
+    constexpr double kRest = VirtualKeymapPlan::kRemapDelay / 1e9;
+    runLoop.advance(kRest * 0.99);
+    EXPECT_EQ(compositor_->typed, "abc");
+    runLoop.advance(kRest * 0.01);
+    EXPECT_EQ(compositor_->typed, "abcdef");
+    runLoop.advance(kRest * 3);
+    EXPECT_EQ(compositor_->typed, "abcdefgabca");
+    // The first keymap, then "abc", "def", "gab" and "ca".
     EXPECT_EQ(typer->keymapCount(), 5U);
     EXPECT_EQ(compositor_->unknownKeys, 0);
+    EXPECT_EQ(runLoop.scheduledWorkCount(), 0U);
 }
 
 TEST_F(VirtualKeyboardTyperTest, WaitsForTheCompositorBetweenManyKeys) {
@@ -200,7 +215,7 @@ TEST_F(VirtualKeyboardTyperTest, WaitsForTheCompositorBetweenManyKeys) {
 }
 
 TEST_F(VirtualKeyboardTyperTest, TypesALongTextInTurnsOnTheRunLoop) {
-    const auto typer = makeTyper(3);
+    const auto typer = makeTyper();
     constexpr std::size_t kTurn = VirtualKeyboardTyper::kKeysPerTurn;
     std::string text;
     for (std::size_t index = 0; index < kTurn * 2 + 10; ++index) {

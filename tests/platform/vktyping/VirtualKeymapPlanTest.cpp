@@ -34,12 +34,17 @@ struct Typed {
     std::vector<bool> keymapChanges;
 };
 
-Typed type(VirtualKeymapPlan& plan, const std::string& letters) {
+// Each round is typed once the last has rested, so that no round waits.
+Typed type(VirtualKeymapPlan& plan, const std::string& letters, std::int64_t& now) {
     const std::vector<Keysym> keysyms = keysymsOf(letters);
     Typed typed;
     for (std::size_t from = 0; from < keysyms.size();) {
-        const VirtualKeymapPlan::Round round = plan.planRound(keysyms, from);
+        const VirtualKeymapPlan::Round round = plan.planRound(keysyms, from, now);
+        now += VirtualKeymapPlan::kRemapDelay;
         EXPECT_GT(round.taken, 0U);
+        if (round.taken == 0) {
+            break;
+        }
         from += round.taken;
         typed.keycodes.insert(typed.keycodes.end(), round.keycodes.begin(), round.keycodes.end());
         typed.roundSizes.push_back(round.taken);
@@ -111,9 +116,10 @@ TEST(VirtualKeymapPlanTest, PlansEachTextOnKeycodesOfTheKeymap) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         VirtualKeymapPlan plan(kBackSpaceKeycode, kFirst, 3);
+        std::int64_t now = 0;
         for (const Step& step : c.steps) {
             SCOPED_TRACE(step.letters);
-            const Typed typed = type(plan, step.letters);
+            const Typed typed = type(plan, step.letters, now);
             EXPECT_EQ(typed.keycodes, step.keycodes);
             EXPECT_EQ(typed.roundSizes, step.roundSizes);
             EXPECT_EQ(typed.keymapChanges, step.keymapChanges);
@@ -128,7 +134,8 @@ TEST(VirtualKeymapPlanTest, TypesALongTextOfManyCharactersInTheFewestRounds) {
     for (char letter = 'a'; letter <= 'z'; ++letter) {
         letters += letter;
     }
-    const Typed typed = type(plan, letters + letters);
+    std::int64_t now = 0;
+    const Typed typed = type(plan, letters + letters, now);
     // 52 keys of 26 distinct characters on four keycodes: 13 rounds of four, no fewer.
     EXPECT_EQ(typed.keycodes.size(), 52U);
     EXPECT_EQ(typed.roundSizes.size(), 13U);
@@ -141,8 +148,42 @@ TEST(VirtualKeymapPlanTest, KeepsBackSpaceOutOfTheCharactersRange) {
     // A range over BackSpace's keycode leaves it to BackSpace.
     VirtualKeymapPlan plan(kBackSpaceKeycode, 13, 3);
     EXPECT_EQ(plan.capacity(), 2U);
-    const Typed typed = type(plan, "ab<");
+    std::int64_t now = 0;
+    const Typed typed = type(plan, "ab<", now);
     EXPECT_EQ(typed.keycodes, (Keycodes{13, 15, 14}));
+}
+
+// An X server may look a key up after it read the next keymap, so a keycode takes another
+// character only once its last key has rested; characters on the keymap type meanwhile.
+TEST(VirtualKeymapPlanTest, GivesAKeycodeAnotherCharacterOnlyOnceItsLastKeyRested) {
+    constexpr std::int64_t kRest = VirtualKeymapPlan::kRemapDelay;
+    struct Step {
+        std::int64_t at;
+        std::string letters;
+        std::size_t taken;
+        Keycodes keycodes;
+        std::int64_t nextRemap;
+    };
+    const Step steps[] = {
+        {0, "abc", 3, {15, 16, 17}, kRest},
+        // Every keycode is fresh: the new character waits, one on the keymap does not.
+        {0, "d", 0, {}, kRest},
+        {kRest / 2, "bx", 1, {16}, kRest},
+        {kRest - 1, "x", 0, {}, kRest},
+        // The keycode used longest ago of those that rested.
+        {kRest, "x", 1, {15}, kRest / 2 + kRest},
+        {kRest, "yb", 2, {17, 16}, 2 * kRest},
+    };
+    VirtualKeymapPlan plan(kBackSpaceKeycode, kFirst, 3);
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.letters + " at " + std::to_string(step.at));
+        const VirtualKeymapPlan::Round round = plan.planRound(keysymsOf(step.letters), 0, step.at);
+        EXPECT_EQ(round.taken, step.taken);
+        EXPECT_EQ(round.keycodes, step.keycodes);
+        EXPECT_EQ(plan.nextRemapTime(step.at), step.nextRemap);
+    }
+    EXPECT_EQ(plan.keymap(),
+              (std::map<Keycode, Keysym>{{14, 0xFF08}, {15, 'x'}, {16, 'b'}, {17, 'y'}}));
 }
 
 }  // namespace
