@@ -56,12 +56,18 @@ bool X11PanelHints::apply(SDL_Window* window, std::string& whyNot) {
     if (hints) {
         XFree(hints);
     }
-    // A window manager that sees WM_TAKE_FOCUS would send it on a click, and the window
-    // system would then take the focus.
+    // No input and WM_TAKE_FOCUS is the window that decides itself whether it takes the
+    // focus, and is asked on a click; the host ignores the question, so the focus stays.
+    // Without WM_TAKE_FOCUS a window manager may take the window for one that takes no input
+    // at all and give the focus to its frame instead, as GNOME's does on a click on a
+    // decorated window.
     const Atom takeFocus = XInternAtom(x11.display, "WM_TAKE_FOCUS", False);
     std::vector<Atom> protocols = protocolsOf(x11);
-    protocols.erase(std::remove(protocols.begin(), protocols.end(), takeFocus), protocols.end());
-    XSetWMProtocols(x11.display, x11.window, protocols.data(), static_cast<int>(protocols.size()));
+    if (std::find(protocols.begin(), protocols.end(), takeFocus) == protocols.end()) {
+        protocols.push_back(takeFocus);
+        XSetWMProtocols(x11.display, x11.window, protocols.data(),
+                        static_cast<int>(protocols.size()));
+    }
     XFlush(x11.display);
     return true;
 }

@@ -5,8 +5,9 @@
 struct SDL_Window;
 
 // Makes a desktop window a panel that never takes the keyboard focus, on X11: the window
-// manager is told that it takes no input (WM_HINTS) and is offered no WM_TAKE_FOCUS, so
-// that a click on it leaves the focus where it was. Must be applied before the window is
+// manager is told that it takes no input (WM_HINTS) but answers WM_TAKE_FOCUS, the input
+// model of a window that decides itself, and the host answers that question by ignoring it,
+// so that a click on it leaves the focus where it was. Must be applied before the window is
 // shown.
 class X11PanelHints {
 public:

@@ -36,7 +36,10 @@ TEST(SDLWindowHostPanel, APanelNeverAsksForTheFocusNorTakesItWhenShown) {
         EXPECT_EQ(host->panelFailure(), "");
         const auto shown = x.mappedWindowNamed(title);
         ASSERT_TRUE(shown);
-        EXPECT_EQ(x.takesFocus(*shown), !panel);
+        // A panel decides itself whether it takes the focus when it is clicked, and never
+        // does; a window is given it, and asked as well.
+        EXPECT_EQ(x.inputModel(*shown), panel ? X11TestDisplay::InputModel::GloballyActive
+                                              : X11TestDisplay::InputModel::LocallyActive);
         // Without a window manager a window that is shown gives itself the focus; a panel
         // leaves it where it was.
         EXPECT_EQ(x.focusIsOnNoClient(), panel);

@@ -82,7 +82,7 @@ std::pair<int, int> X11TestDisplay::size(WindowID window) const {
     return {attributes.width, attributes.height};
 }
 
-bool X11TestDisplay::takesFocus(WindowID window) const {
+X11TestDisplay::InputModel X11TestDisplay::inputModel(WindowID window) const {
     bool input = true;
     if (XWMHints* hints = XGetWMHints(display_, window)) {
         input = !(hints->flags & InputHint) || hints->input;
@@ -96,7 +96,10 @@ bool X11TestDisplay::takesFocus(WindowID window) const {
         takeFocus = std::find(protocols, protocols + count, wanted) != protocols + count;
         XFree(protocols);
     }
-    return input || takeFocus;
+    if (input) {
+        return takeFocus ? InputModel::LocallyActive : InputModel::Passive;
+    }
+    return takeFocus ? InputModel::GloballyActive : InputModel::NoInput;
 }
 
 void X11TestDisplay::focus(WindowID window) {

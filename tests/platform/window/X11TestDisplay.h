@@ -26,8 +26,12 @@ public:
     // Where the window's top left corner lies on the screen, and its size.
     std::pair<int, int> screenOrigin(WindowID window) const;
     std::pair<int, int> size(WindowID window) const;
-    // Whether the window asks for the focus (WM_HINTS input) or offers WM_TAKE_FOCUS.
-    bool takesFocus(WindowID window) const;
+    // How the window takes the keyboard focus, after its WM_HINTS input field and whether
+    // it offers WM_TAKE_FOCUS: the window manager gives it the focus (passive), or it is
+    // asked (globally active, for a window that decides itself), or both (locally active),
+    // or neither (no input).
+    enum class InputModel { NoInput, Passive, LocallyActive, GloballyActive };
+    InputModel inputModel(WindowID window) const;
 
     void focus(WindowID window);
     WindowID focusedWindow() const;
