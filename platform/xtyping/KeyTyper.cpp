@@ -34,19 +34,50 @@ void KeyTyper::enqueue(const std::vector<Keysym>& keysyms) {
     }
 }
 
+// The key of the keymap's own that types the keysym; a spare keycode is ours to change and
+// never counts as one.
+std::optional<TypingKeyboard::KeyStroke> KeyTyper::keymapStrokeFor(Keysym keysym) const {
+    std::optional<TypingKeyboard::KeyStroke> stroke = keyboard_->strokeFor(keysym);
+    if (stroke && pool_.contains(stroke->keycode)) {
+        stroke.reset();
+    }
+    return stroke;
+}
+
+// Keycodes side by side for the characters of what waits that are neither on the keymap nor
+// lent yet, so that they go in one change that every client hears of once; empty when one
+// character at most needs one, or no such keycodes are free.
+std::vector<KeyTyper::Keycode> KeyTyper::adjacentKeycodesFor(std::int64_t now) const {
+    std::set<Keysym> lacking;
+    std::set<Keysym> lent;
+    for (const Keysym keysym : pending_) {
+        if (keymapStrokeFor(keysym)) {
+            continue;
+        }
+        (pool_.keycodeCarrying(keysym) ? lent : lacking).insert(keysym);
+        if (lacking.size() > pool_.size()) {
+            return {};
+        }
+    }
+    return pool_.adjacentToRemap(now, lacking.size(), lent);
+}
+
 KeyTyper::Batch KeyTyper::planBatch(std::int64_t now) {
     Batch batch{{}, {}, 0, pool_};
     SpareKeycodePool& pool = batch.pool;
+    const std::vector<Keycode> adjacent = adjacentKeycodesFor(now);
+    std::size_t nextAdjacent = 0;
     for (; batch.taken < pending_.size(); ++batch.taken) {
         const Keysym keysym = pending_[batch.taken];
-        std::optional<TypingKeyboard::KeyStroke> stroke = keyboard_->strokeFor(keysym);
-        // A spare keycode is ours to change; it never counts as the keymap's own key.
-        if (stroke && pool.contains(stroke->keycode)) {
-            stroke.reset();
-        }
+        std::optional<TypingKeyboard::KeyStroke> stroke = keymapStrokeFor(keysym);
         if (!stroke) {
             if (const auto carrying = pool.keycodeCarrying(keysym)) {
                 stroke = TypingKeyboard::KeyStroke{*carrying, false};
+            } else if (nextAdjacent < adjacent.size()) {
+                const Keycode keycode = adjacent[nextAdjacent++];
+                batch.remaps.emplace_back(keycode, keysym);
+                pool.didRemap(keycode, keysym);
+                stroke = TypingKeyboard::KeyStroke{keycode, false};
             } else if (pool.empty()) {
                 report(
                     tr("the keyboard has no spare keycode, so characters missing from the "

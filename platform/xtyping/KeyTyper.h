@@ -4,6 +4,7 @@
 #include <deque>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <set>
 #include <string>
 #include <vector>
@@ -18,10 +19,12 @@
 // for it. Every keymap change makes every client of the display read the keymap again (and a window
 // manager grab its shortcuts again), so there are few: the characters of one text go on their
 // keycodes in one change, a keycode keeps its character while typing goes on, so that the same
-// character again needs none, and a new character takes the keycode used longest ago. When the pool
-// has no keycode old enough to remap, the rest of the text waits on the main run loop, in order,
-// until one is. After kIdleDelay without typing, and at finish(), every spare keycode is set back
-// to no keysym, so that the keymap is as it was.
+// character again needs none, and a new character takes the keycode used longest ago; the
+// characters of one text that need new keycodes take keycodes side by side where there are such,
+// since the server tells every client once of a change to a range and once a device of any other.
+// When the pool has no keycode old enough to remap, the rest of the text waits on the main run
+// loop, in order, until one is. After kIdleDelay without typing, and at finish(), every spare
+// keycode is set back to no keysym, so that the keymap is as it was.
 class KeyTyper {
 public:
     using Keysym = SpareKeycodePool::Keysym;
@@ -74,7 +77,11 @@ private:
         SpareKeycodePool pool;
     };
 
+    using Keycode = SpareKeycodePool::Keycode;
+
     void enqueue(const std::vector<Keysym>& keysyms);
+    std::optional<TypingKeyboard::KeyStroke> keymapStrokeFor(Keysym keysym) const;
+    std::vector<Keycode> adjacentKeycodesFor(std::int64_t now) const;
     void typePending();
     Batch planBatch(std::int64_t now);
     void dropTaken(std::size_t taken);

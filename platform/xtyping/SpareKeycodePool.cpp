@@ -57,6 +57,43 @@ std::optional<SpareKeycodePool::Keycode> SpareKeycodePool::keycodeToRemap(std::i
     return best;
 }
 
+std::vector<SpareKeycodePool::Keycode> SpareKeycodePool::adjacentToRemap(
+    std::int64_t now, std::size_t count, const std::set<Keysym>& keep) const {
+    const auto usable = [&](const Slot& slot) {
+        const bool old = !slot.lastEvent || now - *slot.lastEvent >= kRemapDelay;
+        return old && keep.count(slot.keysym) == 0;
+    };
+    using Rank = std::pair<std::size_t, std::int64_t>;
+    std::optional<Rank> bestRank;
+    std::optional<Keycode> bestStart;
+    if (count < 2) {
+        return {};
+    }
+    for (auto start = keycodes_.begin(); start != keycodes_.end(); ++start) {
+        Rank rank{0, std::numeric_limits<std::int64_t>::min()};
+        auto at = start;
+        std::size_t length = 0;
+        for (; length < count && at != keycodes_.end(); ++length, ++at) {
+            if (at->first != start->first + length || !usable(at->second)) {
+                break;
+            }
+            rank.first += at->second.keysym != kNoSymbol ? 1 : 0;
+            rank.second =
+                std::max(rank.second,
+                         at->second.lastEvent.value_or(std::numeric_limits<std::int64_t>::min()));
+        }
+        if (length == count && (!bestRank || rank < *bestRank)) {
+            bestRank = rank;
+            bestStart = start->first;
+        }
+    }
+    std::vector<Keycode> run;
+    for (std::size_t index = 0; bestStart && index < count; ++index) {
+        run.push_back(*bestStart + static_cast<Keycode>(index));
+    }
+    return run;
+}
+
 std::optional<std::int64_t> SpareKeycodePool::nextRemapTime() const {
     std::optional<std::int64_t> earliest;
     for (const auto& [keycode, slot] : keycodes_) {

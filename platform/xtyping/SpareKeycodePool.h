@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <map>
 #include <optional>
+#include <set>
 #include <utility>
 #include <vector>
 
@@ -38,6 +39,14 @@ public:
     // one used longest ago, the lowest keycode first among equals. None while every
     // keycode is younger.
     std::optional<Keycode> keycodeToRemap(std::int64_t now) const;
+    // `count` keycodes of the pool with consecutive numbers that may all take a new keysym at
+    // the time (two or more), carrying none of the keysyms to keep, for the characters of one
+    // text that the keymap lacks: the server tells every client of a change to a range of
+    // keycodes once, but of one to scattered keycodes once for each keyboard device. Ranked
+    // by how many carry something, then by their newest event, the lowest first among
+    // equals; empty when no such run is free now.
+    std::vector<Keycode> adjacentToRemap(std::int64_t now, std::size_t count,
+                                         const std::set<Keysym>& keep) const;
     // When keycodeToRemap() answers again; none for an empty pool.
     std::optional<std::int64_t> nextRemapTime() const;
     // When every keycode's last event is kRemapDelay old, so that all may change.

@@ -233,7 +233,7 @@ protected:
 TEST_F(FocusedTargetTest, TypesEveryKeyIntoTheFocusedTerminalAndGivesTheKeycodesBack) {
     spare_ = leaveFewSpareKeycodes();
     startProgramAndTerminal();
-    EXPECT_FALSE(x_->takesFocus(panel_));
+    EXPECT_EQ(x_->inputModel(panel_), X11TestDisplay::InputModel::GloballyActive);
 
     const std::string& sun = kSun;
     const std::string& greek = kGreek;
@@ -426,7 +426,12 @@ TEST_F(FocusedTargetTest, TypesQuickClicksAndTheSameTextWhateverTheModifiersInto
 
         // The spare keycodes are lent for good while typing goes on: a click needs a keymap
         // change only for a character not lent before ("\u00E4" of the address once).
+        // Key events from the test's own device first, so that the server has already
+        // told every client of its keymap when it switched to that device.
+        x_->setShiftHeld(true);
+        x_->setShiftHeld(false);
         probe_->takeKeymapChanges();
+        probe_->takeCoreKeymapNotices();
         std::set<std::string> lent;
         int allowed = 1;
         for (const std::string& key : keys) {
@@ -436,6 +441,11 @@ TEST_F(FocusedTargetTest, TypesQuickClicksAndTheSameTextWhateverTheModifiersInto
         }
         clickQuickly(keys);
         waitForKeys(stream);
+        // Every client of the core protocol hears of each of those changes once, the two
+        // characters of one key lent in one change included.
+        const int notices = probe_->takeCoreKeymapNotices();
+        EXPECT_LE(notices, allowed - 1)
+            << "notices of keymap changes for " << keys.size() << " clicks";
 
         probe_->setCapsLock(true);
         clickQuickly({kAddress});

@@ -54,12 +54,36 @@ TypingDisplayProbe::TypingDisplayProbe(const std::string& name) {
     }
     XkbSelectEvents(display_, XkbUseCoreKbd, XkbMapNotifyMask, XkbMapNotifyMask);
     XSync(display_, False);
+    // The server tells a client that uses the keyboard extension of changes its own way;
+    // this one knows the core protocol alone.
+    XkbIgnoreExtension(True);
+    coreDisplay_ = XOpenDisplay(name.c_str());
+    XkbIgnoreExtension(False);
 }
 
 TypingDisplayProbe::~TypingDisplayProbe() {
+    if (coreDisplay_) {
+        XCloseDisplay(coreDisplay_);
+    }
     if (display_) {
         XCloseDisplay(display_);
     }
+}
+
+int TypingDisplayProbe::takeCoreKeymapNotices() {
+    if (!coreDisplay_) {
+        return -1;
+    }
+    XSync(coreDisplay_, False);
+    int notices = 0;
+    while (XPending(coreDisplay_) > 0) {
+        XEvent event;
+        XNextEvent(coreDisplay_, &event);
+        if (event.type == MappingNotify && event.xmapping.request == MappingKeyboard) {
+            ++notices;
+        }
+    }
+    return notices;
 }
 
 int TypingDisplayProbe::takeKeymapChanges() {

@@ -23,6 +23,10 @@ public:
     // How many keymap changes (requests that changed the keymap) the server announced since
     // the last call, or since the probe opened.
     int takeKeymapChanges();
+    // How many notices of a changed keymap (MappingNotify of the keyboard) a client of the
+    // core protocol alone got since the last call, or since the probe opened: such a
+    // client reads the keymap again at each, as a window manager grabs its keys again.
+    int takeCoreKeymapNotices();
     // The keymap as every client reads it through the core protocol, one line a keycode.
     std::string keymapDump() const;
     // The modifiers locked now, and those held (the base ones).
@@ -43,5 +47,7 @@ private:
     std::optional<WindowID> findBelow(WindowID window, const std::string& part) const;
 
     struct _XDisplay* display_ = nullptr;
+    // A second connection that leaves the keyboard extension alone.
+    struct _XDisplay* coreDisplay_ = nullptr;
     int xkbEventBase_ = 0;
 };

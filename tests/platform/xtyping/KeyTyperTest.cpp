@@ -215,6 +215,21 @@ TEST_F(KeyTyperTest, TypesTheCharactersOfOneKeyInOneKeymapChange) {
     EXPECT_EQ(typer_->keymapChangeCount(), 1u);
 }
 
+// The server tells every client once of a change to a range of keycodes, but once for each
+// keyboard device of a change to scattered ones: two new characters take spare keycodes side
+// by side where the keymap has such, one takes the lowest free.
+TEST_F(KeyTyperTest, LendsKeycodesSideBySideToTheCharactersOfOneKey) {
+    server_->uniformKeycodes = {{93, 0}, {97, 0}, {103, 0}, {183, 0}, {184, 0}};
+    server_->changed = true;
+    typer_->typeText("©");
+    typer_->typeText("☀︎");
+    ASSERT_EQ(server_->remapRequests.size(), 2u);
+    EXPECT_EQ(server_->remapRequests[0], (std::vector<TypingKeyboard::Remap>{{93, 0xA9}}));
+    EXPECT_EQ(server_->remapRequests[1],
+              (std::vector<TypingKeyboard::Remap>{{183, 0x1002600}, {184, 0x100FE0E}}));
+    EXPECT_EQ(server_->typed, (Keysyms{0xA9, 0x1002600, 0x100FE0E}));
+}
+
 TEST_F(KeyTyperTest, KeepsLentCharactersWhileTypingGoesOnSoThatTheyNeedNoChange) {
     // A click every few seconds for a minute keeps the characters lent.
     typer_->typeText("\u2600\uFE0E");

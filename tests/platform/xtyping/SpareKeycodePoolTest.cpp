@@ -110,4 +110,26 @@ TEST_F(SpareKeycodePoolTest, KeepsTheAgeOfAKeycodeSetBackToNone) {
     EXPECT_EQ(pool_.keycodeToRemap(150 * kMillisecond), 200u);
 }
 
+// The characters that one text lacks go on keycodes side by side where there are such, so
+// that every client hears of their change once.
+TEST_F(SpareKeycodePoolTest, FindsKeycodesSideBySideForTheCharactersOfOneText) {
+    using Keycodes = std::vector<SpareKeycodePool::Keycode>;
+    pool_.setKeymap({{93, 0}, {97, 0}, {103, 0}, {183, 0}, {184, 0}, {185, 0}, {248, 0}});
+    EXPECT_EQ(pool_.adjacentToRemap(0, 2, {}), (Keycodes{183, 184}));
+    EXPECT_EQ(pool_.adjacentToRemap(0, 3, {}), (Keycodes{183, 184, 185}));
+    EXPECT_EQ(pool_.adjacentToRemap(0, 4, {}), Keycodes{});
+    // One character needs no run.
+    EXPECT_EQ(pool_.adjacentToRemap(0, 1, {}), Keycodes{});
+    // A keycode that carries a character the text needs stays, and one used a moment ago
+    // waits like any other.
+    pool_.didRemap(183, 0x1000001);
+    pool_.didSendKey(183, 0);
+    EXPECT_EQ(pool_.adjacentToRemap(500 * kMillisecond, 2, {0x1000001}), (Keycodes{184, 185}));
+    EXPECT_EQ(pool_.adjacentToRemap(500 * kMillisecond, 3, {0x1000001}), Keycodes{});
+    pool_.didSendKey(185, 450 * kMillisecond);
+    EXPECT_EQ(pool_.adjacentToRemap(500 * kMillisecond, 2, {0x1000001}), Keycodes{});
+    // Among free runs, one that carries nothing comes before one that carries something.
+    EXPECT_EQ(pool_.adjacentToRemap(600 * kMillisecond, 2, {}), (Keycodes{184, 185}));
+}
+
 }  // namespace
