@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "app/ChildProcess.h"
+#include "app/CommandPipe.h"
 #include "app/FavoriteKeyFrames.h"
 #include "app/HeadlessSway.h"
 #include "app/ProcessWaiting.h"
@@ -42,36 +43,6 @@ constexpr int kOutputWidth = 1024;
 constexpr int kOutputHeight = 768;
 constexpr int kPanelWidth = 375;
 constexpr int kPanelHeight = 260;
-
-// The standard input of a client that reads commands, one a line: a named pipe that the
-// test holds open for writing, so that the client neither waits for a writer at its start
-// nor sees the end of its input before the test is done.
-class CommandPipe {
-public:
-    explicit CommandPipe(const std::string& path) : path_(path) {
-        if (::mkfifo(path.c_str(), 0600) == 0) {
-            fd_ = ::open(path.c_str(), O_RDWR | O_CLOEXEC);
-        }
-    }
-    ~CommandPipe() {
-        if (fd_ >= 0) {
-            ::close(fd_);
-        }
-    }
-    CommandPipe(const CommandPipe&) = delete;
-    CommandPipe& operator=(const CommandPipe&) = delete;
-
-    bool isOpen() const { return fd_ >= 0; }
-    const std::string& path() const { return path_; }
-    bool send(const std::string& line) {
-        const std::string text = line + "\n";
-        return ::write(fd_, text.data(), text.size()) == static_cast<ssize_t>(text.size());
-    }
-
-private:
-    std::string path_;
-    int fd_ = -1;
-};
 
 // How many lines of a client's output say "done".
 std::size_t doneCount(const std::string& output) {

@@ -1,0 +1,150 @@
+// The panel on GNOME, as a person uses it: a headless GNOME Shell of the test's own, real
+// GTK 3 and GTK 4 entries on its Wayland display, the panel's X11 window through Xwayland,
+// and clicks through the compositor's own input path, which decides where the keyboard
+// focus goes as it does for a person's mouse. The keys reach the entries through the IBus
+// daemon that the shell runs.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "app/ChildProcess.h"
+#include "app/FavoriteKeyFrames.h"
+#include "app/HeadlessGnome.h"
+#include "app/ProcessWaiting.h"
+
+namespace {
+
+const std::string kProgram = GLYPHBOARD_PROGRAM;
+const std::string kReceivers = GLYPHBOARD_SOURCE_RESOURCES "/../tests/app/receivers/";
+const std::string kPython = "/usr/bin/python3";
+const std::string kReceiverTitle = "Receiver";
+
+const std::string kSun = "\u2600\uFE0E";
+const std::vector<std::string> kFavorites = {"\u00AE", kSun, "\U0001F004", "http://"};
+
+std::string trimmed(std::string text) {
+    while (!text.empty() && text.back() == '\n') {
+        text.pop_back();
+    }
+    return text;
+}
+
+class GnomeTypingTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        gnome_ = std::make_unique<HeadlessGnome>();
+        if (!gnome_->isRunning()) {
+            GTEST_SKIP() << "no GNOME session: " << gnome_->failure();
+        }
+        folder_ = gnome_->folder();
+        environment_ = gnome_->clientEnvironment();
+        FavoriteKeyFrames::writeStore(folder_ + "/store.plist", kFavorites);
+        std::string layout;
+        frames_ = FavoriteKeyFrames::read(kProgram, folder_, layout);
+        ASSERT_EQ(frames_.size(), kFavorites.size() + 2) << layout;
+    }
+
+    void TearDown() override {
+        program_.reset();
+        receiver_.reset();
+        gnome_.reset();
+    }
+
+    std::string inSession(const std::string& command) const {
+        std::string line = "env";
+        for (const auto& [name, value] : environment_) {
+            line += " '" + name + "=" + value + "'";
+        }
+        return trimmed(commandOutput(line + " " + command + " 2>/dev/null"));
+    }
+
+    std::string engine() const { return inSession("ibus engine"); }
+
+    // A GTK entry on the session's Wayland display, which the compositor gives the focus as
+    // it shows it.
+    void startReceiver(const std::string& gtk) {
+        received_ = folder_ + "/gtk" + gtk;
+        std::filesystem::create_directories(received_);
+        std::map<std::string, std::string> environment = environment_;
+        environment["GDK_BACKEND"] = "wayland";
+        receiver_ = std::make_unique<ChildProcess>(
+            std::vector<std::string>{kPython, kReceivers + "gtk_entry.py", received_, "--gtk", gtk,
+                                     "--title", kReceiverTitle},
+            environment, received_ + ".log");
+        ASSERT_TRUE(receiver_->isRunning()) << receiver_->failure();
+        ASSERT_TRUE(eventually([&] { return readFile(received_ + "/focus") == "in\n"; }, 30))
+            << readFile(received_ + ".log");
+        ASSERT_EQ(gnome_->focusedWindow(), kReceiverTitle);
+    }
+
+    // The panel, with no method asked for: on GNOME it types through IBus. It is shown once
+    // the shell shows its window and the daemon uses its engine.
+    void startProgram(const std::vector<std::string>& options = {}) {
+        std::vector<std::string> arguments = {kProgram, "--store", folder_ + "/store.plist"};
+        arguments.insert(arguments.end(), options.begin(), options.end());
+        program_ =
+            std::make_unique<ChildProcess>(arguments, environment_, folder_ + "/glyphboard.log");
+        ASSERT_TRUE(program_->isRunning()) << program_->failure();
+        ASSERT_TRUE(eventually([&] { return engine() == "glyphboard"; }, 30))
+            << readFile(folder_ + "/glyphboard.log");
+        ASSERT_TRUE(eventually([&] { return gnome_->windowArea("Glyphboard").has_value(); }, 30))
+            << readFile(folder_ + "/glyphboard.log");
+        panel_ = *gnome_->windowArea("Glyphboard");
+    }
+
+    // Clicks the key of the panel as a person does and waits until the entry holds the text;
+    // the focus stays with the entry.
+    void click(const std::string& key, const std::string& text) {
+        SCOPED_TRACE("key " + key);
+        ASSERT_TRUE(frames_.count(key));
+        const auto [x, y] = frames_.at(key).clickPoint();
+        ASSERT_TRUE(gnome_->clickX11Window(panel_.x + x, panel_.y + y));
+        EXPECT_TRUE(eventually([&] { return readFile(received_ + "/text") == text; }, 5))
+            << "the entry holds \"" << readFile(received_ + "/text")
+            << "\"; the panel said: " << readFile(folder_ + "/glyphboard.log");
+        EXPECT_EQ(gnome_->focusedWindow(), kReceiverTitle);
+    }
+
+    std::unique_ptr<HeadlessGnome> gnome_;
+    std::map<std::string, std::string> environment_;
+    std::unique_ptr<ChildProcess> receiver_;
+    std::unique_ptr<ChildProcess> program_;
+    std::map<std::string, KeyFrame> frames_;
+    HeadlessGnome::Rectangle panel_;
+    std::string folder_;
+    std::string received_;
+};
+
+// A click on a key leaves the keyboard focus with the entry, whatever the window manager
+// makes of the panel's window, and types the key's whole text there; the delete key deletes
+// in GTK 4 as in GTK 3. The person's engine comes back when the panel ends.
+TEST_F(GnomeTypingTest, AClickTypesIntoTheFocusedEntryOfGtk3AndGtk4AndLeavesItTheFocus) {
+    const std::string starting = engine();
+    ASSERT_FALSE(starting.empty());
+    for (const std::string gtk : {"3", "4"}) {
+        SCOPED_TRACE("GTK " + gtk);
+        ASSERT_NO_FATAL_FAILURE(startReceiver(gtk));
+        ASSERT_NO_FATAL_FAILURE(startProgram());
+        click("\u00AE", "\u00AE");
+        click(kSun, "\u00AE" + kSun);
+        click("\U0001F004", "\u00AE" + kSun + "\U0001F004");
+        click("http://", "\u00AE" + kSun + "\U0001F004http://");
+        click("backKey", "\u00AE" + kSun + "\U0001F004http:/");
+        click(kSun, "\u00AE" + kSun + "\U0001F004http:/" + kSun);
+        // GTK deletes the symbol with its variation selector.
+        click("backKey", "\u00AE" + kSun + "\U0001F004http:/");
+        EXPECT_EQ(program_->terminate(), 0);
+        EXPECT_TRUE(eventually([&] { return engine() == starting; }, 5))
+            << "the engine is " << engine();
+        const std::string log = readFile(folder_ + "/glyphboard.log");
+        EXPECT_EQ(log.find("typed nothing"), std::string::npos) << log;
+        program_.reset();
+        receiver_.reset();
+    }
+}
+
+}  // namespace
