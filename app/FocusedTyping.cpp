@@ -11,6 +11,7 @@
 #include "foundation/Localization.h"
 #include "foundation/NSBundle.h"
 #include "foundation/NSRunLoop.h"
+#include "render/GraphemeClusters.h"
 #include "vktyping/WaylandVirtualKeyboard.h"
 #include "window/WaylandDisplayProbe.h"
 #include "xtyping/XTestTypingKeyboard.h"
@@ -79,7 +80,7 @@ std::unique_ptr<IBusTypingEngine> openInputMethodTyper() {
         NSBundle::mainBundle().pathForResourceOfType("GlyphboardIcon", "svg").value_or("");
     auto engine = IBusTypingEngine::open(
         icon, [](const std::string& problem) { std::cerr << "glyphboard: " << problem << "\n"; },
-        whyNot);
+        &GraphemeClusters::previousBoundary, whyNot);
     if (!engine) {
         tellTypingIntoField(whyNot);
     }

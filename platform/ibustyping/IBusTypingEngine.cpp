@@ -3,10 +3,13 @@
 #include <ibus.h>
 
 #include <algorithm>
+#include <optional>
 #include <set>
+#include <utility>
 #include <vector>
 
 #include "foundation/Localization.h"
+#include "ibustyping/CursorTextModel.h"
 
 namespace {
 
@@ -20,6 +23,9 @@ constexpr const char* kPlaceholderClient = "fake";
 constexpr const char* kPlaceholderPath = "/org/freedesktop/IBus/InputContext_1";
 // The input method keycode of BackSpace (the kernel's, eight below the X server's).
 constexpr guint kBackSpaceKeycode = 14;
+// The client name of an application's context that GTK 4's input method module makes;
+// the keys an engine sends it never reach the application's text.
+constexpr std::string_view kGtk4Client = "gtk4-im";
 // How long the program waits at exit for the daemon to take the previous engine back, and
 // how often it looks whether the daemon has seen it leave.
 constexpr int kRestoreMilliseconds = 3000;
@@ -48,7 +54,7 @@ std::string errorText(GError* error) {
 }  // namespace
 
 struct IBusTypingEngine::Impl {
-    Impl(std::string iconPath, Reporter reporter);
+    Impl(std::string iconPath, Reporter reporter, CharacterStart characterStart = nullptr);
     ~Impl();
 
     bool connect(std::string& whyNot);
@@ -64,17 +70,22 @@ struct IBusTypingEngine::Impl {
     static void focusIn(IBusEngine* engine, gpointer self);
     static void focusOut(IBusEngine* engine, gpointer self);
     static void engineDestroyed(IBusEngine* engine, gpointer self);
+    static void surroundingTextSet(IBusEngine* engine, IBusText* text, guint cursor, guint anchor,
+                                   gpointer self);
     static void busConnected(IBusBus* bus, gpointer self);
     static void busDisconnected(IBusBus* bus, gpointer self);
     static void globalEngineSet(GObject* bus, GAsyncResult* result, gpointer self);
     static void currentContextTold(GObject* bus, GAsyncResult* result, gpointer self);
-    void focus(IBusEngine* engine, const std::string& path);
+    void focus(IBusEngine* engine, const std::string& path, const std::string& client = "");
+    bool dropsForwardedKeys() const;
+    void deleteAroundCursor(IBusEngine* engine);
     std::string globalEngine();
     void close();
     void restoreEngine(const std::string& engine, const std::string& leftConnection);
 
     std::string iconPath;
     Reporter reporter;
+    CharacterStart characterStart;
     Owned<IBusBus> bus;
     Owned<IBusFactory> factory;
     // The engines that the daemon asked the factory for; the factory owns them.
@@ -82,6 +93,12 @@ struct IBusTypingEngine::Impl {
     IBusEngine* focused = nullptr;
     // The focused context; empty while the daemon is still asked which one it is.
     std::string focusedPath;
+    // The name its client gave, where the daemon told it.
+    std::string focusedClient;
+    // The text before its application's cursor, or its selection (cursor and anchor), as
+    // the application told and the engine changed it.
+    CursorTextModel cursorText;
+    std::optional<std::pair<guint, guint>> selection;
     std::string placeholderPath = kPlaceholderPath;
     // The global engine before ours, set back at exit.
     std::string previousEngine;
@@ -92,8 +109,8 @@ struct IBusTypingEngine::Impl {
     std::shared_ptr<Impl*> self = std::make_shared<Impl*>(this);
 };
 
-IBusTypingEngine::Impl::Impl(std::string icon, Reporter report)
-    : iconPath(std::move(icon)), reporter(std::move(report)) {}
+IBusTypingEngine::Impl::Impl(std::string icon, Reporter report, CharacterStart start)
+    : iconPath(std::move(icon)), reporter(std::move(report)), characterStart(std::move(start)) {}
 
 IBusTypingEngine::Impl::~Impl() {
     forgetEngines();
@@ -178,7 +195,8 @@ IBusEngine* IBusTypingEngine::Impl::focusedEngine() {
 
 // The engine has the focus of the context at the path: an application's, or the daemon's
 // placeholder, which counts as no focus.
-void IBusTypingEngine::Impl::focus(IBusEngine* engine, const std::string& path) {
+void IBusTypingEngine::Impl::focus(IBusEngine* engine, const std::string& path,
+                                   const std::string& client) {
     if (path == placeholderPath) {
         if (focused == engine) {
             focused = nullptr;
@@ -188,6 +206,46 @@ void IBusTypingEngine::Impl::focus(IBusEngine* engine, const std::string& path) 
     }
     focused = engine;
     focusedPath = path;
+    focusedClient = client;
+    cursorText.forget();
+    selection.reset();
+    if (dropsForwardedKeys()) {
+        // Asking for the text around the cursor makes the application tell it from now on,
+        // whenever it changes.
+        ibus_engine_get_surrounding_text(engine, nullptr, nullptr, nullptr);
+    }
+}
+
+bool IBusTypingEngine::Impl::dropsForwardedKeys() const {
+    return focusedClient.substr(0, kGtk4Client.size()) == kGtk4Client;
+}
+
+// Deletes what BackSpace would of the text before the application's cursor: its
+// selection, else its last character; one code point where nothing is known of the text.
+void IBusTypingEngine::Impl::deleteAroundCursor(IBusEngine* engine) {
+    if (selection) {
+        const auto [cursor, anchor] = *selection;
+        ibus_engine_delete_surrounding_text(
+            engine, static_cast<gint>(std::min(cursor, anchor)) - static_cast<gint>(cursor),
+            std::max(cursor, anchor) - std::min(cursor, anchor));
+        // Where the cursor is now, the application tells next.
+        selection.reset();
+        cursorText.forget();
+        return;
+    }
+    const std::optional<std::string>& before = cursorText.beforeCursor();
+    if (!before || !characterStart) {
+        ibus_engine_delete_surrounding_text(engine, -1, 1);
+        return;
+    }
+    const std::size_t start = std::min(characterStart(*before, before->size()), before->size());
+    const glong codePoints =
+        g_utf8_strlen(before->data() + start, static_cast<gssize>(before->size() - start));
+    if (codePoints > 0) {
+        ibus_engine_delete_surrounding_text(engine, -static_cast<gint>(codePoints),
+                                            static_cast<guint>(codePoints));
+        cursorText.deleted(before->size() - start);
+    }
 }
 
 IBusEngine* IBusTypingEngine::Impl::createEngine(IBusFactory* /*factory*/, const gchar* name,
@@ -208,6 +266,7 @@ IBusEngine* IBusTypingEngine::Impl::createEngine(IBusFactory* /*factory*/, const
     g_signal_connect(engine, "focus-in", G_CALLBACK(focusIn), self);
     g_signal_connect(engine, "focus-out", G_CALLBACK(focusOut), self);
     g_signal_connect(engine, "destroy", G_CALLBACK(engineDestroyed), self);
+    g_signal_connect(engine, "set-surrounding-text", G_CALLBACK(surroundingTextSet), self);
     self->engines.push_back(engine);
     return engine;
 }
@@ -219,7 +278,7 @@ void IBusTypingEngine::Impl::focusInId(IBusEngine* engine, const gchar* path, co
     if (g_strcmp0(client, kPlaceholderClient) == 0) {
         self->placeholderPath = context;
     }
-    self->focus(engine, context);
+    self->focus(engine, context, client ? client : "");
 }
 
 void IBusTypingEngine::Impl::focusOutId(IBusEngine* engine, const gchar* path, gpointer data) {
@@ -263,6 +322,27 @@ void IBusTypingEngine::Impl::focusOut(IBusEngine* engine, gpointer data) {
         self->focused = nullptr;
         self->focusedPath.clear();
     }
+}
+
+void IBusTypingEngine::Impl::surroundingTextSet(IBusEngine* engine, IBusText* text, guint cursor,
+                                                guint anchor, gpointer data) {
+    auto* self = static_cast<Impl*>(data);
+    const gchar* utf8 = text ? ibus_text_get_text(text) : nullptr;
+    if (self->focused != engine || !utf8) {
+        return;
+    }
+    const glong length = g_utf8_strlen(utf8, -1);
+    if (cursor > length || anchor > length) {
+        return;
+    }
+    if (cursor != anchor) {
+        self->cursorText.forget();
+        self->selection = std::make_pair(cursor, anchor);
+        return;
+    }
+    self->selection.reset();
+    const gchar* end = g_utf8_offset_to_pointer(utf8, cursor);
+    self->cursorText.told(std::string(utf8, static_cast<std::size_t>(end - utf8)));
 }
 
 void IBusTypingEngine::Impl::engineDestroyed(IBusEngine* engine, gpointer data) {
@@ -397,8 +477,10 @@ bool IBusTypingEngine::daemonReachable(std::string& whyNot) {
 }
 
 std::unique_ptr<IBusTypingEngine> IBusTypingEngine::open(const std::string& iconPath,
-                                                         Reporter reporter, std::string& whyNot) {
-    auto impl = std::make_unique<Impl>(iconPath, std::move(reporter));
+                                                         Reporter reporter,
+                                                         CharacterStart characterStart,
+                                                         std::string& whyNot) {
+    auto impl = std::make_unique<Impl>(iconPath, std::move(reporter), std::move(characterStart));
     if (!impl->connect(whyNot) || !impl->registerEngine(whyNot)) {
         return nullptr;
     }
@@ -417,11 +499,16 @@ void IBusTypingEngine::commitText(const std::string& text) {
         return;
     }
     ibus_engine_commit_text(engine, ibus_text_new_from_string(text.c_str()));
+    impl_->cursorText.committed(text);
 }
 
 void IBusTypingEngine::deleteBackward() {
     IBusEngine* engine = impl_->focusedEngine();
     if (!engine) {
+        return;
+    }
+    if (impl_->dropsForwardedKeys()) {
+        impl_->deleteAroundCursor(engine);
         return;
     }
     ibus_engine_forward_key_event(engine, IBUS_KEY_BackSpace, kBackSpaceKeycode, 0);

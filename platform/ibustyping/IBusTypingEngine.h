@@ -3,6 +3,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <string_view>
 
 // The keyboard as an input method engine of the desktop's input method bus, inside the
 // program's own process: it registers an engine named "glyphboard", makes it the global
@@ -19,6 +20,9 @@ public:
     // Tells what went wrong in a sentence of its own (a key that typed nothing, and why;
     // an engine that could not be set); each is told once.
     using Reporter = std::function<void(const std::string& problem)>;
+    // Where the character (grapheme cluster) that ends at a byte offset of a UTF-8 text
+    // begins: what BackSpace deletes, where the engine deletes the text itself.
+    using CharacterStart = std::function<std::size_t(std::string_view text, std::size_t end)>;
 
     // Whether a daemon answers on the input method bus; why not in whyNot otherwise.
     static bool daemonReachable(std::string& whyNot);
@@ -27,6 +31,7 @@ public:
     // refuses the component. When it does not switch to the engine the reporter says so.
     // The engine registers again whenever the daemon starts again.
     static std::unique_ptr<IBusTypingEngine> open(const std::string& iconPath, Reporter reporter,
+                                                  CharacterStart characterStart,
                                                   std::string& whyNot);
     // Finishes first when finish() was not called.
     ~IBusTypingEngine();
@@ -35,7 +40,10 @@ public:
 
     // Commits the text, all at once, into the focused application's input context.
     void commitText(const std::string& text);
-    // Sends BackSpace to the focused application.
+    // Deletes the character before the application's cursor, as its BackSpace does: the
+    // key is sent to it, or, where its toolkit drops keys that an engine sends (GTK 4's
+    // input method module hands them to a fallback that ignores BackSpace), the engine
+    // deletes the character of the text around the cursor that the application tells it.
     void deleteBackward();
     // Leaves the bus and sets the global engine that was in use before back, waiting a
     // few seconds at most for the daemon.

@@ -56,10 +56,11 @@ std::string output(const std::string& command) {
     return text;
 }
 
-// A receiver: the program, and what its toolkit deletes on one BackSpace after "☀︎".
+// A receiver: the program and its options, and what its toolkit deletes on one BackSpace
+// after "☀︎".
 struct Receiver {
     const char* name;
-    const char* script;
+    std::vector<std::string> command;
     const char* module;
     std::string afterDeletingSun;
     // How the panel is ended, which sets the starting engine back all the same.
@@ -69,9 +70,13 @@ struct Receiver {
 // A GTK entry deletes the whole symbol with its variation selector; a Qt line edit only
 // the selector.
 const Receiver kGtkEntry = {
-    "gtk", "gtk_entry.py",
+    "gtk", {"gtk_entry.py"},
     "import gi; gi.require_version('Gtk', '3.0'); from gi.repository import Gtk", "", SIGTERM};
-const Receiver kQtLineEdit = {"qt", "qt_line_edit.py", "import PyQt5.QtWidgets", "\u2600", SIGINT};
+const Receiver kGtk4Entry = {
+    "gtk4", {"gtk_entry.py", "--gtk", "4"},
+    "import gi; gi.require_version('Gtk', '4.0'); from gi.repository import Gtk", "", SIGTERM};
+const Receiver kQtLineEdit = {
+    "qt", {"qt_line_edit.py"}, "import PyQt5.QtWidgets", "\u2600", SIGINT};
 
 // Whether the receiver's Python binding is there.
 bool canStart(const Receiver& receiver) {
@@ -254,9 +259,10 @@ protected:
     void startReceiver(const Receiver& receiver) {
         received_ = folder_ + "/" + receiver.name;
         std::filesystem::create_directories(received_);
-        receiver_ = std::make_unique<ChildProcess>(
-            std::vector<std::string>{kPython, kReceivers + receiver.script, received_},
-            environment_, received_ + ".log");
+        std::vector<std::string> command = {kPython, kReceivers + receiver.command.front(),
+                                            received_};
+        command.insert(command.end(), receiver.command.begin() + 1, receiver.command.end());
+        receiver_ = std::make_unique<ChildProcess>(command, environment_, received_ + ".log");
         ASSERT_TRUE(receiver_->isRunning()) << receiver_->failure();
         ASSERT_TRUE(eventually([&] { return std::filesystem::exists(received_ + "/window"); }, 30))
             << readFile(received_ + ".log");
@@ -311,7 +317,7 @@ protected:
 };
 
 TEST_F(IBusTypingTest, CommitsEachKeysWholeTextIntoGtkAndQtAndGivesTheEngineBack) {
-    const Receiver receivers[] = {kGtkEntry, kQtLineEdit};
+    const Receiver receivers[] = {kGtkEntry, kGtk4Entry, kQtLineEdit};
     int ran = 0;
     for (const Receiver& receiver : receivers) {
         SCOPED_TRACE(receiver.name);
