@@ -29,11 +29,20 @@ constexpr std::string_view kGtk4Client = "gtk4-im";
 // How long the program waits at exit for the daemon to take the previous engine back, and
 // how often it looks whether the daemon has seen it leave.
 constexpr int kRestoreMilliseconds = 3000;
+// A daemon that starts again is given an engine by the desktop too (GNOME gives it the
+// input source's), maybe after this program gave it its own: for a while after the daemon
+// came back the engine is made the global engine again when another replaces it. Later, a
+// change is the person's choice.
+constexpr gint64 kReclaimMicroseconds = 5'000'000;
+constexpr int kMostReclaims = 3;
 constexpr gulong kRestorePollMicroseconds = 10'000;
 
 const char* kNoFocus = trNoop("a key typed nothing: no application's text field has the focus");
 const char* kNotInUse =
     trNoop("a key typed nothing: the input method daemon is not using the glyphboard engine now");
+const char* kNoFocusSinceRestart = trNoop(
+    "a key typed nothing: the input method daemon started again, and no application's "
+    "text field has told it of its focus since (clicking another window and back tells it)");
 
 // GLib objects as owned references.
 struct ObjectUnref {
@@ -74,6 +83,8 @@ struct IBusTypingEngine::Impl {
                                    gpointer self);
     static void busConnected(IBusBus* bus, gpointer self);
     static void busDisconnected(IBusBus* bus, gpointer self);
+    static void globalEngineChanged(IBusBus* bus, const gchar* name, gpointer self);
+    void makeGlobal();
     static void globalEngineSet(GObject* bus, GAsyncResult* result, gpointer self);
     static void currentContextTold(GObject* bus, GAsyncResult* result, gpointer self);
     void focus(IBusEngine* engine, const std::string& path, const std::string& client = "");
@@ -105,6 +116,12 @@ struct IBusTypingEngine::Impl {
     std::set<std::string> reported;
     unsigned engineSerial = 0;
     bool finished = false;
+    // Until when, and how often yet, the engine is made the global engine again when
+    // another replaces it (after the daemon started again).
+    gint64 reclaimUntil = 0;
+    int reclaimsLeft = 0;
+    // Whether the daemon started again, and no context has had the focus since.
+    bool restartedUnfocused = false;
     // What an answer that comes later holds on to: empty once the engine is gone.
     std::shared_ptr<Impl*> self = std::make_shared<Impl*>(this);
 };
@@ -128,6 +145,8 @@ bool IBusTypingEngine::Impl::connect(std::string& whyNot) {
     }
     g_signal_connect(bus.get(), "connected", G_CALLBACK(busConnected), this);
     g_signal_connect(bus.get(), "disconnected", G_CALLBACK(busDisconnected), this);
+    ibus_bus_set_watch_ibus_signal(bus.get(), TRUE);
+    g_signal_connect(bus.get(), "global-engine-changed", G_CALLBACK(globalEngineChanged), this);
     return true;
 }
 
@@ -161,11 +180,15 @@ bool IBusTypingEngine::Impl::registerEngine(std::string& whyNot) {
             previousEngine = current;
         }
     }
+    makeGlobal();
+    return true;
+}
+
+void IBusTypingEngine::Impl::makeGlobal() {
     // Asynchronously: the daemon calls back into this process to make the engine, so a
     // call that waited for its answer would wait for itself until it timed out.
     ibus_bus_set_global_engine_async(bus.get(), kEngineName, -1, nullptr, globalEngineSet,
                                      new std::weak_ptr<Impl*>(self));
-    return true;
 }
 
 void IBusTypingEngine::Impl::forgetEngines() {
@@ -187,7 +210,9 @@ void IBusTypingEngine::Impl::report(const std::string& reason) {
 // text would go nowhere.
 IBusEngine* IBusTypingEngine::Impl::focusedEngine() {
     if (!focused || focusedPath.empty()) {
-        report(tr(engines.empty() ? kNotInUse : kNoFocus));
+        report(tr(engines.empty()      ? kNotInUse
+                  : restartedUnfocused ? kNoFocusSinceRestart
+                                       : kNoFocus));
         return nullptr;
     }
     return focused;
@@ -207,6 +232,7 @@ void IBusTypingEngine::Impl::focus(IBusEngine* engine, const std::string& path,
     focused = engine;
     focusedPath = path;
     focusedClient = client;
+    restartedUnfocused = false;
     cursorText.forget();
     selection.reset();
     if (dropsForwardedKeys()) {
@@ -366,8 +392,24 @@ void IBusTypingEngine::Impl::busConnected(IBusBus* /*bus*/, gpointer data) {
     self->factory.reset();
     std::string whyNot;
     if (!self->registerEngine(whyNot)) {
-        self->report(whyNot);
+        self->report(Localization::format(
+            tr("the input method daemon started again and refused the engine: %1"), {whyNot}));
+        return;
     }
+    self->reclaimUntil = g_get_monotonic_time() + kReclaimMicroseconds;
+    self->reclaimsLeft = kMostReclaims;
+    self->restartedUnfocused = true;
+}
+
+void IBusTypingEngine::Impl::globalEngineChanged(IBusBus* /*bus*/, const gchar* name,
+                                                 gpointer data) {
+    auto* self = static_cast<Impl*>(data);
+    if (self->finished || g_strcmp0(name, kEngineName) == 0 || self->reclaimsLeft == 0 ||
+        g_get_monotonic_time() > self->reclaimUntil) {
+        return;
+    }
+    --self->reclaimsLeft;
+    self->makeGlobal();
 }
 
 void IBusTypingEngine::Impl::busDisconnected(IBusBus* /*bus*/, gpointer data) {

@@ -66,19 +66,19 @@ protected:
 
     // A GTK entry on the session's Wayland display, which the compositor gives the focus as
     // it shows it.
-    void startReceiver(const std::string& gtk) {
-        received_ = folder_ + "/gtk" + gtk;
+    void startReceiver(const std::string& gtk, const std::string& title = kReceiverTitle) {
+        received_ = folder_ + "/gtk" + gtk + title;
         std::filesystem::create_directories(received_);
         std::map<std::string, std::string> environment = environment_;
         environment["GDK_BACKEND"] = "wayland";
         receiver_ = std::make_unique<ChildProcess>(
             std::vector<std::string>{kPython, kReceivers + "gtk_entry.py", received_, "--gtk", gtk,
-                                     "--title", kReceiverTitle},
+                                     "--title", title},
             environment, received_ + ".log");
         ASSERT_TRUE(receiver_->isRunning()) << receiver_->failure();
         ASSERT_TRUE(eventually([&] { return readFile(received_ + "/focus") == "in\n"; }, 30))
             << readFile(received_ + ".log");
-        ASSERT_EQ(gnome_->focusedWindow(), kReceiverTitle);
+        ASSERT_EQ(gnome_->focusedWindow(), title);
     }
 
     // The panel, with no method asked for: on GNOME it types through IBus. It is shown once
@@ -145,6 +145,54 @@ TEST_F(GnomeTypingTest, AClickTypesIntoTheFocusedEntryOfGtk3AndGtk4AndLeavesItTh
         program_.reset();
         receiver_.reset();
     }
+}
+
+// The daemon that the shell runs starts again (the person restarts it, or it crashed): the
+// panel makes its engine the daemon's again, although the shell gives the daemon its input
+// source's engine as it comes back. The shell tells the new daemon of the entry's focus only
+// once something happens there: until then a click says so, and then it types as before.
+TEST_F(GnomeTypingTest, TypesAgainOnceTheInputMethodDaemonStartedAgain) {
+    ASSERT_NO_FATAL_FAILURE(startReceiver("3"));
+    ASSERT_NO_FATAL_FAILURE(startProgram());
+    click("\u00AE", "\u00AE");
+    inSession("ibus restart");
+    ASSERT_TRUE(eventually([&] { return engine() == "glyphboard"; }, 30))
+        << "the engine is " << engine()
+        << "; the panel said: " << readFile(folder_ + "/glyphboard.log");
+    const std::string log = folder_ + "/glyphboard.log";
+    const std::string unfocused =
+        "glyphboard: a key typed nothing: the input method daemon started again, and no "
+        "application's text field has told it of its focus since (clicking another window and "
+        "back tells it)\n";
+    const auto [x, y] = frames_.at("\u00AE").clickPoint();
+    EXPECT_TRUE(eventually(
+        [&] {
+            gnome_->clickX11Window(panel_.x + x, panel_.y + y);
+            return eventually([&] { return readFile(log) == unfocused; }, 1);
+        },
+        10))
+        << readFile(log);
+    // Another window, which takes the focus as it shows, and a click back into the entry.
+    const std::string entry = received_;
+    std::unique_ptr<ChildProcess> first = std::move(receiver_);
+    ASSERT_NO_FATAL_FAILURE(startReceiver("3", "Other"));
+    const std::optional<HeadlessGnome::Rectangle> area = gnome_->windowArea(kReceiverTitle);
+    ASSERT_TRUE(area);
+    ASSERT_TRUE(gnome_->click(area->x + area->width / 2, area->y + area->height / 2));
+    ASSERT_TRUE(eventually([&] { return gnome_->focusedWindow() == kReceiverTitle; }, 10));
+    received_ = entry;
+    // The shell tells the daemon of the entry's focus a moment after it has it.
+    EXPECT_TRUE(eventually(
+        [&] {
+            gnome_->clickX11Window(panel_.x + x, panel_.y + y);
+            return eventually([&] { return readFile(entry + "/text") != "\u00AE"; }, 1);
+        },
+        10))
+        << readFile(log);
+    EXPECT_EQ(readFile(entry + "/text"), "\u00AE\u00AE");
+    EXPECT_EQ(gnome_->focusedWindow(), kReceiverTitle);
+    EXPECT_EQ(engine(), "glyphboard");
+    EXPECT_EQ(readFile(log).rfind(unfocused, 0), 0U) << readFile(log);
 }
 
 }  // namespace

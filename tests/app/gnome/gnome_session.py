@@ -231,13 +231,25 @@ class Session:
             answer = subprocess.run(['ibus', 'engine'], env=self.environment,
                                     capture_output=True, text=True)
             return answer.returncode == 0 and answer.stdout.strip()
+        # Its clients find it, as in a desktop session, through the address it writes in the
+        # session's configuration folder, also when it starts again with another.
+        if self.x11:
+            wait_for('the IBus daemon of the X server', self.x_input_method_daemon, 30,
+                     self.shell)
         wait_for('the IBus daemon', engine, 30, self.shell)
-        addresses = sorted(glob.glob(os.path.join(folder, 'home/.config/ibus/bus/*')),
-                           key=os.path.getmtime)
-        with open(addresses[-1]) as file:
-            for line in file.read().splitlines():
-                if line.startswith('IBUS_ADDRESS='):
-                    self.environment['IBUS_ADDRESS'] = line.split('=', 1)[1]
+
+    def x_input_method_daemon(self):
+        """Whether the daemon that the shell starts again once Xwayland runs (with the X
+        input method) is the one that runs now."""
+        for pid in self.marked():
+            try:
+                with open(f'/proc/{pid}/cmdline', 'rb') as file:
+                    arguments = file.read().split(b'\0')
+            except OSError:
+                continue
+            if arguments and arguments[0].endswith(b'ibus-daemon') and b'--xim' in arguments:
+                return True
+        return False
 
     def call(self, name, path, interface, method, arguments=None, answer=None):
         return self.bus.call_sync(name, path, interface, method, arguments,
@@ -415,7 +427,7 @@ def main():
     try:
         session.start()
         for name in ('DBUS_SESSION_BUS_ADDRESS', 'DBUS_SYSTEM_BUS_ADDRESS', 'WAYLAND_DISPLAY',
-                     'DISPLAY', 'XAUTHORITY', 'IBUS_ADDRESS', 'XDG_RUNTIME_DIR', 'HOME',
+                     'DISPLAY', 'XAUTHORITY', 'XDG_RUNTIME_DIR', 'HOME',
                      'XDG_CONFIG_HOME', 'XDG_DATA_HOME', 'XDG_CACHE_HOME', 'XDG_SESSION_TYPE',
                      'XDG_CURRENT_DESKTOP', 'NO_AT_BRIDGE', 'GTK_A11Y', MARKER):
             if session.environment.get(name):
