@@ -60,20 +60,8 @@ std::optional<std::string> typingMethodProblem(TypingMethod method) {
     return std::nullopt;
 }
 
-// How the focused target types: the method asked for, or the session's; none, with why on
-// stderr, for the field.
-std::optional<TypingMethod> chooseTypingMethod(std::optional<TypingMethod> asked) {
-    const SessionKind session = TypingMethodChoice::sessionKind(
-        std::getenv("XDG_SESSION_TYPE"), std::getenv("WAYLAND_DISPLAY"), std::getenv("DISPLAY"));
-    const TypingMethodChoice::Result choice =
-        TypingMethodChoice::choose(asked, session, typingMethodProblem);
-    for (const std::string& note : choice.notes) {
-        std::cerr << "glyphboard: " << note << "\n";
-    }
-    return choice.method;
-}
-
-// The keyboard as the desktop's input method engine, or none with the reason on stderr.
+// The keyboard as the desktop's input method engine, or none with the reason on stderr: the
+// panel shows already, and without the engine it types nothing.
 std::unique_ptr<IBusTypingEngine> openInputMethodTyper() {
     std::string whyNot;
     const std::string icon =
@@ -82,7 +70,10 @@ std::unique_ptr<IBusTypingEngine> openInputMethodTyper() {
         icon, [](const std::string& problem) { std::cerr << "glyphboard: " << problem << "\n"; },
         &GraphemeClusters::previousBoundary, whyNot);
     if (!engine) {
-        tellTypingIntoField(whyNot);
+        std::cerr << "glyphboard: "
+                  << Localization::format(tr("cannot type through the input method daemon: %1"),
+                                          {whyNot})
+                  << "\n";
     }
     return engine;
 }
@@ -113,16 +104,41 @@ std::unique_ptr<VirtualKeyboardTyper> openVirtualKeyboardTyper() {
 
 }  // namespace
 
-void FocusedTyping::open(std::optional<TypingMethod> asked) {
-    const std::optional<TypingMethod> method = chooseTypingMethod(asked);
-    if (method == TypingMethod::XTest) {
-        keys = openFocusedTyper();
-    } else if (method == TypingMethod::IBus) {
-        pump.emplace();
-        inputMethod = openInputMethodTyper();
-    } else if (method == TypingMethod::VirtualKeyboard) {
-        virtualKeys = openVirtualKeyboardTyper();
+std::optional<TypingMethod> FocusedTyping::choose(std::optional<TypingMethod> asked) {
+    const SessionKind session = TypingMethodChoice::sessionKind(
+        std::getenv("XDG_SESSION_TYPE"), std::getenv("WAYLAND_DISPLAY"), std::getenv("DISPLAY"));
+    const TypingMethodChoice::Result choice =
+        TypingMethodChoice::choose(asked, session, typingMethodProblem);
+    for (const std::string& note : choice.notes) {
+        std::cerr << "glyphboard: " << note << "\n";
     }
+    return choice.method;
+}
+
+std::optional<std::string> FocusedTyping::panelProblem(TypingMethod method) {
+    const char* display = std::getenv("DISPLAY");
+    if (method == TypingMethod::VirtualKeyboard || (display && *display)) {
+        return std::nullopt;
+    }
+    return tr(
+        "only an X11 window can be a panel that leaves the focus where it is, and there "
+        "is no X display ($DISPLAY is not set)");
+}
+
+bool FocusedTyping::open(TypingMethod method) {
+    switch (method) {
+        case TypingMethod::XTest:
+            keys = openFocusedTyper();
+            break;
+        case TypingMethod::IBus:
+            pump.emplace();
+            inputMethod = openInputMethodTyper();
+            break;
+        case TypingMethod::VirtualKeyboard:
+            virtualKeys = openVirtualKeyboardTyper();
+            break;
+    }
+    return isOpen();
 }
 
 WaitSourceServer::Source FocusedTyping::waitSource() {

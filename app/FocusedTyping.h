@@ -21,9 +21,17 @@ struct FocusedTyping {
     // window's frame loop.
     std::optional<GLibContextPump> pump;
 
-    // Opens the method asked for, or the session's; none, with why on stderr, leaves the
-    // window to type into its field.
-    void open(std::optional<TypingMethod> asked);
+    // The method asked for, or the session's; none, with why on stderr, leaves the window
+    // to type into its field.
+    static std::optional<TypingMethod> choose(std::optional<TypingMethod> asked);
+    // Why the panel that types by the method cannot be shown: the input method engine and
+    // key events types from a panel that refuses the focus, which only an X11 window can;
+    // none when it can be shown.
+    static std::optional<std::string> panelProblem(TypingMethod method);
+    // Opens the typer of the method; false, with why on stderr, when it cannot type. The
+    // input method engine becomes the desktop's at once, so it is opened only once the
+    // panel is shown.
+    bool open(TypingMethod method);
     bool isOpen() const { return keys || inputMethod || virtualKeys; }
     // What the window's frame loop serves for the typer: the X server's notices of keymap
     // and keyboard state changes, read ahead of the next key; none for the other methods.

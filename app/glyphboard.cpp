@@ -316,9 +316,20 @@ int runWindow(const ProgramOptions& options, InstanceSocket* instance) {
     FocusedTyping typing;
     // With GLYPHBOARD_TIMING=1, how long each click took to type, on stderr.
     TypingTiming timing(TypingTiming::enabledBy(std::getenv(TypingTiming::kVariable)));
+    std::optional<TypingMethod> method;
     if (target == TypingTarget::Focused) {
-        typing.open(options.via);
-        target = typing.isOpen() ? TypingTarget::Focused : TypingTarget::Field;
+        method = FocusedTyping::choose(options.via);
+        if (const auto problem = method ? FocusedTyping::panelProblem(*method) : std::nullopt) {
+            std::cerr << "glyphboard: "
+                      << Localization::format(tr("cannot show the panel: %1"), {*problem}) << "\n";
+            return kCannotStart;
+        }
+        // The input method engine waits for the panel: the desktop's engine changes only
+        // for a panel that shows.
+        if (method && *method != TypingMethod::IBus && !typing.open(*method)) {
+            method.reset();
+        }
+        target = method ? TypingTarget::Focused : TypingTarget::Field;
     }
     const bool focused = target == TypingTarget::Focused;
     // The proxy outlives the session, whose keyboard keeps a pointer to it. While the
@@ -425,6 +436,9 @@ int runWindow(const ProgramOptions& options, InstanceSocket* instance) {
                   << Localization::format(tr("the panel may take the focus: %1"),
                                           {host->panelFailure()})
                   << "\n";
+    }
+    if (method == TypingMethod::IBus && !typing.open(*method)) {
+        return kCannotStart;
     }
     UIScreen::mainScreen().setScale(host->drawingScale());
     session->start();

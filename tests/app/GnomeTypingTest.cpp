@@ -195,4 +195,23 @@ TEST_F(GnomeTypingTest, TypesAgainOnceTheInputMethodDaemonStartedAgain) {
     EXPECT_EQ(readFile(log).rfind(unfocused, 0), 0U) << readFile(log);
 }
 
+// Started where there is no X display (from a service that was given none, say), the panel
+// cannot be a window that leaves the focus where it is: the program says so in one line
+// and ends, and leaves the desktop's engine and the entry's focus alone.
+TEST_F(GnomeTypingTest, WithoutAnXDisplayTheProgramSaysSoAndLeavesTheEngineAlone) {
+    ASSERT_NO_FATAL_FAILURE(startReceiver("3"));
+    const std::string starting = engine();
+    std::map<std::string, std::string> environment = environment_;
+    environment["DISPLAY"] = "";
+    program_ = std::make_unique<ChildProcess>(
+        std::vector<std::string>{kProgram, "--store", folder_ + "/store.plist"}, environment,
+        folder_ + "/glyphboard.log");
+    EXPECT_EQ(program_->waitForExit(30), 1) << program_->whatItDoes();
+    EXPECT_EQ(readFile(folder_ + "/glyphboard.log"),
+              "glyphboard: cannot show the panel: only an X11 window can be a panel that leaves "
+              "the focus where it is, and there is no X display ($DISPLAY is not set)\n");
+    EXPECT_EQ(engine(), starting);
+    EXPECT_EQ(gnome_->focusedWindow(), kReceiverTitle);
+}
+
 }  // namespace
