@@ -11,6 +11,7 @@
 #include "foundation/Localization.h"
 #include "foundation/NSBundle.h"
 #include "foundation/NSRunLoop.h"
+#include "ibustyping/EngineRecord.h"
 #include "render/GraphemeClusters.h"
 #include "vktyping/WaylandVirtualKeyboard.h"
 #include "window/WaylandDisplayProbe.h"
@@ -67,8 +68,9 @@ std::unique_ptr<IBusTypingEngine> openInputMethodTyper() {
     const std::string icon =
         NSBundle::mainBundle().pathForResourceOfType("GlyphboardIcon", "svg").value_or("");
     auto engine = IBusTypingEngine::open(
-        icon, [](const std::string& problem) { std::cerr << "glyphboard: " << problem << "\n"; },
-        &GraphemeClusters::previousBoundary, whyNot);
+        {icon, [](const std::string& problem) { std::cerr << "glyphboard: " << problem << "\n"; },
+         &GraphemeClusters::previousBoundary, EngineRecord::defaultPath()},
+        whyNot);
     if (!engine) {
         std::cerr << "glyphboard: "
                   << Localization::format(tr("cannot type through the input method daemon: %1"),

@@ -10,6 +10,7 @@
 #include <cstring>
 #include <filesystem>
 
+#include "foundation/AtomicFileWriter.h"
 #include "foundation/BaseDirectories.h"
 
 namespace {
@@ -54,7 +55,9 @@ std::string CacheFile::pathOf(std::string_view name) {
 
 bool CacheFile::readWhole(const std::string& path, std::uint64_t limit, std::string& bytes,
                           int& error) {
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    // Without waiting: a named pipe put in the file's place would hold the open until a
+    // writer came; it is refused below as no regular file.
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
     if (fd < 0) {
         error = errno;
         return false;
@@ -93,9 +96,10 @@ bool CacheFile::writeWhole(const std::string& path, const std::string& bytes, st
 
 bool CacheFile::writeWhole(const std::string& path, std::initializer_list<std::string_view> parts,
                            std::string& error) {
-    const std::filesystem::path target(path);
-    std::error_code folderError;
-    std::filesystem::create_directories(target.parent_path(), folderError);
+    // Private to the user, as the store's folder is: what another user could put here is
+    // read at every start.
+    std::string folderError;
+    AtomicFileWriter::createFolder(AtomicFileWriter::folderOf(path), &folderError);
     std::string temporary = path + ".XXXXXX";
     const int fd = ::mkstemp(temporary.data());
     if (fd < 0) {

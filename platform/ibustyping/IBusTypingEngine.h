@@ -29,10 +29,18 @@ public:
     // Connects, registers the engine (with the icon at iconPath) and asks the daemon to
     // make it the global engine; none, with why in whyNot, when there is no daemon or it
     // refuses the component. When it does not switch to the engine the reporter says so.
-    // The engine registers again whenever the daemon starts again.
-    static std::unique_ptr<IBusTypingEngine> open(const std::string& iconPath, Reporter reporter,
-                                                  CharacterStart characterStart,
-                                                  std::string& whyNot);
+    // The engine registers again whenever the daemon starts again. The engine it replaces
+    // is the one the daemon uses, or, where that is none or this one (a panel that was
+    // killed left it so), the one a panel that no longer runs recorded.
+    struct Options {
+        std::string iconPath;
+        Reporter reporter;
+        CharacterStart characterStart;
+        // Where the engine it replaces is recorded for a later start (EngineRecord); none
+        // when empty.
+        std::string recordPath;
+    };
+    static std::unique_ptr<IBusTypingEngine> open(Options options, std::string& whyNot);
     // Finishes first when finish() was not called.
     ~IBusTypingEngine();
     IBusTypingEngine(const IBusTypingEngine&) = delete;

@@ -404,6 +404,25 @@ TEST_F(IBusTypingTest, RegistersAgainWhenTheDaemonStartsAgain) {
         << "the engine is " << currentEngine();
 }
 
+// A panel that is killed cannot give the person's engine back, and the daemon is left with
+// none; the next start finds the engine in the record that the first left, and gives it back
+// when it ends.
+TEST_F(IBusTypingTest, AStartAfterAKilledPanelGivesThePersonsEngineBack) {
+    startProgram();
+    ASSERT_FALSE(HasFatalFailure());
+    EXPECT_EQ(program_->terminate(5, SIGKILL), std::nullopt);
+    ASSERT_TRUE(eventually([&] { return currentEngine() != "glyphboard"; }, 10));
+    ASSERT_NE(currentEngine(), kStartingEngine);
+    startProgram();
+    ASSERT_FALSE(HasFatalFailure());
+    EXPECT_EQ(program_->terminate(), 0);
+    EXPECT_TRUE(eventually([&] { return currentEngine() == kStartingEngine; }, 5))
+        << "the engine is " << currentEngine() << "; the panel said: "
+        << readFile(folder_ + "/glyphboard.log");
+    // The record goes once the engine is back.
+    EXPECT_FALSE(std::filesystem::exists(folder_ + "/runtime/glyphboard/input-method-engine"));
+}
+
 // An engine that the person chooses while the panel is open stays when the panel ends, and
 // a key clicked meanwhile says that the engine is not in use.
 TEST_F(IBusTypingTest, KeepsAnEngineChosenWhileThePanelIsOpen) {
