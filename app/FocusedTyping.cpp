@@ -164,6 +164,14 @@ WaitSourceServer::Source FocusedTyping::waitSource() {
             }};
 }
 
+void FocusedTyping::focusReturned() {
+    // Key events follow the X server's focus as it is; the input method daemon learns of it
+    // from the application, a moment later.
+    if (inputMethod) {
+        inputMethod->focusGoesBack();
+    }
+}
+
 void FocusedTyping::typeText(const std::string& text) {
     if (keys) {
         keys->typeText(text);

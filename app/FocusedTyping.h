@@ -36,6 +36,8 @@ struct FocusedTyping {
     // What the window's frame loop serves for the typer: the X server's notices of keymap
     // and keyboard state changes, read ahead of the next key; none for the other methods.
     WaitSourceServer::Source waitSource();
+    // The panel gave the keyboard's focus back to the application it borrowed it from.
+    void focusReturned();
     void typeText(const std::string& text);
     void deleteBackward();
     // The program ends: the spare keycodes are given back once the application that got the

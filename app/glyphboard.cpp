@@ -425,7 +425,13 @@ int runWindow(const ProgramOptions& options, InstanceSocket* instance) {
         // types; Escape leaves the search.
         searchFocus.emplace(PanelSearchFocus::Host{
             [&host] { return host->borrowKeyboardFocus(); },
-            [&host] { return host->returnKeyboardFocus(); },
+            [&host, &typing] {
+                const bool back = host->returnKeyboardFocus();
+                if (back) {
+                    typing.focusReturned();
+                }
+                return back;
+            },
             [&host](const std::string& text) { return host->setClipboardText(text); }});
         session->setSearchOpenListener(
             [&searchFocus](bool open) { searchFocus->searchOpened(open); });

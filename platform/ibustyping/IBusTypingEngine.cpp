@@ -32,6 +32,7 @@ bool IBusTypingEngine::Impl::connect(std::string& whyNot) {
 
 bool IBusTypingEngine::Impl::registerEngine(std::string& whyNot) {
     GDBusConnection* connection = ibus_bus_get_connection(bus.get());
+    g_dbus_connection_add_filter(connection, passKeysThrough, nullptr, nullptr);
     factory.reset(ibus_factory_new(connection));
     g_object_ref_sink(factory.get());
     g_signal_connect(factory.get(), "create-engine", G_CALLBACK(createEngine), this);
@@ -168,6 +169,10 @@ std::string IBusTypingEngine::Impl::globalEngine() {
 
 // Leaves the bus: the daemon destroys the engine and forgets the component.
 void IBusTypingEngine::Impl::close() {
+    if (awaitTimer != 0) {
+        g_source_remove(awaitTimer);
+        awaitTimer = 0;
+    }
     forgetEngines();
     factory.reset();
     if (!bus) {
@@ -255,25 +260,15 @@ IBusTypingEngine::~IBusTypingEngine() {
 }
 
 void IBusTypingEngine::commitText(const std::string& text) {
-    IBusEngine* engine = impl_->focusedEngine();
-    if (!engine) {
-        return;
-    }
-    ibus_engine_commit_text(engine, ibus_text_new_from_string(text.c_str()));
-    impl_->cursorText.committed(text);
+    impl_->type({text});
 }
 
 void IBusTypingEngine::deleteBackward() {
-    IBusEngine* engine = impl_->focusedEngine();
-    if (!engine) {
-        return;
-    }
-    if (impl_->dropsForwardedKeys()) {
-        impl_->deleteAroundCursor(engine);
-        return;
-    }
-    ibus_engine_forward_key_event(engine, IBUS_KEY_BackSpace, kBackSpaceKeycode, 0);
-    ibus_engine_forward_key_event(engine, IBUS_KEY_BackSpace, kBackSpaceKeycode, IBUS_RELEASE_MASK);
+    impl_->type({std::nullopt});
+}
+
+void IBusTypingEngine::focusGoesBack() {
+    impl_->focusGoesBack();
 }
 
 void IBusTypingEngine::finish() {

@@ -53,6 +53,11 @@ public:
     // input method module hands them to a fallback that ignores BackSpace), the engine
     // deletes the character of the text around the cursor that the application tells it.
     void deleteBackward();
+    // The panel gives the keyboard's focus back to the application it borrowed it from (to
+    // take a query, say): the application tells the daemon a moment later, so the keys
+    // typed until then wait for its context to have the focus, a second at most, and go
+    // nowhere else.
+    void focusGoesBack();
     // Leaves the bus and sets the global engine that was in use before back, waiting a
     // few seconds at most for the daemon.
     void finish();

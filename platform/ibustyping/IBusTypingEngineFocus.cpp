@@ -16,6 +16,85 @@ IBusEngine* IBusTypingEngine::Impl::focusedEngine() {
     return focused;
 }
 
+void IBusTypingEngine::Impl::type(const Stroke& stroke) {
+    // The context that had the focus when the panel gave it back is the panel's own, or
+    // none: the keys wait for the application's.
+    if (focusGoingFrom && (!focused || focusedPath.empty() || focusedPath == *focusGoingFrom)) {
+        awaitingFocus.push_back(stroke);
+        return;
+    }
+    if (IBusEngine* engine = focusedEngine()) {
+        typeInto(engine, stroke);
+    }
+}
+
+void IBusTypingEngine::Impl::typeInto(IBusEngine* engine, const Stroke& stroke) {
+    if (stroke.text) {
+        ibus_engine_commit_text(engine, ibus_text_new_from_string(stroke.text->c_str()));
+        cursorText.committed(*stroke.text);
+    } else if (dropsForwardedKeys()) {
+        deleteAroundCursor(engine);
+    } else {
+        ibus_engine_forward_key_event(engine, IBUS_KEY_BackSpace, kBackSpaceKeycode, 0);
+        ibus_engine_forward_key_event(engine, IBUS_KEY_BackSpace, kBackSpaceKeycode,
+                                      IBUS_RELEASE_MASK);
+    }
+}
+
+void IBusTypingEngine::Impl::focusGoesBack() {
+    focusGoingFrom = focused ? focusedPath : std::string();
+    if (awaitTimer != 0) {
+        g_source_remove(awaitTimer);
+    }
+    awaitTimer = g_timeout_add(kAwaitFocusMilliseconds, awaitedTooLong, this);
+}
+
+// An application's context has the focus after the panel gave it back.
+void IBusTypingEngine::Impl::typeWhatAwaitedTheFocus() {
+    focusGoingFrom.reset();
+    if (awaitTimer != 0) {
+        g_source_remove(awaitTimer);
+        awaitTimer = 0;
+    }
+    std::deque<Stroke> strokes;
+    strokes.swap(awaitingFocus);
+    for (const Stroke& stroke : strokes) {
+        typeInto(focused, stroke);
+    }
+}
+
+gboolean IBusTypingEngine::Impl::awaitedTooLong(gpointer data) {
+    auto* self = static_cast<Impl*>(data);
+    self->awaitTimer = 0;
+    self->focusGoingFrom.reset();
+    if (!self->awaitingFocus.empty()) {
+        self->awaitingFocus.clear();
+        self->report(tr(kFocusNotBack));
+    }
+    return G_SOURCE_REMOVE;
+}
+
+// Every key of the computer's keyboard passes through the engine unchanged, so the daemon's
+// question about a key is answered at once, on the connection's own thread: the panel's own
+// window asks it about the keys of its query and waits for the answer, and so would wait for
+// the program's main thread, which is waiting for that window.
+GDBusMessage* IBusTypingEngine::Impl::passKeysThrough(GDBusConnection* connection,
+                                                      GDBusMessage* message, gboolean incoming,
+                                                      gpointer /*self*/) {
+    if (!incoming || g_dbus_message_get_message_type(message) != G_DBUS_MESSAGE_TYPE_METHOD_CALL ||
+        g_strcmp0(g_dbus_message_get_interface(message), IBUS_INTERFACE_ENGINE) != 0 ||
+        g_strcmp0(g_dbus_message_get_member(message), "ProcessKeyEvent") != 0) {
+        return message;
+    }
+    GDBusMessage* reply = g_dbus_message_new_method_reply(message);
+    g_dbus_message_set_body(reply, g_variant_new("(b)", FALSE));
+    g_dbus_connection_send_message(connection, reply, G_DBUS_SEND_MESSAGE_FLAGS_NONE, nullptr,
+                                   nullptr);
+    g_object_unref(reply);
+    g_object_unref(message);
+    return nullptr;
+}
+
 // The engine has the focus of the context at the path: an application's, or the daemon's
 // placeholder, which counts as no focus.
 void IBusTypingEngine::Impl::focus(IBusEngine* engine, const std::string& path,
@@ -37,6 +116,9 @@ void IBusTypingEngine::Impl::focus(IBusEngine* engine, const std::string& path,
         // Asking for the text around the cursor makes the application tell it from now on,
         // whenever it changes.
         ibus_engine_get_surrounding_text(engine, nullptr, nullptr, nullptr);
+    }
+    if (focusGoingFrom && path != *focusGoingFrom) {
+        typeWhatAwaitedTheFocus();
     }
 }
 

@@ -6,6 +6,7 @@
 
 #include <ibus.h>
 
+#include <deque>
 #include <memory>
 #include <optional>
 #include <set>
@@ -44,11 +45,18 @@ inline constexpr int kRestoreMilliseconds = 3000;
 inline constexpr gint64 kReclaimMicroseconds = 5'000'000;
 inline constexpr int kMostReclaims = 3;
 inline constexpr gulong kRestorePollMicroseconds = 10'000;
+// How long keys wait, once the panel gave the keyboard's focus back, for the application to
+// tell the daemon that its context has it again; after that they type nothing, rather than
+// arrive in whichever context comes next.
+inline constexpr guint kAwaitFocusMilliseconds = 1000;
 
 inline const char* kNoFocus =
     trNoop("a key typed nothing: no application's text field has the focus");
 inline const char* kNotInUse =
     trNoop("a key typed nothing: the input method daemon is not using the glyphboard engine now");
+inline const char* kFocusNotBack = trNoop(
+    "a key typed nothing: the window that got the focus back did not tell the input "
+    "method daemon of it in time");
 inline const char* kNoFocusSinceRestart = trNoop(
     "a key typed nothing: the input method daemon started again, and no application's "
     "text field has told it of its focus since (clicking another window and back tells it)");
@@ -80,6 +88,17 @@ struct IBusTypingEngine::Impl {
     void forgetEngines();
     void report(const std::string& reason);
     IBusEngine* focusedEngine();
+    // What a key does in the application: types its text, or deletes (no text).
+    struct Stroke {
+        std::optional<std::string> text;
+    };
+    void type(const Stroke& stroke);
+    void typeInto(IBusEngine* engine, const Stroke& stroke);
+    void focusGoesBack();
+    void typeWhatAwaitedTheFocus();
+    static gboolean awaitedTooLong(gpointer self);
+    static GDBusMessage* passKeysThrough(GDBusConnection* connection, GDBusMessage* message,
+                                         gboolean incoming, gpointer self);
 
     static IBusEngine* createEngine(IBusFactory* factory, const gchar* name, gpointer self);
     static void focusInId(IBusEngine* engine, const gchar* path, const gchar* client,
@@ -131,6 +150,12 @@ struct IBusTypingEngine::Impl {
     int reclaimsLeft = 0;
     // Whether the daemon started again, and no context has had the focus since.
     bool restartedUnfocused = false;
+    // The context that had the focus when the panel gave the keyboard's focus back to the
+    // application ("" for none), while the keys wait for the application's context to have
+    // it, and what waits, until awaitTimer ends the wait.
+    std::optional<std::string> focusGoingFrom;
+    std::deque<Stroke> awaitingFocus;
+    guint awaitTimer = 0;
     // What an answer that comes later holds on to: empty once the engine is gone.
     std::shared_ptr<Impl*> self = std::make_shared<Impl*>(this);
 };

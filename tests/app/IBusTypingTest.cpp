@@ -423,6 +423,55 @@ TEST_F(IBusTypingTest, AStartAfterAKilledPanelGivesThePersonsEngineBack) {
     EXPECT_FALSE(std::filesystem::exists(folder_ + "/runtime/glyphboard/input-method-engine"));
 }
 
+// The search takes its query from the computer's keyboard while the panel borrows the focus;
+// the keys pass through the engine that the panel itself is, at once. A found key goes to the
+// application that gets the focus back, and nothing of it anywhere else.
+TEST_F(IBusTypingTest, TheSearchsQueryComesAtOnceAndTheFoundKeyGoesToTheApplication) {
+    if (!canStart(kGtkEntry)) {
+        GTEST_SKIP() << "the GTK receiver cannot start: python3-gi or gir1.2-gtk-3.0 is missing "
+                        "(scripts/setup installs them)";
+    }
+    const std::string toCatalogue = "tapkey allCharsKey\nwait 0.3\n";
+    std::string layout;
+    std::map<std::string, KeyFrame> catalogue = FavoriteKeyFrames::read(
+        kProgram, folder_, layout, toCatalogue, {"allCharsKey", "searchKey"});
+    ASSERT_TRUE(catalogue.count("allCharsKey") && catalogue.count("searchKey")) << layout;
+    std::map<std::string, KeyFrame> found = FavoriteKeyFrames::read(
+        kProgram, folder_, layout, toCatalogue + "search infinity\nwait 0.3\n", {});
+    ASSERT_TRUE(found.count("\u221E")) << layout;
+    startProgram();
+    ASSERT_FALSE(HasFatalFailure());
+    startReceiver(kGtkEntry);
+    ASSERT_FALSE(HasFatalFailure());
+    const std::string typed = expected_;
+    const auto clickAt = [this](const KeyFrame& frame) {
+        const auto [x, y] = frame.clickPoint();
+        x_->click(origin_.first + x, origin_.second + y);
+    };
+    const auto search = [&](const std::string& query) {
+        clickAt(catalogue["searchKey"]);
+        ASSERT_TRUE(eventually([this] { return x_->focusedWindow() != window_; }, 5))
+            << "the panel did not take the focus for the query";
+        // The panel lays out what it found within a frame of the last letter.
+        ASSERT_EQ(std::system(inSession("xdotool type --delay 30 " + query).c_str()), 0);
+    };
+    clickAt(catalogue["allCharsKey"]);
+    ASSERT_TRUE(eventually([&] { return x_->focusedWindow() == window_; }, 5));
+    // The slide to the catalogue takes 0.2 s.
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    // Escape leaves the search and gives the focus back at once.
+    search("almost");
+    ASSERT_EQ(std::system(inSession("xdotool key Escape").c_str()), 0);
+    EXPECT_TRUE(eventually([&] { return x_->focusedWindow() == window_; }, 0.3));
+    search("infinity");
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    clickAt(found["\u221E"]);
+    EXPECT_TRUE(eventually([&] { return readFile(received_ + "/text") == typed + "\u221E"; }, 5))
+        << readFile(received_ + "/text");
+    EXPECT_EQ(x_->focusedWindow(), window_);
+    EXPECT_EQ(readFile(folder_ + "/glyphboard.log"), "");
+}
+
 // An engine that the person chooses while the panel is open stays when the panel ends, and
 // a key clicked meanwhile says that the engine is not in use.
 TEST_F(IBusTypingTest, KeepsAnEngineChosenWhileThePanelIsOpen) {
