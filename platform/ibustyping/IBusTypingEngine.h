@@ -48,10 +48,12 @@ public:
 
     // Commits the text, all at once, into the focused application's input context.
     void commitText(const std::string& text);
-    // Deletes the character before the application's cursor, as its BackSpace does: the
-    // key is sent to it, or, where its toolkit drops keys that an engine sends (GTK 4's
-    // input method module hands them to a fallback that ignores BackSpace), the engine
-    // deletes the character of the text around the cursor that the application tells it.
+    // Deletes the character before the application's cursor: what a person sees as one
+    // character (a symbol with its variation selector, say) of the text around the cursor
+    // that the application tells the engine, or its selection. An application that tells
+    // nothing is sent BackSpace, but one whose toolkit drops the keys an engine sends (GTK
+    // 4's input method module hands them to a fallback that ignores BackSpace) has one code
+    // point deleted.
     void deleteBackward();
     // The panel gives the keyboard's focus back to the application it borrowed it from (to
     // take a query, say): the application tells the daemon a moment later, so the keys

@@ -32,7 +32,7 @@ void IBusTypingEngine::Impl::typeInto(IBusEngine* engine, const Stroke& stroke) 
     if (stroke.text) {
         ibus_engine_commit_text(engine, ibus_text_new_from_string(stroke.text->c_str()));
         cursorText.committed(*stroke.text);
-    } else if (dropsForwardedKeys()) {
+    } else if (cursorText.beforeCursor() || selection || dropsForwardedKeys()) {
         deleteAroundCursor(engine);
     } else {
         ibus_engine_forward_key_event(engine, IBUS_KEY_BackSpace, kBackSpaceKeycode, 0);
@@ -112,11 +112,10 @@ void IBusTypingEngine::Impl::focus(IBusEngine* engine, const std::string& path,
     restartedUnfocused = false;
     cursorText.forget();
     selection.reset();
-    if (dropsForwardedKeys()) {
-        // Asking for the text around the cursor makes the application tell it from now on,
-        // whenever it changes.
-        ibus_engine_get_surrounding_text(engine, nullptr, nullptr, nullptr);
-    }
+    // Asking for the text around the cursor makes the application tell it from now on,
+    // whenever it changes (where it can): a delete then deletes in that text what a person
+    // sees as one character, in every toolkit alike, as the keyboard's own field does.
+    ibus_engine_get_surrounding_text(engine, nullptr, nullptr, nullptr);
     if (focusGoingFrom && path != *focusGoingFrom) {
         typeWhatAwaitedTheFocus();
     }

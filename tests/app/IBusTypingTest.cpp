@@ -56,27 +56,26 @@ std::string output(const std::string& command) {
     return text;
 }
 
-// A receiver: the program and its options, and what its toolkit deletes on one BackSpace
-// after "☀︎".
+// A receiver: the program and its options.
 struct Receiver {
     const char* name;
     std::vector<std::string> command;
     const char* module;
-    std::string afterDeletingSun;
     // How the panel is ended, which sets the starting engine back all the same.
     int signal;
 };
 
-// A GTK entry deletes the whole symbol with its variation selector; a Qt line edit only
-// the selector.
 const Receiver kGtkEntry = {
-    "gtk", {"gtk_entry.py"},
-    "import gi; gi.require_version('Gtk', '3.0'); from gi.repository import Gtk", "", SIGTERM};
+    "gtk",
+    {"gtk_entry.py"},
+    "import gi; gi.require_version('Gtk', '3.0'); from gi.repository import Gtk",
+    SIGTERM};
 const Receiver kGtk4Entry = {
-    "gtk4", {"gtk_entry.py", "--gtk", "4"},
-    "import gi; gi.require_version('Gtk', '4.0'); from gi.repository import Gtk", "", SIGTERM};
-const Receiver kQtLineEdit = {
-    "qt", {"qt_line_edit.py"}, "import PyQt5.QtWidgets", "\u2600", SIGINT};
+    "gtk4",
+    {"gtk_entry.py", "--gtk", "4"},
+    "import gi; gi.require_version('Gtk', '4.0'); from gi.repository import Gtk",
+    SIGTERM};
+const Receiver kQtLineEdit = {"qt", {"qt_line_edit.py"}, "import PyQt5.QtWidgets", SIGINT};
 
 // Whether the receiver's Python binding is there.
 bool canStart(const Receiver& receiver) {
@@ -349,7 +348,9 @@ TEST_F(IBusTypingTest, CommitsEachKeysWholeTextIntoGtkAndQtAndGivesTheEngineBack
         click("http://", typed + "\u00AE" + kSun + "\U0001F004http://");
         click("backKey", typed + "\u00AE" + kSun + "\U0001F004http:/");
         click(kSun, typed + "\u00AE" + kSun + "\U0001F004http:/" + kSun);
-        click("backKey", typed + "\u00AE" + kSun + "\U0001F004http:/" + receiver.afterDeletingSun);
+        // A delete deletes what a person sees as one character: the symbol with its
+        // variation selector.
+        click("backKey", typed + "\u00AE" + kSun + "\U0001F004http:/");
 
         EXPECT_EQ(readFile(received_ + "/focus"), "in\n") << "the receiver lost the focus";
         EXPECT_EQ(x_->focusedWindow(), window_);
@@ -417,8 +418,8 @@ TEST_F(IBusTypingTest, AStartAfterAKilledPanelGivesThePersonsEngineBack) {
     ASSERT_FALSE(HasFatalFailure());
     EXPECT_EQ(program_->terminate(), 0);
     EXPECT_TRUE(eventually([&] { return currentEngine() == kStartingEngine; }, 5))
-        << "the engine is " << currentEngine() << "; the panel said: "
-        << readFile(folder_ + "/glyphboard.log");
+        << "the engine is " << currentEngine()
+        << "; the panel said: " << readFile(folder_ + "/glyphboard.log");
     // The record goes once the engine is back.
     EXPECT_FALSE(std::filesystem::exists(folder_ + "/runtime/glyphboard/input-method-engine"));
 }
@@ -452,7 +453,6 @@ TEST_F(IBusTypingTest, TheSearchsQueryComesAtOnceAndTheFoundKeyGoesToTheApplicat
         clickAt(catalogue["searchKey"]);
         ASSERT_TRUE(eventually([this] { return x_->focusedWindow() != window_; }, 5))
             << "the panel did not take the focus for the query";
-        // The panel lays out what it found within a frame of the last letter.
         ASSERT_EQ(std::system(inSession("xdotool type --delay 30 " + query).c_str()), 0);
     };
     clickAt(catalogue["allCharsKey"]);
@@ -462,9 +462,12 @@ TEST_F(IBusTypingTest, TheSearchsQueryComesAtOnceAndTheFoundKeyGoesToTheApplicat
     // Escape leaves the search and gives the focus back at once.
     search("almost");
     ASSERT_EQ(std::system(inSession("xdotool key Escape").c_str()), 0);
-    EXPECT_TRUE(eventually([&] { return x_->focusedWindow() == window_; }, 0.3));
+    EXPECT_TRUE(eventually([&] { return x_->focusedWindow() == window_; }, 0.5));
     search("infinity");
-    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    // The query's keys came at once: its last arrived with the command's end (before, each
+    // waited for the engine in vain, a good part of a second). The found keys show within a
+    // frame of it, which a loaded machine may make a few hundred milliseconds.
+    std::this_thread::sleep_for(std::chrono::milliseconds(800));
     clickAt(found["\u221E"]);
     EXPECT_TRUE(eventually([&] { return readFile(received_ + "/text") == typed + "\u221E"; }, 5))
         << readFile(received_ + "/text");

@@ -1,10 +1,10 @@
 #!/usr/bin/python3
 """A Qt 5 line edit for the tests of typing through the input method bus.
 
-Usage: qt_line_edit.py FOLDER. Writes the line edit's whole text to FOLDER/text on every
-change, the X window's id to FOLDER/window once shown, and appends "in" or "out" to
-FOLDER/focus whenever the window gains or loses the keyboard focus. Each file is replaced
-whole, so a reader never sees half of it.
+Usage: qt_line_edit.py FOLDER [--title TITLE]. Writes the line edit's whole text to
+FOLDER/text on every change, the X window's id to FOLDER/window once shown, and appends "in"
+or "out" to FOLDER/focus whenever the window gains or loses the keyboard focus. Each file is
+replaced whole, so a reader never sees half of it.
 """
 import os
 import sys
@@ -36,9 +36,10 @@ class FocusLog(QObject):
 
 def main():
     folder = sys.argv[1]
+    title = sys.argv[sys.argv.index("--title") + 1] if "--title" in sys.argv else "Qt receiver"
     application = QApplication(sys.argv[:1])
     edit = QLineEdit()
-    edit.setWindowTitle("Qt receiver")
+    edit.setWindowTitle(title)
     edit.move(0, 0)
     edit.textChanged.connect(lambda text: write(folder, "text", text))
     log = FocusLog(folder)

@@ -1,8 +1,10 @@
-// The panel on GNOME, as a person uses it: a headless GNOME Shell of the test's own, real
-// GTK 3 and GTK 4 entries on its Wayland display, the panel's X11 window through Xwayland,
-// and clicks through the compositor's own input path, which decides where the keyboard
-// focus goes as it does for a person's mouse. The keys reach the entries through the IBus
-// daemon that the shell runs.
+// The panel on the desktops people run, as a person uses it: a headless GNOME Shell or KWin
+// of the test's own, real GTK and Qt entries on its Wayland display and through Xwayland,
+// the panel's X11 window through Xwayland, and clicks through the compositor's own input
+// path, which decides where the keyboard focus goes as it does for a person's mouse. The
+// keys reach the entries through the IBus daemon: the one GNOME Shell runs, which hands them
+// to Wayland applications itself; on KWin, one that the toolkits' IBus modules talk to, as on
+// a Plasma desktop that runs IBus.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -13,7 +15,7 @@
 
 #include "app/ChildProcess.h"
 #include "app/FavoriteKeyFrames.h"
-#include "app/HeadlessGnome.h"
+#include "app/HeadlessDesktop.h"
 #include "app/ProcessWaiting.h"
 
 namespace {
@@ -24,6 +26,21 @@ const std::string kPython = "/usr/bin/python3";
 const std::string kReceiverTitle = "Receiver";
 
 const std::string kSun = "\u2600\uFE0E";
+
+// A receiver: its program and options, and the variables it runs with.
+struct Receiver {
+    const char* name;
+    std::vector<std::string> command;
+    std::map<std::string, std::string> environment;
+};
+
+const Receiver kGtk3Wayland = {
+    "GTK 3 on Wayland", {"gtk_entry.py", "--gtk", "3"}, {{"GDK_BACKEND", "wayland"}}};
+const Receiver kGtk4Wayland = {
+    "GTK 4 on Wayland", {"gtk_entry.py", "--gtk", "4"}, {{"GDK_BACKEND", "wayland"}}};
+const Receiver kGtk3X11 = {
+    "GTK 3 on X11", {"gtk_entry.py", "--gtk", "3"}, {{"GDK_BACKEND", "x11"}}};
+const Receiver kQtX11 = {"Qt 5 on X11", {"qt_line_edit.py"}, {{"QT_QPA_PLATFORM", "xcb"}}};
 const std::vector<std::string> kFavorites = {"\u00AE", kSun, "\U0001F004", "http://"};
 
 std::string trimmed(std::string text) {
@@ -33,15 +50,16 @@ std::string trimmed(std::string text) {
     return text;
 }
 
-class GnomeTypingTest : public ::testing::Test {
+class DesktopTypingTest : public ::testing::TestWithParam<HeadlessDesktop::Kind> {
 protected:
     void SetUp() override {
-        gnome_ = std::make_unique<HeadlessGnome>();
-        if (!gnome_->isRunning()) {
-            GTEST_SKIP() << "no GNOME session: " << gnome_->failure();
+        desktop_ = std::make_unique<HeadlessDesktop>(GetParam());
+        if (!desktop_->isRunning()) {
+            GTEST_SKIP() << "no " << HeadlessDesktop::name(GetParam())
+                         << " session: " << desktop_->failure();
         }
-        folder_ = gnome_->folder();
-        environment_ = gnome_->clientEnvironment();
+        folder_ = desktop_->folder();
+        environment_ = desktop_->clientEnvironment();
         FavoriteKeyFrames::writeStore(folder_ + "/store.plist", kFavorites);
         std::string layout;
         frames_ = FavoriteKeyFrames::read(kProgram, folder_, layout);
@@ -51,7 +69,7 @@ protected:
     void TearDown() override {
         program_.reset();
         receiver_.reset();
-        gnome_.reset();
+        desktop_.reset();
     }
 
     std::string inSession(const std::string& command) const {
@@ -64,25 +82,26 @@ protected:
 
     std::string engine() const { return inSession("ibus engine"); }
 
-    // A GTK entry on the session's Wayland display, which the compositor gives the focus as
-    // it shows it.
-    void startReceiver(const std::string& gtk, const std::string& title = kReceiverTitle) {
-        received_ = folder_ + "/gtk" + gtk + title;
+    // A receiver, which the compositor gives the focus as it shows it.
+    void startReceiver(const Receiver& receiver, const std::string& title = kReceiverTitle) {
+        received_ = folder_ + "/" + std::to_string(++receivers_);
         std::filesystem::create_directories(received_);
         std::map<std::string, std::string> environment = environment_;
-        environment["GDK_BACKEND"] = "wayland";
-        receiver_ = std::make_unique<ChildProcess>(
-            std::vector<std::string>{kPython, kReceivers + "gtk_entry.py", received_, "--gtk", gtk,
-                                     "--title", title},
-            environment, received_ + ".log");
+        environment.insert(receiver.environment.begin(), receiver.environment.end());
+        std::vector<std::string> command = {kPython, kReceivers + receiver.command.front(),
+                                            received_};
+        command.insert(command.end(), receiver.command.begin() + 1, receiver.command.end());
+        command.insert(command.end(), {"--title", title});
+        receiver_ = std::make_unique<ChildProcess>(command, environment, received_ + ".log");
         ASSERT_TRUE(receiver_->isRunning()) << receiver_->failure();
         ASSERT_TRUE(eventually([&] { return readFile(received_ + "/focus") == "in\n"; }, 30))
             << readFile(received_ + ".log");
-        ASSERT_EQ(gnome_->focusedWindow(), title);
+        ASSERT_EQ(desktop_->focusedWindow(), title);
     }
 
-    // The panel, with no method asked for: on GNOME it types through IBus. It is shown once
-    // the shell shows its window and the daemon uses its engine.
+    // The panel, with no method asked for: on GNOME and KWin it types through IBus (neither
+    // offers a virtual keyboard). It is shown once the compositor shows its window and the
+    // daemon uses its engine.
     void startProgram(const std::vector<std::string>& options = {}) {
         std::vector<std::string> arguments = {kProgram, "--store", folder_ + "/store.plist"};
         arguments.insert(arguments.end(), options.begin(), options.end());
@@ -91,9 +110,9 @@ protected:
         ASSERT_TRUE(program_->isRunning()) << program_->failure();
         ASSERT_TRUE(eventually([&] { return engine() == "glyphboard"; }, 30))
             << readFile(folder_ + "/glyphboard.log");
-        ASSERT_TRUE(eventually([&] { return gnome_->windowArea("Glyphboard").has_value(); }, 30))
+        ASSERT_TRUE(eventually([&] { return desktop_->windowArea("Glyphboard").has_value(); }, 30))
             << readFile(folder_ + "/glyphboard.log");
-        panel_ = *gnome_->windowArea("Glyphboard");
+        panel_ = *desktop_->windowArea("Glyphboard");
     }
 
     // Clicks the key of the panel as a person does and waits until the entry holds the text;
@@ -102,32 +121,39 @@ protected:
         SCOPED_TRACE("key " + key);
         ASSERT_TRUE(frames_.count(key));
         const auto [x, y] = frames_.at(key).clickPoint();
-        ASSERT_TRUE(gnome_->clickX11Window(panel_.x + x, panel_.y + y));
+        ASSERT_TRUE(desktop_->clickX11Window(panel_.x + x, panel_.y + y));
         EXPECT_TRUE(eventually([&] { return readFile(received_ + "/text") == text; }, 5))
             << "the entry holds \"" << readFile(received_ + "/text")
             << "\"; the panel said: " << readFile(folder_ + "/glyphboard.log");
-        EXPECT_EQ(gnome_->focusedWindow(), kReceiverTitle);
+        EXPECT_EQ(desktop_->focusedWindow(), kReceiverTitle);
     }
 
-    std::unique_ptr<HeadlessGnome> gnome_;
+    std::unique_ptr<HeadlessDesktop> desktop_;
     std::map<std::string, std::string> environment_;
     std::unique_ptr<ChildProcess> receiver_;
     std::unique_ptr<ChildProcess> program_;
     std::map<std::string, KeyFrame> frames_;
-    HeadlessGnome::Rectangle panel_;
+    HeadlessDesktop::Rectangle panel_;
     std::string folder_;
     std::string received_;
+    int receivers_ = 0;
 };
+
+using GnomeTypingTest = DesktopTypingTest;
 
 // A click on a key leaves the keyboard focus with the entry, whatever the window manager
 // makes of the panel's window, and types the key's whole text there; the delete key deletes
-// in GTK 4 as in GTK 3. The person's engine comes back when the panel ends.
-TEST_F(GnomeTypingTest, AClickTypesIntoTheFocusedEntryOfGtk3AndGtk4AndLeavesItTheFocus) {
+// in GTK 4 as in GTK 3 and Qt. The person's engine comes back when the panel ends.
+TEST_P(DesktopTypingTest, AClickTypesIntoTheFocusedEntryAndLeavesItTheFocus) {
+    const std::vector<Receiver> receivers =
+        GetParam() == HeadlessDesktop::Kind::Gnome
+            ? std::vector<Receiver>{kGtk3Wayland, kGtk4Wayland}
+            : std::vector<Receiver>{kGtk3X11, kGtk4Wayland, kQtX11};
     const std::string starting = engine();
     ASSERT_FALSE(starting.empty());
-    for (const std::string gtk : {"3", "4"}) {
-        SCOPED_TRACE("GTK " + gtk);
-        ASSERT_NO_FATAL_FAILURE(startReceiver(gtk));
+    for (const Receiver& receiver : receivers) {
+        SCOPED_TRACE(receiver.name);
+        ASSERT_NO_FATAL_FAILURE(startReceiver(receiver));
         ASSERT_NO_FATAL_FAILURE(startProgram());
         click("\u00AE", "\u00AE");
         click(kSun, "\u00AE" + kSun);
@@ -135,7 +161,8 @@ TEST_F(GnomeTypingTest, AClickTypesIntoTheFocusedEntryOfGtk3AndGtk4AndLeavesItTh
         click("http://", "\u00AE" + kSun + "\U0001F004http://");
         click("backKey", "\u00AE" + kSun + "\U0001F004http:/");
         click(kSun, "\u00AE" + kSun + "\U0001F004http:/" + kSun);
-        // GTK deletes the symbol with its variation selector.
+        // A delete deletes what a person sees as one character: the symbol with its
+        // variation selector.
         click("backKey", "\u00AE" + kSun + "\U0001F004http:/");
         EXPECT_EQ(program_->terminate(), 0);
         EXPECT_TRUE(eventually([&] { return engine() == starting; }, 5))
@@ -147,12 +174,19 @@ TEST_F(GnomeTypingTest, AClickTypesIntoTheFocusedEntryOfGtk3AndGtk4AndLeavesItTh
     }
 }
 
+INSTANTIATE_TEST_SUITE_P(Desktops, DesktopTypingTest,
+                         ::testing::Values(HeadlessDesktop::Kind::Gnome,
+                                           HeadlessDesktop::Kind::KWin),
+                         [](const ::testing::TestParamInfo<HeadlessDesktop::Kind>& info) {
+                             return std::string(HeadlessDesktop::name(info.param));
+                         });
+
 // The daemon that the shell runs starts again (the person restarts it, or it crashed): the
 // panel makes its engine the daemon's again, although the shell gives the daemon its input
 // source's engine as it comes back. The shell tells the new daemon of the entry's focus only
 // once something happens there: until then a click says so, and then it types as before.
-TEST_F(GnomeTypingTest, TypesAgainOnceTheInputMethodDaemonStartedAgain) {
-    ASSERT_NO_FATAL_FAILURE(startReceiver("3"));
+TEST_P(GnomeTypingTest, TypesAgainOnceTheInputMethodDaemonStartedAgain) {
+    ASSERT_NO_FATAL_FAILURE(startReceiver(kGtk3Wayland));
     ASSERT_NO_FATAL_FAILURE(startProgram());
     click("\u00AE", "\u00AE");
     inSession("ibus restart");
@@ -167,7 +201,7 @@ TEST_F(GnomeTypingTest, TypesAgainOnceTheInputMethodDaemonStartedAgain) {
     const auto [x, y] = frames_.at("\u00AE").clickPoint();
     EXPECT_TRUE(eventually(
         [&] {
-            gnome_->clickX11Window(panel_.x + x, panel_.y + y);
+            desktop_->clickX11Window(panel_.x + x, panel_.y + y);
             return eventually([&] { return readFile(log) == unfocused; }, 1);
         },
         10))
@@ -175,22 +209,22 @@ TEST_F(GnomeTypingTest, TypesAgainOnceTheInputMethodDaemonStartedAgain) {
     // Another window, which takes the focus as it shows, and a click back into the entry.
     const std::string entry = received_;
     std::unique_ptr<ChildProcess> first = std::move(receiver_);
-    ASSERT_NO_FATAL_FAILURE(startReceiver("3", "Other"));
-    const std::optional<HeadlessGnome::Rectangle> area = gnome_->windowArea(kReceiverTitle);
+    ASSERT_NO_FATAL_FAILURE(startReceiver(kGtk3Wayland, "Other"));
+    const std::optional<HeadlessDesktop::Rectangle> area = desktop_->windowArea(kReceiverTitle);
     ASSERT_TRUE(area);
-    ASSERT_TRUE(gnome_->click(area->x + area->width / 2, area->y + area->height / 2));
-    ASSERT_TRUE(eventually([&] { return gnome_->focusedWindow() == kReceiverTitle; }, 10));
+    ASSERT_TRUE(desktop_->click(area->x + area->width / 2, area->y + area->height / 2));
+    ASSERT_TRUE(eventually([&] { return desktop_->focusedWindow() == kReceiverTitle; }, 10));
     received_ = entry;
     // The shell tells the daemon of the entry's focus a moment after it has it.
     EXPECT_TRUE(eventually(
         [&] {
-            gnome_->clickX11Window(panel_.x + x, panel_.y + y);
+            desktop_->clickX11Window(panel_.x + x, panel_.y + y);
             return eventually([&] { return readFile(entry + "/text") != "\u00AE"; }, 1);
         },
         10))
         << readFile(log);
     EXPECT_EQ(readFile(entry + "/text"), "\u00AE\u00AE");
-    EXPECT_EQ(gnome_->focusedWindow(), kReceiverTitle);
+    EXPECT_EQ(desktop_->focusedWindow(), kReceiverTitle);
     EXPECT_EQ(engine(), "glyphboard");
     EXPECT_EQ(readFile(log).rfind(unfocused, 0), 0U) << readFile(log);
 }
@@ -198,8 +232,8 @@ TEST_F(GnomeTypingTest, TypesAgainOnceTheInputMethodDaemonStartedAgain) {
 // Started where there is no X display (from a service that was given none, say), the panel
 // cannot be a window that leaves the focus where it is: the program says so in one line
 // and ends, and leaves the desktop's engine and the entry's focus alone.
-TEST_F(GnomeTypingTest, WithoutAnXDisplayTheProgramSaysSoAndLeavesTheEngineAlone) {
-    ASSERT_NO_FATAL_FAILURE(startReceiver("3"));
+TEST_P(GnomeTypingTest, WithoutAnXDisplayTheProgramSaysSoAndLeavesTheEngineAlone) {
+    ASSERT_NO_FATAL_FAILURE(startReceiver(kGtk3Wayland));
     const std::string starting = engine();
     std::map<std::string, std::string> environment = environment_;
     environment["DISPLAY"] = "";
@@ -211,7 +245,12 @@ TEST_F(GnomeTypingTest, WithoutAnXDisplayTheProgramSaysSoAndLeavesTheEngineAlone
               "glyphboard: cannot show the panel: only an X11 window can be a panel that leaves "
               "the focus where it is, and there is no X display ($DISPLAY is not set)\n");
     EXPECT_EQ(engine(), starting);
-    EXPECT_EQ(gnome_->focusedWindow(), kReceiverTitle);
+    EXPECT_EQ(desktop_->focusedWindow(), kReceiverTitle);
 }
+
+INSTANTIATE_TEST_SUITE_P(Gnome, GnomeTypingTest, ::testing::Values(HeadlessDesktop::Kind::Gnome),
+                         [](const ::testing::TestParamInfo<HeadlessDesktop::Kind>&) {
+                             return std::string("GNOME");
+                         });
 
 }  // namespace
