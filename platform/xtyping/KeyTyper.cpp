@@ -62,13 +62,31 @@ std::vector<KeyTyper::Keycode> KeyTyper::adjacentKeycodesFor(std::int64_t now) c
     return pool_.adjacentToRemap(now, lacking.size(), lent);
 }
 
+namespace {
+
+// The keysym of a character beyond the Basic Multilingual Plane (a Unicode keysym).
+bool isAstral(KeyTyper::Keysym keysym) {
+    return keysym >= 0x1010000 && keysym <= 0x110FFFF;
+}
+
+}  // namespace
+
+// The keysyms that wait are planned in order: each gets its key, and those missing from the
+// keymap a spare keycode, lent in the batch's one change. Where a character beyond the Basic
+// Multilingual Plane follows others, the batch's keys end before it; the rest still get
+// their keycodes in this change, so that after the pause they need none.
 KeyTyper::Batch KeyTyper::planBatch(std::int64_t now) {
     Batch batch{{}, {}, 0, pool_};
     SpareKeycodePool& pool = batch.pool;
     const std::vector<Keycode> adjacent = adjacentKeycodesFor(now);
     std::size_t nextAdjacent = 0;
-    for (; batch.taken < pending_.size(); ++batch.taken) {
-        const Keysym keysym = pending_[batch.taken];
+    bool otherKeys = false;
+    for (std::size_t index = 0; index < pending_.size(); ++index) {
+        const Keysym keysym = pending_[index];
+        if (isAstral(keysym) && otherKeys) {
+            batch.pausedBeforeAstral = true;
+        }
+        otherKeys = otherKeys || !isAstral(keysym);
         std::optional<TypingKeyboard::KeyStroke> stroke = keymapStrokeFor(keysym);
         if (!stroke) {
             if (const auto carrying = pool.keycodeCarrying(keysym)) {
@@ -82,6 +100,9 @@ KeyTyper::Batch KeyTyper::planBatch(std::int64_t now) {
                 report(
                     tr("the keyboard has no spare keycode, so characters missing from the "
                        "keymap cannot be typed"));
+                if (!batch.pausedBeforeAstral) {
+                    batch.taken = index + 1;
+                }
                 continue;
             } else if (const auto free = pool.keycodeToRemap(now)) {
                 batch.remaps.emplace_back(*free, keysym);
@@ -91,8 +112,13 @@ KeyTyper::Batch KeyTyper::planBatch(std::int64_t now) {
                 break;
             }
         }
+        // A keycode lent for a key after the pause counts as used now, so that no other
+        // character takes it meanwhile.
         pool.didSendKey(stroke->keycode, now);
-        batch.strokes.push_back(*stroke);
+        if (!batch.pausedBeforeAstral) {
+            batch.strokes.push_back(*stroke);
+            batch.taken = index + 1;
+        }
     }
     return batch;
 }
@@ -124,10 +150,14 @@ void KeyTyper::typePending() {
     const std::int64_t now = NSRunLoop::mainRunLoop().nowNanoseconds();
     lastTyped_ = now;
     bool sent = true;
+    std::optional<std::int64_t> pause;
     // A second plan is needed only when a modifier stays in effect that the first did not
     // reckon with; then every character goes on a spare keycode.
     for (int attempt = 0; attempt < 2; ++attempt) {
         Batch batch = planBatch(now);
+        if (batch.pausedBeforeAstral) {
+            pause = batch.remaps.empty() ? kPauseBeforeAstral : kPauseBeforeAstralAfterRemap;
+        }
         // The keymap changes before the modifiers are cleared: an application that reads the
         // modifiers anew with a new keymap learns of the clearing after that, before the keys.
         if (!batch.remaps.empty()) {
@@ -160,7 +190,9 @@ void KeyTyper::typePending() {
         report("the X server refused a key event (XTEST)");
     }
     if (!pending_.empty()) {
-        if (const auto next = pool_.nextRemapTime()) {
+        if (pause) {
+            scheduleTyping(now + *pause);
+        } else if (const auto next = pool_.nextRemapTime()) {
             scheduleTyping(*next);
         }
     }

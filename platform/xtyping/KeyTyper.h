@@ -32,6 +32,15 @@ public:
     using Reporter = std::function<void(const std::string& reason)>;
 
     static constexpr std::int64_t kIdleDelay = 10'000'000'000;
+    // How long a character beyond the Basic Multilingual Plane waits after keys of other
+    // characters of the same text: some applications take such a character by another path
+    // than the keys before it, which it would overtake (LibreOffice inserts it at once, and
+    // the others after a turn of its event loop), so the keys before it are given the time
+    // to arrive first; longer where those keys came with a keymap change, which the
+    // application reads first. Only such a character waits; the keys of a text otherwise go
+    // at once.
+    static constexpr std::int64_t kPauseBeforeAstral = 30'000'000;
+    static constexpr std::int64_t kPauseBeforeAstralAfterRemap = 150'000'000;
     // How long after the last keys a changed keymap is read again ahead of the next key: the
     // application that received them reads the new keymap then, and reading it at the same
     // time would hold that application back on a busy machine.
@@ -75,6 +84,8 @@ private:
         std::vector<TypingKeyboard::KeyStroke> strokes;
         std::size_t taken = 0;
         SpareKeycodePool pool;
+        // Whether the rest waits, for a character beyond the Basic Multilingual Plane.
+        bool pausedBeforeAstral = false;
     };
 
     using Keycode = SpareKeycodePool::Keycode;

@@ -230,6 +230,38 @@ TEST_F(KeyTyperTest, LendsKeycodesSideBySideToTheCharactersOfOneKey) {
     EXPECT_EQ(server_->typed, (Keysyms{0xA9, 0x1002600, 0x100FE0E}));
 }
 
+// Some applications take a character beyond the Basic Multilingual Plane by another path
+// than the keys before it, which it would overtake: it waits a moment after keys of other
+// characters of its text, on the run loop, and its keycode is lent with the others.
+TEST_F(KeyTyperTest, LetsTheKeysBeforeACharacterBeyondTheBasicPlaneArriveFirst) {
+    constexpr Keysym kMahjong = 0x101F004;
+    // The keys before it came with a keymap change, which the application reads first.
+    constexpr double kPause = KeyTyper::kPauseBeforeAstralAfterRemap / 1e9;
+    typer_->typeText(".\U0001F004\U0001F004\u00A9.");
+    EXPECT_EQ(server_->typed, (Keysyms{'.'}));
+    ASSERT_EQ(server_->remapRequests.size(), 1u);
+    EXPECT_EQ(server_->remapRequests[0],
+              (std::vector<TypingKeyboard::Remap>{{200, kMahjong}, {201, 0xA9}}));
+    NSRunLoop::mainRunLoop().advance(kPause * 0.9);
+    EXPECT_EQ(server_->typed, (Keysyms{'.'}));
+    NSRunLoop::mainRunLoop().advance(kPause * 0.1);
+    EXPECT_EQ(server_->typed, (Keysyms{'.', kMahjong, kMahjong, 0xA9, '.'}));
+    EXPECT_EQ(typer_->keymapChangeCount(), 1u);
+    // Without a keymap change the pause is shorter; one that leads its text goes at once,
+    // and so do those after it.
+    server_->typed.clear();
+    NSRunLoop::mainRunLoop().advance(1);
+    typer_->typeText(".\U0001F004");
+    EXPECT_EQ(server_->typed, (Keysyms{'.'}));
+    NSRunLoop::mainRunLoop().advance(KeyTyper::kPauseBeforeAstral / 1e9);
+    EXPECT_EQ(server_->typed, (Keysyms{'.', kMahjong}));
+    EXPECT_EQ(typer_->keymapChangeCount(), 1u);
+    server_->typed.clear();
+    typer_->typeText("\U0001F004.");
+    EXPECT_EQ(server_->typed, (Keysyms{kMahjong, '.'}));
+    EXPECT_EQ(NSRunLoop::mainRunLoop().scheduledWorkCount(), 1u);  // the idle reset
+}
+
 TEST_F(KeyTyperTest, KeepsLentCharactersWhileTypingGoesOnSoThatTheyNeedNoChange) {
     // A click every few seconds for a minute keeps the characters lent.
     typer_->typeText("\u2600\uFE0E");
