@@ -147,7 +147,7 @@ using GnomeTypingTest = DesktopTypingTest;
 TEST_P(DesktopTypingTest, AClickTypesIntoTheFocusedEntryAndLeavesItTheFocus) {
     const std::vector<Receiver> receivers =
         GetParam() == HeadlessDesktop::Kind::Gnome
-            ? std::vector<Receiver>{kGtk3Wayland, kGtk4Wayland}
+            ? std::vector<Receiver>{kGtk3Wayland, kGtk4Wayland, kGtk3X11}
             : std::vector<Receiver>{kGtk3X11, kGtk4Wayland, kQtX11};
     const std::string starting = engine();
     ASSERT_FALSE(starting.empty());
