@@ -55,3 +55,15 @@ std::map<std::string, KeyFrame> FavoriteKeyFrames::read(const std::string& progr
     }
     return frames;
 }
+
+FavoriteKeyFrames::SearchFrames FavoriteKeyFrames::readSearch(const std::string& program,
+                                                              const std::string& folder,
+                                                              const std::string& query,
+                                                              std::string& output) {
+    const std::string toCatalogue = "tapkey allCharsKey\nwait 0.3\n";
+    SearchFrames frames;
+    frames.catalogue = read(program, folder, output, toCatalogue, {"allCharsKey", "searchKey"});
+    frames.found =
+        read(program, folder, output, toCatalogue + "search " + query + "\nwait 0.3\n", {});
+    return frames;
+}

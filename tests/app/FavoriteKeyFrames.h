@@ -35,4 +35,13 @@ public:
                                                 const std::string& before = "",
                                                 const std::vector<std::string>& named = {
                                                     "backKey", "globeKey"});
+
+    // Where the key to the catalogue and the magnifier lie ("allCharsKey", "searchKey"), and
+    // the keys found for the query once it is typed, in the store in the folder.
+    struct SearchFrames {
+        std::map<std::string, KeyFrame> catalogue;
+        std::map<std::string, KeyFrame> found;
+    };
+    static SearchFrames readSearch(const std::string& program, const std::string& folder,
+                                   const std::string& query, std::string& output);
 };

@@ -297,13 +297,9 @@ TEST_F(FocusedTargetTest, TheSearchBorrowsTheFocusForItsQueryAndGivesItBackBefor
         GTEST_SKIP() << "xdotool is not installed (scripts/setup installs it)";
     }
     // Where the magnifier is beside the catalogue, and the found key once the query is in.
-    const std::string toCatalogue = "tapkey allCharsKey\nwait 0.3\n";
     std::string layout;
-    std::map<std::string, KeyFrame> catalogue = FavoriteKeyFrames::read(
-        kProgram, folder_, layout, toCatalogue, {"allCharsKey", "searchKey"});
+    auto [catalogue, found] = FavoriteKeyFrames::readSearch(kProgram, folder_, "almost", layout);
     ASSERT_TRUE(catalogue.count("allCharsKey") && catalogue.count("searchKey")) << layout;
-    std::map<std::string, KeyFrame> found = FavoriteKeyFrames::read(
-        kProgram, folder_, layout, toCatalogue + "search almost\nwait 0.3\n", {});
     ASSERT_TRUE(found.count("\u2248")) << layout;
     startProgramAndTerminal();
 

@@ -432,13 +432,9 @@ TEST_F(IBusTypingTest, TheSearchsQueryComesAtOnceAndTheFoundKeyGoesToTheApplicat
         GTEST_SKIP() << "the GTK receiver cannot start: python3-gi or gir1.2-gtk-3.0 is missing "
                         "(scripts/setup installs them)";
     }
-    const std::string toCatalogue = "tapkey allCharsKey\nwait 0.3\n";
     std::string layout;
-    std::map<std::string, KeyFrame> catalogue = FavoriteKeyFrames::read(
-        kProgram, folder_, layout, toCatalogue, {"allCharsKey", "searchKey"});
+    auto [catalogue, found] = FavoriteKeyFrames::readSearch(kProgram, folder_, "infinity", layout);
     ASSERT_TRUE(catalogue.count("allCharsKey") && catalogue.count("searchKey")) << layout;
-    std::map<std::string, KeyFrame> found = FavoriteKeyFrames::read(
-        kProgram, folder_, layout, toCatalogue + "search infinity\nwait 0.3\n", {});
     ASSERT_TRUE(found.count("\u221E")) << layout;
     startProgram();
     ASSERT_FALSE(HasFatalFailure());
