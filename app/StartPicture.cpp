@@ -9,8 +9,11 @@
 #include "window/WindowHost.h"
 
 StartPicture::StartPicture(WindowHost& host, FrameCache cache, FrameCacheKey key,
-                           const NSUserDefaults& store)
-    : cache_(std::move(cache)), key_(std::move(key)), store_(store) {
+                           const NSUserDefaults& store, KeysShown keysShown)
+    : cache_(std::move(cache)),
+      key_(std::move(key)),
+      store_(store),
+      keysShown_(std::move(keysShown)) {
     const FrameCache::Reading reading = cache_.read(key_);
     switch (reading.outcome) {
         case FrameCache::Outcome::Found:
@@ -44,7 +47,8 @@ void StartPicture::keepFirstFrame(WindowHost& host, bool inputBefore) {
     // A frame that may show what input did (a pressed key, a tooltip), or a store whose
     // shown part changed since the key was read (the first start stores its catalogue), is
     // no picture of the next start.
-    if (inputBefore || StartFrameKey::storeDigest(store_) != key_.store) {
+    if (inputBefore || StartFrameKey::storeDigest(store_) != key_.store ||
+        (keysShown_ && !keysShown_())) {
         return;
     }
     std::optional<FrameCache::Picture> picture = host.shownPicture();

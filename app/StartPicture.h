@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <string>
 #include <thread>
 
@@ -13,13 +14,17 @@ class WindowHost;
 // still being built; the first frame drawn replaces it, and the input that comes meanwhile
 // waits in the queue for that keyboard. When no picture was kept for this start, the first
 // frame drawn is kept for the next one, written on a thread of its own so that the frames
-// after it are not held back. A stale picture is never shown; a damaged one is reported in
-// one line and written over.
+// after it are not held back, unless it shows no keys (fonts that draw none, say): a blank
+// keyboard is never the next start's picture. A stale picture is never shown; a damaged one
+// is reported in one line and written over.
 class StartPicture {
 public:
+    // Whether the keyboard shows keys now.
+    using KeysShown = std::function<bool()>;
+
     // The store outlives the picture.
-    StartPicture(WindowHost& host, FrameCache cache, FrameCacheKey key,
-                 const NSUserDefaults& store);
+    StartPicture(WindowHost& host, FrameCache cache, FrameCacheKey key, const NSUserDefaults& store,
+                 KeysShown keysShown);
     // Waits for the picture being written, which takes a few milliseconds at most.
     ~StartPicture();
     StartPicture(const StartPicture&) = delete;
@@ -33,6 +38,7 @@ private:
     FrameCache cache_;
     FrameCacheKey key_;
     const NSUserDefaults& store_;
+    KeysShown keysShown_;
     bool shown_ = false;
     std::thread writer_;
 };

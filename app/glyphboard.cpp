@@ -399,7 +399,10 @@ int runWindow(const ProgramOptions& options, InstanceSocket* instance) {
     if (!StartFrameKey::turnedOff()) {
         startPicture.emplace(*host, FrameCache(FrameCache::defaultPath()),
                              startFrameKey(*host, options, target, appearance),
-                             NSUserDefaults::standardUserDefaults());
+                             NSUserDefaults::standardUserDefaults(), [&session] {
+                                 MyKeyboardViewController* keyboard = session->keyboard();
+                                 return keyboard && !keyboard->keyQuery().visibleKeys().empty();
+                             });
     }
     if (pictureLikely) {
         prepareKeyboardText();

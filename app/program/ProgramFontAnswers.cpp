@@ -2,6 +2,8 @@
 
 #include <bit>
 #include <iostream>
+#include <set>
+#include <string_view>
 #include <utility>
 
 #include "foundation/ErrorText.h"
@@ -42,10 +44,14 @@ void ProgramFontAnswers::prepare(const FontDescription& font, std::vector<std::s
     }
     const FontAnswersFile file(path);
     std::string fileKey = key(version, font, texts);
-    FontAnswersFile::Reading reading = file.read(fileKey);
+    FontAnswersFile::Reading reading = file.read(fileKey, font.pointSize);
     if (reading.outcome == FontAnswersFile::Outcome::Found) {
-        prepareTextFromAnswers(font, std::move(reading.answers));
-        return;
+        if (answersAreForTexts(reading.answers, texts)) {
+            prepareTextFromAnswers(font, std::move(reading.answers));
+            return;
+        }
+        reading.outcome = FontAnswersFile::Outcome::Damaged;
+        reading.damage = "its answers are not those of the keyboard's symbols";
     }
     if (reading.outcome == FontAnswersFile::Outcome::Damaged) {
         std::cerr << "glyphboard: "
@@ -61,6 +67,22 @@ void ProgramFontAnswers::prepare(const FontDescription& font, std::vector<std::s
             std::string error;
             file.write(fileKey, answers, error);
         });
+}
+
+bool ProgramFontAnswers::answersAreForTexts(const std::vector<FontAnswersFile::Answer>& answers,
+                                            const std::vector<std::string>& texts) {
+    std::set<std::string_view> asked;
+    for (const std::string& text : texts) {
+        // An empty text needs no answer, and one too long to keep is measured when asked.
+        if (!text.empty() && text.size() <= FontAnswersFile::kMaximumTextLength) {
+            asked.insert(text);
+        }
+    }
+    std::set<std::string_view> answered;
+    for (const FontAnswersFile::Answer& answer : answers) {
+        answered.insert(answer.text);
+    }
+    return answered == asked;
 }
 
 std::vector<std::string> ProgramFontAnswers::keyboardTexts(

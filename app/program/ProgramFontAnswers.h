@@ -25,6 +25,12 @@ public:
     static void prepare(const FontDescription& font, std::vector<std::string> texts,
                         const std::string& version, const std::string& path);
 
+    // Whether the answers are for the texts (those there are to measure and keep) and no
+    // others: answers kept for the same key are for the same texts, but a file may say
+    // anything.
+    static bool answersAreForTexts(const std::vector<FontAnswersFile::Answer>& answers,
+                                   const std::vector<std::string>& texts);
+
     // Every text the keyboard's catalogue asks of the fonts at start: the catalogue's fixed
     // sections and titles, and the punctuation section of the bundle's resources.
     static std::vector<std::string> keyboardTexts(const std::vector<std::string>& catalogue);

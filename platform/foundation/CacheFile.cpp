@@ -4,7 +4,9 @@
 #include <stdlib.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <zlib.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
@@ -47,6 +49,33 @@ bool writeAll(int fd, std::string_view bytes) {
 }
 
 }  // namespace
+
+std::string CacheFile::sealOf(std::initializer_list<std::string_view> parts) {
+    uLong crc = crc32(0, nullptr, 0);
+    for (const std::string_view part : parts) {
+        // zlib takes at most an unsigned int's worth of bytes at a time.
+        for (std::string_view rest = part; !rest.empty();) {
+            const std::size_t count = std::min<std::size_t>(rest.size(), 1u << 30);
+            crc = crc32(crc, reinterpret_cast<const Bytef*>(rest.data()), static_cast<uInt>(count));
+            rest.remove_prefix(count);
+        }
+    }
+    std::string seal;
+    appendNumber(seal, static_cast<std::uint32_t>(crc));
+    return seal;
+}
+
+bool CacheFile::takeSeal(std::string_view& bytes) {
+    if (bytes.size() < kSealSize) {
+        return false;
+    }
+    const std::string_view body = bytes.substr(0, bytes.size() - kSealSize);
+    if (sealOf({body}) != bytes.substr(body.size())) {
+        return false;
+    }
+    bytes = body;
+    return true;
+}
 
 std::string CacheFile::pathOf(std::string_view name) {
     const std::string cache = BaseDirectories::folder("XDG_CACHE_HOME", ".cache");

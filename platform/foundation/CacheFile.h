@@ -31,6 +31,14 @@ public:
     static bool writeWhole(const std::string& path, std::initializer_list<std::string_view> parts,
                            std::string& error);
 
+    // A file's seal: the checksum (CRC-32) of all its bytes before it, so that a reader
+    // refuses a file that a single flipped bit changed, however plausible the rest.
+    static constexpr std::size_t kSealSize = 4;
+    static std::string sealOf(std::initializer_list<std::string_view> parts);
+    // Takes the seal off the end of the bytes; false, leaving them, when there is none or it
+    // does not match them.
+    static bool takeSeal(std::string_view& bytes);
+
     template <typename Number>
     static void appendNumber(std::string& bytes, Number value) {
         for (std::size_t shift = 0; shift < 8 * sizeof(Number); shift += 8) {

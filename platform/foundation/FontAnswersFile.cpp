@@ -10,7 +10,11 @@
 
 namespace {
 
-constexpr std::string_view kMagic = "glyphboard font answers 1\n";
+constexpr std::string_view kMagic = "glyphboard font answers 2\n";
+// How many lines of the font a text may be tall, and how many of its widest characters
+// wide for each of its own: generous, for fallback fonts of tall scripts and wide marks.
+constexpr double kTallestLines = 8;
+constexpr double kWidestCharacters = 6;
 
 // A size as its bits, so that it comes back exactly as it was measured.
 bool takeSize(std::string_view& bytes, double& value) {
@@ -58,12 +62,28 @@ std::string FontAnswersFile::encode(std::string_view key, const std::vector<Answ
         CacheFile::appendNumber(bytes, std::bit_cast<std::uint64_t>(answer.height));
         bytes += static_cast<char>(answer.drawable ? 1 : 0);
     }
+    bytes += CacheFile::sealOf({bytes});
     return bytes;
 }
 
-FontAnswersFile::Reading FontAnswersFile::decode(std::string_view bytes, std::string_view key) {
+bool FontAnswersFile::plausible(const Answer& answer, double pointSize) {
+    std::size_t characters = 0;
+    for (const char byte : answer.text) {
+        // Each UTF-8 sequence has one byte that is no continuation byte.
+        characters += (static_cast<unsigned char>(byte) & 0xC0) != 0x80 ? 1 : 0;
+    }
+    return std::isfinite(answer.width) && std::isfinite(answer.height) && answer.width >= 0 &&
+           answer.height >= 0 && answer.height <= kTallestLines * pointSize &&
+           answer.width <= kWidestCharacters * pointSize * static_cast<double>(characters + 1);
+}
+
+FontAnswersFile::Reading FontAnswersFile::decode(std::string_view bytes, std::string_view key,
+                                                 double pointSize) {
     if (bytes.substr(0, kMagic.size()) != kMagic) {
         return damaged("it does not start as kept font answers");
+    }
+    if (!CacheFile::takeSeal(bytes)) {
+        return damaged("its checksum does not match its bytes");
     }
     bytes.remove_prefix(kMagic.size());
     std::string_view stored;
@@ -85,17 +105,21 @@ FontAnswersFile::Reading FontAnswersFile::decode(std::string_view bytes, std::st
         }
         const auto drawable = static_cast<unsigned char>(bytes.front());
         bytes.remove_prefix(1);
-        // A size is never negative, infinite or not a number; a flag is a flag.
-        if (drawable > 1 || !std::isfinite(answer.width) || !std::isfinite(answer.height) ||
-            answer.width < 0 || answer.height < 0) {
-            return damaged("answer " + std::to_string(index + 1) + " is out of bounds");
-        }
         answer.text = text;
         answer.drawable = drawable == 1;
+        // A flag is a flag, and a size one that a font of the size can give.
+        if (drawable > 1 || !plausible(answer, pointSize)) {
+            return damaged("answer " + std::to_string(index + 1) + " is out of bounds");
+        }
         reading.answers.push_back(std::move(answer));
     }
     if (!bytes.empty()) {
         return damaged("it holds more than its answers");
+    }
+    if (!reading.answers.empty() &&
+        std::none_of(reading.answers.begin(), reading.answers.end(),
+                     [](const Answer& answer) { return answer.drawable; })) {
+        return damaged("no text is drawable");
     }
     if (stored != key) {
         reading.answers.clear();
@@ -106,7 +130,7 @@ FontAnswersFile::Reading FontAnswersFile::decode(std::string_view bytes, std::st
     return reading;
 }
 
-FontAnswersFile::Reading FontAnswersFile::read(std::string_view key) const {
+FontAnswersFile::Reading FontAnswersFile::read(std::string_view key, double pointSize) const {
     std::string bytes;
     int error = 0;
     if (path_.empty() || !CacheFile::readWhole(path_, kMaximumFileSize, bytes, error)) {
@@ -115,7 +139,7 @@ FontAnswersFile::Reading FontAnswersFile::read(std::string_view key) const {
         }
         return damaged(std::strerror(error));
     }
-    return decode(bytes, key);
+    return decode(bytes, key, pointSize);
 }
 
 bool FontAnswersFile::write(std::string_view key, const std::vector<Answer>& answers,
@@ -126,6 +150,11 @@ bool FontAnswersFile::write(std::string_view key, const std::vector<Answer>& ans
     }
     if (key.size() > kMaximumKeyLength || answers.size() > kMaximumAnswers) {
         error = "the answers are larger than a file of them may be";
+        return false;
+    }
+    if (!answers.empty() && std::none_of(answers.begin(), answers.end(),
+                                         [](const Answer& answer) { return answer.drawable; })) {
+        error = "no text is drawable";
         return false;
     }
     // Texts too long to keep are left out: they are measured when asked, as without a file.

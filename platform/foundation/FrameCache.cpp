@@ -7,7 +7,7 @@
 
 namespace {
 
-constexpr std::string_view kMagic = "glyphboard frame 1\n";
+constexpr std::string_view kMagic = "glyphboard frame 2\n";
 // The key's text is a few short lines; more is no file of ours.
 constexpr std::uint32_t kMaximumKeyLength = 4096;
 
@@ -41,12 +41,16 @@ std::string_view FrameCache::pixelBytes(const Picture& picture) {
 }
 
 std::string FrameCache::encode(const FrameCacheKey& key, const Picture& picture) {
-    return encodeHead(key, picture).append(pixelBytes(picture));
+    const std::string head = encodeHead(key, picture);
+    return head + std::string(pixelBytes(picture)) + CacheFile::sealOf({head, pixelBytes(picture)});
 }
 
 FrameCache::Reading FrameCache::decode(std::string_view bytes, const FrameCacheKey& key) {
     if (bytes.substr(0, kMagic.size()) != kMagic) {
         return damaged("it does not start as a kept picture");
+    }
+    if (!CacheFile::takeSeal(bytes)) {
+        return damaged("its checksum does not match its bytes");
     }
     bytes.remove_prefix(kMagic.size());
     std::uint32_t keyLength = 0;
@@ -92,8 +96,8 @@ FrameCache::Reading FrameCache::read(const FrameCacheKey& key) const {
     std::string bytes;
     int error = 0;
     // No bigger than the largest picture and its header could be.
-    const std::uint64_t limit =
-        kMagic.size() + 12 + kMaximumKeyLength + 4ull * kMaximumSide * kMaximumSide;
+    const std::uint64_t limit = kMagic.size() + 12 + kMaximumKeyLength +
+                                4ull * kMaximumSide * kMaximumSide + CacheFile::kSealSize;
     if (path_.empty() || !CacheFile::readWhole(path_, limit, bytes, error)) {
         if (path_.empty() || error == ENOENT || error == ENOTDIR) {
             return {};
@@ -135,5 +139,7 @@ bool FrameCache::write(const FrameCacheKey& key, const Picture& picture, std::st
     }
     // The pixels go to the file from the picture itself: a copy joined to the head would
     // double what a start holds while it writes.
-    return CacheFile::writeWhole(path_, {encodeHead(key, picture), pixelBytes(picture)}, error);
+    const std::string head = encodeHead(key, picture);
+    const std::string_view pixels = pixelBytes(picture);
+    return CacheFile::writeWhole(path_, {head, pixels, CacheFile::sealOf({head, pixels})}, error);
 }

@@ -10,10 +10,10 @@
 
 // The last picture the window showed, kept in a file of the cache folder so that the next
 // start can show it the moment its window maps, long before the keyboard is built and
-// drawn. The file holds a magic line, the key the picture was drawn for, the picture's size
-// and its pixels (four bytes each, as the drawing back end's bitmaps hold them, rows without
-// padding). A picture is given back only for the same key; a file that is not one whole
-// picture is refused as damaged. It is written whole under a temporary name and renamed
+// drawn. The file holds a magic line, the key the picture was drawn for, the picture's size,
+// its pixels (four bytes each, as the drawing back end's bitmaps hold them, rows without
+// padding) and a seal (CacheFile). A picture is given back only for the same key; a file
+// that is not one whole picture, or whose seal does not match, is refused as damaged. It is written whole under a temporary name and renamed
 // over the old one, so that a start never reads half a picture.
 class FrameCache {
 public:

@@ -10,6 +10,7 @@
 #include <string>
 
 #include "app/ProcessWaiting.h"
+#include "foundation/CacheFile.h"
 
 namespace {
 
@@ -39,7 +40,7 @@ const char* const kTyped = "field: \"\u00AE\"\n";
 TEST_F(FontAnswersProgramTest, TheFirstStartKeepsTheAnswersAndTheNextFindsThem) {
     EXPECT_EQ(run(), kTyped);
     const std::string kept = readFile(answersPath());
-    ASSERT_EQ(kept.rfind("glyphboard font answers 1\n", 0), 0u) << kept.substr(0, 40);
+    ASSERT_EQ(kept.rfind("glyphboard font answers 2\n", 0), 0u) << kept.substr(0, 40);
     EXPECT_EQ(run(), kTyped);
     // Found, so not written again.
     EXPECT_EQ(readFile(answersPath()), kept);
@@ -47,14 +48,41 @@ TEST_F(FontAnswersProgramTest, TheFirstStartKeepsTheAnswersAndTheNextFindsThem) 
 
 TEST_F(FontAnswersProgramTest, ADamagedFileIsToldInOneLineAndWrittenOver) {
     std::filesystem::create_directories(folder_ + "/cache/glyphboard");
-    std::ofstream(answersPath(), std::ios::binary) << "glyphboard font answers 1\n\x01";
+    std::ofstream(answersPath(), std::ios::binary) << "glyphboard font answers 2\n\x01";
     const std::string output = run();
     EXPECT_EQ(output.rfind("glyphboard: the font answers kept in ", 0), 0u) << output;
-    EXPECT_NE(output.find("are damaged (it is cut short in its key); they are found again\n"),
+    EXPECT_NE(output.find("are damaged (its checksum does not match its bytes); they are found "
+                          "again\n"),
               std::string::npos)
         << output;
     EXPECT_EQ(output.substr(output.find('\n') + 1), kTyped);
     EXPECT_EQ(run(), kTyped);
+}
+
+// A flipped bit that leaves the checksum whole (a file written so, say) still gives no
+// key a size no font gives: the answers are refused with one line, and the keys show.
+TEST_F(FontAnswersProgramTest, AnswersNoFontGivesAreRefusedAndTheKeysShow) {
+    writeFile(folder_ + "/visible.gbs", "print visible\n");
+    const auto visible = [this] {
+        std::filesystem::remove(folder_ + "/store.plist");
+        return commandOutput("env -u GLYPHBOARD_NO_FRAME_CACHE XDG_CACHE_HOME='" + folder_ +
+                             "/cache' '" GLYPHBOARD_PROGRAM "' --headless --store '" + folder_ +
+                             "/store.plist' --script '" + folder_ + "/visible.gbs' 2>&1");
+    };
+    const std::string shown = visible();
+    ASSERT_EQ(shown.find("null"), std::string::npos) << shown;
+    std::string kept = readFile(answersPath());
+    // The registered sign's answer: its text's length, its text, its width, its height.
+    const std::size_t text = kept.find(std::string("\x02\0\0\0\xC2\xAE", 6));
+    ASSERT_NE(text, std::string::npos);
+    kept[text + 6 + 8 + 7] ^= 0x20;
+    const std::string body = kept.substr(0, kept.size() - CacheFile::kSealSize);
+    writeFile(answersPath(), body + CacheFile::sealOf({body}));
+    const std::string output = visible();
+    EXPECT_EQ(output.rfind("glyphboard: the font answers kept in ", 0), 0u) << output;
+    EXPECT_NE(output.find("is out of bounds); they are found again\n"), std::string::npos)
+        << output;
+    EXPECT_EQ(output.substr(output.find('\n') + 1), shown);
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "TestFiles.h"
+#include "foundation/CacheFile.h"
 #include "foundation/FrameCache.h"
 #include "foundation/FrameCacheKey.h"
 
@@ -29,10 +30,14 @@ inline bool makeGrey(const std::string& path) {
     if (reading.outcome != FrameCache::Outcome::Found) {
         return false;
     }
+    // The pixels end where the seal begins; the seal is made anew for the grey.
+    const std::size_t end = bytes.size() - CacheFile::kSealSize;
     const std::size_t pixels = reading.picture.pixels.size();
-    for (std::size_t index = bytes.size() - pixels; index < bytes.size(); ++index) {
+    for (std::size_t index = end - pixels; index < end; ++index) {
         bytes[index] = '\x80';
     }
+    bytes.resize(end);
+    bytes += CacheFile::sealOf({bytes});
     std::ofstream(path, std::ios::binary | std::ios::trunc) << bytes;
     return true;
 }

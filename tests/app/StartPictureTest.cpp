@@ -43,7 +43,7 @@ protected:
     // waits until its window maps. The store has been used once (headless), as a person's
     // has: a fresh one gets its catalogue at the first start, which makes the first frame's
     // picture stale before it is drawn.
-    void start(bool useStoreFirst = true) {
+    void start(bool useStoreFirst = true, std::map<std::string, std::string> more = {}) {
         if (useStoreFirst) {
             const std::string used = commandOutput(kProgram + " --headless --store " + folder_ +
                                                    "/store.plist --script - </dev/null 2>&1");
@@ -52,6 +52,7 @@ protected:
         std::map<std::string, std::string> environment = x11OnlyEnvironment(x_.server->display());
         environment["XDG_CACHE_HOME"] = folder_ + "/cache";
         environment["GLYPHBOARD_NO_FRAME_CACHE"] = "";
+        environment.insert(more.begin(), more.end());
         program_ = std::make_unique<ChildProcess>(
             std::vector<std::string>{kProgram, "--target", "field", "--store",
                                      folder_ + "/store.plist"},
@@ -119,6 +120,21 @@ TEST_F(StartPictureTest, AStartOnTheSameStoreFindsThePicture) {
     EXPECT_EQ(program_->terminate(), 0);
     EXPECT_EQ(readFile(logPath()), "");
     EXPECT_TRUE(readFile(picturePath()) == grey);
+}
+
+// Fonts that draw none of the keys leave the keyboard without keys: such a frame is no
+// picture for the next start, which would show it until its own keyboard is drawn.
+TEST_F(StartPictureTest, AFrameThatShowsNoKeysIsNotKept) {
+    const std::string configuration = folder_ + "/no-fonts.conf";
+    writeFile(configuration, "<?xml version=\"1.0\"?>\n<fontconfig><dir>" + folder_ +
+                                 "/no-fonts</dir><cachedir>" + folder_ +
+                                 "/font-cache</cachedir></fontconfig>\n");
+    start(true, {{"FONTCONFIG_FILE", configuration}});
+    // The first frame is drawn: the window shows the field and the keyboard's background.
+    ASSERT_TRUE(eventually([this] { return coloursShown() >= 2; }, 30)) << readFile(logPath());
+    // At its end the program waits for a picture being written.
+    EXPECT_EQ(program_->terminate(), 0);
+    EXPECT_FALSE(std::filesystem::exists(picturePath()));
 }
 
 TEST_F(StartPictureTest, ADamagedPictureIsReportedOnceAndWrittenOver) {

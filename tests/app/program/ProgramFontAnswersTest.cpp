@@ -70,4 +70,25 @@ TEST(ProgramFontAnswers, NoPathWhenKeptFilesAreTurnedOff) {
     EXPECT_EQ(ProgramFontAnswers::path(), "/c/glyphboard/font-answers");
 }
 
+// Answers kept for the key are for its texts, but a file may say anything: only answers for
+// exactly the texts (an empty one needs none) are taken.
+TEST(ProgramFontAnswers, TakesAnswersForExactlyTheTexts) {
+    using Answer = FontAnswersFile::Answer;
+    const std::vector<std::string> texts = {"\u00AE", "\u2211", "", "\u00AE"};
+    const struct Case {
+        const char* what;
+        std::vector<Answer> answers;
+        bool taken;
+    } cases[] = {
+        {"one for each", {{"\u00AE", 9, 15, true}, {"\u2211", 9, 15, true}}, true},
+        {"one missing", {{"\u00AE", 9, 15, true}}, false},
+        {"one more", {{"\u00AE", 9, 15, true}, {"\u2211", 9, 15, true}, {"x", 9, 15, true}}, false},
+        {"none", {}, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(ProgramFontAnswers::answersAreForTexts(c.answers, texts), c.taken);
+    }
+}
+
 }  // namespace

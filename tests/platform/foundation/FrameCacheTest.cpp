@@ -11,6 +11,7 @@
 
 #include "TestFiles.h"
 #include "app/ScopedEnvironment.h"
+#include "foundation/CacheFile.h"
 
 namespace {
 
@@ -116,26 +117,41 @@ TEST_F(FrameCacheTest, RefusesAPictureDrawnForAnyOtherKey) {
     }
 }
 
+// The file's bytes with a seal made anew for them, as a file that passes the checksum.
+std::string resealed(const std::string& body) {
+    return body + CacheFile::sealOf({body});
+}
+
+// A flipped bit anywhere fails the checksum; a file whose checksum holds is still read as
+// what it may be, anything.
 TEST_F(FrameCacheTest, RefusesADamagedFileWithAReason) {
     const std::string whole = FrameCache::encode(sampleKey(), samplePicture());
-    std::string otherSize = FrameCache::encode(sampleKey(), samplePicture());
-    // The width's first byte, just before the height and the pixels.
+    const std::string body = whole.substr(0, whole.size() - CacheFile::kSealSize);
+    // The pixels: 24 bytes, after the width and the height.
+    std::string otherSize = body;
     otherSize[otherSize.size() - 24 - 8] = 4;
-    std::string hugeSize = whole;
+    std::string hugeSize = body;
     hugeSize[hugeSize.size() - 24 - 5] = '\x7f';
+    std::string flippedPixel = whole;
+    flippedPixel[whole.size() - CacheFile::kSealSize - 5] ^= 0x10;
+    std::string flippedKey = whole;
+    flippedKey[25] ^= 0x01;
     const struct {
         const char* what;
         std::string bytes;
     } cases[] = {
         {"empty", ""},
         {"another magic", "GIF89a" + whole.substr(6)},
+        {"the former layout, without a seal", "glyphboard frame 1\n" + body.substr(19)},
         {"cut in the magic", whole.substr(0, 5)},
-        {"cut in the key", whole.substr(0, 30)},
-        {"cut in the size", whole.substr(0, whole.size() - 24 - 3)},
-        {"cut in the pixels", whole.substr(0, whole.size() - 1)},
-        {"more than its pixels", whole + "x"},
-        {"a size that does not match the pixels", otherSize},
-        {"a size out of bounds", hugeSize},
+        {"a flipped bit in a pixel", flippedPixel},
+        {"a flipped bit in the key", flippedKey},
+        {"cut in the key", resealed(body.substr(0, 30))},
+        {"cut in the size", resealed(body.substr(0, body.size() - 24 - 3))},
+        {"cut in the pixels", resealed(body.substr(0, body.size() - 1))},
+        {"more than its pixels", resealed(body + "x")},
+        {"a size that does not match the pixels", resealed(otherSize)},
+        {"a size out of bounds", resealed(hugeSize)},
     };
     const std::string path = folder_ + "/last-frame";
     for (const auto& c : cases) {
