@@ -109,8 +109,13 @@ bool CacheFile::readWhole(const std::string& path, std::uint64_t limit, std::str
 }
 
 std::optional<std::string> CacheFile::readHead(const std::string& path, std::size_t count) {
-    const int fd = path.empty() ? -1 : ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    const int fd = path.empty() ? -1 : ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
     if (fd < 0) {
+        return std::nullopt;
+    }
+    struct stat status {};
+    if (::fstat(fd, &status) != 0 || !S_ISREG(status.st_mode)) {
+        ::close(fd);
         return std::nullopt;
     }
     std::string head(count, '\0');

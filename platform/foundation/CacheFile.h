@@ -21,7 +21,8 @@ public:
     // longer than the limit.
     static bool readWhole(const std::string& path, std::uint64_t limit, std::string& bytes,
                           int& error);
-    // Up to count bytes from the file's start; none where it cannot be opened.
+    // Up to count bytes from the file's start; none where it cannot be opened or is no
+    // regular file. Neither read waits on what is no file (a named pipe in a file's place).
     static std::optional<std::string> readHead(const std::string& path, std::size_t count);
     // Makes the folder where needed and puts the bytes in the file's place at once; false
     // with the reason.

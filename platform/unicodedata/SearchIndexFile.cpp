@@ -29,7 +29,9 @@ bool within(std::uint64_t offset, std::uint64_t length, std::uint64_t size) {
 
 std::shared_ptr<const SearchIndexFile> SearchIndexFile::open(const std::string& path,
                                                              std::string& error) {
-    const int descriptor = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    // Without waiting: a named pipe in the index's place would hold the open until a writer
+    // came; it is refused below as no regular file.
+    const int descriptor = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
     if (descriptor < 0) {
         error = std::strerror(errno);
         return nullptr;

@@ -9,6 +9,7 @@
 #include <stdexcept>
 #include <string>
 
+#include "foundation/AtomicFileWriter.h"
 #include "foundation/CacheFile.h"
 #include "window/X11PanelHints.h"
 
@@ -27,9 +28,11 @@ void useComposeCache() {
     if (folder.empty()) {
         return;
     }
+    // Private to the user, as the other cache folders are.
+    std::string created;
     std::error_code error;
-    std::filesystem::create_directories(folder, error);
-    if (error || !std::filesystem::is_directory(folder, error)) {
+    if (!AtomicFileWriter::createFolder(folder, &created) ||
+        !std::filesystem::is_directory(folder, error)) {
         return;
     }
     ::setenv("XCOMPOSECACHE", folder.c_str(), 0);

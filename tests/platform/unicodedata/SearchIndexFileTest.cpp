@@ -5,6 +5,8 @@
 #include <cstring>
 #include <functional>
 
+#include "TestFiles.h"
+#include "platform/foundation/UnblockedPipe.h"
 #include "tools/searchindex/SearchIndexFixture.h"
 #include "unicodedata/SymbolSearch.h"
 
@@ -113,6 +115,14 @@ TEST(SearchIndexFile, RefusesWhatIsNoFile) {
     EXPECT_FALSE(SearchIndexFile::open("/nonexistent/SymbolSearch.index", error));
     EXPECT_FALSE(error.empty());
     EXPECT_FALSE(SearchIndexFile::open("/tmp", error));
+    EXPECT_EQ(error, "not a regular file");
+    // A named pipe in the index's place, which no open waits on.
+    const TemporaryFolder folder("glyphboard-search-index");
+    UnblockedPipe pipe(folder.path() + "/SymbolSearch.index");
+    ASSERT_TRUE(pipe.made());
+    EXPECT_TRUE(pipe.returnsAtOnce([&] {
+        EXPECT_FALSE(SearchIndexFile::open(folder.path() + "/SymbolSearch.index", error));
+    }));
     EXPECT_EQ(error, "not a regular file");
 }
 
