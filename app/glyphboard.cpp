@@ -21,6 +21,7 @@
 #include "WindowAccessibility.h"
 #include "WindowKeys.h"
 #include "foundation/ErrorText.h"
+#include "foundation/FileLock.h"
 #include "foundation/HeapPages.h"
 #include "foundation/Localization.h"
 #include "foundation/NSBundle.h"
@@ -101,6 +102,8 @@ void removeTemporaryFolder() {
 // store is written, nothing after it, and a temporary store goes as at a normal exit (it
 // holds what was typed and favourited).
 void endBySignal() {
+    // A store's lock that another process holds is waited for no longer.
+    FileLock::giveUpWaits();
     StoreWriter::shared().close();
     removeTemporaryFolder();
 }
@@ -602,5 +605,14 @@ int main(int argc, char** argv) {
         prepareKeyboardText();
     }
     registerKeyboardClasses();
-    return options.headless ? runHeadless(options) : runWindow(options, instance.get());
+    if (!options.headless) {
+        return runWindow(options, instance.get());
+    }
+    const int status = runHeadless(options);
+    // A script's output whose reader went ends the run as the signal would have, once the
+    // store is saved and a temporary one is gone.
+    if (std::cout.bad()) {
+        ExitSignalWatcher::endAsByBrokenPipe();
+    }
+    return status;
 }

@@ -11,14 +11,36 @@
 
 namespace {
 
+// Every signal sent from outside that ends a process unless it says otherwise: a closed
+// terminal (SIGHUP), a pipe whose reader went (SIGPIPE: the reader of "| head" goes as soon
+// as it has its lines), a timer (SIGALRM) or a signal a person or a script sends (SIGQUIT,
+// SIGUSR1) ends the program as surely as SIGINT and SIGTERM, and after the same last work.
+// Faults of the program itself (SIGSEGV, SIGABRT) are no signals from outside.
 sigset_t exitSignals() {
     sigset_t signals;
     sigemptyset(&signals);
-    // A closed terminal (SIGHUP) ends the program as surely as SIGINT and SIGTERM.
-    for (const int signal : {SIGINT, SIGTERM, SIGHUP}) {
+    for (const int signal : {SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGPIPE, SIGUSR1, SIGUSR2, SIGALRM,
+                             SIGVTALRM, SIGXCPU, SIGXFSZ, SIGIO, SIGPWR}) {
+        sigaddset(&signals, signal);
+    }
+    for (int signal = SIGRTMIN; signal <= SIGRTMAX; ++signal) {
         sigaddset(&signals, signal);
     }
     return signals;
+}
+
+[[noreturn]] void endBy(int received) {
+    // The default action ends the process with the signal's own status.
+    ::signal(received, SIG_DFL);
+    sigset_t only;
+    sigemptyset(&only);
+    sigaddset(&only, received);
+    ::pthread_sigmask(SIG_UNBLOCK, &only, nullptr);
+    ::raise(received);
+    // Not reached: the unblocked signal ends the process at once.
+    for (;;) {
+        ::pause();
+    }
 }
 
 struct QuitRequest {
@@ -53,17 +75,7 @@ bool askedToQuit() {
         sigwait(&signals, &received);
     } while (askedToQuit());
     beforeExit();
-    // The default action ends the process with the signal's own status.
-    ::signal(received, SIG_DFL);
-    sigset_t only;
-    sigemptyset(&only);
-    sigaddset(&only, received);
-    ::pthread_sigmask(SIG_UNBLOCK, &only, nullptr);
-    ::raise(received);
-    // Not reached: the unblocked signal ends the process at once.
-    for (;;) {
-        ::pause();
-    }
+    endBy(received);
 }
 
 // A child process (one that a library starts, say) has no watcher: it takes the signals as
@@ -88,6 +100,10 @@ bool ExitSignalWatcher::start(std::function<void()> beforeExit) {
     static const bool unblocksInChildren = ::pthread_atfork(nullptr, nullptr, &unblockInChild) == 0;
     (void)unblocksInChildren;
     return true;
+}
+
+void ExitSignalWatcher::endAsByBrokenPipe() {
+    endBy(SIGPIPE);
 }
 
 void ExitSignalWatcher::setQuitRequest(std::function<void()> request) {

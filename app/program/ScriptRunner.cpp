@@ -208,7 +208,9 @@ ScriptRunner::ScriptRunner(HostSession& session, std::ostream& out, std::ostream
 int ScriptRunner::run(std::istream& script) {
     std::string line;
     int lineNumber = 0;
-    while (std::getline(script, line)) {
+    // An output that can take nothing more (the reader of its pipe went) ends the run: what
+    // the script would print goes nowhere.
+    while (out_.good() && std::getline(script, line)) {
         ++lineNumber;
         if (const int status = runLine(line, lineNumber); status != 0) {
             return status;

@@ -58,7 +58,7 @@ int FileOperations::openLock(const std::string& path) {
 }
 
 int FileOperations::lock(int fd) {
-    return ::flock(fd, LOCK_EX);
+    return ::flock(fd, LOCK_EX | LOCK_NB);
 }
 
 std::shared_ptr<FileOperations> FileOperations::system() {

@@ -30,7 +30,8 @@ public:
     virtual int syncFolder(const std::string& folder);
     // Opens (creating it with mode 0600 if needed) a lock file; gives the descriptor.
     virtual int openLock(const std::string& path);
-    // Takes the exclusive advisory lock on an open lock file, waiting for it.
+    // Takes the exclusive advisory lock on an open lock file if no one else holds it: -1
+    // with EWOULDBLOCK when someone does. Waiting is the caller's, for a bounded time.
     virtual int lock(int fd);
 
     // The operations of the running system; shared and stateless.

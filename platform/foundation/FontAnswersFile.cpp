@@ -11,6 +11,8 @@
 namespace {
 
 constexpr std::string_view kMagic = "glyphboard font answers 2\n";
+// The answers an earlier build kept, without a seal: stale, not damaged.
+constexpr std::string_view kFormerMagic = "glyphboard font answers 1\n";
 // How many lines of the font a text may be tall, and how many of its widest characters
 // wide for each of its own: generous, for fallback fonts of tall scripts and wide marks.
 constexpr double kTallestLines = 8;
@@ -79,6 +81,11 @@ bool FontAnswersFile::plausible(const Answer& answer, double pointSize) {
 
 FontAnswersFile::Reading FontAnswersFile::decode(std::string_view bytes, std::string_view key,
                                                  double pointSize) {
+    if (bytes.substr(0, kFormerMagic.size()) == kFormerMagic) {
+        Reading reading;
+        reading.outcome = Outcome::Stale;
+        return reading;
+    }
     if (bytes.substr(0, kMagic.size()) != kMagic) {
         return damaged("it does not start as kept font answers");
     }

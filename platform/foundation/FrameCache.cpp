@@ -8,6 +8,8 @@
 namespace {
 
 constexpr std::string_view kMagic = "glyphboard frame 2\n";
+// The picture an earlier build kept, without a seal: stale, not damaged.
+constexpr std::string_view kFormerMagic = "glyphboard frame 1\n";
 // The key's text is a few short lines; more is no file of ours.
 constexpr std::uint32_t kMaximumKeyLength = 4096;
 
@@ -46,6 +48,11 @@ std::string FrameCache::encode(const FrameCacheKey& key, const Picture& picture)
 }
 
 FrameCache::Reading FrameCache::decode(std::string_view bytes, const FrameCacheKey& key) {
+    if (bytes.substr(0, kFormerMagic.size()) == kFormerMagic) {
+        Reading reading;
+        reading.outcome = Outcome::Stale;
+        return reading;
+    }
     if (bytes.substr(0, kMagic.size()) != kMagic) {
         return damaged("it does not start as a kept picture");
     }

@@ -39,6 +39,14 @@ const char* signalName(int signal) {
             return "SIGINT";
         case SIGHUP:
             return "SIGHUP";
+        case SIGQUIT:
+            return "SIGQUIT";
+        case SIGUSR1:
+            return "SIGUSR1";
+        case SIGALRM:
+            return "SIGALRM";
+        case SIGPIPE:
+            return "SIGPIPE";
         default:
             return "another signal";
     }
@@ -73,7 +81,7 @@ protected:
 // while its script still runs, it removes that folder, which holds what was typed, as it
 // does at the script's end.
 TEST_F(ProgramExitTest, AHeadlessRunEndedByASignalRemovesItsTemporaryStore) {
-    for (const int signal : {SIGTERM, SIGINT, SIGHUP}) {
+    for (const int signal : {SIGTERM, SIGINT, SIGHUP, SIGQUIT, SIGUSR1, SIGALRM, SIGPIPE}) {
         SCOPED_TRACE(signalName(signal));
         const std::string temporary = folder_ + "/" + signalName(signal);
         ASSERT_TRUE(std::filesystem::create_directory(temporary));
@@ -101,6 +109,25 @@ TEST_F(ProgramExitTest, AHeadlessRunEndedByASignalRemovesItsTemporaryStore) {
         ::close(input);
         EXPECT_EQ(entriesOf(temporary), std::vector<std::string>{});
     }
+}
+
+// The reader of the run's output goes (as "| head" does once it has its lines): the run
+// ends as the signal ends a program, and its temporary store goes with it.
+TEST_F(ProgramExitTest, AHeadlessRunWhoseOutputsReaderWentRemovesItsTemporaryStore) {
+    const std::string temporary = folder_ + "/pipe";
+    ASSERT_TRUE(std::filesystem::create_directory(temporary));
+    std::string script = "tap 20 60\n";
+    for (int line = 0; line < 2000; ++line) {
+        script += "print store historyCharacterArray\n";
+    }
+    writeFile(folder_ + "/script.gbs", script);
+    writeFile(folder_ + "/run.sh", "env TMPDIR='" + temporary + "' DISPLAY= '" + kProgram +
+                                       "' --headless --script '" + folder_ +
+                                       "/script.gbs' | head -n 1\necho \"${PIPESTATUS[0]}\"\n");
+    const std::string output = commandOutput("bash '" + folder_ + "/run.sh'");
+    // The line head took, then the run's status: ended by SIGPIPE.
+    EXPECT_EQ(output.substr(output.find('\n') + 1), std::to_string(128 + SIGPIPE) + "\n") << output;
+    EXPECT_EQ(entriesOf(temporary), std::vector<std::string>{});
 }
 
 // The program in a window on an X server of the test's own, on a store in the test's folder.

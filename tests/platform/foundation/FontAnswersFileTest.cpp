@@ -62,6 +62,15 @@ TEST_F(FontAnswersFileTest, AnswersOfAnotherKeyAreStale) {
     }
 }
 
+// Answers an earlier build kept, in the layout without a seal, are found again quietly.
+TEST_F(FontAnswersFileTest, AnswersOfTheFormerLayoutAreStale) {
+    const std::string path = folder_ + "/font-answers";
+    writeFile(path, "glyphboard font answers 1\n" + std::string(40, '\x01'));
+    const FontAnswersFile::Reading reading = FontAnswersFile(path).read(kKey, kPointSize);
+    EXPECT_EQ(reading.outcome, FontAnswersFile::Outcome::Stale);
+    EXPECT_TRUE(reading.damage.empty());
+}
+
 TEST_F(FontAnswersFileTest, NoFileIsMissingAndNotDamaged) {
     for (const std::string& path :
          {folder_ + "/none", folder_ + "/no-folder/none", std::string()}) {
@@ -108,7 +117,6 @@ TEST_F(FontAnswersFileTest, RefusesADamagedFile) {
     } cases[] = {
         {"empty", ""},
         {"another magic", "glyphboard frame 1\n" + whole.substr(magic)},
-        {"the former layout, without a seal", "glyphboard font answers 1\n" + body.substr(magic)},
         {"cut in the key", whole.substr(0, magic + 6)},
         {"a flipped bit in the key",
          [&] {

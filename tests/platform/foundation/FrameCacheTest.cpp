@@ -142,7 +142,6 @@ TEST_F(FrameCacheTest, RefusesADamagedFileWithAReason) {
     } cases[] = {
         {"empty", ""},
         {"another magic", "GIF89a" + whole.substr(6)},
-        {"the former layout, without a seal", "glyphboard frame 1\n" + body.substr(19)},
         {"cut in the magic", whole.substr(0, 5)},
         {"a flipped bit in a pixel", flippedPixel},
         {"a flipped bit in the key", flippedKey},
@@ -163,6 +162,13 @@ TEST_F(FrameCacheTest, RefusesADamagedFileWithAReason) {
         EXPECT_EQ(reading.damage.find('\n'), std::string::npos);
         EXPECT_TRUE(reading.picture.pixels.empty());
     }
+}
+
+// A picture an earlier build kept, in the layout without a seal, is drawn again quietly.
+TEST_F(FrameCacheTest, APictureOfTheFormerLayoutIsStale) {
+    const std::string path = folder_ + "/last-frame";
+    writeFile(path, "glyphboard frame 1\n" + std::string(40, '\x01'));
+    EXPECT_EQ(FrameCache(path).read(sampleKey()).outcome, FrameCache::Outcome::Stale);
 }
 
 TEST_F(FrameCacheTest, RefusesAFolderInItsPlace) {
