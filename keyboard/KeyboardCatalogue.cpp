@@ -24,7 +24,13 @@ void KeyboardCatalogue::load(const NSBundle& bundle) {
                      reading.leftOut),
             {ErrorText::quoted(store_.path()), std::to_string(reading.leftOut)});
         std::fprintf(stderr, "%s\n", line.c_str());
-        StoredCatalogue::write(reading.contents, store_);
+        // A catalogue cut to its bounds is not written: the store keeps what was cut.
+        if (!reading.cut.any()) {
+            StoredCatalogue::write(reading.contents, store_);
+        }
+    }
+    if (reading.state == StoredCatalogue::State::Sound && reading.cut.any()) {
+        tellCut(reading.cut);
     }
     if (reading.state != StoredCatalogue::State::Sound) {
         if (reading.state == StoredCatalogue::State::Unsound) {
@@ -43,6 +49,36 @@ void KeyboardCatalogue::load(const NSBundle& bundle) {
         std::move(reading.contents.sectionTitlesArray));
     sectionIndexLookupArray_ = std::move(reading.contents.sectionIndexLookupArray);
     changed();
+}
+
+void KeyboardCatalogue::tellCut(const StoredCatalogue::Cut& cut) const {
+    struct Row {
+        std::size_t count;
+        PluralMessage text;
+        std::size_t bound;
+    };
+    const Row rows[] = {
+        {cut.keys, trNoopPlural("%1 key past the first %2", "%1 keys past the first %2"),
+         StoredCatalogue::kMostKeys},
+        {cut.sections,
+         trNoopPlural("%1 section past the first %2", "%1 sections past the first %2"),
+         StoredCatalogue::kMostSections},
+        {cut.titles, trNoopPlural("%1 index title", "%1 index titles"),
+         StoredCatalogue::kMostSections},
+    };
+    std::vector<std::string> parts;
+    for (const Row& row : rows) {
+        if (row.count > 0) {
+            parts.push_back(Localization::format(trPlural(row.text.one, row.text.other, row.count),
+                                                 {std::to_string(row.count),
+                                                  std::to_string(row.bound)}));
+        }
+    }
+    const std::string line = Localization::format(
+        tr("glyphboard: the stored catalogue in %1 is larger than a keyboard shows: %2 are "
+           "left out, and the store keeps them"),
+        {ErrorText::quoted(store_.path()), Localization::joined(parts)});
+    std::fprintf(stderr, "%s\n", line.c_str());
 }
 
 void KeyboardCatalogue::setSectionTitlesArray(TitlesList titles) {

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "keyboard/ShownCatalogue.h"
+#include "keyboard/StoredCatalogue.h"
 
 class NSBundle;
 class NSUserDefaults;
@@ -46,6 +47,8 @@ public:
 
 private:
     void changed();
+    // Says in one line what the catalogue's bounds left out.
+    void tellCut(const StoredCatalogue::Cut& cut) const;
 
     NSUserDefaults& store_;
     ShownListener listener_;

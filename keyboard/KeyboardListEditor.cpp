@@ -11,6 +11,9 @@
 namespace {
 
 constexpr std::size_t kMostRecents = 100;
+// Twice the catalogue: more than a person holds, and few enough that the favourites' grid
+// lays out within a frame.
+constexpr std::size_t kMostFavorites = 2000;
 
 struct MessageRow {
     ListMessage message;
@@ -24,13 +27,17 @@ constexpr MessageRow kMessages[] = {
     {ListMessage::FavoriteUnstorable,
      trNoop("glyphboard: the favourite %1 is not kept: it holds characters a stored file "
             "cannot hold")},
+    {ListMessage::FavoritesFull,
+     trNoop("glyphboard: the favourites hold %1 characters, as many as they can; delete one "
+            "to make room")},
 };
 
 }  // namespace
 
 KeyboardListEditor::KeyboardListEditor(NSUserDefaults& store)
     : recents_("historyCharacterArray", store, kMostRecents),
-      favorites_("favoritesCharacterArray", store) {}
+      favorites_("favoritesCharacterArray", store, kMostFavorites,
+                 StoredCharacterList::Overflow::Told) {}
 
 std::string KeyboardListEditor::messageText(ListMessage message, const std::string& value) {
     const auto found =
@@ -81,7 +88,12 @@ KeyboardListEditor::TrashTap KeyboardListEditor::tapTrash() {
 }
 
 void KeyboardListEditor::addFavorite(const std::string& text) {
-    if (!favorites_.moveToBack(text) && !text.empty()) {
+    const std::vector<std::string>& list = favorites_.characters();
+    if (favorites_.isFull() && std::find(list.begin(), list.end(), text) == list.end()) {
+        const std::string line =
+            messageText(ListMessage::FavoritesFull, std::to_string(favorites_.limit()));
+        std::fprintf(stderr, "%s\n", line.c_str());
+    } else if (!favorites_.moveToBack(text) && !text.empty()) {
         // A pasted text can make any length and hold any character; the next start would
         // leave a long one out, and no save could keep a list with a control character.
         const std::string line =

@@ -16,6 +16,7 @@ enum class ListMessage {
     // On stderr, for a favourite the list cannot keep.
     FavoriteTooLong,
     FavoriteUnstorable,
+    FavoritesFull,
 };
 
 // The user's two lists (the recently used characters and the favourites) and the rules that
@@ -52,8 +53,9 @@ public:
     bool trashTapped() const { return trashTapped_; }
 
     // Puts the text last among the favourites, once, and writes the list. A text that the
-    // list cannot keep (too long, or holding characters a stored file cannot hold) is told
-    // in one line on stderr and left out; an empty one is left out silently.
+    // list cannot keep (too long, or holding characters a stored file cannot hold), or a
+    // new one when the list is full, is told in one line on stderr and left out; an empty
+    // one is left out silently.
     void addFavorite(const std::string& text);
     // Takes the favourite out and writes the list.
     void deleteFavorite(const std::string& text);

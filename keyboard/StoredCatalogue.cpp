@@ -18,6 +18,44 @@ StoredCatalogue::Reading unsound(std::string problem) {
     return reading;
 }
 
+// Cuts the contents, already sound, to the catalogue's bounds.
+StoredCatalogue::Cut bound(CatalogueContents& contents) {
+    StoredCatalogue::Cut cut;
+    auto& sections = contents.masterCharacterArray;
+    if (sections.size() > StoredCatalogue::kMostSections) {
+        for (auto section = sections.begin() + StoredCatalogue::kMostSections;
+             section != sections.end(); ++section) {
+            cut.keys += section->size();
+        }
+        cut.sections = sections.size() - StoredCatalogue::kMostSections;
+        sections.resize(StoredCatalogue::kMostSections);
+    }
+    std::size_t room = StoredCatalogue::kMostKeys;
+    for (auto& section : sections) {
+        if (section.size() > room) {
+            cut.keys += section.size() - room;
+            section.resize(room);
+        }
+        room -= section.size();
+    }
+    // Each title kept leads to a section that still shows keys.
+    std::vector<std::string> titles;
+    std::vector<long> lookup;
+    for (std::size_t i = 0; i < contents.sectionTitlesArray.size(); ++i) {
+        const auto section = static_cast<std::size_t>(contents.sectionIndexLookupArray[i]);
+        if (titles.size() < StoredCatalogue::kMostSections && section < sections.size() &&
+            !sections[section].empty()) {
+            titles.push_back(std::move(contents.sectionTitlesArray[i]));
+            lookup.push_back(contents.sectionIndexLookupArray[i]);
+        } else {
+            ++cut.titles;
+        }
+    }
+    contents.sectionTitlesArray = std::move(titles);
+    contents.sectionIndexLookupArray = std::move(lookup);
+    return cut;
+}
+
 }  // namespace
 
 StoredCatalogue::Reading StoredCatalogue::read(const NSUserDefaults& store) {
@@ -70,6 +108,7 @@ StoredCatalogue::Reading StoredCatalogue::read(const NSUserDefaults& store) {
     }
     Reading reading;
     reading.state = State::Sound;
+    reading.cut = bound(contents);
     reading.contents = std::move(contents);
     reading.leftOut = leftOut;
     return reading;

@@ -20,7 +20,20 @@ struct CatalogueContents {
 
 class StoredCatalogue {
 public:
+    // How much of a stored catalogue a keyboard shows. The one it builds holds about a
+    // thousand keys in a dozen sections, and every key shown is measured before the first
+    // frame; a stored one far larger is no catalogue a keyboard wrote.
+    static constexpr std::size_t kMostKeys = 5000;
+    static constexpr std::size_t kMostSections = 64;  // and index titles
+
     enum class State { Absent, Sound, Unsound };
+    // What a sound catalogue's bounds left out; the store keeps it.
+    struct Cut {
+        std::size_t keys = 0;  // past the first kMostKeys, those of sections left out too
+        std::size_t sections = 0;
+        std::size_t titles = 0;  // past the first kMostSections, or leading to what was cut
+        bool any() const { return keys > 0 || sections > 0 || titles > 0; }
+    };
     struct Reading {
         State state = State::Absent;
         CatalogueContents contents;  // set when sound
@@ -29,13 +42,15 @@ public:
         // hold them (StoredCharacterList::isStorable): typed, they would make every save of
         // the recently used list fail.
         std::size_t leftOut = 0;
+        Cut cut;  // when sound
     };
 
     // Reads the three stored keys. A stored catalogue is trusted only when its shape is
     // sound: sections of non-empty strings, titles, and a lookup entry for every title
     // that names an existing non-empty section, once characters a stored file cannot hold
     // are left out. Anything else would make the first jump from the index strip land
-    // nowhere.
+    // nowhere. A sound catalogue is then cut to the bounds, front first; the titles leading
+    // to sections the cut emptied go with them.
     static Reading read(const NSUserDefaults& store);
 
     // The punctuation section from the bundle's "Punctuation" property list: the first

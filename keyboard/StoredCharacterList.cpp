@@ -11,15 +11,22 @@
 #include "foundation/NSUserDefaults.h"
 #include "foundation/StoreValueCheck.h"
 
-StoredCharacterList::StoredCharacterList(std::string key, NSUserDefaults& store, std::size_t limit)
-    : key_(std::move(key)), store_(&store), limit_(limit) {}
+StoredCharacterList::StoredCharacterList(std::string key, NSUserDefaults& store, std::size_t limit,
+                                         Overflow overflow)
+    : key_(std::move(key)), store_(&store), limit_(limit), overflow_(overflow) {}
 
 std::vector<std::string>& StoredCharacterList::characters() {
     if (!characters_) {
         const NSUserDefaults& store = *store_;
         LeftOut leftOut;
         characters_ = sanitized(store.arrayForKey(key_), limit_, &leftOut);
+        written_ = characters_;
         std::vector<std::string> causes;
+        if (leftOut.pastLimit > 0 && overflow_ == Overflow::Told) {
+            causes.push_back(Localization::format(
+                trPlural("%1 past the first %2", "%1 past the first %2", leftOut.pastLimit),
+                {std::to_string(leftOut.pastLimit), std::to_string(limit_)}));
+        }
         if (leftOut.tooLong > 0) {
             causes.push_back(Localization::format(
                 trPlural("%1 longer than %2 characters", "%1 longer than %2 characters",
@@ -33,13 +40,11 @@ std::vector<std::string>& StoredCharacterList::characters() {
                 {std::to_string(leftOut.unstorable)}));
         }
         if (!causes.empty()) {
-            std::string joined = causes.front();
-            for (std::size_t i = 1; i < causes.size(); ++i) {
-                joined = Localization::format(tr("%1 and %2"), {joined, causes[i]});
-            }
             const std::string line = Localization::format(
-                tr("glyphboard: the store %1 holds entries of %2 that are left out: %3"),
-                {ErrorText::quoted(store.path()), ErrorText::quoted(key_), joined});
+                tr("glyphboard: the store %1 holds entries of %2 that are left out: %3; the "
+                   "file keeps them until the list is changed"),
+                {ErrorText::quoted(store.path()), ErrorText::quoted(key_),
+                 Localization::joined(causes)});
             std::fprintf(stderr, "%s\n", line.c_str());
         }
     }
@@ -52,9 +57,12 @@ void StoredCharacterList::setCharacters(std::vector<std::string> characters) {
 
 void StoredCharacterList::store() {
     NSUserDefaults& store = *store_;
-    // Another keyboard on the same store may change the list meanwhile; the store merges
-    // this one's changes into it rather than writing this memory over it.
-    store.setStringListForKey(characters(), key_);
+    if (characters() != written_) {
+        // Another keyboard on the same store may change the list meanwhile; the store
+        // merges this one's changes into it rather than writing this memory over it.
+        store.setStringListForKey(characters(), key_);
+        written_ = characters();
+    }
     store.synchronize();
 }
 
@@ -90,7 +98,13 @@ bool StoredCharacterList::moveToBack(const std::string& character) {
         return false;
     }
     std::vector<std::string>& list = characters();
-    std::erase(list, character);
+    const auto found = std::find(list.begin(), list.end(), character);
+    if (found == list.end() && list.size() >= limit_) {
+        return false;
+    }
+    if (found != list.end()) {
+        list.erase(found);
+    }
     list.push_back(character);
     return true;
 }
@@ -116,11 +130,14 @@ std::vector<std::string> StoredCharacterList::sanitized(
     // The duplicate check looks the stored strings up in a set, so that a list of many
     // thousands loads in one pass; the views point into the stored array, which stays put.
     std::unordered_set<std::string_view> seen;
-    for (const PlistValue& value : *stored) {
+    for (auto value = stored->begin(); value != stored->end(); ++value) {
         if (list.size() >= limit) {
+            if (leftOut) {
+                leftOut->pastLimit = static_cast<std::size_t>(stored->end() - value);
+            }
             break;
         }
-        const std::string* text = value.asString();
+        const std::string* text = value->asString();
         if (!text || text->empty()) {
             continue;
         }

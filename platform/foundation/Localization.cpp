@@ -96,3 +96,16 @@ std::string Localization::format(std::string_view text,
     }
     return result;
 }
+
+std::string Localization::joined(const std::vector<std::string>& parts) {
+    if (parts.empty()) {
+        return {};
+    }
+    std::string result = parts.front();
+    for (std::size_t i = 1; i < parts.size(); ++i) {
+        // TRANSLATORS: %1 is the start of a list of phrases, %2 its next phrase, not its last.
+        const char* pattern = i + 1 < parts.size() ? tr("%1, %2") : tr("%1 and %2");
+        result = format(pattern, {result, parts[i]});
+    }
+    return result;
+}

@@ -38,6 +38,8 @@ public:
     // without a value stays as it is. A translation may put the places in another order.
     static std::string format(std::string_view text,
                               std::initializer_list<std::string_view> values);
+    // The parts as one phrase, in the translation's words: "a", "a and b", "a, b and c".
+    static std::string joined(const std::vector<std::string>& parts);
 };
 
 // Marks an English message for translation and gives its translation (the extraction of
@@ -53,4 +55,14 @@ inline const char* trPlural(const char* one, const char* other, unsigned long co
 // the row's text calls tr() on it then.
 constexpr const char* trNoop(const char* english) {
     return english;
+}
+// The two English forms of a message that depends on a count.
+struct PluralMessage {
+    const char* one;
+    const char* other;
+};
+// Marks the forms of a table's message that depends on a count for translation without
+// translating them: whoever shows the row calls trPlural on them with the count.
+constexpr PluralMessage trNoopPlural(const char* one, const char* other) {
+    return {one, other};
 }

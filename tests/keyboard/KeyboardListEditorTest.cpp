@@ -146,3 +146,26 @@ TEST_F(KeyboardListEditorTest, TellsTheChangesAGridMustShowButNotATypedKey) {
     }
     EXPECT_EQ(editor.favorites(), Strings{"z"});
 }
+
+TEST_F(KeyboardListEditorTest, AFullFavouritesListRefusesANewOneInOneLineAndKeepsTheOthers) {
+    Strings full;
+    for (int i = 0; i < 2000; ++i) {
+        full.push_back(std::to_string(i));
+    }
+    store_->setObjectForKey(PlistValue::arrayOfStrings(full), "favoritesCharacterArray");
+    KeyboardListEditor lists(*store_);
+    testing::internal::CaptureStderr();
+    lists.addFavorite("new");
+    const std::string error = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(error,
+              "glyphboard: the favourites hold 2000 characters, as many as they can; delete one "
+              "to make room\n");
+    EXPECT_EQ(lists.favorites(), full);
+    // One it holds still moves to the end, and a deletion makes room.
+    lists.addFavorite("0");
+    EXPECT_EQ(lists.favorites().back(), "0");
+    lists.deleteFavorite("1");
+    lists.addFavorite("new");
+    EXPECT_EQ(lists.favorites().back(), "new");
+    EXPECT_EQ(lists.favorites().size(), 2000u);
+}

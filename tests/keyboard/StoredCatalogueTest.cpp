@@ -8,6 +8,7 @@
 
 #include "foundation/NSBundle.h"
 #include "foundation/NSUserDefaults.h"
+#include "keyboard/KeyboardCatalogue.h"
 
 namespace {
 
@@ -184,4 +185,89 @@ TEST_F(StoredCatalogueTest, LeavesOutCharactersAStoredFileCannotHold) {
               "</dict></plist>");
     EXPECT_EQ(StoredCatalogue::read(NSUserDefaults(folder + "/other.plist")).state,
               StoredCatalogue::State::Unsound);
+}
+
+TEST_F(StoredCatalogueTest, ASoundCatalogueIsCutToItsBoundsFrontFirst) {
+    const auto keys = [](std::size_t count) {
+        return CharacterCatalogue::Section(count, "k");
+    };
+    struct Case {
+        const char* name;
+        std::vector<CharacterCatalogue::Section> sections;
+        std::vector<long> lookup;
+        std::vector<std::size_t> sizes;  // after the cut
+        std::vector<long> lookupKept;
+        StoredCatalogue::Cut cut;
+    };
+    const std::size_t most = StoredCatalogue::kMostKeys;
+    const Case cases[] = {
+        {"within the bounds", {keys(3), keys(2)}, {0, 1}, {3, 2}, {0, 1}, {}},
+        {"one long section", {keys(most + 7)}, {0, 0}, {most}, {0, 0}, {7, 0, 0}},
+        {"the rest in later sections",
+         {keys(most - 1), keys(5), keys(2)},
+         {2, 0, 1},
+         {most - 1, 1, 0},
+         {0, 1},
+         {6, 0, 1}},
+        {"more sections than the bound",
+         std::vector<CharacterCatalogue::Section>(StoredCatalogue::kMostSections + 2, keys(1)),
+         {0, static_cast<long>(StoredCatalogue::kMostSections) + 1},
+         std::vector<std::size_t>(StoredCatalogue::kMostSections, 1),
+         {0},
+         {2, 2, 1}},
+        {"more titles than the bound",
+         {keys(1)},
+         std::vector<long>(StoredCatalogue::kMostSections + 3, 0),
+         {1},
+         std::vector<long>(StoredCatalogue::kMostSections, 0),
+         {0, 0, 3}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        NSUserDefaults store(folder + "/defaults.plist");
+        CatalogueContents contents;
+        contents.masterCharacterArray = c.sections;
+        contents.sectionIndexLookupArray = c.lookup;
+        contents.sectionTitlesArray.assign(c.lookup.size(), "T");
+        StoredCatalogue::write(contents, store);
+        const auto reading = StoredCatalogue::read(store);
+        ASSERT_EQ(reading.state, StoredCatalogue::State::Sound) << reading.problem;
+        EXPECT_EQ(sizes(reading.contents), c.sizes);
+        EXPECT_EQ(reading.contents.sectionIndexLookupArray, c.lookupKept);
+        EXPECT_EQ(reading.contents.sectionTitlesArray.size(), c.lookupKept.size());
+        EXPECT_EQ(reading.cut.keys, c.cut.keys);
+        EXPECT_EQ(reading.cut.sections, c.cut.sections);
+        EXPECT_EQ(reading.cut.titles, c.cut.titles);
+    }
+}
+
+TEST_F(StoredCatalogueTest, ACutCatalogueIsToldInOneLineAndTheStoreKeepsItWhole) {
+    // Written as a damaged file would hold it, with a character the store cannot hold: the
+    // line for that one does not make the cut catalogue be written back.
+    std::string body;
+    for (std::size_t i = 0; i <= StoredCatalogue::kMostKeys; ++i) {
+        body += "<string>k</string>";
+    }
+    writeFile("defaults.plist",
+              "<?xml version=\"1.0\" encoding=\"UTF-8\"?><plist version=\"1.0\"><dict>"
+              "<key>masterCharacterArray</key><array><array>" +
+                  body +
+                  "</array><array><string>\x1b</string><string>x</string></array></array>"
+                  "<key>sectionTitlesArray</key><array><string>K</string><string>X</string>"
+                  "</array><key>sectionIndexLookupArray</key><array><integer>0</integer>"
+                  "<integer>1</integer></array></dict></plist>");
+    const std::string path = folder + "/defaults.plist";
+    const auto before = std::filesystem::last_write_time(path);
+    NSUserDefaults store(path);
+    KeyboardCatalogue catalogue(store);
+    testing::internal::CaptureStderr();
+    catalogue.load(NSBundle(folder));
+    const std::string error = testing::internal::GetCapturedStderr();
+    ASSERT_TRUE(store.flush());
+    EXPECT_EQ(std::count(error.begin(), error.end(), '\n'), 2) << error;
+    EXPECT_NE(error.find("2 keys past the first 5000 and 1 index title are left out"),
+              std::string::npos)
+        << error;
+    EXPECT_EQ(std::filesystem::last_write_time(path), before);
+    EXPECT_EQ(catalogue.sectionTitlesArray()->size(), 1u);
 }

@@ -191,3 +191,58 @@ TEST_F(StoredCharacterListTest, NeverTakesInTextAStoredFileCannotHold) {
     }
     EXPECT_TRUE(list.characters().empty());
 }
+
+TEST_F(StoredCharacterListTest, ALoadPastTheLimitIsToldOnlyWhereTheListHasNoRuleOfLength) {
+    Strings stored;
+    for (int i = 0; i < 10; ++i) {
+        stored.push_back(std::to_string(i));
+    }
+    const std::string path = store().path();
+    store().setObjectForKey(PlistValue::arrayOfStrings(stored), "list");
+    ASSERT_TRUE(store().flush());
+    struct Case {
+        StoredCharacterList::Overflow overflow;
+        std::size_t lines;
+    };
+    for (const Case& c : {Case{StoredCharacterList::Overflow::Quiet, 0},
+                          Case{StoredCharacterList::Overflow::Told, 1}}) {
+        StoredCharacterList list("list", store(), 4, c.overflow);
+        testing::internal::CaptureStderr();
+        EXPECT_EQ(list.characters(), (Strings{"0", "1", "2", "3"}));
+        const std::string error = testing::internal::GetCapturedStderr();
+        EXPECT_EQ(static_cast<std::size_t>(std::count(error.begin(), error.end(), '\n')), c.lines)
+            << error;
+        if (c.lines > 0) {
+            EXPECT_NE(error.find("6 past the first 4"), std::string::npos) << error;
+        }
+    }
+}
+
+TEST_F(StoredCharacterListTest, WhatALoadLeftOutStaysInTheFileUntilTheListChanges) {
+    Strings stored;
+    for (int i = 0; i < 10; ++i) {
+        stored.push_back(std::to_string(i));
+    }
+    stored.push_back(std::string(StoredCharacterList::kLongestEntry + 1, 'x'));
+    store().setObjectForKey(PlistValue::arrayOfStrings(stored), "list");
+    ASSERT_TRUE(store().flush());
+    const Strings leftOut(stored.begin(), stored.begin() + 4);
+    {
+        StoredCharacterList list("list", store(), 4, StoredCharacterList::Overflow::Told);
+        testing::internal::CaptureStderr();
+        ASSERT_EQ(list.characters(), leftOut);
+        testing::internal::GetCapturedStderr();
+        // A save of the unchanged list, as a drag that ends where it began makes.
+        list.store();
+        ASSERT_TRUE(store().flush());
+        EXPECT_EQ(store().stringArrayForKey("list"), stored);
+
+        // A full list takes no new entry; one it holds moves.
+        EXPECT_TRUE(list.isFull());
+        EXPECT_FALSE(list.moveToBack("new"));
+        EXPECT_TRUE(list.moveToBack("0"));
+        list.store();
+        ASSERT_TRUE(store().flush());
+    }
+    EXPECT_EQ(store().stringArrayForKey("list"), (Strings{"1", "2", "3", "0"}));
+}
