@@ -44,6 +44,9 @@ inline constexpr double kSizeUnitsPerPoint = 1000;
 inline constexpr std::uint64_t kMaxPackBytes = 8 * 1024 * 1024;
 inline constexpr std::uint32_t kMaxImages = 4096;
 inline constexpr double kMaxPoints = 256;
+// The characters of an image's name that a line about it quotes: a damaged name may be all
+// control characters, each escaped in six.
+inline constexpr std::size_t kQuotedNameLimit = 32;
 
 // The digest of an SVG file's bytes, as the pack stores it; the same digest is the body's
 // checksum.

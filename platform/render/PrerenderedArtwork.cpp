@@ -52,6 +52,10 @@ private:
     std::size_t offset_ = 0;
 };
 
+std::string quotedName(const std::string& name) {
+    return ErrorText::quoted(name, Format::kQuotedNameLimit);
+}
+
 std::string cutShort(const PackReader& reader) {
     return "it ends early, at byte " + std::to_string(reader.offset());
 }
@@ -208,7 +212,7 @@ std::shared_ptr<const PrerenderedArtwork> PrerenderedArtwork::parse(const std::s
             CGSizeMake(width / Format::kSizeUnitsPerPoint, height / Format::kSizeUnitsPerPoint);
         if (name.empty() || width == 0 || height == 0 || image.size.width > Format::kMaxPoints ||
             image.size.height > Format::kMaxPoints || pictureCount == 0) {
-            error = "its image " + std::to_string(index + 1) + " " + ErrorText::quoted(name) +
+            error = "its image " + std::to_string(index + 1) + " " + quotedName(name) +
                     " has no name, size or picture";
             return nullptr;
         }
@@ -221,8 +225,8 @@ std::shared_ptr<const PrerenderedArtwork> PrerenderedArtwork::parse(const std::s
                 error = cutShort(reader);
                 return nullptr;
             }
-            const std::string which = "its image " + ErrorText::quoted(name) +
-                                      " has a picture of scale " + std::to_string(picture.scale);
+            const std::string which = "its image " + quotedName(name) + " has a picture of scale " +
+                                      std::to_string(picture.scale);
             if (picture.scale == 0 || picture.scale > Format::kLargestScale) {
                 error = which;
                 return nullptr;
@@ -254,7 +258,7 @@ std::shared_ptr<const PrerenderedArtwork> PrerenderedArtwork::parse(const std::s
         image.pictures =
             std::make_shared<const PrerenderedImageSource::Pictures>(std::move(pictures));
         if (!artwork->images_.emplace(name, std::move(image)).second) {
-            error = "it holds " + ErrorText::quoted(name) + " twice";
+            error = "it holds " + quotedName(name) + " twice";
             return nullptr;
         }
     }

@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "foundation/ErrorText.h"
+#include "render/ArtworkPackFormat.h"
 
 struct PrerenderedImageSource::Decoded {
     std::uint8_t scale = 1;
@@ -66,8 +67,9 @@ const PrerenderedImageSource::Decoded* PrerenderedImageSource::pictureFor(
         pack_->refused = true;
         decoded_.clear();
         if (pack_->refusal) {
-            pack_->refusal("its picture of " + ErrorText::quoted(name_) + " at scale " +
-                           std::to_string(picture.scale) + " does not decode");
+            pack_->refusal("its picture of " +
+                           ErrorText::quoted(name_, ArtworkPackFormat::kQuotedNameLimit) +
+                           " at scale " + std::to_string(picture.scale) + " does not decode");
         }
         return nullptr;
     }

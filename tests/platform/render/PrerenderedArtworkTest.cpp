@@ -98,12 +98,16 @@ TEST_F(PrerenderedArtworkTest, RefusesADamagedPackWithOneLine) {
     const std::string twice =
         sealed(withCount(3) + body.substr(4) +
                body.substr(ring.at - Format::kHeaderSize, ring.end - ring.at));
+    // One image whose name is 300 control characters, each escaped in six, and no size.
+    std::string controlName = std::string("\x01\0\0\0\x2c\x01", 6) + std::string(300, '\x01') +
+                              std::string(Format::kDigestSize + 9, '\0');
     const struct {
         const char* what;
         std::string bytes;
         const char* says;
     } cases[] = {
         {"empty", "", "it is not an artwork pack"},
+        {"a long name of control characters", sealed(controlName), "\\u0001\\u0001\"…"},
         {"another file", "GBSEARCH" + files.pack.substr(8), "it is not an artwork pack"},
         {"a pack of the first version", "GBARTPK1" + body,
          "it is an artwork pack of version 1, not 2"},
