@@ -18,4 +18,16 @@ std::string digestOf(std::string_view bytes) {
     return digest;
 }
 
+std::string packOf(std::string_view body) {
+    std::string pack(kMagicStem);
+    pack += kVersion;
+    const auto length = static_cast<std::uint32_t>(body.size());
+    for (std::size_t i = 0; i < 4; ++i) {
+        pack += static_cast<char>((length >> (8 * i)) & 0xff);
+    }
+    pack += digestOf(body);
+    pack += body;
+    return pack;
+}
+
 }  // namespace ArtworkPackFormat

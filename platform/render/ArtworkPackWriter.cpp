@@ -56,6 +56,12 @@ bool ArtworkPackWriter::add(const std::string& path, std::string& error) {
     if (!image) {
         return false;
     }
+    if (image->size().width > Format::kMaxPoints || image->size().height > Format::kMaxPoints) {
+        // The program would refuse the whole pack for it.
+        error = "it is larger than the " + std::to_string(static_cast<int>(Format::kMaxPoints)) +
+                " points an image of the pack may be";
+        return false;
+    }
     const std::string name = std::filesystem::path(path).filename().string();
     std::string entry;
     appendInteger(entry, static_cast<std::uint16_t>(name.size()));
@@ -80,7 +86,7 @@ bool ArtworkPackWriter::add(const std::string& path, std::string& error) {
 }
 
 std::string ArtworkPackWriter::bytes() const {
-    std::string pack(ArtworkPackFormat::kMagic);
-    appendInteger(pack, static_cast<std::uint32_t>(count_));
-    return pack + images_;
+    std::string body;
+    appendInteger(body, static_cast<std::uint32_t>(count_));
+    return ArtworkPackFormat::packOf(body + images_);
 }

@@ -7,9 +7,11 @@
 #include <map>
 #include <system_error>
 
+#include "foundation/ErrorText.h"
 #include "foundation/NSLog.h"
 #include "render/ArtworkPackFormat.h"
 #include "render/BitmapImageSource.h"
+#include "render/BlankArtwork.h"
 #include "render/PrerenderedArtwork.h"
 
 namespace fs = std::filesystem;
@@ -49,7 +51,40 @@ std::string fileBytes(const std::string& path) {
     return {std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
 }
 
+void logArtworkProblem(const std::string& pack, ImageLoader::ArtworkProblem problem,
+                       const std::string& detail) {
+    if (problem == ImageLoader::ArtworkProblem::PackRefused) {
+        NSLog("Cannot use the prerendered artwork %@: %@",
+              {ErrorText::quoted(pack), ErrorText::escaped(detail)});
+    } else {
+        NSLog("The prerendered artwork %@ was not made from %@; it is drawn blank",
+              {ErrorText::quoted(pack), ErrorText::quoted(detail)});
+    }
+}
+
 }  // namespace
+
+// Tells each problem with one pack once; shared with the pack's images, which may refuse it
+// as they are drawn, and may outlive the loader.
+struct ImageLoader::ArtworkTeller {
+    std::string pack;
+    ArtworkReport report;
+    bool toldRefusal = false;
+    bool toldMissingFile = false;
+
+    void tell(ArtworkProblem problem, const std::string& detail) {
+        bool& told = problem == ArtworkProblem::PackRefused ? toldRefusal : toldMissingFile;
+        if (told) {
+            return;
+        }
+        told = true;
+        if (report) {
+            report(problem, detail);
+        } else {
+            logArtworkProblem(pack, problem, detail);
+        }
+    }
+};
 
 struct ImageLoader::Impl {
     struct Entry {
@@ -59,34 +94,64 @@ struct ImageLoader::Impl {
     };
     std::map<std::string, Entry> entries;
     std::string artworkPackPath;
+    ArtworkFallback artworkFallback = ArtworkFallback::Refuse;
+    ArtworkReport artworkReport;
     bool artworkPackTried = false;
     std::shared_ptr<const PrerenderedArtwork> artworkPack;
+    std::shared_ptr<ArtworkTeller> artworkTeller;
 
+    // Forgets the pack and what was drawn from it, to be opened again at the next SVG file.
+    void forgetArtworkPack();
+    // The pack, opened at the first call; none when there is none or it was refused.
+    const PrerenderedArtwork* usableArtworkPack();
     std::shared_ptr<ImageSource> loadSvg(const std::string& path, std::string& error);
 };
 
-std::shared_ptr<ImageSource> ImageLoader::Impl::loadSvg(const std::string& path,
-                                                        std::string& error) {
+void ImageLoader::Impl::forgetArtworkPack() {
+    artworkPackTried = false;
+    artworkPack.reset();
+    artworkTeller.reset();
+    entries.clear();
+}
+
+const PrerenderedArtwork* ImageLoader::Impl::usableArtworkPack() {
     if (!artworkPackTried && !artworkPackPath.empty()) {
         artworkPackTried = true;
+        artworkTeller =
+            std::make_shared<ArtworkTeller>(ArtworkTeller{artworkPackPath, artworkReport});
         std::string packError;
-        artworkPack = PrerenderedArtwork::open(artworkPackPath, packError);
+        artworkPack = PrerenderedArtwork::open(
+            artworkPackPath, packError, [teller = artworkTeller](const std::string& reason) {
+                teller->tell(ArtworkProblem::PackRefused, reason);
+            });
         if (!artworkPack) {
-            NSLog("Cannot use the prerendered artwork: %@", {packError});
+            artworkTeller->tell(ArtworkProblem::PackRefused, packError);
         }
     }
-    if (artworkPack) {
-        const std::string name = fs::path(path).filename().string();
-        if (auto image =
-                artworkPack->imageFor(name, ArtworkPackFormat::digestOf(fileBytes(path)))) {
+    return artworkPack && !artworkPack->refused() ? artworkPack.get() : nullptr;
+}
+
+std::shared_ptr<ImageSource> ImageLoader::Impl::loadSvg(const std::string& path,
+                                                        std::string& error) {
+    const PrerenderedArtwork* pack = usableArtworkPack();
+    const std::string name = fs::path(path).filename().string();
+    if (pack) {
+        if (auto image = pack->imageFor(name, ArtworkPackFormat::digestOf(fileBytes(path)))) {
             return image;
         }
     }
     if (const SvgReader& reader = installedSvgReader()) {
         return reader(path, error);
     }
-    error = artworkPack ? "an SVG file that the prerendered artwork was not made from"
-                        : "an SVG file, and no prerendered artwork was found for it";
+    if (artworkFallback == ArtworkFallback::DrawBlank) {
+        // A refused pack was told already; a file that a sound pack lacks is told here.
+        if (pack) {
+            artworkTeller->tell(ArtworkProblem::FileNotInPack, name);
+        }
+        return BlankArtwork::forSvg(fileBytes(path), error);
+    }
+    error = pack ? "an SVG file that the prerendered artwork was not made from"
+                 : "an SVG file, and no prerendered artwork was found for it";
     return nullptr;
 }
 
@@ -149,9 +214,23 @@ void ImageLoader::setArtworkPackPath(const std::string& path) {
         return;
     }
     impl_->artworkPackPath = path;
-    impl_->artworkPackTried = false;
-    impl_->artworkPack.reset();
+    impl_->forgetArtworkPack();
+}
+
+void ImageLoader::setArtworkFallback(ArtworkFallback fallback) {
+    if (fallback == impl_->artworkFallback) {
+        return;
+    }
+    impl_->artworkFallback = fallback;
+    // What was drawn blank or refused under the other fallback is looked up again.
     impl_->entries.clear();
+}
+
+void ImageLoader::setArtworkReport(ArtworkReport report) {
+    impl_->artworkReport = std::move(report);
+    if (impl_->artworkTeller) {
+        impl_->artworkTeller->report = impl_->artworkReport;
+    }
 }
 
 bool ImageLoader::artworkPackOpened() const {

@@ -1,12 +1,20 @@
 #include "render/PrerenderedArtwork.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <algorithm>
-#include <fstream>
-#include <iterator>
-#include <sstream>
+#include <cerrno>
+#include <cmath>
+#include <cstring>
+#include <optional>
 
 #include "foundation/ErrorText.h"
 #include "render/ArtworkPackFormat.h"
+#include "render/PngHeader.h"
+
+namespace Format = ArtworkPackFormat;
 
 namespace {
 
@@ -44,52 +52,149 @@ private:
     std::size_t offset_ = 0;
 };
 
+std::string quotedName(const std::string& name) {
+    return ErrorText::quoted(name, Format::kQuotedNameLimit);
+}
+
 std::string cutShort(const PackReader& reader) {
-    return "the artwork pack ends early, at byte " + std::to_string(reader.offset());
+    return "it ends early, at byte " + std::to_string(reader.offset());
+}
+
+// Reads into the bytes until they are full or the file ends; false on an error.
+bool readInto(int descriptor, std::string& bytes) {
+    std::size_t done = 0;
+    while (done < bytes.size()) {
+        const ssize_t got = ::read(descriptor, bytes.data() + done, bytes.size() - done);
+        if (got < 0 && errno == EINTR) {
+            continue;
+        }
+        if (got < 0) {
+            return false;
+        }
+        if (got == 0) {
+            break;
+        }
+        done += static_cast<std::size_t>(got);
+    }
+    bytes.resize(done);
+    return true;
+}
+
+// The header up to the body: the magic of this version, the body's length (every byte
+// there, none after it) and its checksum.
+bool checkHeader(const std::string& bytes, std::string& error) {
+    PackReader reader(bytes);
+    std::string magic;
+    if (!reader.bytes(Format::kMagicStem.size() + 1, magic) ||
+        magic.compare(0, Format::kMagicStem.size(), Format::kMagicStem) != 0) {
+        error = "it is not an artwork pack";
+        return false;
+    }
+    if (magic.back() != Format::kVersion) {
+        error = "it is an artwork pack of version " +
+                ErrorText::escaped(magic.substr(magic.size() - 1)) + ", not " +
+                std::string(1, Format::kVersion);
+        return false;
+    }
+    std::uint32_t length = 0;
+    std::string checksum;
+    if (!reader.integer(length) || !reader.bytes(Format::kDigestSize, checksum)) {
+        error = cutShort(reader);
+        return false;
+    }
+    const std::size_t body = bytes.size() - reader.offset();
+    if (body != length) {
+        error = "it has " + std::to_string(body) + " bytes after its header, not the " +
+                std::to_string(length) + " it claims";
+        return false;
+    }
+    if (Format::digestOf(std::string_view(bytes).substr(Format::kHeaderSize)) != checksum) {
+        error = "its checksum does not match its contents";
+        return false;
+    }
+    return true;
+}
+
+// A picture's size in pixels may differ from the image's points at its scale only by the
+// rounding up that made whole pixels of them.
+bool fitsItsPoints(std::uint32_t pixels, double points, std::uint8_t scale) {
+    return std::abs(static_cast<double>(pixels) - points * scale) < 1 + 1e-6;
+}
+
+std::string pointsText(double points) {
+    std::string text = std::to_string(points);
+    text.erase(text.find_last_not_of('0') + 1);
+    if (text.back() == '.') {
+        text.pop_back();
+    }
+    return text;
 }
 
 }  // namespace
 
+PrerenderedArtwork::PrerenderedArtwork()
+    : state_(std::make_shared<PrerenderedImageSource::PackState>()) {}
+
 std::shared_ptr<const PrerenderedArtwork> PrerenderedArtwork::open(const std::string& path,
-                                                                   std::string& error) {
-    std::ifstream file(path, std::ios::binary);
-    if (!file) {
-        error = "cannot open the artwork pack " + ErrorText::quoted(path);
+                                                                   std::string& error,
+                                                                   Refusal refusal) {
+    // Without waiting: a named pipe in the pack's place would hold the open until a writer
+    // came; it is refused below as no regular file.
+    const int descriptor = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    if (descriptor < 0) {
+        error = std::strerror(errno);
         return nullptr;
     }
-    std::ostringstream contents;
-    contents << file.rdbuf();
-    if (file.bad()) {
-        error = "cannot read the artwork pack " + ErrorText::quoted(path);
+    struct stat status {};
+    if (::fstat(descriptor, &status) != 0 || !S_ISREG(status.st_mode)) {
+        error = "it is not a regular file";
+        ::close(descriptor);
         return nullptr;
     }
-    auto artwork = parse(contents.str(), error);
-    if (!artwork) {
-        error = ErrorText::quoted(path) + ": " + error;
+    if (static_cast<std::uint64_t>(status.st_size) > Format::kMaxPackBytes) {
+        error = "it has " + std::to_string(status.st_size) + " bytes, more than the " +
+                std::to_string(Format::kMaxPackBytes) + " an artwork pack may have";
+        ::close(descriptor);
+        return nullptr;
     }
-    return artwork;
+    // One byte more than the file had, so that a file that grew since is not taken cut off.
+    std::string bytes(static_cast<std::size_t>(status.st_size) + 1, '\0');
+    const bool read = readInto(descriptor, bytes);
+    const int readError = errno;
+    ::close(descriptor);
+    if (!read) {
+        error = std::strerror(readError);
+        return nullptr;
+    }
+    return parse(bytes, error, std::move(refusal));
 }
 
 std::shared_ptr<const PrerenderedArtwork> PrerenderedArtwork::parse(const std::string& bytes,
-                                                                    std::string& error) {
-    namespace Format = ArtworkPackFormat;
-    PackReader reader(bytes);
-    std::string magic;
-    if (!reader.bytes(Format::kMagic.size(), magic) || magic != Format::kMagic) {
-        error = "not an artwork pack";
+                                                                    std::string& error,
+                                                                    Refusal refusal) {
+    if (bytes.size() > Format::kMaxPackBytes) {
+        error = "it has " + std::to_string(bytes.size()) + " bytes, more than the " +
+                std::to_string(Format::kMaxPackBytes) + " an artwork pack may have";
         return nullptr;
     }
+    if (!checkHeader(bytes, error)) {
+        return nullptr;
+    }
+    PackReader reader(bytes);
+    std::string header;
+    reader.bytes(Format::kHeaderSize, header);
     std::uint32_t count = 0;
     if (!reader.integer(count)) {
         error = cutShort(reader);
         return nullptr;
     }
     if (count > Format::kMaxImages) {
-        error = "the artwork pack claims " + std::to_string(count) + " images, more than " +
+        error = "it claims " + std::to_string(count) + " images, more than " +
                 std::to_string(Format::kMaxImages);
         return nullptr;
     }
     auto artwork = std::shared_ptr<PrerenderedArtwork>(new PrerenderedArtwork);
+    artwork->state_->refusal = std::move(refusal);
     for (std::uint32_t index = 0; index < count; ++index) {
         std::uint16_t nameLength = 0;
         std::string name;
@@ -107,26 +212,43 @@ std::shared_ptr<const PrerenderedArtwork> PrerenderedArtwork::parse(const std::s
             CGSizeMake(width / Format::kSizeUnitsPerPoint, height / Format::kSizeUnitsPerPoint);
         if (name.empty() || width == 0 || height == 0 || image.size.width > Format::kMaxPoints ||
             image.size.height > Format::kMaxPoints || pictureCount == 0) {
-            error = "the artwork pack's image " + std::to_string(index + 1) + " " +
-                    ErrorText::quoted(name) + " has no name, size or picture";
+            error = "its image " + std::to_string(index + 1) + " " + quotedName(name) +
+                    " has no name, size or picture";
             return nullptr;
         }
         PrerenderedImageSource::Pictures pictures;
         for (std::uint8_t p = 0; p < pictureCount; ++p) {
             PrerenderedImageSource::Picture picture;
             std::uint32_t length = 0;
-            if (!reader.integer(picture.scale) || !reader.integer(length)) {
+            if (!reader.integer(picture.scale) || !reader.integer(length) ||
+                !reader.bytes(length, picture.png)) {
                 error = cutShort(reader);
                 return nullptr;
             }
-            if (picture.scale == 0 || length > Format::kMaxPictureBytes) {
-                error = "the artwork pack's image " + ErrorText::quoted(name) +
-                        " has a picture of scale " + std::to_string(picture.scale) + " and " +
-                        std::to_string(length) + " bytes";
+            const std::string which = "its image " + quotedName(name) + " has a picture of scale " +
+                                      std::to_string(picture.scale);
+            if (picture.scale == 0 || picture.scale > Format::kLargestScale) {
+                error = which;
                 return nullptr;
             }
-            if (!reader.bytes(length, picture.png)) {
-                error = cutShort(reader);
+            if (std::any_of(pictures.begin(), pictures.end(),
+                            [&](const auto& other) { return other.scale == picture.scale; })) {
+                error = which + " twice";
+                return nullptr;
+            }
+            // Its size before anything decodes it: the decoder would allocate whatever the
+            // picture claims.
+            const std::optional<PngHeader> png = PngHeader::read(picture.png);
+            if (!png) {
+                error = which + " that is no PNG";
+                return nullptr;
+            }
+            if (!fitsItsPoints(png->width, image.size.width, picture.scale) ||
+                !fitsItsPoints(png->height, image.size.height, picture.scale)) {
+                error = which + " and " + std::to_string(png->width) + " x " +
+                        std::to_string(png->height) + " pixels, for " +
+                        pointsText(image.size.width) + " x " + pointsText(image.size.height) +
+                        " points";
                 return nullptr;
             }
             pictures.push_back(std::move(picture));
@@ -136,23 +258,35 @@ std::shared_ptr<const PrerenderedArtwork> PrerenderedArtwork::parse(const std::s
         image.pictures =
             std::make_shared<const PrerenderedImageSource::Pictures>(std::move(pictures));
         if (!artwork->images_.emplace(name, std::move(image)).second) {
-            error = "the artwork pack holds " + ErrorText::quoted(name) + " twice";
+            error = "it holds " + quotedName(name) + " twice";
             return nullptr;
         }
     }
     if (!reader.atEnd()) {
-        error = "the artwork pack has bytes after its last image, at byte " +
-                std::to_string(reader.offset());
+        error = "it has bytes after its last image, at byte " + std::to_string(reader.offset());
         return nullptr;
     }
     return artwork;
 }
 
+std::shared_ptr<PrerenderedImageSource> PrerenderedArtwork::sourceFor(const std::string& name,
+                                                                      const Image& image) const {
+    return std::make_shared<PrerenderedImageSource>(name, image.size, image.pictures, state_);
+}
+
 std::shared_ptr<PrerenderedImageSource> PrerenderedArtwork::imageFor(
     const std::string& fileName, const std::string& digest) const {
     const auto found = images_.find(fileName);
-    if (found == images_.end() || found->second.digest != digest) {
+    if (found == images_.end() || found->second.digest != digest || state_->refused) {
         return nullptr;
     }
-    return std::make_shared<PrerenderedImageSource>(found->second.size, found->second.pictures);
+    return sourceFor(found->first, found->second);
+}
+
+std::vector<std::shared_ptr<PrerenderedImageSource>> PrerenderedArtwork::allImages() const {
+    std::vector<std::shared_ptr<PrerenderedImageSource>> images;
+    for (const auto& [name, image] : images_) {
+        images.push_back(sourceFor(name, image));
+    }
+    return images;
 }

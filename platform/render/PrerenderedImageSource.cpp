@@ -6,11 +6,11 @@
 #include <cmath>
 #include <cstring>
 
-#include "foundation/NSLog.h"
+#include "foundation/ErrorText.h"
+#include "render/ArtworkPackFormat.h"
 
 struct PrerenderedImageSource::Decoded {
     std::uint8_t scale = 1;
-    // None when the PNG could not be read; it is not tried again.
     CairoSurfacePtr surface;
 };
 
@@ -33,15 +33,19 @@ cairo_status_t readPng(void* closure, unsigned char* data, unsigned int length) 
 
 }  // namespace
 
-PrerenderedImageSource::PrerenderedImageSource(CGSize size,
-                                               std::shared_ptr<const Pictures> pictures)
-    : size_(size), pictures_(std::move(pictures)) {}
+PrerenderedImageSource::PrerenderedImageSource(std::string name, CGSize size,
+                                               std::shared_ptr<const Pictures> pictures,
+                                               std::shared_ptr<PackState> pack)
+    : name_(std::move(name)),
+      size_(size),
+      pictures_(std::move(pictures)),
+      pack_(pack ? std::move(pack) : std::make_shared<PackState>()) {}
 
 PrerenderedImageSource::~PrerenderedImageSource() = default;
 
 const PrerenderedImageSource::Decoded* PrerenderedImageSource::pictureFor(
     double pixelsPerPoint) const {
-    if (!pictures_ || pictures_->empty()) {
+    if (!pictures_ || pictures_->empty() || pack_->refused) {
         return nullptr;
     }
     // A hair under a scale still counts as that scale: transforms carry rounding.
@@ -51,19 +55,26 @@ const PrerenderedImageSource::Decoded* PrerenderedImageSource::pictureFor(
     const Picture& picture = fits != pictures_->end() ? *fits : pictures_->back();
     for (const Decoded& decoded : decoded_) {
         if (decoded.scale == picture.scale) {
-            return decoded.surface ? &decoded : nullptr;
+            return &decoded;
         }
     }
+    // The pack was read with the picture's size held to the image's points at its scale, so
+    // the decoder allocates no more than that. Cairo calls every failure of libpng "out of
+    // memory", which would mislead; the reason names the picture instead.
     PngReading reading{&picture.png};
     CairoSurfacePtr surface(cairo_image_surface_create_from_png_stream(&readPng, &reading));
     if (cairo_surface_status(surface.get()) != CAIRO_STATUS_SUCCESS) {
-        NSLog("Cannot read a prerendered picture at scale %@: %@",
-              {std::to_string(picture.scale),
-               std::string(cairo_status_to_string(cairo_surface_status(surface.get())))});
-        surface.reset();
+        pack_->refused = true;
+        decoded_.clear();
+        if (pack_->refusal) {
+            pack_->refusal("its picture of " +
+                           ErrorText::quoted(name_, ArtworkPackFormat::kQuotedNameLimit) +
+                           " at scale " + std::to_string(picture.scale) + " does not decode");
+        }
+        return nullptr;
     }
     decoded_.push_back({picture.scale, std::move(surface)});
-    return decoded_.back().surface ? &decoded_.back() : nullptr;
+    return &decoded_.back();
 }
 
 void PrerenderedImageSource::render(cairo_t* cairo) const {

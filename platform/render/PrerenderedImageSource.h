@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -20,8 +21,20 @@ public:
 
     using Pictures = std::vector<Picture>;
 
-    // The pictures in increasing scale, at least one; shared with the pack they came from.
-    PrerenderedImageSource(CGSize size, std::shared_ptr<const Pictures> pictures);
+    // What the images of one pack share. The pack's pictures were checked when it was read,
+    // but only decoding finds every fault; a picture that does not decode refuses the whole
+    // pack then, told once, and none of its images draws from then on, so that the artwork
+    // never shows half from a damaged pack.
+    struct PackState {
+        bool refused = false;
+        // Told the reason, one line, when a picture refuses the pack.
+        std::function<void(const std::string& reason)> refusal;
+    };
+
+    // The pictures in increasing scale, at least one; shared with the pack they came from,
+    // whose file's name for this image (Star.svg) goes into the reason of a refusal.
+    PrerenderedImageSource(std::string name, CGSize size, std::shared_ptr<const Pictures> pictures,
+                           std::shared_ptr<PackState> pack);
     ~PrerenderedImageSource() override;
 
     CGSize size() const override { return size_; }
@@ -33,7 +46,9 @@ private:
     struct Decoded;
     const Decoded* pictureFor(double pixelsPerPoint) const;
 
+    std::string name_;
     CGSize size_;
     std::shared_ptr<const Pictures> pictures_;
+    std::shared_ptr<PackState> pack_;
     mutable std::vector<Decoded> decoded_;
 };

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "foundation/ErrorText.h"
+#include "render/ArtworkPackFormat.h"
 #include "render/ArtworkPackWriter.h"
 
 int main(int argc, char** argv) {
@@ -22,9 +23,17 @@ int main(int argc, char** argv) {
             return 1;
         }
     }
+    const std::string pack = writer.bytes();
+    if (pack.size() > ArtworkPackFormat::kMaxPackBytes) {
+        // The program would refuse it; better that the build fails.
+        std::cerr << "glyphboard_artwork: the pack would have " << pack.size()
+                  << " bytes, more than the " << ArtworkPackFormat::kMaxPackBytes
+                  << " the program reads\n";
+        return 1;
+    }
     const std::string temporary = std::string(argv[1]) + ".new";
     std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
-    out << writer.bytes();
+    out << pack;
     out.close();
     std::error_code renameError;
     if (out) {
