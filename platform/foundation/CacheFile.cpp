@@ -93,7 +93,9 @@ bool CacheFile::readWhole(const std::string& path, std::uint64_t limit, std::str
     }
     struct stat status {};
     if (::fstat(fd, &status) != 0 || !S_ISREG(status.st_mode)) {
-        error = S_ISREG(status.st_mode) ? errno : EISDIR;
+        error = S_ISREG(status.st_mode) ? errno
+                : S_ISDIR(status.st_mode) ? EISDIR
+                                          : kNotRegular;
         ::close(fd);
         return false;
     }
@@ -106,6 +108,10 @@ bool CacheFile::readWhole(const std::string& path, std::uint64_t limit, std::str
     bytes.resize(readInto(fd, bytes));
     ::close(fd);
     return true;
+}
+
+std::string CacheFile::errorText(int error) {
+    return error == kNotRegular ? "not a regular file" : std::strerror(error);
 }
 
 std::optional<std::string> CacheFile::readHead(const std::string& path, std::size_t count) {

@@ -17,10 +17,15 @@ public:
     // holds an absolute path).
     static std::string pathOf(std::string_view name);
 
-    // The file's bytes; false with errno's error, EISDIR for a folder and EFBIG for a file
-    // longer than the limit.
+    // The error of a file that is neither a regular file nor a folder (a named pipe, a
+    // device), which errno has no number for.
+    static constexpr int kNotRegular = -1;
+    // The file's bytes; false with errno's error, EISDIR for a folder, kNotRegular for
+    // another file that is no regular one, and EFBIG for a file longer than the limit.
     static bool readWhole(const std::string& path, std::uint64_t limit, std::string& bytes,
                           int& error);
+    // What readWhole's error says, in a few words.
+    static std::string errorText(int error);
     // Up to count bytes from the file's start; none where it cannot be opened or is no
     // regular file. Neither read waits on what is no file (a named pipe in a file's place).
     static std::optional<std::string> readHead(const std::string& path, std::size_t count);

@@ -144,7 +144,7 @@ FontAnswersFile::Reading FontAnswersFile::read(std::string_view key, double poin
         if (path_.empty() || error == ENOENT || error == ENOTDIR) {
             return {};
         }
-        return damaged(std::strerror(error));
+        return damaged(CacheFile::errorText(error));
     }
     return decode(bytes, key, pointSize);
 }

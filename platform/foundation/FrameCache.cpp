@@ -109,7 +109,7 @@ FrameCache::Reading FrameCache::read(const FrameCacheKey& key) const {
         if (path_.empty() || error == ENOENT || error == ENOTDIR) {
             return {};
         }
-        return damaged(std::strerror(error));
+        return damaged(CacheFile::errorText(error));
     }
     return decode(bytes, key);
 }

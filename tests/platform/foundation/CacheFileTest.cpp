@@ -57,7 +57,12 @@ TEST(CacheFileTest, ReadsNothingFromANamedPipeAndWaitsForNone) {
         std::string bytes;
         int error = 0;
         EXPECT_FALSE(CacheFile::readWhole(folder.path() + "/last-frame", 1024, bytes, error));
+        EXPECT_EQ(CacheFile::errorText(error), "not a regular file");
     }));
+    std::string bytes;
+    int error = 0;
+    EXPECT_FALSE(CacheFile::readWhole(folder.path(), 1024, bytes, error));
+    EXPECT_EQ(error, EISDIR);
     EXPECT_TRUE(pipe.returnsAtOnce(
         [&] { EXPECT_FALSE(CacheFile::readHead(folder.path() + "/last-frame", 16)); }));
 }
