@@ -58,7 +58,30 @@ long mappedKiB() {
     return total;
 }
 
-const char* const kQueries[] = {"a", "arrow", "flèche", "almost equal", "U+2192", "cjk", "zzzz"};
+// 20,800 characters: words of eight letters.
+const std::string& longQuery() {
+    static const std::string query = [] {
+        std::string text;
+        while (text.size() < 20'800) {
+            text += "abcdefgh ";
+        }
+        return text.substr(0, 20'800);
+    }();
+    return query;
+}
+const char* const kLongQuery = longQuery().c_str();
+
+// The last two are the costliest the search takes: sixteen words of one letter, each a
+// prefix of many names, and a query of 20,800 characters, cut to its first 128.
+const char* const kQueries[] = {"a",
+                                "arrow",
+                                "flèche",
+                                "almost equal",
+                                "U+2192",
+                                "cjk",
+                                "zzzz",
+                                "a b c d e f g h i l m n o p r s",
+                                kLongQuery};
 
 }  // namespace
 
@@ -84,7 +107,7 @@ void BM_SymbolSearchQuery(benchmark::State& state) {
         found = search.find(query, 20).size();
         benchmark::DoNotOptimize(found);
     }
-    state.SetLabel(std::string(query) + ": " + std::to_string(found) + " shown");
+    state.SetLabel(std::string(query).substr(0, 40) + ": " + std::to_string(found) + " shown");
 }
 BENCHMARK(BM_SymbolSearchQuery)
     ->DenseRange(0, std::size(kQueries) - 1)

@@ -63,7 +63,8 @@ std::shared_ptr<SymbolSearchFinder> ProgramSymbolSearch::giveKeyboard(
         kMostFoundKeys});
     // The session owns the keyboard, which owns its finder.
     std::weak_ptr<HostSession> weakSession = session;
-    session->setSearchFinder([finder, weakSession, told = false](const std::string& query) mutable {
+    session->setSearchFinder([finder, weakSession, told = false,
+                              toldCut = false](const std::string& query) mutable {
         const auto owner = weakSession.lock();
         if (MyKeyboardViewController* keyboard = owner ? owner->keyboard() : nullptr) {
             std::vector<std::string> personal = keyboard->lists().recents();
@@ -77,6 +78,11 @@ std::shared_ptr<SymbolSearchFinder> ProgramSymbolSearch::giveKeyboard(
             std::cerr << "glyphboard: "
                       << Localization::format(tr("the search finds nothing: %1"), {finder->error()})
                       << "\n";
+        }
+        // Once a run: every key typed past the bounds would repeat it.
+        if (finder->queryCut() && !toldCut) {
+            toldCut = true;
+            std::cerr << SymbolSearchFinder::queryCutLine() << "\n";
         }
         return texts;
     });

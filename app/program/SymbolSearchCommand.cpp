@@ -17,6 +17,9 @@ int SymbolSearchCommand::run(const Request& request, std::ostream& out, std::ost
         errors << "glyphboard: " << finder.error() << "\n";
         return kIndexUnreadable;
     }
+    if (finder.queryCut()) {
+        errors << SymbolSearchFinder::queryCutLine() << "\n";
+    }
     for (const SymbolSearch::Result& result : results) {
         out << result.text << '\t' << result.codePoints << '\t' << result.name << '\n';
     }

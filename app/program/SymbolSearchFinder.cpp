@@ -2,6 +2,7 @@
 
 #include "foundation/ErrorText.h"
 #include "foundation/Localization.h"
+#include "unicodedata/SymbolQuery.h"
 
 SymbolSearchFinder::SymbolSearchFinder(Options options) : options_(std::move(options)) {}
 
@@ -43,11 +44,12 @@ bool SymbolSearchFinder::open() {
 }
 
 std::vector<SymbolSearch::Result> SymbolSearchFinder::results(const std::string& query) {
+    queryCut_ = false;
     if (!open()) {
         return {};
     }
     try {
-        return search_->find(query, options_.limit, options_.canDraw);
+        return search_->find(query, options_.limit, options_.canDraw, &queryCut_);
     } catch (const SearchIndexDamage& damage) {
         // A damaged index stays closed: every later query would meet the same damage.
         search_.reset();
@@ -63,4 +65,12 @@ std::vector<std::string> SymbolSearchFinder::texts(const std::string& query) {
         found.push_back(std::move(result.text));
     }
     return found;
+}
+
+std::string SymbolSearchFinder::queryCutLine() {
+    return "glyphboard: " +
+           Localization::format(tr("the query is longer than a search takes: only its first %1 "
+                                   "characters and %2 words are searched"),
+                                {std::to_string(SymbolQuery::kLongestQuery),
+                                 std::to_string(SymbolQuery::kMostTerms)});
 }

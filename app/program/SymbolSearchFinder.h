@@ -37,6 +37,10 @@ public:
     bool isOpen() const { return static_cast<bool>(search_); }
     // Why the index could not be read or searched (one line); empty while it could.
     const std::string& error() const { return error_; }
+    // Whether the last query was longer than a search takes, and cut (SymbolQuery).
+    bool queryCut() const { return queryCut_; }
+    // The line that tells a person so.
+    static std::string queryCutLine();
 
 private:
     bool open();
@@ -46,4 +50,5 @@ private:
     std::shared_ptr<const SearchIndexFile> index_;
     std::optional<SymbolSearch> search_;
     std::string error_;
+    bool queryCut_ = false;
 };

@@ -45,7 +45,22 @@ std::vector<std::string_view> tokens(std::string_view query) {
 
 }  // namespace
 
-SymbolQuery::SymbolQuery(std::string_view query) : phrase_(SearchFolding::phrase(query)) {
+SymbolQuery::SymbolQuery(std::string_view whole) {
+    // A query of as many bytes as units is short without counting them.
+    std::string shortened;
+    std::string_view query = whole;
+    if (whole.size() > kLongestQuery && NSString::length(whole) > kLongestQuery) {
+        const std::u16string units = NSString::toUTF16(whole);
+        std::size_t end = kLongestQuery;
+        // Not between the two halves of a character beyond the Basic Multilingual Plane.
+        if (units[end - 1] >= 0xD800 && units[end - 1] <= 0xDBFF) {
+            --end;
+        }
+        shortened = NSString::fromUTF16(std::u16string_view(units).substr(0, end));
+        query = shortened;
+        cut_ = true;
+    }
+    phrase_ = SearchFolding::phrase(query);
     const std::vector<std::string_view> parts = tokens(query);
     for (const std::string_view part : parts) {
         bool marked = false;
@@ -61,6 +76,10 @@ SymbolQuery::SymbolQuery(std::string_view query) : phrase_(SearchFolding::phrase
         for (const std::string& word : words) {
             terms_.push_back({word, numberedCharacter(word, marked)});
         }
+    }
+    if (terms_.size() > kMostTerms) {
+        terms_.resize(kMostTerms);
+        cut_ = true;
     }
     if (parts.size() == 1) {
         bool marked = false;

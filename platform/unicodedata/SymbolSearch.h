@@ -45,8 +45,9 @@ public:
     // The recently used and the favourites, which come next.
     void setPersonal(const std::vector<std::string>& texts);
 
+    // The results for the query, cut to SymbolQuery's bounds (told in queryCut).
     std::vector<Result> find(std::string_view query, std::size_t limit,
-                             const CanDraw& canDraw = nullptr) const;
+                             const CanDraw& canDraw = nullptr, bool* queryCut = nullptr) const;
 
     // The locales whose words are searched and those whose names are shown, for tests.
     std::vector<std::string> searchedLocales() const;

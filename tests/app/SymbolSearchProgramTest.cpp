@@ -102,3 +102,34 @@ TEST(SymbolSearchProgram, SearchesWithoutTheCharacterDatabaseAndSaysSoOnce) {
     EXPECT_NE(first, std::string::npos) << output;
     EXPECT_EQ(output.find(line, first + 1), std::string::npos) << output;
 }
+
+TEST(SymbolSearchProgram, ALongQueryIsCutWithOneLine) {
+    const std::string cutLine =
+        "glyphboard: the query is longer than a search takes: only its first 128 characters and "
+        "16 words are searched";
+    std::string words;
+    for (int i = 0; i < 40; ++i) {
+        words += "arrow ";
+    }
+    const ProgramRun many = runProgram("LANGUAGE=en", "--search '" + words + "' --limit 1");
+    EXPECT_EQ(many.status, 0) << many.output;
+    EXPECT_NE(many.output.find(cutLine + "\n"), std::string::npos) << many.output;
+    EXPECT_EQ(std::count(many.output.begin(), many.output.end(), '\n'), 2) << many.output;
+
+    const ProgramRun long_ = runProgram("LANGUAGE=en", "--search " + std::string(20'800, 'x'));
+    EXPECT_EQ(long_.status, 1) << long_.output.substr(0, 400);
+    EXPECT_EQ(std::count(long_.output.begin(), long_.output.end(), '\n'), 1)
+        << long_.output.substr(0, 400);
+
+    // The keyboard's search says it once a run, however many keys are typed past the bounds.
+    const std::string store = testing::TempDir() + "glyphboard-long-search-store.plist";
+    const std::string script = testing::TempDir() + "glyphboard-long-search.gbs";
+    std::ofstream(script) << "search \"" << words << "\"\nsearch \"" << words
+                          << "x\"\nwait 0.3\nprint mode\n";
+    const ProgramRun keyboard =
+        runProgram("LANGUAGE=en", "--headless --store '" + store + "' --script '" + script + "'");
+    std::remove(store.c_str());
+    std::remove(script.c_str());
+    EXPECT_EQ(keyboard.status, 0) << keyboard.output;
+    EXPECT_EQ(keyboard.output, cutLine + "\nmode: \"SEARCH\"\n");
+}
