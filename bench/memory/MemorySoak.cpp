@@ -29,6 +29,7 @@
 #include "render/BitmapCanvas.h"
 #include "render/DrawingBackEnd.h"
 #include "render/ImageLoader.h"
+#include "render/ImageSource.h"
 #include "render/TextLayoutEngine.h"
 #include "uikit/CARenderer.h"
 #include "uikit/UIWindow.h"
@@ -106,20 +107,27 @@ private:
 };
 
 void printHeader() {
-    std::printf("%10s %10s %10s %10s %10s %10s %10s %12s %10s %10s %10s %10s\n", "count", "rss_kib",
-                "anon_kib", "file_kib", "heap_kib", "free_kib", "pictures", "measures", "images",
-                "observers", "work", "stages");
+    std::printf("%10s %10s %10s %10s %10s %10s %10s %10s %10s %12s %10s %10s %10s %10s %10s %10s\n",
+                "count", "rss_kib", "anon_kib", "file_kib", "heap_kib", "free_kib", "pictures",
+                "pic_kib", "raster_kib", "measures", "images", "observers", "work", "stages", "favorites",
+                "field");
 }
 
-void printLine(long count, const CARenderer& renderer) {
+void printLine(long count, const CARenderer& renderer, HostSession& session) {
     const Resident resident = residentKiB();
-    std::printf("%10ld %10ld %10ld %10ld %10ld %10ld %10zu %12zu %10zu %10zu %10zu %10zu\n", count,
-                resident.total, resident.anonymous, resident.fileBacked, heapKiB(), heapFreeKiB(),
-                renderer.keptPictureCount(), TextLayoutEngine::shared().cachedMeasurementCount(),
-                ImageLoader::shared().cachedSourceCount(),
-                NSNotificationCenter::defaultCenter().observerCount(),
-                NSRunLoop::mainRunLoop().scheduledWorkCount(),
-                NSRunLoop::mainRunLoop().stageObserverCount());
+    MyKeyboardViewController* keyboard = session.keyboard();
+    std::printf(
+        "%10ld %10ld %10ld %10ld %10ld %10ld %10zu %10zu %10zu %12zu %10zu %10zu %10zu %10zu %10zu "
+        "%10zu\n",
+        count, resident.total, resident.anonymous, resident.fileBacked, heapKiB(), heapFreeKiB(),
+        renderer.keptPictureCount(), renderer.keptPicturePixels() * 4 / 1024,
+        ImageSource::allCachedRasterizationBytes() / 1024,
+        TextLayoutEngine::shared().cachedMeasurementCount(),
+        ImageLoader::shared().cachedSourceCount(),
+        NSNotificationCenter::defaultCenter().observerCount(),
+        NSRunLoop::mainRunLoop().scheduledWorkCount(),
+        NSRunLoop::mainRunLoop().stageObserverCount(),
+        keyboard ? keyboard->lists().favorites().size() : 0, session.field().text().size());
     std::fflush(stdout);
 }
 
@@ -133,7 +141,7 @@ int runEvents(long count, std::uint64_t seed) {
     KeyboardMonkey monkey(host.session(), seed);
     std::mt19937_64 wheel(seed);
     printHeader();
-    printLine(0, drawing.renderer());
+    printLine(0, drawing.renderer(), host.session());
     for (long event = 1; event <= count; ++event) {
         // One event in four is a turn of the wheel somewhere in the window.
         if (std::uniform_int_distribution<int>(0, 3)(wheel) == 0) {
@@ -157,7 +165,7 @@ int runEvents(long count, std::uint64_t seed) {
             // back, as the window does each time it goes idle.
             NSRunLoop::mainRunLoop().advance(kSettleSeconds);
             HeapPages::returnFreePages();
-            printLine(event, drawing.renderer());
+            printLine(event, drawing.renderer(), host.session());
         }
     }
     return 0;
@@ -171,14 +179,14 @@ int runRestarts(long count) {
     }
     WindowDrawing drawing(host.window());
     printHeader();
-    printLine(0, drawing.renderer());
+    printLine(0, drawing.renderer(), host.session());
     const long every = count >= 10 * kReportEvery ? kReportEvery : std::max(1L, count / 10);
     for (long restart = 1; restart <= count; ++restart) {
         // As the script's restart: no time passes between two.
         host.session().restart();
         HeapPages::returnFreePages();
         if (restart % every == 0) {
-            printLine(restart, drawing.renderer());
+            printLine(restart, drawing.renderer(), host.session());
         }
     }
     return 0;

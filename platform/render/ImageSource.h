@@ -21,7 +21,7 @@
 // kept: it is the one the next frame most likely draws again.
 struct ImageSource : DecodedImage {
     // The bytes of pixels kept by all images together, besides the last one each drew.
-    static constexpr std::size_t kKeptBytes = 6 * 1024 * 1024;
+    static constexpr std::size_t kKeptBytes = 2 * 1024 * 1024;
 
     ImageSource();
     ~ImageSource() override;
