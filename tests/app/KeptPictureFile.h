@@ -11,11 +11,11 @@
 // The picture a program keeps for its next start (FrameCache), as tests look at it.
 namespace KeptPictureFile {
 
-// Whether the file holds a whole picture (one drawn for another key than the test's).
+// Whether the file holds a whole picture of this build's making, read with its own key: a
+// picture an earlier build kept reads as stale for every key, and so is none.
 inline bool holdsAPicture(const std::string& path) {
-    FrameCacheKey unknown;
-    unknown.program = "no program";
-    return FrameCache::decode(readFile(path), unknown).outcome == FrameCache::Outcome::Stale;
+    const auto key = FrameCache(path).storedKey();
+    return key && FrameCache::decode(readFile(path), *key).outcome == FrameCache::Outcome::Found;
 }
 
 // Makes the kept picture's pixels all one grey, its key left as it is, so that the picture

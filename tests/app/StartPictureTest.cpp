@@ -139,13 +139,23 @@ TEST_F(StartPictureTest, AFrameThatShowsNoKeysIsNotKept) {
 
 TEST_F(StartPictureTest, ADamagedPictureIsReportedOnceAndWrittenOver) {
     std::filesystem::create_directories(folder_ + "/cache/glyphboard");
-    std::ofstream(picturePath(), std::ios::binary) << "glyphboard frame 1\ncut short";
+    std::ofstream(picturePath(), std::ios::binary) << "glyphboard frame 2\ncut short";
     start();
     ASSERT_TRUE(eventually([this] { return holdsAPicture(); }, 30)) << readFile(logPath());
     EXPECT_EQ(program_->terminate(), 0);
     const std::string log = readFile(logPath());
     EXPECT_NE(log.find("is damaged"), std::string::npos) << log;
     EXPECT_EQ(log.find('\n'), log.size() - 1) << log;
+}
+
+// A picture an earlier build kept is no fault of the file: it is drawn again without a word.
+TEST_F(StartPictureTest, APictureAnEarlierBuildKeptIsWrittenOverQuietly) {
+    std::filesystem::create_directories(folder_ + "/cache/glyphboard");
+    std::ofstream(picturePath(), std::ios::binary) << "glyphboard frame 1\nkey and pixels";
+    start();
+    ASSERT_TRUE(eventually([this] { return holdsAPicture(); }, 30)) << readFile(logPath());
+    EXPECT_EQ(program_->terminate(), 0);
+    EXPECT_EQ(readFile(logPath()), "");
 }
 
 }  // namespace
