@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <string>
 
+#include "FuzzInput.h"
 #include "render/ArtworkPackFormat.h"
 #include "render/BitmapCanvas.h"
 #include "render/PrerenderedArtwork.h"
@@ -18,10 +19,6 @@ namespace {
 // the artwork's symbols are 24 points.
 constexpr CGFloat kLargestDrawn = 32;
 
-bool isOneLine(const std::string& text) {
-    return !text.empty() && text.find('\n') == std::string::npos && text.size() < 400;
-}
-
 void readAndDraw(const std::string& bytes) {
     std::string error;
     int refusals = 0;
@@ -31,7 +28,7 @@ void readAndDraw(const std::string& bytes) {
         refusal = reason;
     });
     if (!artwork) {
-        if (!isOneLine(error)) {
+        if (!FuzzInput::isOneLine(error)) {
             __builtin_trap();
         }
         return;
@@ -47,7 +44,8 @@ void readAndDraw(const std::string& bytes) {
                                        CGImageStyle{});
         }
     }
-    if (refusals > 1 || (refusals == 1 && (!isOneLine(refusal) || !artwork->refused()))) {
+    if (refusals > 1 ||
+        (refusals == 1 && (!FuzzInput::isOneLine(refusal) || !artwork->refused()))) {
         __builtin_trap();
     }
 }

@@ -1,15 +1,14 @@
-// Reads the bytes as the kept picture of the last start, as a start does: a damaged file
-// must be refused whole with one line, never read outside its bytes or ask for more than its
-// bounded size, and a picture given back only whole and of the size its key names. Most
-// inputs libFuzzer makes of the seed fail the checksum at once, so each is read a second time
-// with its seal made to match, as a faulty writer would make it, to reach the checks behind
-// it. The key asked for is the one the input holds, so that its picture is read.
+// Reads the bytes as the kept picture of the last start, as a start does: a damaged file must
+// be refused whole with one line, never read outside its bytes or ask for more than its
+// bounded size, and a picture given back only whole and of the size its key names. Each input
+// is read as given and again with its seal made to match. The key asked for is the one the
+// input holds, so that its picture is read.
 #include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>
 
-#include "foundation/CacheFile.h"
+#include "FuzzInput.h"
 #include "foundation/FrameCache.h"
 #include "foundation/FrameCacheKey.h"
 
@@ -17,28 +16,16 @@ namespace {
 
 constexpr std::string_view kMagic = "glyphboard frame 2\n";
 
-bool isOneLine(const std::string& text) {
-    return !text.empty() && text.find('\n') == std::string::npos && text.size() < 400;
-}
-
-// The key the bytes hold after the magic, or a key of nothing.
+// The key the bytes hold, or a key of nothing.
 FrameCacheKey storedKey(std::string_view bytes) {
-    if (bytes.size() < kMagic.size()) {
-        return {};
-    }
-    bytes.remove_prefix(kMagic.size());
-    std::uint32_t length = 0;
-    if (!CacheFile::takeNumber(bytes, length) || length > bytes.size()) {
-        return {};
-    }
-    return FrameCacheKey::parse(bytes.substr(0, length)).value_or(FrameCacheKey{});
+    return FrameCacheKey::parse(FuzzInput::keyAfter(bytes, kMagic)).value_or(FrameCacheKey{});
 }
 
 void read(std::string_view bytes) {
     using Outcome = FrameCache::Outcome;
     const FrameCacheKey key = storedKey(bytes);
     const FrameCache::Reading reading = FrameCache::decode(bytes, key);
-    if (reading.outcome == Outcome::Damaged && !isOneLine(reading.damage)) {
+    if (reading.outcome == Outcome::Damaged && !FuzzInput::isOneLine(reading.damage)) {
         __builtin_trap();
     }
     if (reading.outcome != Outcome::Found) {
@@ -60,11 +47,7 @@ void read(std::string_view bytes) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    const std::string_view bytes(reinterpret_cast<const char*>(data), size);
-    read(bytes);
-    if (bytes.size() > CacheFile::kSealSize) {
-        const std::string_view body = bytes.substr(0, bytes.size() - CacheFile::kSealSize);
-        read(std::string(body) + CacheFile::sealOf({body}));
-    }
+    FuzzInput::readAsGivenAndResealed(std::string_view(reinterpret_cast<const char*>(data), size),
+                                      read);
     return 0;
 }
