@@ -45,3 +45,25 @@ LayerPanelGeometry::Size LayerPanelGeometry::configured(Size current, std::uint3
     };
     return {side(width, current.width), side(height, current.height)};
 }
+
+int LayerPanelGeometry::logicalWidth(const Output& output) {
+    if (output.logicalWidth > 0) {
+        return std::min(output.logicalWidth, kLargestSide);
+    }
+    const bool turned = output.transform % 2 == 1;
+    const int pixels = turned ? output.modeHeight : output.modeWidth;
+    if (pixels <= 0) {
+        return 0;
+    }
+    return std::min(pixels / std::max(1, output.scale), kLargestSide);
+}
+
+int LayerPanelGeometry::fittedWidth(int keyboardWidth, const std::vector<int>& outputWidths) {
+    int width = keyboardWidth;
+    for (const int output : outputWidths) {
+        if (output > 0) {
+            width = std::min(width, output);
+        }
+    }
+    return std::max(1, width);
+}

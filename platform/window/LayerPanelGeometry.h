@@ -25,4 +25,23 @@ public:
     // The size after a configure event: a zero dimension leaves it to the client, which
     // keeps its own.
     static Size configured(Size current, std::uint32_t width, std::uint32_t height);
+
+    // An output as the panel sees it: its current mode in pixels, its transform (the
+    // output's wl_output transform: odd ones turn it a quarter) and scale, and the size in
+    // logical pixels its compositor gave (zero when it gave none).
+    struct Output {
+        int modeWidth = 0;
+        int modeHeight = 0;
+        int transform = 0;
+        int scale = 1;
+        int logicalWidth = 0;
+    };
+    // The output's width in logical pixels: the compositor's own where it gave one (which
+    // holds fractional scales), else the mode's turned by the transform, over the scale; 0
+    // while the output has not told its mode.
+    static int logicalWidth(const Output& output);
+    // The panel's width on outputs of those logical widths (zero: unknown): the keyboard's
+    // own, or the narrowest output's whole width where that is narrower, so that no key
+    // lies off its edges; the keyboard lays itself out for the width.
+    static int fittedWidth(int keyboardWidth, const std::vector<int>& outputWidths);
 };

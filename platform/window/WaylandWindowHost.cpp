@@ -18,6 +18,7 @@
 #include "foundation/NSRunLoop.h"
 #include "uikit/UIWindow.h"
 #include "waylandprotocols/layer-shell-client.h"
+#include "waylandprotocols/xdg-output-client.h"
 #include "window/HostFrameLoop.h"
 #include "window/LayerPanelGeometry.h"
 #include "window/WaylandFramePresenter.h"
@@ -34,6 +35,7 @@ constexpr std::uint32_t kShmVersion = 1;
 constexpr std::uint32_t kOutputVersion = 2;
 constexpr std::uint32_t kSeatVersion = 7;
 constexpr std::uint32_t kLayerShellVersion = 4;
+constexpr std::uint32_t kOutputManagerVersion = 3;
 
 }  // namespace
 
@@ -52,22 +54,29 @@ void registryGlobalRemove(void* data, wl_registry*, std::uint32_t name) {
 
 const wl_registry_listener kRegistryListener = {registryGlobal, registryGlobalRemove};
 
-void outputGeometry(void*, wl_output*, std::int32_t, std::int32_t, std::int32_t, std::int32_t,
-                    std::int32_t, const char*, const char*, std::int32_t) {}
+void outputGeometry(void* data, wl_output*, std::int32_t, std::int32_t, std::int32_t, std::int32_t,
+                    std::int32_t, const char*, const char*, std::int32_t transform) {
+    static_cast<Impl::Output*>(data)->geometry.transform = transform;
+}
 
-void outputMode(void* data, wl_output*, std::uint32_t flags, std::int32_t, std::int32_t,
-                std::int32_t refresh) {
+void outputMode(void* data, wl_output*, std::uint32_t flags, std::int32_t width,
+                std::int32_t height, std::int32_t refresh) {
     if ((flags & WL_OUTPUT_MODE_CURRENT) != 0) {
-        static_cast<Impl::Output*>(data)->refreshMillihertz = refresh;
+        auto* output = static_cast<Impl::Output*>(data);
+        output->refreshMillihertz = refresh;
+        output->geometry.modeWidth = width;
+        output->geometry.modeHeight = height;
     }
 }
 
 void outputDone(void* data, wl_output*) {
-    static_cast<Impl::Output*>(data)->host->updateScale();
+    Impl* host = static_cast<Impl::Output*>(data)->host;
+    host->updateScale();
+    host->fitWidth();
 }
 
 void outputScale(void* data, wl_output*, std::int32_t factor) {
-    static_cast<Impl::Output*>(data)->scale = factor;
+    static_cast<Impl::Output*>(data)->geometry.scale = factor;
 }
 
 void outputName(void*, wl_output*, const char*) {}
@@ -75,6 +84,23 @@ void outputDescription(void*, wl_output*, const char*) {}
 
 const wl_output_listener kOutputListener = {outputGeometry, outputMode, outputDone,
                                             outputScale,    outputName, outputDescription};
+
+void logicalPosition(void*, zxdg_output_v1*, std::int32_t, std::int32_t) {}
+
+void logicalSize(void* data, zxdg_output_v1*, std::int32_t width, std::int32_t) {
+    static_cast<Impl::Output*>(data)->geometry.logicalWidth = width;
+}
+
+// Since version 3 the output's own done event follows, which fits the panel.
+void logicalDone(void* data, zxdg_output_v1*) {
+    static_cast<Impl::Output*>(data)->host->fitWidth();
+}
+
+void logicalName(void*, zxdg_output_v1*, const char*) {}
+void logicalDescription(void*, zxdg_output_v1*, const char*) {}
+
+const zxdg_output_v1_listener kLogicalOutputListener = {logicalPosition, logicalSize, logicalDone,
+                                                        logicalName, logicalDescription};
 
 void surfaceEnter(void* data, wl_surface*, wl_output* output) {
     auto* host = static_cast<Impl*>(data);
@@ -84,6 +110,7 @@ void surfaceEnter(void* data, wl_surface*, wl_output* output) {
         }
     }
     host->updateScale();
+    host->fitWidth();
 }
 
 void surfaceLeave(void* data, wl_surface*, wl_output* output) {
@@ -94,6 +121,7 @@ void surfaceLeave(void* data, wl_surface*, wl_output* output) {
         }
     }
     host->updateScale();
+    host->fitWidth();
 }
 
 const wl_surface_listener kSurfaceListener = {surfaceEnter, surfaceLeave};
@@ -116,6 +144,8 @@ const zwlr_layer_surface_v1_listener kLayerSurfaceListener = {layerConfigure, la
 WaylandWindowHost::Impl::Impl(std::shared_ptr<UIWindow> uiWindow, Options hostOptions)
     : window(std::move(uiWindow)), options(std::move(hostOptions)) {
     surfaceSize = LayerPanelGeometry::surfaceSize(window->bounds().size);
+    keyboardWidth = surfaceSize.width;
+    madeSize = window->bounds().size;
 }
 
 WaylandWindowHost::Impl::~Impl() {
@@ -132,7 +162,13 @@ WaylandWindowHost::Impl::~Impl() {
         wl_surface_destroy(surface);
     }
     for (const auto& output : outputs) {
+        if (output->logical != nullptr) {
+            zxdg_output_v1_destroy(output->logical);
+        }
         wl_output_destroy(output->output);
+    }
+    if (outputManager != nullptr) {
+        zxdg_output_manager_v1_destroy(outputManager);
     }
     if (layerShell != nullptr) {
         zwlr_layer_shell_v1_destroy(layerShell);
@@ -168,6 +204,12 @@ void WaylandWindowHost::Impl::addGlobal(std::uint32_t name, const std::string& i
     } else if (interface == zwlr_layer_shell_v1_interface.name && layerShell == nullptr) {
         layerShell = static_cast<zwlr_layer_shell_v1*>(
             bind(&zwlr_layer_shell_v1_interface, kLayerShellVersion));
+    } else if (interface == zxdg_output_manager_v1_interface.name && outputManager == nullptr) {
+        outputManager = static_cast<zxdg_output_manager_v1*>(
+            bind(&zxdg_output_manager_v1_interface, kOutputManagerVersion));
+        for (const auto& output : outputs) {
+            describeLogically(*output);
+        }
     } else if (interface == wl_seat_interface.name && !seatGlobal && !input) {
         // A seat tells its devices only when it is bound and when they change, so it is
         // bound when the input that listens to it is made, not before.
@@ -178,17 +220,30 @@ void WaylandWindowHost::Impl::addGlobal(std::uint32_t name, const std::string& i
         output->name = name;
         output->output = static_cast<wl_output*>(bind(&wl_output_interface, kOutputVersion));
         wl_output_add_listener(output->output, &kOutputListener, output.get());
+        describeLogically(*output);
         outputs.push_back(std::move(output));
     }
+}
+
+void WaylandWindowHost::Impl::describeLogically(Output& output) {
+    if (outputManager == nullptr || output.logical != nullptr) {
+        return;
+    }
+    output.logical = zxdg_output_manager_v1_get_xdg_output(outputManager, output.output);
+    zxdg_output_v1_add_listener(output.logical, &kLogicalOutputListener, &output);
 }
 
 void WaylandWindowHost::Impl::removeGlobal(std::uint32_t name) {
     const auto found = std::find_if(outputs.begin(), outputs.end(),
                                     [name](const auto& output) { return output->name == name; });
     if (found != outputs.end()) {
+        if ((*found)->logical != nullptr) {
+            zxdg_output_v1_destroy((*found)->logical);
+        }
         wl_output_destroy((*found)->output);
         outputs.erase(found);
         updateScale();
+        fitWidth();
     }
 }
 
@@ -232,6 +287,8 @@ void WaylandWindowHost::Impl::showPanel() {
     }
     // The compositor chooses the output; the panel lies above windows, along the bottom
     // edge and centred on it, keeps its height free of windows and never takes the keys.
+    // Before it is on an output, it fits the narrowest.
+    fitWidth();
     layerSurface = zwlr_layer_shell_v1_get_layer_surface(
         layerShell, surface, nullptr, ZWLR_LAYER_SHELL_V1_LAYER_TOP, options.scope.c_str());
     zwlr_layer_surface_v1_add_listener(layerSurface, &kLayerSurfaceListener, this);
@@ -283,9 +340,9 @@ void WaylandWindowHost::Impl::updateScale() {
     std::vector<int> all;
     int refresh = 0;
     for (const auto& output : outputs) {
-        all.push_back(output->scale);
+        all.push_back(output->geometry.scale);
         if (output->entered) {
-            entered.push_back(output->scale);
+            entered.push_back(output->geometry.scale);
             refresh = std::max(refresh, output->refreshMillihertz);
         }
     }
@@ -296,6 +353,35 @@ void WaylandWindowHost::Impl::updateScale() {
         loop.setFramesPerSecond(std::max(1, (refresh + 500) / 1000));
     }
     loop.setScale(wanted);
+}
+
+void WaylandWindowHost::Impl::fitWidth() {
+    std::vector<int> entered;
+    std::vector<int> all;
+    for (const auto& output : outputs) {
+        const int width = LayerPanelGeometry::logicalWidth(output->geometry);
+        all.push_back(width);
+        if (output->entered) {
+            entered.push_back(width);
+        }
+    }
+    const int width =
+        LayerPanelGeometry::fittedWidth(keyboardWidth, entered.empty() ? all : entered);
+    if (width == surfaceSize.width) {
+        return;
+    }
+    if (layerSurface == nullptr) {
+        surfaceSize.width = width;
+        return;
+    }
+    // The compositor answers with a configure of the new size, which lays the keyboard
+    // out again; a hidden panel takes it when it is shown.
+    surfaceSize.width = width;
+    zwlr_layer_surface_v1_set_size(layerSurface, static_cast<std::uint32_t>(width),
+                                   static_cast<std::uint32_t>(surfaceSize.height));
+    if (!hidden) {
+        wl_surface_commit(surface);
+    }
 }
 
 void WaylandWindowHost::Impl::loseConnection() {
@@ -321,7 +407,15 @@ const std::shared_ptr<UIWindow>& WaylandWindowHost::window() const {
 }
 
 void WaylandWindowHost::setResizeHandler(ResizeHandler handler) {
-    impl_->resizeHandler = std::move(handler);
+    Impl& host = *impl_;
+    host.resizeHandler = std::move(handler);
+    // The compositor's first configure came while the host was made, before any handler:
+    // a size it gave then (an output narrower than the keyboard) is told now.
+    const CGSize size = host.window->bounds().size;
+    if (host.resizeHandler &&
+        (size.width != host.madeSize.width || size.height != host.madeSize.height)) {
+        host.resizeHandler(size);
+    }
 }
 
 void WaylandWindowHost::setPointerHandler(PointerHandler handler) {
@@ -379,6 +473,9 @@ void WaylandWindowHost::hide() {
         host.frameCallback = nullptr;
     }
     host.configured = false;
+    // Some compositors keep the space of an unmapped panel free of windows while its
+    // exclusive zone stands, so the zone goes with the panel.
+    zwlr_layer_surface_v1_set_exclusive_zone(host.layerSurface, 0);
     wl_surface_attach(host.surface, nullptr, 0, 0);
     wl_surface_commit(host.surface);
     wl_display_flush(host.display);
@@ -394,6 +491,7 @@ void WaylandWindowHost::show() {
     // configure after which the whole picture is shown again.
     host.presenter->exposeAll();
     host.loop.setNeedsRedraw();
+    zwlr_layer_surface_v1_set_exclusive_zone(host.layerSurface, host.surfaceSize.height);
     wl_surface_commit(host.surface);
     wl_display_flush(host.display);
 }

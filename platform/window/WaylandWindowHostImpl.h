@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "waylandprotocols/layer-shell-client.h"
+#include "waylandprotocols/xdg-output-client.h"
 #include "window/FirstFrameWatch.h"
 #include "window/HostFrameLoop.h"
 #include "window/LayerPanelGeometry.h"
@@ -25,8 +26,10 @@ struct WaylandWindowHost::Impl {
     struct Output {
         Impl* host = nullptr;
         wl_output* output = nullptr;
+        // Its size in logical pixels, where the compositor tells it.
+        zxdg_output_v1* logical = nullptr;
         std::uint32_t name = 0;
-        int scale = 1;
+        LayerPanelGeometry::Output geometry;
         int refreshMillihertz = 0;
         bool entered = false;
     };
@@ -48,6 +51,9 @@ struct WaylandWindowHost::Impl {
     void showFrame();
     void configure(std::uint32_t serial, std::uint32_t width, std::uint32_t height);
     void updateScale();
+    // Fits the panel's width to the outputs it is on (all of them before it is on one).
+    void fitWidth();
+    void describeLogically(Output& output);
     void loseConnection();
 
     void addGlobal(std::uint32_t name, const std::string& interface, std::uint32_t version);
@@ -61,6 +67,7 @@ struct WaylandWindowHost::Impl {
     wl_compositor* compositor = nullptr;
     wl_shm* shm = nullptr;
     zwlr_layer_shell_v1* layerShell = nullptr;
+    zxdg_output_manager_v1* outputManager = nullptr;
     // The seat's global, bound only once the input can listen to it.
     std::optional<std::pair<std::uint32_t, std::uint32_t>> seatGlobal;
     std::vector<std::string> offered;
@@ -72,6 +79,10 @@ struct WaylandWindowHost::Impl {
     std::unique_ptr<WaylandSeatInput> input;
 
     LayerPanelGeometry::Size surfaceSize;
+    // The keyboard's own width, which the panel has wherever the output is as wide.
+    int keyboardWidth = 0;
+    // The UIWindow's size when the host was made.
+    CGSize madeSize;
     bool configured = false;
     // Unmapped by a null buffer until shown again.
     bool hidden = false;

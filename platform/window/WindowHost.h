@@ -60,7 +60,8 @@ public:
     virtual const std::shared_ptr<UIWindow>& window() const = 0;
 
     // Called after the UIWindow took a new size from the window system (a panel that the
-    // compositor sized). A desktop window keeps the UIWindow's size and zooms it instead.
+    // compositor sized), and at once when it took one while the host was made. A desktop
+    // window keeps the UIWindow's size and zooms it instead.
     virtual void setResizeHandler(ResizeHandler handler) = 0;
     virtual void setPointerHandler(PointerHandler handler) = 0;
 

@@ -46,4 +46,28 @@ TEST(LayerPanelGeometry, ConfigureKeepsTheDimensionsItLeavesToTheClient) {
     EXPECT_EQ(LayerPanelGeometry::configured({375, 260}, 400, 300), (Size{400, 300}));
 }
 
+// A phone's output turned, scaled or fractionally scaled, and outputs yet to tell their mode.
+TEST(LayerPanelGeometry, AnOutputsWidthIsInLogicalPixelsAsItIsTurned) {
+    struct Case {
+        LayerPanelGeometry::Output output;
+        int width;
+    };
+    const Case cases[] = {
+        {{720, 1440, 0, 2, 0}, 360},    {{720, 1440, 1, 2, 0}, 720}, {{1440, 720, 3, 2, 0}, 360},
+        {{1080, 2160, 0, 2, 432}, 432}, {{0, 0, 0, 1, 0}, 0},        {{1024, 768, 2, 0, 0}, 1024},
+    };
+    for (const Case& test : cases) {
+        SCOPED_TRACE(test.width);
+        EXPECT_EQ(LayerPanelGeometry::logicalWidth(test.output), test.width);
+    }
+}
+
+TEST(LayerPanelGeometry, ThePanelIsAsWideAsTheNarrowestOutputWhereTheKeyboardIsWider) {
+    EXPECT_EQ(LayerPanelGeometry::fittedWidth(375, {}), 375);
+    EXPECT_EQ(LayerPanelGeometry::fittedWidth(375, {1024}), 375);
+    EXPECT_EQ(LayerPanelGeometry::fittedWidth(375, {360}), 360);
+    EXPECT_EQ(LayerPanelGeometry::fittedWidth(375, {1024, 320, 0}), 320);
+    EXPECT_EQ(LayerPanelGeometry::fittedWidth(375, {0}), 375);
+}
+
 }  // namespace
