@@ -47,6 +47,7 @@
 #include "program/ScriptFile.h"
 #include "program/ScriptRunner.h"
 #include "program/StartFrameKey.h"
+#include "program/StoredWindowPlace.h"
 #include "program/StoredWindowZoom.h"
 #include "program/SymbolSearchFinder.h"
 #include "program/TypingTextProxy.h"
@@ -261,6 +262,12 @@ CGFloat desktopScale(const ProgramOptions& options) {
     return choice.scale;
 }
 
+// Which of the kept places a desktop window opens at: the floating panel's, or the window's
+// with the field.
+StoredWindowPlace::Kind windowKind(bool focused) {
+    return focused ? StoredWindowPlace::Kind::Panel : StoredWindowPlace::Kind::Window;
+}
+
 // The window that shows the keyboard: a panel of the Wayland compositor, or a desktop
 // window (a panel too when the keys go to the focused window) at the desktop's scale and
 // the zoom the person chose last. Throws std::runtime_error with the reason when none
@@ -272,11 +279,22 @@ std::unique_ptr<WindowHost> openHost(HostSession& session, const ProgramOptions&
         panelOptions.scale = options.scale.value_or(1);
         return std::make_unique<WaylandWindowHost>(session.window(), panelOptions);
     }
+    NSUserDefaults& store = NSUserDefaults::standardUserDefaults();
     SDLWindowHost::Options windowOptions;
     windowOptions.title = "Glyphboard";
     windowOptions.scale = desktopScale(options);
-    windowOptions.zoom = StoredWindowZoom::read(NSUserDefaults::standardUserDefaults());
+    windowOptions.zoom = StoredWindowZoom::read(store);
     windowOptions.panel = focused;
+    if (focused && options.place) {
+        StoredWindowPlace::setPanelPlace(store, *options.place);
+    }
+    if (focused && StoredWindowPlace::panelPlace(store) == StoredWindowPlace::PanelPlace::Bottom) {
+        windowOptions.placement = SDLWindowHost::Options::Placement::Bottom;
+    } else {
+        windowOptions.keptOrigin = [&store, kind = windowKind(focused)](int width, int height) {
+            return StoredWindowPlace::origin(store, kind, width, height);
+        };
+    }
     return std::make_unique<SDLWindowHost>(session.window(), windowOptions);
 }
 
@@ -527,6 +545,10 @@ int runWindow(const ProgramOptions& options, InstanceSocket* instance) {
     }
     if (!waylandPanel) {
         StoredWindowZoom::write(NSUserDefaults::standardUserDefaults(), host->zoom());
+    }
+    if (const std::optional<WindowHost::Place> place = host->place()) {
+        StoredWindowPlace::keepOrigin(NSUserDefaults::standardUserDefaults(), windowKind(focused),
+                                      place->screenWidth, place->screenHeight, place->origin);
     }
     // The window serves what it put on the clipboard; past the program, only a clipboard
     // manager can.

@@ -53,6 +53,9 @@ constexpr Named<UIUserInterfaceIdiom> kIdioms[] = {{"compact", UIUserInterfaceId
                                                    {"wide", UIUserInterfaceIdiomPad},
                                                    {"phone", UIUserInterfaceIdiomPhone},
                                                    {"pad", UIUserInterfaceIdiomPad}};
+constexpr Named<StoredWindowPlace::PanelPlace> kPlaces[] = {
+    {"bottom", StoredWindowPlace::PanelPlace::Bottom},
+    {"floating", StoredWindowPlace::PanelPlace::Floating}};
 constexpr TypingMethod kMethods[] = {TypingMethod::XTest, TypingMethod::IBus,
                                      TypingMethod::VirtualKeyboard};
 
@@ -199,6 +202,16 @@ const std::vector<ProgramOptionTable::Row>& ProgramOptionTable::rows() {
          [](Options& o, Text value, std::string&) {
              o.appearanceGiven = true;
              o.appearance = KeyboardAppearanceName::named(value).value_or(o.appearance);
+             return true;
+         }},
+        {"--place", nullptr, namesOf(kPlaces),
+         trNoop("where the panel of --target focused lies on X11:\n"
+                "along the bottom of the screen, keeping its band\n"
+                "free of windows, or in a window that opens where it\n"
+                "was left (default: as chosen last, else bottom; a\n"
+                "Wayland panel is always at the bottom)"),
+         [](Options& o, Text value, std::string&) {
+             o.place = valueNamed(kPlaces, value);
              return true;
          }},
         {"--scale",

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "foundation/CGGeometry.h"
+#include "program/StoredWindowPlace.h"
 #include "program/TypingMethodChoice.h"
 #include "uikit/UIDevice.h"
 #include "uikit/UITextDocumentProxy.h"
@@ -35,6 +36,8 @@ struct ProgramOptions {
     std::optional<TypingTarget> target;
     // How the focused target types; none means the session's choice.
     std::optional<TypingMethod> via;
+    // Where the X11 panel lies, which the store keeps; none means as chosen last.
+    std::optional<StoredWindowPlace::PanelPlace> place;
     // Pixels per point for drawing; none means the mode's own choice.
     std::optional<CGFloat> scale;
     // A text whose code points and their names are to be printed, instead of running.

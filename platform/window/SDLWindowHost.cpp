@@ -13,7 +13,9 @@
 #include "window/WindowZoom.h"
 #include "window/X11ClipboardHandOver.h"
 #include "window/X11ConnectionLoss.h"
+#include "window/X11DockPanel.h"
 #include "window/X11PanelHints.h"
+#include "window/X11WindowPlace.h"
 
 // The desktop window itself, its size and zoom, and what the host offers the program. Its
 // input is handled in SDLWindowHostEvents.cpp, its frames and waits in
@@ -49,6 +51,10 @@ SDLWindowHost::Impl::Impl(std::shared_ptr<UIWindow> uiWindow, Options hostOption
         const CGSize least = zoomRule.minimumWindowSize(layoutSize());
         SDL_SetWindowMinimumSize(sdlWindow.get(), pointsOf(least.width), pointsOf(least.height));
     }
+    if (bottomPlace) {
+        std::string whyNot;
+        X11DockPanel::dock(sdlWindow.get(), *bottomPlace, whyNot);
+    }
     // The window manager may not have granted the size asked for; the keyboard fills what
     // it granted, without taking that for the person's zoom.
     followWindowSize(sdlWindowSize(), false);
@@ -60,8 +66,7 @@ SDLWindowHost::Impl::Impl(std::shared_ptr<UIWindow> uiWindow, Options hostOption
     }
 }
 
-SDL_Window* SDLWindowHost::Impl::createWindow() const {
-    const CGSize size = zoomRule.windowSize(layoutSize(), zoom);
+SDL_Window* SDLWindowHost::Impl::createWindow() {
     Uint32 flags = SDL_WINDOW_ALLOW_HIGHDPI;
     if (options.resizable) {
         flags |= SDL_WINDOW_RESIZABLE;
@@ -70,13 +75,140 @@ SDL_Window* SDLWindowHost::Impl::createWindow() const {
         flags |= SDL_WINDOW_UTILITY | SDL_WINDOW_ALWAYS_ON_TOP | SDL_WINDOW_SKIP_TASKBAR |
                  SDL_WINDOW_HIDDEN;
     }
+    // A panel along the screen's edge is no window to move: it has no frame, and opens at
+    // its place, which may lay the keyboard out narrower.
+    std::optional<PanelPlacement::Rect> place;
+    if (options.placement == Options::Placement::Bottom) {
+        flags |= SDL_WINDOW_BORDERLESS;
+        place = placeAlongBottom(std::nullopt);
+    } else {
+        place = keptPlace(zoomRule.windowSize(layoutSize(), zoom));
+        placedAtKeptPlace = place.has_value();
+    }
+    // Without a place, the window manager chooses one: the window is made hidden, so that
+    // it is told that the program asks for none before it maps.
+    const bool showLater = !place && (flags & SDL_WINDOW_HIDDEN) == 0;
+    if (showLater) {
+        flags |= SDL_WINDOW_HIDDEN;
+    }
+    const CGSize size = zoomRule.windowSize(layoutSize(), zoom);
     SDL_Window* created =
-        SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                         pointsOf(size.width), pointsOf(size.height), flags);
+        SDL_CreateWindow(options.title.c_str(), place ? place->x : SDL_WINDOWPOS_UNDEFINED,
+                         place ? place->y : SDL_WINDOWPOS_UNDEFINED, pointsOf(size.width),
+                         pointsOf(size.height), flags);
     if (!created) {
         throw std::runtime_error(std::string("cannot open a window: ") + SDL_GetError());
     }
+    if (!place) {
+        X11WindowPlace::leaveToWindowManager(created);
+    }
+    if (showLater) {
+        SDL_ShowWindow(created);
+    }
     return created;
+}
+
+std::optional<PanelPlacement::Rect> SDLWindowHost::Impl::keptPlace(CGSize size) const {
+    if (!options.keptOrigin) {
+        return std::nullopt;
+    }
+    // Each monitor of the size it was left on is asked, the first first; a place kept for
+    // a monitor of another size is the window manager's to choose anew.
+    for (int display = 0; display < SDL_GetNumVideoDisplays(); ++display) {
+        SDL_Rect bounds{};
+        if (SDL_GetDisplayBounds(display, &bounds) != 0) {
+            continue;
+        }
+        const std::optional<CGPoint> origin = options.keptOrigin(bounds.w, bounds.h);
+        if (!origin) {
+            continue;
+        }
+        return PanelPlacement::keptOnScreen(
+            {bounds.x, bounds.y, bounds.w, bounds.h},
+            {static_cast<int>(std::lround(origin->x)), static_cast<int>(std::lround(origin->y)),
+             pointsOf(size.width), pointsOf(size.height)});
+    }
+    return std::nullopt;
+}
+
+void SDLWindowHost::Impl::keepFrameOnScreen() {
+    placedAtKeptPlace = false;
+    SDL_Window* handle = sdlWindow.get();
+    SDL_Rect bounds{};
+    if (SDL_GetDisplayBounds(SDL_GetWindowDisplayIndex(handle), &bounds) != 0) {
+        return;
+    }
+    int top = 0;
+    int left = 0;
+    int bottom = 0;
+    int right = 0;
+    SDL_GetWindowBordersSize(handle, &top, &left, &bottom, &right);
+    int x = 0;
+    int y = 0;
+    int width = 0;
+    int height = 0;
+    SDL_GetWindowPosition(handle, &x, &y);
+    SDL_GetWindowSize(handle, &width, &height);
+    const PanelPlacement::Rect frame{x - left, y - top, width + left + right,
+                                     height + top + bottom};
+    const PanelPlacement::Rect kept =
+        PanelPlacement::keptOnScreen({bounds.x, bounds.y, bounds.w, bounds.h}, frame);
+    if (kept != frame) {
+        SDL_SetWindowPosition(handle, kept.x + left, kept.y + top);
+    }
+}
+
+PanelPlacement::Rect SDLWindowHost::Impl::placeAlongBottom(std::optional<int> onDisplay) {
+    int display = 0;
+    if (onDisplay) {
+        display = *onDisplay;
+    } else {
+        // Before it shows, the panel goes to the monitor the person works on.
+        SDL_Point pointer{};
+        SDL_GetGlobalMouseState(&pointer.x, &pointer.y);
+        display = std::max(0, SDL_GetPointDisplayIndex(&pointer));
+    }
+    SDL_Rect usable{};
+    SDL_Rect bounds{};
+    if (SDL_GetDisplayUsableBounds(display, &usable) != 0 ||
+        SDL_GetDisplayBounds(display, &bounds) != 0) {
+        usable = bounds = SDL_Rect{0, 0, 1 << 14, 1 << 14};
+    }
+    PanelPlacement::Rect area{usable.x, usable.y, usable.w, usable.h};
+    if (bottomPlace) {
+        // The work area leaves out the band the panel keeps for itself.
+        area.height =
+            std::min(bounds.y + bounds.h, area.y + area.height + bottomPlace->height) - area.y;
+    }
+    // As wide as the keyboard at its zoom, or as the monitor, for which the keyboard lays
+    // itself out.
+    const CGFloat height = layoutSize().height;
+    const CGSize own = zoomRule.windowSize(CGSizeMake(keyboardWidth, height), zoom);
+    CGFloat width = keyboardWidth;
+    if (own.width > area.width) {
+        width = std::max<CGFloat>(1, std::floor(area.width * keyboardWidth / own.width));
+    }
+    if (width != layoutSize().width) {
+        window->setFrame(CGRectMake(0, 0, width, height));
+        if (resizeHandler) {
+            resizeHandler(layoutSize());
+        }
+    }
+    const CGSize size = zoomRule.windowSize(layoutSize(), zoom);
+    bottomPlace = PanelPlacement::alongBottom(area, pointsOf(size.width), pointsOf(size.height));
+    return *bottomPlace;
+}
+
+void SDLWindowHost::Impl::followMonitors() {
+    if (!bottomPlace) {
+        return;
+    }
+    SDL_Window* handle = sdlWindow.get();
+    const PanelPlacement::Rect panel = placeAlongBottom(SDL_GetWindowDisplayIndex(handle));
+    SDL_SetWindowSize(handle, panel.width, panel.height);
+    SDL_SetWindowPosition(handle, panel.x, panel.y);
+    std::string whyNot;
+    X11DockPanel::dock(handle, panel, whyNot);
 }
 
 SDLWindowHost::Impl::~Impl() {
@@ -158,7 +290,15 @@ const std::shared_ptr<UIWindow>& SDLWindowHost::window() const {
 }
 
 void SDLWindowHost::setResizeHandler(ResizeHandler handler) {
-    impl_->resizeHandler = std::move(handler);
+    Impl& host = *impl_;
+    host.resizeHandler = std::move(handler);
+    // A bottom panel on a monitor narrower than the keyboard was laid out for the monitor
+    // while the host was made, before any handler: that size is told now.
+    const CGSize size = host.layoutSize();
+    if (host.resizeHandler &&
+        (size.width != host.madeSize.width || size.height != host.madeSize.height)) {
+        host.resizeHandler(size);
+    }
 }
 
 void SDLWindowHost::setPointerHandler(PointerHandler handler) {
@@ -220,6 +360,22 @@ CGPoint SDLWindowHost::screenOrigin() const {
     int y = 0;
     SDL_GetWindowPosition(impl_->sdlWindow.get(), &x, &y);
     return CGPointMake(x, y);
+}
+
+std::optional<WindowHost::Place> SDLWindowHost::place() const {
+    SDL_Window* window = impl_->sdlWindow.get();
+    SDL_Rect bounds{};
+    if (impl_->options.placement == Options::Placement::Bottom || isHidden() ||
+        SDL_GetDisplayBounds(SDL_GetWindowDisplayIndex(window), &bounds) != 0) {
+        return std::nullopt;
+    }
+    // The frame's corner: a window manager puts the frame where a new window asks to be,
+    // so that the window opens again where it was left and does not creep by its frame.
+    int top = 0;
+    int left = 0;
+    SDL_GetWindowBordersSize(window, &top, &left, nullptr, nullptr);
+    const CGPoint origin = screenOrigin();
+    return Place{CGPointMake(origin.x - left, origin.y - top), bounds.w, bounds.h};
 }
 
 CGFloat SDLWindowHost::zoom() const {

@@ -25,6 +25,16 @@ public:
         // that never takes the keyboard focus (see X11PanelHints) and takes no text input,
         // so that the keys it sends go to the window that has the focus.
         bool panel = false;
+        // Where the window opens: where the window manager puts it, or (a panel) along the
+        // bottom of the work area of the monitor that holds the pointer, a dock without a
+        // frame keeping its band free of other windows (X11DockPanel), as wide as the monitor
+        // at most, the keyboard laid out for that width.
+        enum class Placement { WindowManager, Bottom };
+        Placement placement = Placement::WindowManager;
+        // Where a window the window manager places was left on a monitor of the size (its top
+        // left corner in the window system's units), which it opens at again; none leaves
+        // the place to the window manager.
+        std::function<std::optional<CGPoint>(int screenWidth, int screenHeight)> keptOrigin;
     };
     // Opens the window and makes the UIWindow key and visible. Throws std::runtime_error
     // with the video system's reason when no window can be opened (no display, say).
@@ -52,6 +62,7 @@ public:
     ClipboardHandOver handOverClipboard() override;
     CGFloat drawingScale() const override;
     CGPoint screenOrigin() const override;
+    std::optional<Place> place() const override;
     CGFloat zoom() const override;
     void setZoom(CGFloat zoom) override;
     void hide() override;

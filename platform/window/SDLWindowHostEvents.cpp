@@ -50,6 +50,9 @@ void SDLWindowHost::Impl::handleWindowEvent(const SDL_WindowEvent& event) {
         case SDL_WINDOWEVENT_EXPOSED:
             presenter.exposeAll();
             loop.setNeedsRedraw();
+            if (placedAtKeptPlace) {
+                keepFrameOnScreen();
+            }
             break;
         case SDL_WINDOWEVENT_FOCUS_LOST:
             focusLoan.forget();
@@ -107,6 +110,10 @@ void SDLWindowHost::Impl::handleEvent(const SDL_Event& event) {
             break;
         case SDL_WINDOWEVENT:
             handleWindowEvent(event.window);
+            break;
+        case SDL_DISPLAYEVENT:
+            // A monitor turned, came or went: a bottom panel finds its edge again.
+            followMonitors();
             break;
         case SDL_KEYDOWN:
             handleKey(event.key);

@@ -8,10 +8,12 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "uikit/UIWindow.h"
 #include "window/HostFrameLoop.h"
+#include "window/PanelPlacement.h"
 #include "window/PointerTouches.h"
 #include "window/SDLFirstFrameWatch.h"
 #include "window/SDLFramePresenter.h"
@@ -31,7 +33,20 @@ struct SDLWindowHost::Impl {
     Impl(std::shared_ptr<UIWindow> uiWindow, Options hostOptions);
     ~Impl();
 
-    SDL_Window* createWindow() const;
+    SDL_Window* createWindow();
+    // Where the window opens, for a window the window manager places: where it was left
+    // on a monitor of the size of the one it was left on, kept on that monitor.
+    std::optional<PanelPlacement::Rect> keptPlace(CGSize size) const;
+    // Where a bottom panel goes: along the bottom of the work area of the monitor (of the
+    // one with the pointer before it shows), as wide as the keyboard or the monitor, for
+    // which the keyboard is laid out then.
+    PanelPlacement::Rect placeAlongBottom(std::optional<int> display);
+    // Puts a bottom panel along its monitor's edge again, and keeps its band free of
+    // windows, when the monitors changed.
+    void followMonitors();
+    // Moves a window that opened at a kept place onto its monitor, frame and all, once the
+    // window manager has framed it.
+    void keepFrameOnScreen();
     bool step(bool pace);
     void waitForNextFrame(std::int64_t frameStart);
     void waitForInputServingSource(int timeout);
@@ -61,6 +76,15 @@ struct SDLWindowHost::Impl {
     CGSize fittedLayout = CGSizeZero;
     CGSize fittedWindow = CGSizeZero;
     CGFloat zoom = WindowZoom::clamped(options.zoom);
+    // The keyboard's own width, which a bottom panel has where the monitor is as wide, and
+    // the UIWindow's size when the host was made.
+    CGFloat keyboardWidth = window->bounds().size.width;
+    CGSize madeSize = window->bounds().size;
+    // Where a bottom panel lies, once placed. (Made before the
+    // window, which createWindow() places.)
+    std::optional<PanelPlacement::Rect> bottomPlace;
+    // Whether the window opened at a kept place, whose frame is yet to be seen on the screen.
+    bool placedAtKeptPlace = false;
     HostFrameLoop loop{window};
     SDLVideoSubsystem video{options.panel};
     std::unique_ptr<SDL_Window, WindowDeleter> sdlWindow;

@@ -114,6 +114,15 @@ public:
     // Where the window's top-left corner lies on the desktop, in the desktop's pixels; the
     // desktop's corner where the window system does not tell (a Wayland surface).
     virtual CGPoint screenOrigin() const { return CGPointZero; }
+    // Where the window lies on its monitor now, for the next start to open there: the top
+    // left corner of its frame and the monitor's size, in the window system's units. None where the
+    // window's place is not the person's (a panel along the screen's edge).
+    struct Place {
+        CGPoint origin = CGPointZero;
+        int screenWidth = 0;
+        int screenHeight = 0;
+    };
+    virtual std::optional<Place> place() const { return std::nullopt; }
     // The zoom the window shows the keyboard at now, over the desktop's scale; 1 where the
     // window system gives the size (a panel).
     virtual CGFloat zoom() const = 0;

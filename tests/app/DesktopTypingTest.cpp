@@ -7,6 +7,8 @@
 // a Plasma desktop that runs IBus.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+
 #include <filesystem>
 #include <map>
 #include <memory>
@@ -24,6 +26,9 @@ const std::string kProgram = GLYPHBOARD_PROGRAM;
 const std::string kReceivers = GLYPHBOARD_SOURCE_RESOURCES "/../tests/app/receivers/";
 const std::string kPython = "/usr/bin/python3";
 const std::string kReceiverTitle = "Receiver";
+// The sessions' one virtual screen.
+constexpr int kScreenWidth = 1280;
+constexpr int kScreenHeight = 800;
 
 const std::string kSun = "\u2600\uFE0E";
 
@@ -142,8 +147,9 @@ protected:
 using GnomeTypingTest = DesktopTypingTest;
 
 // A click on a key leaves the keyboard focus with the entry, whatever the window manager
-// makes of the panel's window, and types the key's whole text there; the delete key deletes
-// in GTK 4 as in GTK 3 and Qt. The person's engine comes back when the panel ends.
+// makes of the panel's window at the bottom of the screen, and types the key's whole text
+// there; the delete key deletes in GTK 4 as in GTK 3 and Qt. The person's engine comes back
+// when the panel ends.
 TEST_P(DesktopTypingTest, AClickTypesIntoTheFocusedEntryAndLeavesItTheFocus) {
     const std::vector<Receiver> receivers =
         GetParam() == HeadlessDesktop::Kind::Gnome
@@ -155,6 +161,10 @@ TEST_P(DesktopTypingTest, AClickTypesIntoTheFocusedEntryAndLeavesItTheFocus) {
         SCOPED_TRACE(receiver.name);
         ASSERT_NO_FATAL_FAILURE(startReceiver(receiver));
         ASSERT_NO_FATAL_FAILURE(startProgram());
+        // Where an on-screen keyboard belongs: in the middle of the screen's bottom edge,
+        // not over the middle of the application.
+        EXPECT_EQ(panel_.y + panel_.height, kScreenHeight);
+        EXPECT_LE(std::abs(panel_.x * 2 + panel_.width - kScreenWidth), 1) << panel_.x;
         click("\u00AE", "\u00AE");
         click(kSun, "\u00AE" + kSun);
         click("\U0001F004", "\u00AE" + kSun + "\U0001F004");

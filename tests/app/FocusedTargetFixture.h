@@ -42,7 +42,7 @@ protected:
                 GTEST_SKIP() << needed << " is not installed (scripts/setup installs it)";
             }
         }
-        server_ = std::make_unique<XvfbServer>();
+        server_ = std::make_unique<XvfbServer>(serverArguments_);
         if (!server_->isRunning()) {
             GTEST_SKIP() << "no X server: " << server_->failure();
         }
@@ -72,7 +72,7 @@ protected:
 
     void readKeyFrames() {
         std::string layout;
-        frames_ = FavoriteKeyFrames::read(kProgram, folder_, layout);
+        frames_ = FavoriteKeyFrames::read(kProgram + layoutOptions_, folder_, layout);
         ASSERT_EQ(frames_.size(), kFavorites.size() + 2) << layout;
     }
 
@@ -96,16 +96,18 @@ protected:
         return true;
     }
 
-    void startProgramAndTerminal() {
-        startProgram();
+    void startProgramAndTerminal(const std::vector<std::string>& more = {}) {
+        startProgram(more);
         startTerminal();
     }
 
-    void startProgram() {
-        program_ = std::make_unique<ChildProcess>(
-            std::vector<std::string>{kProgram, "--target", "focused", "--store",
-                                     folder_ + "/store.plist"},
-            x11OnlyEnvironment(server_->display()), folder_ + "/glyphboard.log");
+    // The panel, with more options than where it types, if any.
+    void startProgram(const std::vector<std::string>& more = {}) {
+        std::vector<std::string> arguments = {kProgram, "--target", "focused", "--store",
+                                              folder_ + "/store.plist"};
+        arguments.insert(arguments.end(), more.begin(), more.end());
+        program_ = std::make_unique<ChildProcess>(arguments, x11OnlyEnvironment(server_->display()),
+                                                  folder_ + "/glyphboard.log");
         ASSERT_TRUE(program_->isRunning()) << program_->failure();
         // A window manager puts the panel in a frame of its own.
         ASSERT_TRUE(eventually([this] { return probe_->viewableWindowNamed("Glyphboard"); }, 30))
@@ -201,6 +203,11 @@ protected:
         ASSERT_EQ(std::system(command.c_str()), 0);
     }
 
+    // The X server's further arguments (another screen size), and the options of the
+    // keyboard's layout that the panel has on that screen, which the fixture of such a test
+    // sets.
+    std::vector<std::string> serverArguments_;
+    std::string layoutOptions_;
     std::unique_ptr<XvfbServer> server_;
     std::unique_ptr<X11TestDisplay> x_;
     std::unique_ptr<TypingDisplayProbe> probe_;

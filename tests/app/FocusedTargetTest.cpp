@@ -377,7 +377,8 @@ TEST_F(FocusedTargetTest, OpensAtTheDesktopsScaleAndTypesWhereTheZoomedKeysLie) 
     const std::string resources =
         "echo 'Xft.dpi: 192' | xrdb -display " + server_->display() + " -merge";
     ASSERT_EQ(std::system(resources.c_str()), 0);
-    startProgramAndTerminal();
+    // A panel the person resizes floats.
+    startProgramAndTerminal({"--place", "floating"});
     EXPECT_EQ(x_->size(panel_), std::make_pair(750, 520));
     zoom_ = 2;
     click(kSun, kSun);

@@ -150,7 +150,7 @@ TEST(ProgramOptions, ListsEveryOptionItTakesInTheTableOfTheUsage) {
     const std::set<std::string> taken = {"--target",  "--via",      "--headless", "--script",
                                          "--store",   "--idiom",    "--size",     "--appearance",
                                          "--scale",   "--describe", "--toggle",   "--help",
-                                         "--version", "--search",   "--limit"};
+                                         "--version", "--search",   "--limit",    "--place"};
     EXPECT_EQ(listed, taken);
     for (const std::string& option : taken) {
         SCOPED_TRACE(option);
