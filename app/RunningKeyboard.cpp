@@ -35,7 +35,9 @@ bool RunningKeyboard::handedOver(const ProgramOptions& options,
 }
 
 InstanceSocket::State RunningKeyboard::answer(WindowHost& host, InstanceSocket::Request request) {
-    const bool show = request == InstanceSocket::Request::Show || host.isHidden();
+    // A keyboard beneath a full-screen window is as good as hidden: a toggle brings it up.
+    const bool show =
+        request == InstanceSocket::Request::Show || host.isHidden() || host.isCovered();
     if (show) {
         host.show();
     } else {

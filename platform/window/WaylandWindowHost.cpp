@@ -17,6 +17,7 @@
 #include "foundation/Localization.h"
 #include "foundation/NSRunLoop.h"
 #include "uikit/UIWindow.h"
+#include "waylandprotocols/foreign-toplevel-client.h"
 #include "waylandprotocols/layer-shell-client.h"
 #include "waylandprotocols/xdg-output-client.h"
 #include "window/HostFrameLoop.h"
@@ -36,6 +37,7 @@ constexpr std::uint32_t kOutputVersion = 2;
 constexpr std::uint32_t kSeatVersion = 7;
 constexpr std::uint32_t kLayerShellVersion = 4;
 constexpr std::uint32_t kOutputManagerVersion = 3;
+constexpr std::uint32_t kToplevelManagerVersion = 3;
 
 }  // namespace
 
@@ -170,6 +172,7 @@ WaylandWindowHost::Impl::~Impl() {
     if (outputManager != nullptr) {
         zxdg_output_manager_v1_destroy(outputManager);
     }
+    fullScreen.reset();
     if (layerShell != nullptr) {
         zwlr_layer_shell_v1_destroy(layerShell);
     }
@@ -210,6 +213,12 @@ void WaylandWindowHost::Impl::addGlobal(std::uint32_t name, const std::string& i
         for (const auto& output : outputs) {
             describeLogically(*output);
         }
+    } else if (interface == zwlr_foreign_toplevel_manager_v1_interface.name && !fullScreen) {
+        // Listened to at once: the compositor tells of every window as soon as it is bound.
+        fullScreen = std::make_unique<WaylandFullScreenWatch>(
+            static_cast<zwlr_foreign_toplevel_manager_v1*>(
+                bind(&zwlr_foreign_toplevel_manager_v1_interface, kToplevelManagerVersion)),
+            [this] { followFullScreen(); });
     } else if (interface == wl_seat_interface.name && !seatGlobal && !input) {
         // A seat tells its devices only when it is bound and when they change, so it is
         // bound when the input that listens to it is made, not before.
@@ -355,6 +364,27 @@ void WaylandWindowHost::Impl::updateScale() {
     loop.setScale(wanted);
 }
 
+void WaylandWindowHost::Impl::setRaised(bool above) {
+    // Layers change from the second version of the layer surface on.
+    if (above == raised || layerSurface == nullptr ||
+        zwlr_layer_surface_v1_get_version(layerSurface) < 2) {
+        return;
+    }
+    raised = above;
+    zwlr_layer_surface_v1_set_layer(
+        layerSurface, above ? ZWLR_LAYER_SHELL_V1_LAYER_OVERLAY : ZWLR_LAYER_SHELL_V1_LAYER_TOP);
+}
+
+void WaylandWindowHost::Impl::followFullScreen() {
+    if (raised && !fullScreen->fullScreenShown()) {
+        setRaised(false);
+        if (!hidden) {
+            wl_surface_commit(surface);
+            wl_display_flush(display);
+        }
+    }
+}
+
 void WaylandWindowHost::Impl::fitWidth() {
     std::vector<int> entered;
     std::vector<int> all;
@@ -473,6 +503,7 @@ void WaylandWindowHost::hide() {
         host.frameCallback = nullptr;
     }
     host.configured = false;
+    host.setRaised(false);
     // Some compositors keep the space of an unmapped panel free of windows while its
     // exclusive zone stands, so the zone goes with the panel.
     zwlr_layer_surface_v1_set_exclusive_zone(host.layerSurface, 0);
@@ -483,10 +514,18 @@ void WaylandWindowHost::hide() {
 
 void WaylandWindowHost::show() {
     Impl& host = *impl_;
+    // Asked for while a full-screen window shows, the panel comes above it.
+    const bool aboveFullScreen = host.fullScreen && host.fullScreen->fullScreenShown();
     if (!host.hidden) {
+        if (aboveFullScreen && !host.raised) {
+            host.setRaised(true);
+            wl_surface_commit(host.surface);
+            wl_display_flush(host.display);
+        }
         return;
     }
     host.hidden = false;
+    host.setRaised(aboveFullScreen);
     // As at first: a commit without a buffer, which the compositor answers with the
     // configure after which the whole picture is shown again.
     host.presenter->exposeAll();
@@ -498,6 +537,11 @@ void WaylandWindowHost::show() {
 
 bool WaylandWindowHost::isHidden() const {
     return impl_->hidden;
+}
+
+bool WaylandWindowHost::isCovered() const {
+    const Impl& host = *impl_;
+    return !host.hidden && !host.raised && host.fullScreen && host.fullScreen->fullScreenShown();
 }
 
 int WaylandWindowHost::run() {

@@ -11,13 +11,16 @@
 
 // Shows a UIWindow as a panel of a Wayland compositor that offers the layer shell: a
 // surface on the top layer, anchored to the bottom edge and centred along it, at the
-// UIWindow's size in logical pixels, which keeps the space it covers free of windows and
-// never takes the keyboard focus, so that the keys it sends go to the window that has it.
-// The compositor's size, when it sets one, wins. Frames are drawn with Cairo into shared
-// memory (WaylandFramePresenter) at the integer scale of the outputs the panel is on, and
-// paced by the compositor's frame callbacks. The pointer and the touch screen are fingers
-// (WaylandSeatInput). The loop ends with status 0 when the compositor closes the panel or
-// quit is asked, and with status 1 when the connection to the compositor is lost.
+// UIWindow's size in logical pixels (the output's width where that is narrower, the
+// UIWindow laid out for it), which keeps the space it covers free of windows and never
+// takes the keyboard focus, so that the keys it sends go to the window that has it. The
+// compositor's size, when it sets one, wins. Shown while a full-screen window is (where the
+// compositor tells of its windows), it goes on the overlay layer above that window until it
+// ends. Frames are drawn with Cairo into shared memory (WaylandFramePresenter) at the
+// integer scale of the outputs the panel is on, and paced by the compositor's frame
+// callbacks. The pointer and the touch screen are fingers (WaylandSeatInput). The loop ends
+// with status 0 when the compositor closes the panel or quit is asked, and with status 1
+// when the connection to the compositor is lost.
 //
 // The main run loop must run on a real clock before the host is made (see WindowHost).
 class WaylandWindowHost : public WindowHost {
@@ -60,6 +63,7 @@ public:
     void hide() override;
     void show() override;
     bool isHidden() const override;
+    bool isCovered() const override;
     int run() override;
     void quit(int status = 0) override;
     void requestQuit() override;

@@ -17,6 +17,7 @@
 #include "window/LayerPanelGeometry.h"
 #include "window/WaitSourceServer.h"
 #include "window/WaylandFramePresenter.h"
+#include "window/WaylandFullScreenWatch.h"
 #include "window/WaylandSeatInput.h"
 #include "window/WaylandWindowHost.h"
 
@@ -53,6 +54,11 @@ struct WaylandWindowHost::Impl {
     void updateScale();
     // Fits the panel's width to the outputs it is on (all of them before it is on one).
     void fitWidth();
+    // Puts the panel on the layer above full-screen windows (raised) or on the top layer
+    // with the other panels, where one hides it.
+    void setRaised(bool raised);
+    // A raised panel goes back to the top layer once no full-screen window shows.
+    void followFullScreen();
     void describeLogically(Output& output);
     void loseConnection();
 
@@ -68,6 +74,8 @@ struct WaylandWindowHost::Impl {
     wl_shm* shm = nullptr;
     zwlr_layer_shell_v1* layerShell = nullptr;
     zxdg_output_manager_v1* outputManager = nullptr;
+    // Whether the person's window is full screen, where the compositor tells.
+    std::unique_ptr<WaylandFullScreenWatch> fullScreen;
     // The seat's global, bound only once the input can listen to it.
     std::optional<std::pair<std::uint32_t, std::uint32_t>> seatGlobal;
     std::vector<std::string> offered;
@@ -86,6 +94,8 @@ struct WaylandWindowHost::Impl {
     bool configured = false;
     // Unmapped by a null buffer until shown again.
     bool hidden = false;
+    // On the overlay layer, above a full-screen window, until that window ends.
+    bool raised = false;
     std::atomic<bool> quitRequested{false};
     bool connectionLost = false;
     Action connectionLostWork;

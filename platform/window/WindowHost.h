@@ -136,6 +136,9 @@ public:
     virtual void show() = 0;
     // Whether the keyboard is off the desktop now.
     virtual bool isHidden() const = 0;
+    // Whether the keyboard, shown, lies beneath a full-screen window, which show() brings it
+    // above until that window ends (a compositor's panel); false where the host cannot tell.
+    virtual bool isCovered() const { return false; }
 
     // The picture kept from an earlier start (FrameCache), shown at once and until the first
     // frame drawn replaces it. False where the host keeps no pictures, when its surface has

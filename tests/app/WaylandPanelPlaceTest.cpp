@@ -77,20 +77,7 @@ protected:
             eventually([this] { return terminal_->height() == fullHeight_ - kPanelHeight; }, 30))
             << "the panel took no room: the terminal is " << terminal_->height() << " high\n"
             << readFile(log());
-        // Drawn once its first key shows on the screen, in another colour than the corner
-        // beside the globe key: the desktop where the panel is narrower than the output, the
-        // keyboard's own colour where it fills it.
-        const auto [x, y] = frames_[kFavorites.front()].clickPoint();
-        int shots = 0;
-        ASSERT_TRUE(eventually(
-            [&] {
-                const auto shot = WaylandScreenshot::take(
-                    *sway_, folder_ + "/drawn-" + std::to_string(++shots) + ".png");
-                return shot && !shot->same(panelLeft() + x, panelTop() + y,
-                                           shot->pixelAt(panelLeft(), height_ - 1));
-            },
-            30))
-            << readFile(log());
+        ASSERT_TRUE(eventually([this] { return keyShows(); }, 30)) << readFile(log());
     }
 
     void TearDown() override {
@@ -105,6 +92,18 @@ protected:
     int panelWidth() const { return std::min(375, width_); }
     int panelLeft() const { return (width_ - panelWidth()) / 2; }
     int panelTop() const { return height_ - kPanelHeight; }
+
+    // Whether the panel's first key shows on the screen, in another colour than the corner
+    // beside the globe key: the desktop where the panel is narrower than the output, the
+    // keyboard's own colour where it fills it, the window's where a full-screen window
+    // covers the panel.
+    bool keyShows() {
+        const auto [x, y] = frames_[kFavorites.front()].clickPoint();
+        const auto shot =
+            WaylandScreenshot::take(*sway_, folder_ + "/shot-" + std::to_string(++shots_) + ".png");
+        return shot && !shot->same(panelLeft() + x, panelTop() + y,
+                                   shot->pixelAt(panelLeft(), height_ - 1));
+    }
 
     void click(const KeyFrame& key) {
         const auto [x, y] = key.clickPoint();
@@ -143,6 +142,7 @@ protected:
     int height_ = 0;
     // The tiled terminal's height without the panel.
     int fullHeight_ = 0;
+    int shots_ = 0;
 };
 
 // The globe key takes the panel away and gives its room back to the tiled window; a toggle
@@ -159,6 +159,31 @@ TEST_F(WaylandPanelPlaceTest, TheGlobeKeyGivesTheRoomBackAndAToggleTakesItAgain)
     EXPECT_EQ(toggle(), 0);
     EXPECT_TRUE(eventually([this] { return terminal_->height() == fullHeight_; }, 10))
         << "the terminal stayed " << terminal_->height() << " high";
+    EXPECT_EQ(program_->terminate(10, SIGTERM), 0) << readFile(log());
+    EXPECT_EQ(readFile(log()), "");
+}
+
+// A full-screen window lies above the panel, as above other panels; a toggle brings the panel
+// above it, where its keys type into that window, until the window leaves full screen: the
+// panel is then beneath the next full-screen window again.
+TEST_F(WaylandPanelPlaceTest, AToggleBringsThePanelAboveAFullScreenWindowWhileItLasts) {
+    ASSERT_NO_FATAL_FAILURE(start(1024, 768));
+    const auto fullScreen = [this](bool on) {
+        return sway_->message({"[app_id=receiver]", "fullscreen", on ? "enable" : "disable"});
+    };
+    ASSERT_TRUE(fullScreen(true));
+    EXPECT_TRUE(eventually([this] { return !keyShows(); }, 10)) << "the panel stayed above";
+    EXPECT_EQ(toggle(), 0) << readFile(folder_ + "/toggle.log");
+    EXPECT_TRUE(eventually([this] { return keyShows(); }, 10)) << readFile(log());
+    type(kFavorites.front(), kFavorites.front());
+    EXPECT_TRUE(terminal_->keepsFocus());
+    ASSERT_TRUE(fullScreen(false));
+    EXPECT_TRUE(
+        eventually([this] { return terminal_->height() == fullHeight_ - kPanelHeight; }, 10))
+        << "the terminal is " << terminal_->height() << " high";
+    EXPECT_TRUE(keyShows());
+    ASSERT_TRUE(fullScreen(true));
+    EXPECT_TRUE(eventually([this] { return !keyShows(); }, 10)) << "the panel stayed above";
     EXPECT_EQ(program_->terminate(10, SIGTERM), 0) << readFile(log());
     EXPECT_EQ(readFile(log()), "");
 }
