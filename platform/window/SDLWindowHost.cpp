@@ -188,11 +188,10 @@ PanelPlacement::Rect SDLWindowHost::Impl::placeAlongBottom(std::optional<int> on
     if (own.width > area.width) {
         width = std::max<CGFloat>(1, std::floor(area.width * keyboardWidth / own.width));
     }
+    // Made while the window is made, the host tells no handler: its members are not all
+    // made yet (setResizeHandler tells the size); followMonitors() tells it after.
     if (width != layoutSize().width) {
         window->setFrame(CGRectMake(0, 0, width, height));
-        if (resizeHandler) {
-            resizeHandler(layoutSize());
-        }
     }
     const CGSize size = zoomRule.windowSize(layoutSize(), zoom);
     bottomPlace = PanelPlacement::alongBottom(area, pointsOf(size.width), pointsOf(size.height));
@@ -204,7 +203,12 @@ void SDLWindowHost::Impl::followMonitors() {
         return;
     }
     SDL_Window* handle = sdlWindow.get();
+    const CGSize before = layoutSize();
     const PanelPlacement::Rect panel = placeAlongBottom(SDL_GetWindowDisplayIndex(handle));
+    const CGSize after = layoutSize();
+    if (resizeHandler && (after.width != before.width || after.height != before.height)) {
+        resizeHandler(after);
+    }
     SDL_SetWindowSize(handle, panel.width, panel.height);
     SDL_SetWindowPosition(handle, panel.x, panel.y);
     std::string whyNot;

@@ -49,6 +49,10 @@ protected:
 
     // The window's place on the screen and its size, as xwininfo prints them.
     std::vector<int> geometry(X11TestDisplay::WindowID window) const {
+        // xwininfo waits for a click on a window when it is given none.
+        if (window == 0) {
+            return {};
+        }
         const std::string output = commandOutput("xwininfo -display " + server_->display() +
                                                  " -id " + std::to_string(window));
         std::vector<int> values;
@@ -216,7 +220,7 @@ TEST_F(X11PanelPlaceTest, AFloatingPanelAndTheFieldsWindowOpenWhereTheyWereLeft)
 // side keys lie on the screen, and the keys at both ends of the favourites' first row and
 // the delete key at the right edge type.
 TEST_F(X11PhonePanelTest, OnAPhonesScreenThePanelIsItsWidthAndTheKeysAtItsEdgesType) {
-    startProgramAndTerminal();
+    ASSERT_NO_FATAL_FAILURE(startProgramAndTerminal());
     EXPECT_EQ(geometry(panel_), (std::vector<int>{0, 460, 360, 260}));
     for (const char* side : {"globeKey", "backKey"}) {
         EXPECT_GE(frames_[side].x, 0) << side;
