@@ -73,14 +73,8 @@ const char* const kLongQuery = longQuery().c_str();
 
 // The last two are the costliest the search takes: sixteen words of one letter, each a
 // prefix of many names, and a query of 20,800 characters, cut to its first 128.
-const char* const kQueries[] = {"a",
-                                "arrow",
-                                "flèche",
-                                "almost equal",
-                                "U+2192",
-                                "cjk",
-                                "zzzz",
-                                "a b c d e f g h i l m n o p r s",
+const char* const kQueries[] = {"a",       "arrow", "flèche", "almost equal",
+                                "U+2192",  "cjk",   "zzzz",   "a b c d e f g h i l m n o p r s",
                                 kLongQuery};
 
 }  // namespace

@@ -69,9 +69,9 @@ void KeyboardCatalogue::tellCut(const StoredCatalogue::Cut& cut) const {
     std::vector<std::string> parts;
     for (const Row& row : rows) {
         if (row.count > 0) {
-            parts.push_back(Localization::format(trPlural(row.text.one, row.text.other, row.count),
-                                                 {std::to_string(row.count),
-                                                  std::to_string(row.bound)}));
+            parts.push_back(
+                Localization::format(trPlural(row.text.one, row.text.other, row.count),
+                                     {std::to_string(row.count), std::to_string(row.bound)}));
         }
     }
     const std::string line = Localization::format(

@@ -109,8 +109,8 @@ private:
 void printHeader() {
     std::printf("%10s %10s %10s %10s %10s %10s %10s %10s %10s %12s %10s %10s %10s %10s %10s %10s\n",
                 "count", "rss_kib", "anon_kib", "file_kib", "heap_kib", "free_kib", "pictures",
-                "pic_kib", "raster_kib", "measures", "images", "observers", "work", "stages", "favorites",
-                "field");
+                "pic_kib", "raster_kib", "measures", "images", "observers", "work", "stages",
+                "favorites", "field");
 }
 
 void printLine(long count, const CARenderer& renderer, HostSession& session) {

@@ -93,9 +93,7 @@ bool CacheFile::readWhole(const std::string& path, std::uint64_t limit, std::str
     }
     struct stat status {};
     if (::fstat(fd, &status) != 0 || !S_ISREG(status.st_mode)) {
-        error = S_ISREG(status.st_mode) ? errno
-                : S_ISDIR(status.st_mode) ? EISDIR
-                                          : kNotRegular;
+        error = S_ISREG(status.st_mode) ? errno : S_ISDIR(status.st_mode) ? EISDIR : kNotRegular;
         ::close(fd);
         return false;
     }

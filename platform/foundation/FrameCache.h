@@ -13,8 +13,9 @@
 // drawn. The file holds a magic line, the key the picture was drawn for, the picture's size,
 // its pixels (four bytes each, as the drawing back end's bitmaps hold them, rows without
 // padding) and a seal (CacheFile). A picture is given back only for the same key; a file
-// that is not one whole picture, or whose seal does not match, is refused as damaged. It is written whole under a temporary name and renamed
-// over the old one, so that a start never reads half a picture.
+// that is not one whole picture, or whose seal does not match, is refused as damaged. It is written
+// whole under a temporary name and renamed over the old one, so that a start never reads half a
+// picture.
 class FrameCache {
 public:
     struct Picture {

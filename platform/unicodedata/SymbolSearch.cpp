@@ -140,8 +140,7 @@ std::string SymbolSearch::nameOf(SearchIndexFile::Entry entry, const std::string
 }
 
 std::vector<SymbolSearch::Result> SymbolSearch::find(std::string_view query, std::size_t limit,
-                                                     const CanDraw& canDraw,
-                                                     bool* queryCut) const {
+                                                     const CanDraw& canDraw, bool* queryCut) const {
     const SymbolQuery parsed(query);
     if (queryCut) {
         *queryCut = parsed.cut();

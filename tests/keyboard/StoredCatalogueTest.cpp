@@ -188,9 +188,7 @@ TEST_F(StoredCatalogueTest, LeavesOutCharactersAStoredFileCannotHold) {
 }
 
 TEST_F(StoredCatalogueTest, ASoundCatalogueIsCutToItsBoundsFrontFirst) {
-    const auto keys = [](std::size_t count) {
-        return CharacterCatalogue::Section(count, "k");
-    };
+    const auto keys = [](std::size_t count) { return CharacterCatalogue::Section(count, "k"); };
     struct Case {
         const char* name;
         std::vector<CharacterCatalogue::Section> sections;

@@ -69,8 +69,8 @@ int main() {
             double x = 0;
             double y = 0;
             words >> x >> y;
-            org_kde_kwin_fake_input_pointer_motion_absolute(
-                globals.input, wl_fixed_from_double(x), wl_fixed_from_double(y));
+            org_kde_kwin_fake_input_pointer_motion_absolute(globals.input, wl_fixed_from_double(x),
+                                                            wl_fixed_from_double(y));
         } else if (command == "press" || command == "release") {
             org_kde_kwin_fake_input_button(globals.input, kLeftButton, command == "press" ? 1 : 0);
         } else if (command == "key") {
