@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "FocusedTyping.h"
+#include "KeyboardWindow.h"
 #include "RunningKeyboard.h"
 #include "StartPicture.h"
 #include "WindowAccessibility.h"
@@ -47,8 +48,6 @@
 #include "program/ScriptFile.h"
 #include "program/ScriptRunner.h"
 #include "program/StartFrameKey.h"
-#include "program/StoredWindowPlace.h"
-#include "program/StoredWindowZoom.h"
 #include "program/SymbolSearchFinder.h"
 #include "program/TypingTextProxy.h"
 #include "program/TypingTiming.h"
@@ -58,12 +57,8 @@
 #include "uikit/UIScreen.h"
 #include "uikit/UIWindow.h"
 #include "unicodedata/SymbolDescription.h"
-#include "window/DesktopColorScheme.h"
-#include "window/DesktopScaleRule.h"
 #include "window/InstanceSocket.h"
-#include "window/SDLWindowHost.h"
-#include "window/WaylandWindowHost.h"
-#include "window/X11FontResolution.h"
+#include "window/WindowHost.h"
 
 #ifndef GLYPHBOARD_VERSION
 #define GLYPHBOARD_VERSION "unknown"
@@ -228,76 +223,6 @@ int runHeadless(const ProgramOptions& options) {
     return status;
 }
 
-// The appearance given, or else, where the keyboard stands for the desktop's own (typing
-// into other applications or onto the clipboard), the desktop's preference.
-UIKeyboardAppearance windowAppearance(const ProgramOptions& options, TypingTarget target) {
-    if (options.appearanceGiven || target == TypingTarget::Field) {
-        return options.appearance;
-    }
-    const std::optional<DesktopColorScheme> scheme = DesktopColorSchemeReader::read();
-    if (!scheme) {
-        return options.appearance;
-    }
-    switch (*scheme) {
-        case DesktopColorScheme::Dark:
-            return UIKeyboardAppearanceDark;
-        case DesktopColorScheme::Light:
-            return UIKeyboardAppearanceLight;
-        case DesktopColorScheme::NoPreference:
-            break;
-    }
-    return options.appearance;
-}
-
-// The computer's keyboard types into the field, as into any text field.
-// Pixels per point of a desktop window: --scale, GDK_SCALE, the X resources' Xft.dpi, or
-// 1. The X server is asked only when nothing before it decides.
-CGFloat desktopScale(const ProgramOptions& options) {
-    const char* toolkitScale = std::getenv("GDK_SCALE");
-    DesktopScaleRule::Choice choice =
-        DesktopScaleRule::choose(options.scale, toolkitScale, std::nullopt);
-    if (choice.source == DesktopScaleRule::Source::Default) {
-        choice = DesktopScaleRule::choose(std::nullopt, toolkitScale, X11FontResolution::read());
-    }
-    return choice.scale;
-}
-
-// Which of the kept places a desktop window opens at: the floating panel's, or the window's
-// with the field.
-StoredWindowPlace::Kind windowKind(bool focused) {
-    return focused ? StoredWindowPlace::Kind::Panel : StoredWindowPlace::Kind::Window;
-}
-
-// The window that shows the keyboard: a panel of the Wayland compositor, or a desktop
-// window (a panel too when the keys go to the focused window) at the desktop's scale and
-// the zoom the person chose last. Throws std::runtime_error with the reason when none
-// can be opened.
-std::unique_ptr<WindowHost> openHost(HostSession& session, const ProgramOptions& options,
-                                     bool focused, bool waylandPanel) {
-    if (waylandPanel) {
-        WaylandWindowHost::Options panelOptions;
-        panelOptions.scale = options.scale.value_or(1);
-        return std::make_unique<WaylandWindowHost>(session.window(), panelOptions);
-    }
-    NSUserDefaults& store = NSUserDefaults::standardUserDefaults();
-    SDLWindowHost::Options windowOptions;
-    windowOptions.title = "Glyphboard";
-    windowOptions.scale = desktopScale(options);
-    windowOptions.zoom = StoredWindowZoom::read(store);
-    windowOptions.panel = focused;
-    if (focused && options.place) {
-        StoredWindowPlace::setPanelPlace(store, *options.place);
-    }
-    if (focused && StoredWindowPlace::panelPlace(store) == StoredWindowPlace::PanelPlace::Bottom) {
-        windowOptions.placement = SDLWindowHost::Options::Placement::Bottom;
-    } else {
-        windowOptions.keptOrigin = [&store, kind = windowKind(focused)](int width, int height) {
-            return StoredWindowPlace::origin(store, kind, width, height);
-        };
-    }
-    return std::make_unique<SDLWindowHost>(session.window(), windowOptions);
-}
-
 // Reads the font configuration, finds the keys' font and measures the catalogue's symbols
 // on a thread of its own, or takes their sizes from the answers kept by an earlier start;
 // the first text measured waits for it.
@@ -357,7 +282,7 @@ int runWindow(const ProgramOptions& options, InstanceSocket* instance) {
     // panel's search has the focus, a key gives it back before it types.
     std::optional<PanelSearchFocus> searchFocus;
     std::optional<TypingTextProxy> focusedProxy;
-    const UIKeyboardAppearance appearance = windowAppearance(options, target);
+    const UIKeyboardAppearance appearance = KeyboardWindow::appearance(options, target);
     auto session = std::make_shared<HostSession>(options.keyboardSize(), appearance, !focused);
     const std::shared_ptr<SymbolSearchFinder> finder = ProgramSymbolSearch::giveKeyboard(session);
     // Set once the window is open: the window gives way after each key it typed.
@@ -408,7 +333,7 @@ int runWindow(const ProgramOptions& options, InstanceSocket* instance) {
     }
     std::unique_ptr<WindowHost> host;
     try {
-        host = openHost(*session, options, focused, waylandPanel);
+        host = KeyboardWindow::open(*session, options, focused, waylandPanel);
     } catch (const std::runtime_error& error) {
         std::cerr << "glyphboard: "
                   << Localization::format(tr("cannot open a window: %1"), {error.what()}) << "\n";
@@ -543,13 +468,7 @@ int runWindow(const ProgramOptions& options, InstanceSocket* instance) {
     if (session->showsKeyboard()) {
         session->disappear();
     }
-    if (!waylandPanel) {
-        StoredWindowZoom::write(NSUserDefaults::standardUserDefaults(), host->zoom());
-    }
-    if (const std::optional<WindowHost::Place> place = host->place()) {
-        StoredWindowPlace::keepOrigin(NSUserDefaults::standardUserDefaults(), windowKind(focused),
-                                      place->screenWidth, place->screenHeight, place->origin);
-    }
+    KeyboardWindow::keepChoices(*host, focused, waylandPanel);
     // The window serves what it put on the clipboard; past the program, only a clipboard
     // manager can.
     switch (host->handOverClipboard()) {

@@ -17,20 +17,25 @@
 
 namespace {
 
-// Reads into the bytes until they are full or the file ends; answers how many came.
-std::size_t readInto(int fd, std::string& bytes) {
+// Reads into the bytes until they are full or the file ends, and cuts them to what came;
+// false, with errno's error, when the read failed.
+bool readInto(int fd, std::string& bytes) {
     std::size_t done = 0;
     while (done < bytes.size()) {
         const ssize_t got = ::read(fd, bytes.data() + done, bytes.size() - done);
         if (got < 0 && errno == EINTR) {
             continue;
         }
-        if (got <= 0) {
+        if (got < 0) {
+            return false;
+        }
+        if (got == 0) {
             break;
         }
         done += static_cast<std::size_t>(got);
     }
-    return done;
+    bytes.resize(done);
+    return true;
 }
 
 bool writeAll(int fd, std::string_view bytes) {
@@ -103,9 +108,10 @@ bool CacheFile::readWhole(const std::string& path, std::uint64_t limit, std::str
         return false;
     }
     bytes.resize(static_cast<std::size_t>(status.st_size));
-    bytes.resize(readInto(fd, bytes));
+    const bool read = readInto(fd, bytes);
+    error = read ? 0 : errno;
     ::close(fd);
-    return true;
+    return read;
 }
 
 std::string CacheFile::errorText(int error) {
@@ -123,8 +129,11 @@ std::optional<std::string> CacheFile::readHead(const std::string& path, std::siz
         return std::nullopt;
     }
     std::string head(count, '\0');
-    head.resize(readInto(fd, head));
+    const bool read = readInto(fd, head);
     ::close(fd);
+    if (!read) {
+        return std::nullopt;
+    }
     return head;
 }
 

@@ -10,7 +10,9 @@
 // A file of the program's cache folder ($XDG_CACHE_HOME/glyphboard, else
 // ~/.cache/glyphboard), such as the last start's picture and the fonts' answers: read whole
 // up to a bound, or its head alone, and written whole through a temporary file renamed over
-// it, so that a reader never finds half of one. Numbers in the files are little-endian.
+// it, so that a reader never finds half of one. Numbers in the files are little-endian. The
+// reads serve any file the program reads whole and must not wait on (the artwork pack, the
+// input method's record).
 class CacheFile {
 public:
     // The file's path in the cache folder; empty where there is none (neither variable
@@ -20,8 +22,9 @@ public:
     // The error of a file that is neither a regular file nor a folder (a named pipe, a
     // device), which errno has no number for.
     static constexpr int kNotRegular = -1;
-    // The file's bytes; false with errno's error, EISDIR for a folder, kNotRegular for
-    // another file that is no regular one, and EFBIG for a file longer than the limit.
+    // The file's bytes; false with errno's error (of the open or the read), EISDIR for a
+    // folder, kNotRegular for another file that is no regular one, and EFBIG for a file
+    // longer than the limit.
     static bool readWhole(const std::string& path, std::uint64_t limit, std::string& bytes,
                           int& error);
     // What readWhole's error says, in a few words.

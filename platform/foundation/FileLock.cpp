@@ -4,12 +4,14 @@
 
 #include <atomic>
 #include <cerrno>
+#include <charconv>
 #include <cstring>
 #include <fstream>
 #include <sstream>
 #include <thread>
 
 #include "foundation/ErrorText.h"
+#include "foundation/ProcessName.h"
 
 namespace {
 
@@ -40,9 +42,9 @@ std::string holderOf(int fd) {
         words >> number >> kind >> advisory >> mode >> pid >> place;
         if (kind == "FLOCK" && place.size() > inode.size() &&
             place.compare(place.size() - inode.size(), inode.size(), inode) == 0) {
-            std::ifstream comm("/proc/" + pid + "/comm");
-            std::string name;
-            std::getline(comm, name);
+            pid_t holder = 0;
+            std::from_chars(pid.data(), pid.data() + pid.size(), holder);
+            const std::string name = ProcessName::of(holder);
             return ErrorText::escaped(name.empty() ? "a process" : name) + " (process " + pid + ")";
         }
     }

@@ -10,6 +10,14 @@
 
 namespace {
 
+// Answers in which no text is drawable would leave the keyboard without keys: a font
+// configuration that draws nothing is measured afresh, never kept.
+bool noneDrawable(const std::vector<FontAnswersFile::Answer>& answers) {
+    return !answers.empty() &&
+           std::none_of(answers.begin(), answers.end(),
+                        [](const FontAnswersFile::Answer& answer) { return answer.drawable; });
+}
+
 constexpr std::string_view kMagic = "glyphboard font answers 2\n";
 // The answers an earlier build kept, without a seal: stale, not damaged.
 constexpr std::string_view kFormerMagic = "glyphboard font answers 1\n";
@@ -123,9 +131,7 @@ FontAnswersFile::Reading FontAnswersFile::decode(std::string_view bytes, std::st
     if (!bytes.empty()) {
         return damaged("it holds more than its answers");
     }
-    if (!reading.answers.empty() &&
-        std::none_of(reading.answers.begin(), reading.answers.end(),
-                     [](const Answer& answer) { return answer.drawable; })) {
+    if (noneDrawable(reading.answers)) {
         return damaged("no text is drawable");
     }
     if (stored != key) {
@@ -159,8 +165,7 @@ bool FontAnswersFile::write(std::string_view key, const std::vector<Answer>& ans
         error = "the answers are larger than a file of them may be";
         return false;
     }
-    if (!answers.empty() && std::none_of(answers.begin(), answers.end(),
-                                         [](const Answer& answer) { return answer.drawable; })) {
+    if (noneDrawable(answers)) {
         error = "no text is drawable";
         return false;
     }

@@ -8,9 +8,9 @@
 #include <charconv>
 #include <cstdio>
 #include <cstdlib>
-#include <fstream>
 
 #include "foundation/CacheFile.h"
+#include "foundation/ProcessName.h"
 
 namespace {
 
@@ -99,8 +99,5 @@ bool EngineRecord::ownerRuns(pid_t owner) {
         return false;
     }
     // A process of that number may be another program by now.
-    std::ifstream name("/proc/" + std::to_string(owner) + "/comm");
-    std::string command;
-    std::getline(name, command);
-    return command == "glyphboard";
+    return ProcessName::of(owner) == "glyphboard";
 }

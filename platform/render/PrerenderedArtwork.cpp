@@ -1,15 +1,13 @@
 #include "render/PrerenderedArtwork.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <cerrno>
 #include <cmath>
 #include <cstring>
+#include <filesystem>
 #include <optional>
 
+#include "foundation/CacheFile.h"
 #include "foundation/ErrorText.h"
 #include "render/ArtworkPackFormat.h"
 #include "render/PngHeader.h"
@@ -56,28 +54,13 @@ std::string quotedName(const std::string& name) {
     return ErrorText::quoted(name, Format::kQuotedNameLimit);
 }
 
-std::string cutShort(const PackReader& reader) {
-    return "it ends early, at byte " + std::to_string(reader.offset());
+std::string tooLarge(std::uintmax_t size) {
+    return "it has " + std::to_string(size) + " bytes, more than the " +
+           std::to_string(Format::kMaxPackBytes) + " an artwork pack may have";
 }
 
-// Reads into the bytes until they are full or the file ends; false on an error.
-bool readInto(int descriptor, std::string& bytes) {
-    std::size_t done = 0;
-    while (done < bytes.size()) {
-        const ssize_t got = ::read(descriptor, bytes.data() + done, bytes.size() - done);
-        if (got < 0 && errno == EINTR) {
-            continue;
-        }
-        if (got < 0) {
-            return false;
-        }
-        if (got == 0) {
-            break;
-        }
-        done += static_cast<std::size_t>(got);
-    }
-    bytes.resize(done);
-    return true;
+std::string cutShort(const PackReader& reader) {
+    return "it ends early, at byte " + std::to_string(reader.offset());
 }
 
 // The header up to the body: the magic of this version, the body's length (every byte
@@ -138,32 +121,18 @@ PrerenderedArtwork::PrerenderedArtwork()
 std::shared_ptr<const PrerenderedArtwork> PrerenderedArtwork::open(const std::string& path,
                                                                    std::string& error,
                                                                    Refusal refusal) {
-    // Without waiting: a named pipe in the pack's place would hold the open until a writer
-    // came; it is refused below as no regular file.
-    const int descriptor = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
-    if (descriptor < 0) {
-        error = std::strerror(errno);
-        return nullptr;
-    }
-    struct stat status {};
-    if (::fstat(descriptor, &status) != 0 || !S_ISREG(status.st_mode)) {
-        error = "it is not a regular file";
-        ::close(descriptor);
-        return nullptr;
-    }
-    if (static_cast<std::uint64_t>(status.st_size) > Format::kMaxPackBytes) {
-        error = "it has " + std::to_string(status.st_size) + " bytes, more than the " +
-                std::to_string(Format::kMaxPackBytes) + " an artwork pack may have";
-        ::close(descriptor);
-        return nullptr;
-    }
-    // One byte more than the file had, so that a file that grew since is not taken cut off.
-    std::string bytes(static_cast<std::size_t>(status.st_size) + 1, '\0');
-    const bool read = readInto(descriptor, bytes);
-    const int readError = errno;
-    ::close(descriptor);
-    if (!read) {
-        error = std::strerror(readError);
+    std::string bytes;
+    int failure = 0;
+    if (!CacheFile::readWhole(path, Format::kMaxPackBytes, bytes, failure)) {
+        if (failure == EISDIR || failure == CacheFile::kNotRegular) {
+            error = "it is not a regular file";
+        } else if (failure == EFBIG) {
+            std::error_code sizeError;
+            const std::uintmax_t size = std::filesystem::file_size(path, sizeError);
+            error = tooLarge(sizeError ? Format::kMaxPackBytes + 1 : size);
+        } else {
+            error = CacheFile::errorText(failure);
+        }
         return nullptr;
     }
     return parse(bytes, error, std::move(refusal));
@@ -173,8 +142,7 @@ std::shared_ptr<const PrerenderedArtwork> PrerenderedArtwork::parse(const std::s
                                                                     std::string& error,
                                                                     Refusal refusal) {
     if (bytes.size() > Format::kMaxPackBytes) {
-        error = "it has " + std::to_string(bytes.size()) + " bytes, more than the " +
-                std::to_string(Format::kMaxPackBytes) + " an artwork pack may have";
+        error = tooLarge(bytes.size());
         return nullptr;
     }
     if (!checkHeader(bytes, error)) {

@@ -46,11 +46,12 @@ std::vector<std::string_view> tokens(std::string_view query) {
 }  // namespace
 
 SymbolQuery::SymbolQuery(std::string_view whole) {
-    // A query of as many bytes as units is short without counting them.
+    // A query of no more bytes than the bound has no more units either: it is not counted.
     std::string shortened;
     std::string_view query = whole;
-    if (whole.size() > kLongestQuery && NSString::length(whole) > kLongestQuery) {
-        const std::u16string units = NSString::toUTF16(whole);
+    const std::u16string units =
+        whole.size() > kLongestQuery ? NSString::toUTF16(whole) : std::u16string();
+    if (units.size() > kLongestQuery) {
         std::size_t end = kLongestQuery;
         // Not between the two halves of a character beyond the Basic Multilingual Plane.
         if (units[end - 1] >= 0xD800 && units[end - 1] <= 0xDBFF) {

@@ -131,13 +131,8 @@ std::optional<PanelPlacement::Rect> SDLWindowHost::Impl::keptPlace(CGSize size) 
     return std::nullopt;
 }
 
-void SDLWindowHost::Impl::keepFrameOnScreen() {
-    placedAtKeptPlace = false;
+PanelPlacement::Rect SDLWindowHost::Impl::frame() const {
     SDL_Window* handle = sdlWindow.get();
-    SDL_Rect bounds{};
-    if (SDL_GetDisplayBounds(SDL_GetWindowDisplayIndex(handle), &bounds) != 0) {
-        return;
-    }
     int top = 0;
     int left = 0;
     int bottom = 0;
@@ -149,16 +144,29 @@ void SDLWindowHost::Impl::keepFrameOnScreen() {
     int height = 0;
     SDL_GetWindowPosition(handle, &x, &y);
     SDL_GetWindowSize(handle, &width, &height);
-    const PanelPlacement::Rect frame{x - left, y - top, width + left + right,
-                                     height + top + bottom};
+    return {x - left, y - top, width + left + right, height + top + bottom};
+}
+
+void SDLWindowHost::Impl::keepFrameOnScreen() {
+    placedAtKeptPlace = false;
+    SDL_Rect bounds{};
+    if (SDL_GetDisplayBounds(SDL_GetWindowDisplayIndex(sdlWindow.get()), &bounds) != 0) {
+        return;
+    }
+    const PanelPlacement::Rect framed = frame();
     const PanelPlacement::Rect kept =
-        PanelPlacement::keptOnScreen({bounds.x, bounds.y, bounds.w, bounds.h}, frame);
-    if (kept != frame) {
-        SDL_SetWindowPosition(handle, kept.x + left, kept.y + top);
+        PanelPlacement::keptOnScreen({bounds.x, bounds.y, bounds.w, bounds.h}, framed);
+    // The window's own place moves as its frame does.
+    if (kept != framed) {
+        int x = 0;
+        int y = 0;
+        SDL_GetWindowPosition(sdlWindow.get(), &x, &y);
+        SDL_SetWindowPosition(sdlWindow.get(), x + kept.x - framed.x, y + kept.y - framed.y);
     }
 }
 
-PanelPlacement::Rect SDLWindowHost::Impl::placeAlongBottom(std::optional<int> onDisplay) {
+std::optional<PanelPlacement::Rect> SDLWindowHost::Impl::placeAlongBottom(
+    std::optional<int> onDisplay) {
     int display = 0;
     if (onDisplay) {
         display = *onDisplay;
@@ -172,7 +180,7 @@ PanelPlacement::Rect SDLWindowHost::Impl::placeAlongBottom(std::optional<int> on
     SDL_Rect bounds{};
     if (SDL_GetDisplayUsableBounds(display, &usable) != 0 ||
         SDL_GetDisplayBounds(display, &bounds) != 0) {
-        usable = bounds = SDL_Rect{0, 0, 1 << 14, 1 << 14};
+        return std::nullopt;
     }
     PanelPlacement::Rect area{usable.x, usable.y, usable.w, usable.h};
     if (bottomPlace) {
@@ -204,15 +212,19 @@ void SDLWindowHost::Impl::followMonitors() {
     }
     SDL_Window* handle = sdlWindow.get();
     const CGSize before = layoutSize();
-    const PanelPlacement::Rect panel = placeAlongBottom(SDL_GetWindowDisplayIndex(handle));
+    const std::optional<PanelPlacement::Rect> panel =
+        placeAlongBottom(SDL_GetWindowDisplayIndex(handle));
+    if (!panel) {
+        return;
+    }
     const CGSize after = layoutSize();
     if (resizeHandler && (after.width != before.width || after.height != before.height)) {
         resizeHandler(after);
     }
-    SDL_SetWindowSize(handle, panel.width, panel.height);
-    SDL_SetWindowPosition(handle, panel.x, panel.y);
+    SDL_SetWindowSize(handle, panel->width, panel->height);
+    SDL_SetWindowPosition(handle, panel->x, panel->y);
     std::string whyNot;
-    X11DockPanel::dock(handle, panel, whyNot);
+    X11DockPanel::dock(handle, *panel, whyNot);
 }
 
 SDLWindowHost::Impl::~Impl() {
@@ -298,10 +310,8 @@ void SDLWindowHost::setResizeHandler(ResizeHandler handler) {
     host.resizeHandler = std::move(handler);
     // A bottom panel on a monitor narrower than the keyboard was laid out for the monitor
     // while the host was made, before any handler: that size is told now.
-    const CGSize size = host.layoutSize();
-    if (host.resizeHandler &&
-        (size.width != host.madeSize.width || size.height != host.madeSize.height)) {
-        host.resizeHandler(size);
+    if (host.resizeHandler && host.layoutSize().width != host.keyboardWidth) {
+        host.resizeHandler(host.layoutSize());
     }
 }
 
@@ -375,11 +385,8 @@ std::optional<WindowHost::Place> SDLWindowHost::place() const {
     }
     // The frame's corner: a window manager puts the frame where a new window asks to be,
     // so that the window opens again where it was left and does not creep by its frame.
-    int top = 0;
-    int left = 0;
-    SDL_GetWindowBordersSize(window, &top, &left, nullptr, nullptr);
-    const CGPoint origin = screenOrigin();
-    return Place{CGPointMake(origin.x - left, origin.y - top), bounds.w, bounds.h};
+    const PanelPlacement::Rect frame = impl_->frame();
+    return Place{CGPointMake(frame.x, frame.y), bounds.w, bounds.h};
 }
 
 CGFloat SDLWindowHost::zoom() const {

@@ -39,14 +39,17 @@ struct SDLWindowHost::Impl {
     std::optional<PanelPlacement::Rect> keptPlace(CGSize size) const;
     // Where a bottom panel goes: along the bottom of the work area of the monitor (of the
     // one with the pointer before it shows), as wide as the keyboard or the monitor, for
-    // which the keyboard is laid out then.
-    PanelPlacement::Rect placeAlongBottom(std::optional<int> display);
+    // which the keyboard is laid out then; none where the monitor cannot be told.
+    std::optional<PanelPlacement::Rect> placeAlongBottom(std::optional<int> display);
     // Puts a bottom panel along its monitor's edge again, and keeps its band free of
     // windows, when the monitors changed.
     void followMonitors();
     // Moves a window that opened at a kept place onto its monitor, frame and all, once the
     // window manager has framed it.
     void keepFrameOnScreen();
+    // The window's frame on the screen: the window with the borders the window manager
+    // gave it.
+    PanelPlacement::Rect frame() const;
     bool step(bool pace);
     void waitForNextFrame(std::int64_t frameStart);
     void waitForInputServingSource(int timeout);
@@ -76,12 +79,10 @@ struct SDLWindowHost::Impl {
     CGSize fittedLayout = CGSizeZero;
     CGSize fittedWindow = CGSizeZero;
     CGFloat zoom = WindowZoom::clamped(options.zoom);
-    // The keyboard's own width, which a bottom panel has where the monitor is as wide, and
-    // the UIWindow's size when the host was made.
+    // The keyboard's own width, which a bottom panel has where the monitor is as wide.
     CGFloat keyboardWidth = window->bounds().size.width;
-    CGSize madeSize = window->bounds().size;
-    // Where a bottom panel lies, once placed. (Made before the
-    // window, which createWindow() places.)
+    // Where a bottom panel lies, once placed (made before the window, which createWindow()
+    // places).
     std::optional<PanelPlacement::Rect> bottomPlace;
     // Whether the window opened at a kept place, whose frame is yet to be seen on the screen.
     bool placedAtKeptPlace = false;

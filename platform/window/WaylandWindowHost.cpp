@@ -126,6 +126,13 @@ void surfaceLeave(void* data, wl_surface*, wl_output* output) {
     host->fitWidth();
 }
 
+void destroy(Impl::Output& output) {
+    if (output.logical != nullptr) {
+        zxdg_output_v1_destroy(output.logical);
+    }
+    wl_output_destroy(output.output);
+}
+
 const wl_surface_listener kSurfaceListener = {surfaceEnter, surfaceLeave};
 
 void layerConfigure(void* data, zwlr_layer_surface_v1*, std::uint32_t serial, std::uint32_t width,
@@ -164,10 +171,7 @@ WaylandWindowHost::Impl::~Impl() {
         wl_surface_destroy(surface);
     }
     for (const auto& output : outputs) {
-        if (output->logical != nullptr) {
-            zxdg_output_v1_destroy(output->logical);
-        }
-        wl_output_destroy(output->output);
+        destroy(*output);
     }
     if (outputManager != nullptr) {
         zxdg_output_manager_v1_destroy(outputManager);
@@ -246,10 +250,7 @@ void WaylandWindowHost::Impl::removeGlobal(std::uint32_t name) {
     const auto found = std::find_if(outputs.begin(), outputs.end(),
                                     [name](const auto& output) { return output->name == name; });
     if (found != outputs.end()) {
-        if ((*found)->logical != nullptr) {
-            zxdg_output_v1_destroy((*found)->logical);
-        }
-        wl_output_destroy((*found)->output);
+        destroy(**found);
         outputs.erase(found);
         updateScale();
         fitWidth();
@@ -400,13 +401,12 @@ void WaylandWindowHost::Impl::fitWidth() {
     if (width == surfaceSize.width) {
         return;
     }
+    surfaceSize.width = width;
     if (layerSurface == nullptr) {
-        surfaceSize.width = width;
         return;
     }
     // The compositor answers with a configure of the new size, which lays the keyboard
     // out again; a hidden panel takes it when it is shown.
-    surfaceSize.width = width;
     zwlr_layer_surface_v1_set_size(layerSurface, static_cast<std::uint32_t>(width),
                                    static_cast<std::uint32_t>(surfaceSize.height));
     if (!hidden) {
