@@ -209,6 +209,16 @@ protected:
         return output(inSession("ibus engine"));
     }
 
+    // The path of the input context that has the focus in the daemon, as it says; empty
+    // when it says nothing.
+    std::string focusedContext() const {
+        const std::string address = output(inSession("ibus address"));
+        return output(inSession("gdbus call --address '" + address +
+                                "' --dest org.freedesktop.IBus --object-path "
+                                "/org/freedesktop/IBus --method "
+                                "org.freedesktop.IBus.CurrentInputContext 2>/dev/null"));
+    }
+
     void startDaemon() {
         daemon_ = std::make_unique<ChildProcess>(
             std::vector<std::string>{"ibus-daemon", "--panel=disable", "--emoji-extension=disable",
@@ -267,6 +277,7 @@ protected:
             << readFile(received_ + ".log");
         window_ = std::stoul(readFile(received_ + "/window"));
         ASSERT_TRUE(eventually([&] { return x_->isViewable(window_); }, 30));
+        const std::string contextBefore = focusedContext();
         x_->focus(window_);
         ASSERT_TRUE(eventually([&] { return readFile(received_ + "/focus") == "in\n"; }, 10));
         const std::string key = "xdotool key a";
@@ -282,6 +293,16 @@ protected:
             10))
             << readFile(received_ + ".log");
         ASSERT_EQ(readFile(received_ + "/text"), expected_);
+        // GTK 4 makes its input context while its window already takes keys, which it types
+        // itself meanwhile: the key may have arrived before the daemon gave the context the
+        // focus.
+        ASSERT_TRUE(eventually(
+            [&] {
+                const std::string context = focusedContext();
+                return !context.empty() && context != contextBefore;
+            },
+            10))
+            << "the daemon's focused context stayed " << contextBefore;
     }
 
     void clickKey(const std::string& key) {
