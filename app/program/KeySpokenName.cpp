@@ -3,6 +3,7 @@
 #include <utility>
 #include <vector>
 
+#include "unicodedata/SentenceCaseName.h"
 #include "unicodedata/SymbolDescription.h"
 
 namespace {
@@ -38,7 +39,7 @@ std::string KeySpokenName::findName(const std::string& text) const {
         }
     }
     if (characters.size() == 1) {
-        return SymbolDescription::nameOf(characters.front());
+        return sentenceCaseName(SymbolDescription::nameOf(characters.front()));
     }
     return text;
 }

@@ -7,6 +7,7 @@
 #include "uikit/UIColor.h"
 #include "uikit/UIFont.h"
 #include "uikit/UILabel.h"
+#include "unicodedata/SentenceCaseName.h"
 #include "unicodedata/SymbolDescription.h"
 
 namespace {
@@ -40,7 +41,7 @@ std::string namesText(const SymbolDescription& description) {
     std::string text;
     const std::size_t shown = std::min(names.size(), KeyTooltipView::kMostNames);
     for (std::size_t i = 0; i < shown; ++i) {
-        text += (i == 0 ? "" : "\n") + names[i];
+        text += (i == 0 ? "" : "\n") + sentenceCaseName(names[i]);
     }
     if (names.size() > shown) {
         const std::size_t more = names.size() - shown;

@@ -7,6 +7,7 @@
 #include "foundation/Utf8Validation.h"
 #include "unicodedata/SearchFolding.h"
 #include "unicodedata/SearchLanguages.h"
+#include "unicodedata/SentenceCaseName.h"
 #include "unicodedata/SymbolDescription.h"
 #include "unicodedata/SymbolQuery.h"
 #include "unicodedata/UnicodeCharacterNames.h"
@@ -121,8 +122,10 @@ std::string SymbolSearch::nameOf(SearchIndexFile::Entry entry, const std::string
         }
     }
     const std::vector<char32_t> codePoints = Utf8Validation::codePoints(text);
+    // Unicode's names are written in capitals, which some speech engines spell out; they are
+    // shown and spoken as sentences.
     if (codePoints.size() == 1) {
-        return UnicodeCharacterNames::name(codePoints[0]);
+        return sentenceCaseName(UnicodeCharacterNames::name(codePoints[0]));
     }
     // A sequence that the person's language does not name: its English name, else the
     // names of its code points.
@@ -134,7 +137,7 @@ std::string SymbolSearch::nameOf(SearchIndexFile::Entry entry, const std::string
     }
     std::string names;
     for (const char32_t codePoint : codePoints) {
-        names += (names.empty() ? "" : ", ") + SymbolDescription::nameOf(codePoint);
+        names += (names.empty() ? "" : ", ") + sentenceCaseName(SymbolDescription::nameOf(codePoint));
     }
     return names;
 }

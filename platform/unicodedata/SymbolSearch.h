@@ -27,7 +27,8 @@ public:
         std::string text;
         // "U+2192", or "U+1F1EB U+1F1F7" for a sequence.
         std::string codePoints;
-        // The short name in the person's language where CLDR has one, else the Unicode name.
+        // The short name in the person's language where CLDR has one, else the Unicode name as
+        // a sentence ("Ounce sign").
         std::string name;
         Rank rank;
     };

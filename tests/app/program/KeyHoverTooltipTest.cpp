@@ -73,7 +73,7 @@ TEST_F(KeyHoverTooltipTest, ShowsWhatTheKeyIsWhenThePointerRestsOnItForTheDelay)
     const KeyTooltipView& view = *tooltip().view();
     EXPECT_EQ(view.symbolLabel().text(), kSun);
     EXPECT_EQ(view.codePointsLabel().text(), "U+2600 U+FE0E");
-    EXPECT_EQ(view.namesLabel().text(), "BLACK SUN WITH RAYS\nVARIATION SELECTOR-15");
+    EXPECT_EQ(view.namesLabel().text(), "Black sun with rays\nVariation selector-15");
     const CGRect window = session->window()->bounds();
     const CGRect frame = view.frame();
     EXPECT_GE(CGRectGetMinX(frame), CGRectGetMinX(window));
@@ -91,7 +91,7 @@ TEST_F(KeyHoverTooltipTest, NamesTheSymbolInThePersonsLanguageWhereItHasAName) {
     const struct {
         const std::string& key;
         const char* names;
-    } cases[] = {{kSun, "Sonne"}, {kMoon, "FIRST QUARTER MOON"}};
+    } cases[] = {{kSun, "Sonne"}, {kMoon, "First quarter moon"}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.key);
         hover(keyPoint(c.key));
@@ -221,9 +221,9 @@ TEST(KeyTooltipView, ShowsALongFavouriteShortened) {
     EXPECT_EQ(view.codePointsLabel().text(),
               "U+0061 U+0062 U+0063 U+0064 U+0065 U+0066 U+0067 U+0068 \u2026");
     EXPECT_EQ(view.namesLabel().text(),
-              "LATIN SMALL LETTER A\nLATIN SMALL LETTER B\nLATIN SMALL LETTER C\n"
-              "LATIN SMALL LETTER D\nLATIN SMALL LETTER E\nLATIN SMALL LETTER F\n"
-              "LATIN SMALL LETTER G\nLATIN SMALL LETTER H\nand 2 more");
+              "Latin small letter a\nLatin small letter b\nLatin small letter c\n"
+              "Latin small letter d\nLatin small letter e\nLatin small letter f\n"
+              "Latin small letter g\nLatin small letter h\nand 2 more");
     EXPECT_LE(view.frame().size.width, 300);
 }
 

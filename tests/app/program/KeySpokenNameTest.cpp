@@ -16,9 +16,9 @@ TEST(KeySpokenNameTest, PrefersTheShortNameThenTheUnicodeNameThenTheText) {
         const char* name;
     } cases[] = {
         {"\u2192", "flèche droite"},
-        {"\u00a9", "COPYRIGHT SIGN"},
+        {"\u00a9", "Copyright sign"},
         // A presentation selector says how the symbol looks, not which it is.
-        {"\u2600\ufe0e", "BLACK SUN WITH RAYS"},
+        {"\u2600\ufe0e", "Black sun with rays"},
         {"->", "->"},
         {"(c)", "(c)"},
     };

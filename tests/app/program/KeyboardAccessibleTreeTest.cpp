@@ -83,7 +83,7 @@ TEST_F(KeyboardAccessibleTreeTest, ShowsTheKeysOnScreenAsNamedPushButtons) {
     }
     const AccessibleNode* copyright = keyWithDescription(grid, "U+00A9");
     ASSERT_NE(copyright, nullptr);
-    EXPECT_EQ(copyright->name, "COPYRIGHT SIGN");
+    EXPECT_EQ(copyright->name, "Copyright sign");
 }
 
 TEST_F(KeyboardAccessibleTreeTest, AKeysActionTypesItsTextAsATapDoes) {

@@ -139,13 +139,13 @@ TEST_F(SymbolSearchTest, NamesInThePersonsLanguageElseByTheUnicodeName) {
         {{"fr"}, "→", "flèche vers la droite"},
         {{"fr_CA"}, "→", "flèche vers la droite"},
         {{}, "→", "right arrow"},
-        {{"fr"}, "≉", "NOT ALMOST EQUAL TO"},
+        {{"fr"}, "≉", "Not almost equal to"},
         {{"de_CH"}, "→", "Pfeil nach rechts"},
         {{"de_CH"}, "_", "Unterstrich"},
         {{"de"}, "🇫🇷", "flag: France"},
         {{"fr"}, "🇫🇷", "drapeau : France"},
         {{"xx", "fr"}, "★", "étoile noire"},
-        {{}, "丁", "CJK UNIFIED IDEOGRAPH-4E01"},
+        {{}, "丁", "CJK unified ideograph-4E01"},
     };
     for (const auto& item : cases) {
         SCOPED_TRACE(item.query);
