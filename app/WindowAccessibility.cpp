@@ -17,8 +17,10 @@ WindowAccessibility::WindowAccessibility(HostSession& session, const WindowHost&
         pump_ = &ownPump_.emplace();
     }
     tree_.emplace(session, std::move(names), [&host] {
-        return KeyboardAccessibleTree::WindowPlacement{
-            .origin = host.screenOrigin(), .scale = host.drawingScale(), .hidden = host.isHidden()};
+        return KeyboardAccessibleTree::WindowPlacement{.origin = host.screenOrigin(),
+                                                       .scale = host.drawingScale(),
+                                                       .hidden = host.isHidden(),
+                                                       .active = host.isActive()};
     });
 }
 

@@ -117,7 +117,8 @@ AccessibleNode KeyboardAccessibleTree::tree() {
     AccessibleNode frame{.id = "frame",
                          .role = AccessibleRole::Frame,
                          .name = kApplicationName,
-                         .showing = !placement_.hidden};
+                         .showing = !placement_.hidden,
+                         .active = placement_.active && !placement_.hidden};
     const UIWindow& window = *session_.window();
     frame.extents = extentsOf(window, window.bounds());
     frame.children.push_back(fieldNode());
@@ -157,10 +158,15 @@ AccessibleNode KeyboardAccessibleTree::keyboardNode() {
     }
     const KeyboardChrome& chrome = keyboard.chrome();
     if (const UILabel* label = chrome.topLabel(); label != nullptr) {
+        // The catalogue moves the line above the keyboard, which cuts it off.
+        const UIView* view = session_.keyboardView();
+        const bool inView =
+            view == nullptr ||
+            CGRectIntersectsRect(label->convertRectToView(label->bounds(), view), view->bounds());
         panel.children.push_back(AccessibleNode{.id = "topLabel",
                                                 .role = AccessibleRole::Label,
                                                 .name = label->text(),
-                                                .showing = ScriptTargets::isShown(*label),
+                                                .showing = inView && ScriptTargets::isShown(*label),
                                                 .extents = extentsOf(*label, label->bounds())});
     }
     panel.children.push_back(gridNode());

@@ -25,11 +25,13 @@ class UIView;
 class KeyboardAccessibleTree {
 public:
     // Where the window lies on the desktop, as its host tells it: its top-left corner in
-    // the desktop's pixels, the pixels a point, and whether it is off the desktop now.
+    // the desktop's pixels, the pixels a point, whether it is off the desktop now, and
+    // whether it has the computer's keyboard.
     struct WindowPlacement {
         CGPoint origin{};
         CGFloat scale = 1;
         bool hidden = false;
+        bool active = false;
     };
     using PlacementSource = std::function<WindowPlacement()>;
 

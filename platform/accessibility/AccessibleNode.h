@@ -27,6 +27,9 @@ struct AccessibleNode {
     std::string name{};
     std::string description{};
     bool showing = true;
+    // A frame whose window has the computer's keyboard: screen readers follow the active
+    // window, and speak the focus only within it.
+    bool active = false;
     bool enabled = true;
     // A mode key of the mode shown.
     bool checked = false;

@@ -15,6 +15,7 @@
 #include "window/X11ConnectionLoss.h"
 #include "window/X11DockPanel.h"
 #include "window/X11PanelHints.h"
+#include "window/X11WindowGroup.h"
 #include "window/X11WindowPlace.h"
 
 // The desktop window itself, its size and zoom, and what the host offers the program. Its
@@ -99,6 +100,7 @@ SDL_Window* SDLWindowHost::Impl::createWindow() {
     if (!created) {
         throw std::runtime_error(std::string("cannot open a window: ") + SDL_GetError());
     }
+    X11WindowGroup::leadOwnGroup(created);
     if (!place) {
         X11WindowPlace::leaveToWindowManager(created);
     }
@@ -443,6 +445,10 @@ void SDLWindowHost::show() {
 bool SDLWindowHost::isHidden() const {
     return (SDL_GetWindowFlags(impl_->sdlWindow.get()) &
             (SDL_WINDOW_MINIMIZED | SDL_WINDOW_HIDDEN)) != 0;
+}
+
+bool SDLWindowHost::isActive() const {
+    return (SDL_GetWindowFlags(impl_->sdlWindow.get()) & SDL_WINDOW_INPUT_FOCUS) != 0;
 }
 
 int SDLWindowHost::run() {

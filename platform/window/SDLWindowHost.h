@@ -68,6 +68,7 @@ public:
     void hide() override;
     void show() override;
     bool isHidden() const override;
+    bool isActive() const override;
     int run() override;
     void quit(int status = 0) override;
     void requestQuit() override;

@@ -139,6 +139,9 @@ public:
     // Whether the keyboard, shown, lies beneath a full-screen window, which show() brings it
     // above until that window ends (a compositor's panel); false where the host cannot tell.
     virtual bool isCovered() const { return false; }
+    // Whether the window has the computer's keyboard now (a screen reader follows the
+    // active window); never for a panel, which leaves the focus where it is.
+    virtual bool isActive() const { return false; }
 
     // The picture kept from an earlier start (FrameCache), shown at once and until the first
     // frame drawn replaces it. False where the host keeps no pictures, when its surface has

@@ -51,6 +51,10 @@ AtkAccessibilityBridge::AtkAccessibilityBridge(const AccessibleNode& root, Actio
 
 AtkAccessibilityBridge::~AtkAccessibilityBridge() {
     if (joined_) {
+        forEachWindow([](AtkObject* window) {
+            AtkAccessibleObject::announceWindow(window,
+                                                AtkAccessibleObject::WindowEvent::Destroyed);
+        });
         atk_bridge_adaptor_cleanup();
     }
     currentRoot = nullptr;
@@ -68,7 +72,28 @@ bool AtkAccessibilityBridge::join(std::string& whyNot) {
         return false;
     }
     joined_ = true;
+    // The adaptor listens from now on: the windows made before are told as a toolkit tells a
+    // window that opens, and the active one as activated.
+    forEachWindow([](AtkObject* window) {
+        AtkAccessibleObject::announceWindow(window, AtkAccessibleObject::WindowEvent::Created);
+        AtkStateSet* states = atk_object_ref_state_set(window);
+        const bool active = atk_state_set_contains_state(states, ATK_STATE_ACTIVE) != FALSE;
+        g_object_unref(states);
+        if (active) {
+            AtkAccessibleObject::announceWindow(window,
+                                                AtkAccessibleObject::WindowEvent::Activated);
+        }
+    });
     return true;
+}
+
+void AtkAccessibilityBridge::forEachWindow(const std::function<void(AtkObject*)>& work) const {
+    for (gint index = 0; root_ != nullptr && index < atk_object_get_n_accessible_children(root_);
+         ++index) {
+        AtkObject* child = atk_object_ref_accessible_child(root_, index);
+        work(child);
+        g_object_unref(child);
+    }
 }
 
 void AtkAccessibilityBridge::update(const AccessibleNode& root) {

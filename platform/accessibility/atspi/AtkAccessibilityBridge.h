@@ -2,6 +2,7 @@
 
 #include <atk/atk.h>
 
+#include <functional>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -29,6 +30,8 @@ public:
 private:
     // The node's object, made and given its node and children (depth first).
     AtkObject* mirror(const AccessibleNode& node, std::vector<std::string>& seen);
+    // Calls work with each window of the application (the root's children).
+    void forEachWindow(const std::function<void(AtkObject*)>& work) const;
     ActionHandler actions_;
     AccessibleNode shown_;
     // Each object held once, by id.

@@ -75,6 +75,25 @@ G_DEFINE_TYPE_WITH_CODE(GlyphboardAccessibleText, glyphboard_accessible_text,
 
 namespace {
 
+// The frame's object: the same object as a window, whose creation, activation and end the
+// bus hears of as a toolkit's window's (screen readers follow the active window).
+struct GlyphboardAccessibleWindow {
+    GlyphboardAccessible parent;
+};
+struct GlyphboardAccessibleWindowClass {
+    GlyphboardAccessibleClass parentClass;
+};
+
+void initWindow(AtkWindowIface*) {}
+
+}  // namespace
+
+G_DEFINE_TYPE_WITH_CODE(GlyphboardAccessibleWindow, glyphboard_accessible_window,
+                        glyphboard_accessible_get_type(),
+                        G_IMPLEMENT_INTERFACE(ATK_TYPE_WINDOW, initWindow))
+
+namespace {
+
 gint nChildren(AtkObject* object) {
     return static_cast<gint>(stateOf(object).children.size());
 }
@@ -113,6 +132,9 @@ AtkStateSet* refStateSet(AtkObject* object) {
     if (state.node.showing) {
         atk_state_set_add_state(states, ATK_STATE_VISIBLE);
         atk_state_set_add_state(states, ATK_STATE_SHOWING);
+    }
+    if (state.node.active) {
+        atk_state_set_add_state(states, ATK_STATE_ACTIVE);
     }
     if (state.node.checked) {
         atk_state_set_add_state(states, ATK_STATE_CHECKED);
@@ -182,11 +204,17 @@ static void glyphboard_accessible_text_class_init(GlyphboardAccessibleTextClass*
 
 static void glyphboard_accessible_text_init(GlyphboardAccessibleText*) {}
 
+static void glyphboard_accessible_window_class_init(GlyphboardAccessibleWindowClass*) {}
+
+static void glyphboard_accessible_window_init(GlyphboardAccessibleWindow*) {}
+
 namespace AtkAccessibleObject {
 
 AtkObject* create(const AccessibleNode& node, Action action) {
     const GType type = node.role == AccessibleRole::Entry ? glyphboard_accessible_text_get_type()
-                                                          : glyphboard_accessible_get_type();
+                       : node.role == AccessibleRole::Frame
+                           ? glyphboard_accessible_window_get_type()
+                           : glyphboard_accessible_get_type();
     AtkObject* object = ATK_OBJECT(g_object_new(type, nullptr));
     ObjectState& state = stateOf(object);
     state.node = node;
@@ -222,7 +250,13 @@ void update(AtkObject* object, const AccessibleNode& node) {
         {ATK_STATE_EDITABLE, before.editable, node.editable},
         {ATK_STATE_FOCUSABLE, before.focusable, node.focusable},
         {ATK_STATE_FOCUSED, before.focused, node.focused},
+        {ATK_STATE_ACTIVE, before.active, node.active},
     };
+    // A window that becomes active is told before the focus within it, which a screen
+    // reader speaks only in the active window.
+    if (before.active != node.active) {
+        announceWindow(object, node.active ? WindowEvent::Activated : WindowEvent::Deactivated);
+    }
     for (const auto& row : states) {
         if (row.before != row.now) {
             atk_object_notify_state_change(object, row.type, row.now ? TRUE : FALSE);
@@ -258,6 +292,27 @@ void setChildren(AtkObject* object, const std::vector<AtkObject*>& children) {
         if (std::find(before.begin(), before.end(), child) == before.end()) {
             g_signal_emit_by_name(object, "children-changed::add", static_cast<guint>(index),
                                   child);
+        }
+    }
+}
+
+void announceWindow(AtkObject* object, WindowEvent event) {
+    if (!G_TYPE_CHECK_INSTANCE_TYPE(object, glyphboard_accessible_window_get_type())) {
+        return;
+    }
+    // One row an event: the window signal the bus hears it by.
+    static constexpr struct {
+        WindowEvent event;
+        const char* signal;
+    } kSignals[] = {
+        {WindowEvent::Created, "create"},
+        {WindowEvent::Activated, "activate"},
+        {WindowEvent::Deactivated, "deactivate"},
+        {WindowEvent::Destroyed, "destroy"},
+    };
+    for (const auto& row : kSignals) {
+        if (row.event == event) {
+            g_signal_emit_by_name(object, row.signal);
         }
     }
 }

@@ -28,6 +28,9 @@ AtkObject* create(const AccessibleNode& node, Action action);
 void update(AtkObject* object, const AccessibleNode& node);
 // Gives the object its children in order, telling the bus of those removed and added.
 void setChildren(AtkObject* object, const std::vector<AtkObject*>& children);
+// What happened to a window, for the frame's object; nothing for any other.
+enum class WindowEvent { Created, Activated, Deactivated, Destroyed };
+void announceWindow(AtkObject* object, WindowEvent event);
 // The object's object went from the screen: it answers as defunct from now on and lets go
 // of its children.
 void retire(AtkObject* object);

@@ -111,6 +111,8 @@ TEST_F(KeyboardAccessibleTreeTest, AModeKeysActionChangesTheModeAndTheKeys) {
     ASSERT_NE(childWithId(before, "mode all"), nullptr);
     EXPECT_TRUE(childWithId(before, "mode all")->checked);
     EXPECT_FALSE(childWithId(before, "mode recent")->checked);
+    // The catalogue has no line above its keys: the line's label lies above the keyboard.
+    EXPECT_FALSE(childWithId(before, "topLabel")->showing);
 
     EXPECT_TRUE(model.perform({.id = "mode recent"}));
     advance(1);
@@ -118,6 +120,8 @@ TEST_F(KeyboardAccessibleTreeTest, AModeKeysActionChangesTheModeAndTheKeys) {
     EXPECT_TRUE(childWithId(after, "mode recent")->checked);
     EXPECT_FALSE(childWithId(after, "mode all")->checked);
     EXPECT_EQ(session->keyboard()->keyQuery().mode(), KeyboardMode::HISTORY);
+    EXPECT_TRUE(childWithId(after, "topLabel")->showing);
+    EXPECT_EQ(childWithId(after, "topLabel")->name, "Recently Used");
     const AccessibleNode recent = gridOf(after);
     EXPECT_NE(recent.children, grid.children);
     EXPECT_NE(keyWithDescription(recent, "U+00A9"), nullptr);
@@ -195,11 +199,13 @@ TEST_F(KeyboardAccessibleTreeTest, PlacesEachObjectOnTheDesktopAsTheWindowLies) 
 TEST_F(KeyboardAccessibleTreeTest, AWindowOffTheDesktopShowsNoKeysAndTakesNoEdits) {
     bool hidden = true;
     KeyboardAccessibleTree model(*session, unicodeNames(), [&hidden] {
-        return KeyboardAccessibleTree::WindowPlacement{.hidden = hidden};
+        // The window manager may leave the keyboard focus on an iconified window.
+        return KeyboardAccessibleTree::WindowPlacement{.hidden = hidden, .active = true};
     });
     AccessibleNode tree = model.tree();
     const AccessibleNode& frame = tree.children.front();
     EXPECT_FALSE(frame.showing);
+    EXPECT_FALSE(frame.active);
     EXPECT_EQ(childWithId(tree, "grid"), nullptr);
     EXPECT_FALSE(childWithId(tree, "field")->editable);
     EXPECT_FALSE(
@@ -207,6 +213,7 @@ TEST_F(KeyboardAccessibleTreeTest, AWindowOffTheDesktopShowsNoKeysAndTakesNoEdit
     hidden = false;
     tree = model.tree();
     EXPECT_TRUE(tree.children.front().showing);
+    EXPECT_TRUE(tree.children.front().active);
     EXPECT_NE(childWithId(tree, "grid"), nullptr);
     EXPECT_TRUE(childWithId(tree, "field")->editable);
 }

@@ -31,6 +31,12 @@ struct Told {
         static_cast<Told*>(self)->lines.push_back("remove " + std::to_string(position) + " " +
                                                   std::to_string(length) + " " + text);
     }
+    static void windowActivated(AtkWindow*, gpointer self) {
+        static_cast<Told*>(self)->lines.push_back("window activate");
+    }
+    static void windowDeactivated(AtkWindow*, gpointer self) {
+        static_cast<Told*>(self)->lines.push_back("window deactivate");
+    }
     static void stateChanged(AtkObject*, gchar* state, gboolean set, gpointer self) {
         static_cast<Told*>(self)->lines.push_back(std::string(state) + (set ? " on" : " off"));
     }
@@ -39,6 +45,10 @@ struct Told {
         g_signal_connect(object, "children-changed::add", G_CALLBACK(childAdded), this);
         g_signal_connect(object, "children-changed::remove", G_CALLBACK(childRemoved), this);
         g_signal_connect(object, "state-change", G_CALLBACK(stateChanged), this);
+        if (ATK_IS_WINDOW(object)) {
+            g_signal_connect(object, "activate", G_CALLBACK(windowActivated), this);
+            g_signal_connect(object, "deactivate", G_CALLBACK(windowDeactivated), this);
+        }
         if (ATK_IS_TEXT(object)) {
             g_signal_connect(object, "text-insert", G_CALLBACK(textInserted), this);
             g_signal_connect(object, "text-remove", G_CALLBACK(textRemoved), this);
@@ -288,4 +298,25 @@ TEST(AtkAccessibleObjectTest, TellsTheFocusComingAndGoing) {
     key.focused = false;
     AtkAccessibleObject::update(object, key);
     EXPECT_EQ(told.lines, (std::vector<std::string>{"focused on", "focused off"}));
+}
+
+// Screen readers follow the active window and speak the focus only within it: the frame is a
+// window that tells its activation before the state, as a toolkit's window does.
+TEST(AtkAccessibleObjectTest, TheFrameIsAWindowThatTellsItsActivation) {
+    Objects objects;
+    AccessibleNode frame = node("frame", AccessibleRole::Frame);
+    AtkObject* object = objects.make(frame);
+    ASSERT_TRUE(ATK_IS_WINDOW(object));
+    EXPECT_FALSE(ATK_IS_WINDOW(objects.make(node("key"))));
+    EXPECT_FALSE(hasState(object, ATK_STATE_ACTIVE));
+    Told told;
+    told.listen(object);
+    frame.active = true;
+    AtkAccessibleObject::update(object, frame);
+    EXPECT_TRUE(hasState(object, ATK_STATE_ACTIVE));
+    AtkAccessibleObject::update(object, frame);
+    frame.active = false;
+    AtkAccessibleObject::update(object, frame);
+    EXPECT_EQ(told.lines, (std::vector<std::string>{"window activate", "active on",
+                                                    "window deactivate", "active off"}));
 }
