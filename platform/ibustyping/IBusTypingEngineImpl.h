@@ -22,7 +22,7 @@
 
 namespace ibusengine {
 
-inline constexpr const char* kComponentName = "org.glyphboard.Glyphboard";
+inline constexpr const char* kComponentName = "org.glyphboard.glyphboard";
 inline constexpr const char* kEngineName = "glyphboard";
 // The daemon focuses a placeholder context of its own, with this client name, whenever
 // no application has the focus; text committed there is lost. It is the first context the
