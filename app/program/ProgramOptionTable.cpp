@@ -259,7 +259,9 @@ const std::vector<ProgramOptionTable::Row>& ProgramOptionTable::rows() {
              }
              o.search = value;
              return true;
-         }},
+         },
+         nullptr,
+         true},
         {"--limit",
          "N",
          {},

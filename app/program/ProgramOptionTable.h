@@ -24,6 +24,9 @@ public:
         bool (*apply)(ProgramOptions& options, const std::string& value, std::string& error);
         // The one-letter form ("-h"), or null.
         const char* shortName = nullptr;
+        // Whether the words after the value that are no options belong to it, so that
+        // "--search right arrow" asks for both words as a quoted query would.
+        bool gathersWords = false;
 
         // The lines of its description in the person's language.
         std::vector<std::string> helpLines() const;

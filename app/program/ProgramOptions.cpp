@@ -31,6 +31,14 @@ std::optional<ProgramOptions> ProgramOptions::parse(const std::vector<std::strin
                 return std::nullopt;
             }
             value = arguments[++i];
+            // A word that names no option continues the value; one that looks like an
+            // option ("--limt") is still refused as one.
+            while (row->gathersWords && i + 1 < arguments.size() &&
+                   ProgramOptionTable::find(arguments[i + 1]) == nullptr &&
+                   arguments[i + 1].rfind("--", 0) != 0) {
+                value += ' ';
+                value += arguments[++i];
+            }
             const auto& choices = row->choices;
             if (!choices.empty() &&
                 std::find(choices.begin(), choices.end(), value) == choices.end()) {

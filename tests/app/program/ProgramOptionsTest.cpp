@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <set>
 #include <sstream>
 
@@ -170,6 +171,31 @@ TEST(ProgramOptions, SearchTakesWordsAndALimitAndNeedsNothingElse) {
     const auto unlimited = ProgramOptions::parse({"--search", "arrow"}, error);
     ASSERT_TRUE(unlimited) << error;
     EXPECT_FALSE(unlimited->limit);
+}
+
+TEST(ProgramOptions, SearchTakesTheWordsAfterItThatAreNoOptions) {
+    const struct {
+        std::vector<std::string> arguments;
+        const char* query;
+        std::optional<std::size_t> limit;
+    } cases[] = {
+        {{"--search", "right", "arrow"}, "right arrow", std::nullopt},
+        {{"--search", "right", "arrow", "--limit", "2"}, "right arrow", 2},
+        {{"--limit", "2", "--search", "->", "-", "x"}, "-> - x", 2},
+        {{"--search", "almost", "equal", "-h"}, "almost equal", std::nullopt},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.query);
+        std::string error;
+        const auto options = ProgramOptions::parse(c.arguments, error);
+        ASSERT_TRUE(options) << error;
+        EXPECT_EQ(options->search, c.query);
+        EXPECT_EQ(options->limit, c.limit);
+    }
+    // A word that looks like an option is refused as one.
+    std::string error;
+    EXPECT_FALSE(ProgramOptions::parse({"--search", "arrow", "--limt", "2"}, error));
+    EXPECT_NE(error.find("--limt"), std::string::npos) << error;
 }
 
 TEST(ProgramOptions, DescribeTakesATextAndNeedsNothingElse) {
