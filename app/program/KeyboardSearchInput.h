@@ -23,6 +23,8 @@ public:
     bool typeText(const std::string& text);
     bool deleteBackward();
     bool leave();
+    // Whether the search is open and its results in the grid (the mode's change done).
+    bool isOpen() const { return openSearch() != nullptr; }
 
 private:
     // The keyboard, when it has a search.

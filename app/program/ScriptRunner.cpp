@@ -160,9 +160,17 @@ const std::vector<ScriptRunner::Command>& ScriptRunner::commands() {
         // search TEXT: the keyboard's search with that query; search "" leaves it.
         {"search", 1, 1,
          [](ScriptRunner& r, const Arguments& a) {
-             if (r.acts() && !KeyboardSearchInput(r.session_).show(a[0])) {
+             if (!r.acts()) {
+                 return;
+             }
+             KeyboardSearchInput search(r.session_);
+             if (!search.show(a[0])) {
                  throw ScriptFailure(ScriptFailure::kNotOnScreen, "the keyboard has no search");
              }
+             // The next command sees what a person sees once the keyboard has changed its
+             // mode: the results, or the mode the search was left for.
+             const bool opens = !a[0].empty();
+             r.settle([&search, opens] { return search.isOpen() == opens; });
          }},
         {"pasteboard", 1, 1,
          [](ScriptRunner& r, const Arguments& a) {
@@ -276,6 +284,15 @@ void ScriptRunner::scrollTo(const std::string& section, const std::string& item)
     grid.scrollToItemAtIndexPathAtScrollPositionAnimated(indexPath,
                                                          UICollectionViewScrollPositionTop, false);
     NSRunLoop::mainRunLoop().runDueWork();
+}
+
+void ScriptRunner::settle(const std::function<bool()>& done) {
+    // A frame at a time, for no longer than the longest of the keyboard's transitions.
+    constexpr double kFrame = 1.0 / 60;
+    constexpr int kMostFrames = 60;
+    for (int frame = 0; frame < kMostFrames && !done(); ++frame) {
+        finger_.wait(kFrame);
+    }
 }
 
 void ScriptRunner::resize(const std::string& widthText, const std::string& heightText) {

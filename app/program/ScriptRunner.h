@@ -49,6 +49,9 @@ private:
     void execute(const std::string& command, const Arguments& arguments);
     void scrollTo(const std::string& section, const std::string& item);
     void resize(const std::string& width, const std::string& height);
+    // Lets the virtual clock run, a frame at a time, until done answers true or a second
+    // has passed: what a command set going (a mode's change) is then on screen.
+    void settle(const std::function<bool()>& done);
     void screenshot(const std::string& path);
     // Where the finger goes on the window for a point of the keyboard view.
     CGPoint windowPoint(CGPoint keyboardPoint) const;

@@ -357,15 +357,14 @@ TEST_F(ScriptRunnerTest, SearchShowsFoundKeysThatTypeAndLeavesForTheCatalogue) {
                                 : std::vector<std::string>{};
     });
     err.str("");
+    // What search shows is on screen for the very next command: no wait is needed.
     ASSERT_EQ(run("search arrow\n"
-                  "wait 0.3\n"
                   "print mode\n"
                   "print search\n"
                   "print label\n"
                   "tapchar \u21D2\n"
                   "print field\n"
                   "search \"\"\n"
-                  "wait 0.3\n"
                   "print mode\n"
                   "print search\n"),
               0)
