@@ -7,55 +7,10 @@ on the bus, checks its keys and presses some. Exits 0 when all went as a screen 
 needs, 77 when a tool is missing, 1 with a line on stderr otherwise.
 """
 
-import os
 import subprocess
 import sys
-import time
 
-SKIP = 77
-LAUNCHER = "/usr/libexec/at-spi-bus-launcher"
-
-
-def fail(message):
-    print("accessibility: " + message, file=sys.stderr)
-    sys.exit(1)
-
-
-try:
-    import pyatspi
-except ImportError:
-    print("python3-pyatspi is not installed", file=sys.stderr)
-    sys.exit(SKIP)
-if not os.access(LAUNCHER, os.X_OK):
-    print("at-spi2-core is not installed", file=sys.stderr)
-    sys.exit(SKIP)
-
-
-def wait_for(what, probe, seconds=20.0):
-    """Polls probe until it answers something true; the bus answers in its own time."""
-    deadline = time.monotonic() + seconds
-    while time.monotonic() < deadline:
-        try:
-            found = probe()
-        except Exception:  # An object that went while we asked: ask again.
-            found = None
-        if found:
-            return found
-        time.sleep(0.1)
-    fail("timed out waiting for " + what)
-
-
-def application():
-    desktop = pyatspi.Registry.getDesktop(0)
-    for index in range(desktop.childCount):
-        child = desktop.getChildAtIndex(index)
-        if child is not None and child.name == "Glyphboard":
-            return child
-    return None
-
-
-def find(root, predicate):
-    return pyatspi.findDescendant(root, predicate, True)
+from bus_session import fail, find, pyatspi, start_bus, wait_for, application
 
 
 def grid_keys(app):
@@ -97,14 +52,9 @@ def check_extents(app, key):
 
 
 def main():
-    launcher = subprocess.Popen([LAUNCHER, "--launch-immediately"])
+    launcher = start_bus()
     program = None
     try:
-        # The program decides at start whether a bus runs, so the bus comes first.
-        wait_for("the accessibility bus", lambda: subprocess.run(
-            ["dbus-send", "--session", "--print-reply", "--dest=org.freedesktop.DBus",
-             "/org/freedesktop/DBus", "org.freedesktop.DBus.NameHasOwner",
-             "string:org.a11y.Bus"], capture_output=True, text=True).stdout.find("true") >= 0)
         program = subprocess.Popen(sys.argv[1:])
         app = wait_for("the application on the bus", application)
         if find(app, lambda o: o.getRoleName() == "frame") is None:

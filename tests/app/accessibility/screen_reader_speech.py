@@ -22,11 +22,15 @@ import shutil
 import subprocess
 import sys
 import tempfile
-import time
 
-SKIP = 77
-LAUNCHER = "/usr/libexec/at-spi-bus-launcher"
-# "SPEECH OUTPUT: 'registered push button.'{'established': False}": the text, and the voice.
+import bus_session
+from bus_session import application, fail, find, pyatspi, skip, start_bus, wait_for
+
+bus_session.prefix = "screen reader"
+for tool in ("orca", "xdotool", "speech-dispatcher", "openbox"):
+    if shutil.which(tool) is None:
+        skip(tool + " is not installed (scripts/setup installs it)")
+
 # Starts the screen reader with its debug log written a line at a time, so that what it
 # spoke can be read while it runs (it writes the log through a buffer of its own otherwise).
 READER = """
@@ -41,45 +45,8 @@ builtins.open = line_buffered_open
 sys.argv = ["orca", "--debug-file", log] + sys.argv[2:]
 runpy.run_path("/usr/bin/orca", run_name="__main__")
 """
+# "SPEECH OUTPUT: 'registered push button.'{'established': False}": the text, and the voice.
 SPOKEN = re.compile(r"SPEECH OUTPUT: '(.*)' ?(\{.*\})?$", re.MULTILINE)
-
-
-def fail(message):
-    print("screen reader: " + message, file=sys.stderr)
-    sys.exit(1)
-
-
-def skip(message):
-    print(message, file=sys.stderr)
-    sys.exit(SKIP)
-
-
-try:
-    import pyatspi
-except ImportError:
-    skip("python3-pyatspi is not installed (scripts/setup installs it)")
-for tool in ("orca", "xdotool", "speech-dispatcher", "openbox"):
-    if shutil.which(tool) is None:
-        skip(tool + " is not installed (scripts/setup installs it)")
-if not os.access(LAUNCHER, os.X_OK):
-    skip("at-spi2-core is not installed (scripts/setup installs it)")
-
-
-def wait_for(what, probe, seconds=30.0, fails=True):
-    """Polls probe until it answers something true; the bus and the reader answer in their
-    own time."""
-    deadline = time.monotonic() + seconds
-    while time.monotonic() < deadline:
-        try:
-            found = probe()
-        except Exception:  # An object that went while we asked: ask again.
-            found = None
-        if found:
-            return found
-        time.sleep(0.1)
-    if not fails:
-        return None
-    fail("timed out waiting for " + what)
 
 
 class Speech:
@@ -106,19 +73,6 @@ class Speech:
     def wait_for(self, what, predicate):
         if not wait_for(what, lambda: any(predicate(line) for line in self.since()), fails=False):
             fail("timed out waiting for %s; spoken since: %r" % (what, self.since()))
-
-
-def application():
-    desktop = pyatspi.Registry.getDesktop(0)
-    for index in range(desktop.childCount):
-        child = desktop.getChildAtIndex(index)
-        if child is not None and child.name == "Glyphboard":
-            return child
-    return None
-
-
-def find(root, predicate):
-    return pyatspi.findDescendant(root, predicate, True)
 
 
 def centre(accessible):
@@ -243,13 +197,9 @@ def main():
     speech = Speech(log)
     window_manager = subprocess.Popen(["openbox"], stdout=subprocess.DEVNULL,
                                       stderr=subprocess.DEVNULL)
-    launcher = subprocess.Popen([LAUNCHER, "--launch-immediately"])
+    launcher = start_bus()
     reader = None
     try:
-        wait_for("the accessibility bus", lambda: subprocess.run(
-            ["dbus-send", "--session", "--print-reply", "--dest=org.freedesktop.DBus",
-             "/org/freedesktop/DBus", "org.freedesktop.DBus.NameHasOwner",
-             "string:org.a11y.Bus"], capture_output=True, text=True).stdout.find("true") >= 0)
         reader = subprocess.Popen([sys.executable, "-c", READER, log, "--user-prefs", preferences],
                                   stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
         speech.wait_for("the screen reader to start", lambda line: line.startswith("Screen reader on"))
