@@ -27,6 +27,10 @@ CGFloat desktopScale(const ProgramOptions& options) {
     return choice.scale;
 }
 
+// The grid's keys, the narrowest that a finger aims at, as the keyboard's stored views lay
+// them out.
+constexpr CGFloat kGridKeyWidth = 32;
+
 // Which of the kept places a desktop window opens at: the floating panel's, or the window's
 // with the field.
 StoredWindowPlace::Kind windowKind(bool focused) {
@@ -41,6 +45,7 @@ std::unique_ptr<WindowHost> KeyboardWindow::open(HostSession& session,
     if (waylandPanel) {
         WaylandWindowHost::Options panelOptions;
         panelOptions.scale = options.scale.value_or(1);
+        panelOptions.keyWidth = kGridKeyWidth;
         return std::make_unique<WaylandWindowHost>(session.window(), panelOptions);
     }
     NSUserDefaults& store = NSUserDefaults::standardUserDefaults();

@@ -6,6 +6,10 @@
 
 namespace {
 
+// A screen narrower than this is no screen a keyboard is shown on: a size that small is a
+// placeholder (some outputs tell 1 mm, or their aspect ratio in centimetres).
+constexpr int kLeastBelievableMillimetres = 20;
+
 // Buffers beyond this many pixels a side are refused by compositors anyway; the bound keeps
 // the arithmetic of a stray size in range.
 constexpr int kLargestSide = 1 << 14;
@@ -66,4 +70,24 @@ int LayerPanelGeometry::fittedWidth(int keyboardWidth, const std::vector<int>& o
         }
     }
     return std::max(1, width);
+}
+
+double LayerPanelGeometry::millimetresPerPixel(const Output& output) {
+    const bool turned = output.transform % 2 == 1;
+    const int millimetres = turned ? output.physicalHeight : output.physicalWidth;
+    const int pixels = logicalWidth(output);
+    if (millimetres < kLeastBelievableMillimetres || pixels <= 0) {
+        return 0;
+    }
+    return static_cast<double>(millimetres) / pixels;
+}
+
+CGFloat LayerPanelGeometry::zoom(CGFloat keyWidth, const std::vector<double>& millimetresPerPixel) {
+    CGFloat zoom = 1;
+    for (const double millimetres : millimetresPerPixel) {
+        if (millimetres > 0 && keyWidth > 0) {
+            zoom = std::max(zoom, kLeastKeyMillimetres / (keyWidth * millimetres));
+        }
+    }
+    return std::min(zoom, kLargestZoom);
 }

@@ -35,6 +35,10 @@ public:
         int transform = 0;
         int scale = 1;
         int logicalWidth = 0;
+        // Its physical size in millimetres as it stands unturned (zero where it has none, as
+        // a projector or a virtual output).
+        int physicalWidth = 0;
+        int physicalHeight = 0;
     };
     // The output's width in logical pixels: the compositor's own where it gave one (which
     // holds fractional scales), else the mode's turned by the transform, over the scale; 0
@@ -44,4 +48,16 @@ public:
     // own, or the narrowest output's whole width where that is narrower, so that no key
     // lies off its edges; the keyboard lays itself out for the width.
     static int fittedWidth(int keyboardWidth, const std::vector<int>& outputWidths);
+
+    // How many millimetres a logical pixel of the output is across, as it is turned; zero
+    // where the output tells no believable physical size.
+    static double millimetresPerPixel(const Output& output);
+    // The zoom that keeps a key of keyWidth points at least kLeastKeyMillimetres wide on
+    // outputs of those millimetres per pixel (zero: unknown), drawing a point as that many
+    // logical pixels: 1 where keys are that wide already or no output tells, at most
+    // kLargestZoom. A phone of 360 logical pixels across 68 mm needs about 1.2.
+    static CGFloat zoom(CGFloat keyWidth, const std::vector<double>& millimetresPerPixel);
+    // The width a finger still hits, and the most a zoom enlarges.
+    static constexpr double kLeastKeyMillimetres = 7;
+    static constexpr CGFloat kLargestZoom = 2;
 };

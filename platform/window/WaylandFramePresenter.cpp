@@ -46,13 +46,17 @@ WaylandFramePresenter::~WaylandFramePresenter() {
     releaseBuffers();
 }
 
-void WaylandFramePresenter::fitCanvas(LayerPanelGeometry::Size surface, int scale) {
-    const CGSize size = CGSizeMake(surface.width, surface.height);
+void WaylandFramePresenter::fitCanvas(LayerPanelGeometry::Size surface, int scale, CGFloat zoom) {
+    // The window is drawn zoomed into a buffer of the surface's pixels: its points are the
+    // surface's logical pixels over the zoom, each drawn as zoom of them.
+    const CGSize size = CGSizeMake(surface.width / zoom, surface.height / zoom);
+    const CGFloat drawingScale = scale * zoom;
+    bufferScale_ = scale;
     if (canvas_ && canvas_->size().width == size.width && canvas_->size().height == size.height &&
-        canvas_->scale() == scale) {
+        canvas_->scale() == drawingScale) {
         return;
     }
-    canvas_ = std::make_unique<BitmapCanvas>(size, scale, true);
+    canvas_ = std::make_unique<BitmapCanvas>(size, drawingScale, true);
     renderer_.invalidate();
     // Buffers of the old size cannot take the new picture: new ones are made when the next
     // frame is shown, and the old ones go once the compositor is done with them.
@@ -62,18 +66,18 @@ void WaylandFramePresenter::fitCanvas(LayerPanelGeometry::Size surface, int scal
 }
 
 void WaylandFramePresenter::draw(const UIWindow& window, LayerPanelGeometry::Size surface,
-                                 int scale) {
-    fitCanvas(surface, scale);
-    damage_.add(renderer_.prepareFrame(window, scale));
+                                 int scale, CGFloat zoom) {
+    fitCanvas(surface, scale, zoom);
+    damage_.add(renderer_.prepareFrame(window, canvas_->scale()));
     renderer_.drawFrame(canvas_->context());
 }
 
 bool WaylandFramePresenter::showPicture(const FrameCache::Picture& picture,
-                                        LayerPanelGeometry::Size surface, int scale) {
+                                        LayerPanelGeometry::Size surface, int scale, CGFloat zoom) {
     if (frames_ > 0 || attached_ != nullptr) {
         return false;
     }
-    fitCanvas(surface, scale);
+    fitCanvas(surface, scale, zoom);
     const std::size_t bytes = static_cast<std::size_t>(picture.width) * picture.height * 4;
     if (picture.width != canvas_->pixelWidth() || picture.height != canvas_->pixelHeight() ||
         picture.width <= 0 || picture.height <= 0 || picture.pixels.size() != bytes) {
@@ -239,7 +243,7 @@ bool WaylandFramePresenter::attachNextBuffer() {
     }
     const Buffer& buffer = *buffers_[frame->buffer];
     copyIntoBuffer(buffer, *frame);
-    attach(buffer, static_cast<int>(canvas_->scale()));
+    attach(buffer, bufferScale_);
     if (frame->showWhole) {
         wl_surface_damage_buffer(surface_, 0, 0, canvas_->pixelWidth(), canvas_->pixelHeight());
     } else {

@@ -36,8 +36,9 @@ public:
     WaylandFramePresenter& operator=(const WaylandFramePresenter&) = delete;
 
     // Draws what changed into the picture, at the surface's size in logical pixels and the
-    // buffer scale.
-    void draw(const UIWindow& window, LayerPanelGeometry::Size surface, int scale);
+    // buffer scale, a point of the window as zoom logical pixels.
+    void draw(const UIWindow& window, LayerPanelGeometry::Size surface, int scale,
+              CGFloat zoom = 1);
     // Whether something drawn waits to be shown, and can be.
     bool wantsToShow() const { return damage_.hasUnshown() && !buffersTooLarge_; }
     // The surface lost what it showed (it was unmapped): the next buffer shows the whole
@@ -54,7 +55,7 @@ public:
     // caller commits. The first frame then replaces it whole. False when the picture has
     // another size, a frame was shown already, or no buffer could be had.
     bool showPicture(const FrameCache::Picture& picture, LayerPanelGeometry::Size surface,
-                     int scale);
+                     int scale, CGFloat zoom = 1);
     // The pixels of the buffer attached last, as the compositor shows them; none before any
     // was attached.
     std::optional<FrameCache::Picture> attachedPicture() const;
@@ -72,7 +73,7 @@ public:
 private:
     struct Buffer;
     // A canvas of the size and scale, with new buffers to follow, unless it has them.
-    void fitCanvas(LayerPanelGeometry::Size surface, int scale);
+    void fitCanvas(LayerPanelGeometry::Size surface, int scale, CGFloat zoom);
     bool makeBuffers();
     // A buffer that the compositor does not hold, with what it lacks; none when none is
     // free or no memory could be had.
@@ -92,6 +93,8 @@ private:
     void* memory_ = nullptr;
     std::size_t memorySize_ = 0;
     int attachedScale_ = 0;
+    // The buffer scale the canvas was fitted for, which the surface is told.
+    int bufferScale_ = 1;
     const Buffer* attached_ = nullptr;
     bool buffersTooLarge_ = false;
     // Whether the reason memory could not be had was logged since buffers were last made.

@@ -187,9 +187,13 @@ void WaylandSeatInput::report(WindowHost::PointerActivity activity, CGPoint poin
     }
 }
 
+CGPoint WaylandSeatInput::inWindow(CGPoint surfacePoint) const {
+    return CGPointMake(surfacePoint.x / zoom_, surfacePoint.y / zoom_);
+}
+
 void WaylandSeatInput::pointerEntered(wl_surface* surface, CGPoint point) {
     pointerInside_ = surface == surface_;
-    pointerPoint_ = point;
+    pointerPoint_ = inWindow(point);
     if (pointerInside_) {
         report(WindowHost::PointerActivity::Hovered, pointerPoint_);
     }
@@ -212,7 +216,7 @@ void WaylandSeatInput::pointerMoved(CGPoint point) {
     if (!pointerInside_) {
         return;
     }
-    pointerPoint_ = point;
+    pointerPoint_ = inWindow(point);
     touches_.mouseMoved(pointerPoint_);
     if (!buttonDown_) {
         report(WindowHost::PointerActivity::Hovered, pointerPoint_);
@@ -252,8 +256,8 @@ void WaylandSeatInput::fingerDown(wl_surface* surface, std::int32_t id, CGPoint 
     }
     hadInput_ = true;
     report(WindowHost::PointerActivity::Pressed, CGPointZero);
-    fingerPoints_[id] = point;
-    touches_.fingerDown(finger(id), point);
+    fingerPoints_[id] = inWindow(point);
+    touches_.fingerDown(finger(id), fingerPoints_[id]);
 }
 
 void WaylandSeatInput::fingerMoved(std::int32_t id, CGPoint point) {
@@ -261,8 +265,8 @@ void WaylandSeatInput::fingerMoved(std::int32_t id, CGPoint point) {
     if (found == fingerPoints_.end()) {
         return;
     }
-    found->second = point;
-    touches_.fingerMoved(finger(id), point);
+    found->second = inWindow(point);
+    touches_.fingerMoved(finger(id), found->second);
 }
 
 void WaylandSeatInput::fingerUp(std::int32_t id) {

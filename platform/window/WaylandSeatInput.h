@@ -34,6 +34,9 @@ public:
 
     // The window lost the user's attention: every touch in progress is cancelled.
     void cancelAll() { touches_.cancelAll(); }
+    // The logical pixels a point of the window is drawn as (the host's zoom), by which the
+    // surface's points become the window's.
+    void setZoom(CGFloat zoom) { zoom_ = zoom > 0 ? zoom : 1; }
 
     // The seat's events, as its listeners hand them on. Points are in surface coordinates;
     // events of another surface than the panel's are ignored.
@@ -55,6 +58,7 @@ private:
     void releasePointer();
     void releaseTouch();
     void report(WindowHost::PointerActivity activity, CGPoint point) const;
+    CGPoint inWindow(CGPoint surfacePoint) const;
 
     wl_seat* seat_;
     wl_surface* surface_;
@@ -67,6 +71,8 @@ private:
     bool pointerInside_ = false;
     bool buttonDown_ = false;
     bool hadInput_ = false;
+    CGFloat zoom_ = 1;
+    // In window coordinates.
     CGPoint pointerPoint_{};
     // Where each finger down is, by its id: an up event names only the finger.
     std::map<std::int32_t, CGPoint> fingerPoints_;

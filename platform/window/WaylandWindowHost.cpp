@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cerrno>
+#include <cmath>
 #include <cstdint>
 #include <cstring>
 #include <optional>
@@ -56,9 +57,13 @@ void registryGlobalRemove(void* data, wl_registry*, std::uint32_t name) {
 
 const wl_registry_listener kRegistryListener = {registryGlobal, registryGlobalRemove};
 
-void outputGeometry(void* data, wl_output*, std::int32_t, std::int32_t, std::int32_t, std::int32_t,
-                    std::int32_t, const char*, const char*, std::int32_t transform) {
-    static_cast<Impl::Output*>(data)->geometry.transform = transform;
+void outputGeometry(void* data, wl_output*, std::int32_t, std::int32_t, std::int32_t width,
+                    std::int32_t height, std::int32_t, const char*, const char*,
+                    std::int32_t transform) {
+    LayerPanelGeometry::Output& geometry = static_cast<Impl::Output*>(data)->geometry;
+    geometry.transform = transform;
+    geometry.physicalWidth = width;
+    geometry.physicalHeight = height;
 }
 
 void outputMode(void* data, wl_output*, std::uint32_t flags, std::int32_t width,
@@ -294,6 +299,7 @@ void WaylandWindowHost::Impl::showPanel() {
         auto* seat = static_cast<wl_seat*>(
             wl_registry_bind(registry, seatGlobal->first, &wl_seat_interface, seatGlobal->second));
         input = std::make_unique<WaylandSeatInput>(seat, surface, *window, pointerHandler);
+        input->setZoom(zoom);
     }
     // The compositor chooses the output; the panel lies above windows, along the bottom
     // edge and centred on it, keeps its height free of windows and never takes the keys.
@@ -329,15 +335,16 @@ void WaylandWindowHost::Impl::configure(std::uint32_t serial, std::uint32_t widt
     loop.setNeedsRedraw();
     const LayerPanelGeometry::Size size =
         LayerPanelGeometry::configured(surfaceSize, width, height);
-    if (size == surfaceSize && window->bounds().size.width == size.width &&
-        window->bounds().size.height == size.height) {
+    // The keyboard is laid out in points, each drawn as zoom logical pixels.
+    const CGSize points = CGSizeMake(size.width / zoom, size.height / zoom);
+    if (size == surfaceSize && window->bounds().size.width == points.width &&
+        window->bounds().size.height == points.height) {
         return;
     }
     if (size.height != surfaceSize.height) {
         zwlr_layer_surface_v1_set_exclusive_zone(layerSurface, size.height);
     }
     surfaceSize = size;
-    const CGSize points = CGSizeMake(size.width, size.height);
     window->setFrame(CGRectMake(0, 0, points.width, points.height));
     window->setNeedsDisplayInWindow();
     if (resizeHandler) {
@@ -389,26 +396,46 @@ void WaylandWindowHost::Impl::followFullScreen() {
 void WaylandWindowHost::Impl::fitWidth() {
     std::vector<int> entered;
     std::vector<int> all;
+    std::vector<double> enteredMillimetres;
+    std::vector<double> allMillimetres;
     for (const auto& output : outputs) {
         const int width = LayerPanelGeometry::logicalWidth(output->geometry);
+        const double millimetres = LayerPanelGeometry::millimetresPerPixel(output->geometry);
         all.push_back(width);
+        allMillimetres.push_back(millimetres);
         if (output->entered) {
             entered.push_back(width);
+            enteredMillimetres.push_back(millimetres);
         }
     }
-    const int width =
-        LayerPanelGeometry::fittedWidth(keyboardWidth, entered.empty() ? all : entered);
-    if (width == surfaceSize.width) {
+    const bool onOutput = !entered.empty();
+    // Keys stay a finger wide on a small dense screen: each point is drawn as more logical
+    // pixels, and the keyboard, laid out for fewer points, has fewer keys in a row.
+    const CGFloat wanted =
+        LayerPanelGeometry::zoom(options.keyWidth, onOutput ? enteredMillimetres : allMillimetres);
+    const int width = LayerPanelGeometry::fittedWidth(
+        static_cast<int>(std::lround(keyboardWidth * wanted)), onOutput ? entered : all);
+    const int height =
+        LayerPanelGeometry::surfaceSize(CGSizeMake(keyboardWidth, madeSize.height * wanted)).height;
+    if (wanted != zoom) {
+        zoom = wanted;
+        if (input) {
+            input->setZoom(zoom);
+        }
+        loop.setNeedsRedraw();
+    }
+    if (width == surfaceSize.width && height == surfaceSize.height) {
         return;
     }
     surfaceSize.width = width;
     if (layerSurface == nullptr) {
+        surfaceSize.height = height;
         return;
     }
     // The compositor answers with a configure of the new size, which lays the keyboard
     // out again; a hidden panel takes it when it is shown.
     zwlr_layer_surface_v1_set_size(layerSurface, static_cast<std::uint32_t>(width),
-                                   static_cast<std::uint32_t>(surfaceSize.height));
+                                   static_cast<std::uint32_t>(height));
     if (!hidden) {
         wl_surface_commit(surface);
     }
@@ -477,7 +504,7 @@ bool WaylandWindowHost::setClipboardText(const std::string&) {
 }
 
 CGFloat WaylandWindowHost::drawingScale() const {
-    return impl_->loop.scale();
+    return impl_->loop.scale() * impl_->zoom;
 }
 
 WindowHost::ClipboardHandOver WaylandWindowHost::handOverClipboard() {

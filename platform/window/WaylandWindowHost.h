@@ -30,6 +30,9 @@ public:
     struct Options : WindowHost::Options {
         // What the panel is for, in the compositor's rules.
         std::string scope = "glyphboard";
+        // The narrowest key's width in points, which the panel keeps a finger wide on
+        // outputs that tell their physical size; 0 keeps no such bound.
+        CGFloat keyWidth = 0;
     };
 
     // Connects to the compositor (WAYLAND_DISPLAY), shows the panel and waits for the

@@ -47,8 +47,8 @@ void WaylandWindowHost::Impl::showFrame() {
 bool WaylandWindowHost::showKeptPicture(const FrameCache::Picture& picture) {
     Impl& host = *impl_;
     if (!host.configured || host.hidden ||
-        !host.presenter->showPicture(picture, host.surfaceSize,
-                                     static_cast<int>(host.loop.scale()))) {
+        !host.presenter->showPicture(picture, host.surfaceSize, static_cast<int>(host.loop.scale()),
+                                     host.zoom)) {
         return false;
     }
     // Shown at once: the first frame follows without waiting for the compositor's call.
@@ -90,7 +90,7 @@ bool WaylandWindowHost::Impl::step(bool pace) {
         return false;
     }
     if (loop.takeRedraw()) {
-        presenter->draw(*window, surfaceSize, static_cast<int>(loop.scale()));
+        presenter->draw(*window, surfaceSize, static_cast<int>(loop.scale()), zoom);
     }
     // The picture waits for the compositor's call for a frame and for a free buffer.
     if (configured && !hidden && frameCallback == nullptr && presenter->wantsToShow()) {

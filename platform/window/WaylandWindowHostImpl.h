@@ -89,6 +89,9 @@ struct WaylandWindowHost::Impl {
     LayerPanelGeometry::Size surfaceSize;
     // The keyboard's own width, which the panel has wherever the output is as wide.
     int keyboardWidth = 0;
+    // The logical pixels a point is drawn as: more than one where keys would otherwise be
+    // narrower than a finger (LayerPanelGeometry::zoom).
+    CGFloat zoom = 1;
     // The UIWindow's size when the host was made.
     CGSize madeSize;
     bool configured = false;

@@ -71,3 +71,56 @@ TEST(LayerPanelGeometry, ThePanelIsAsWideAsTheNarrowestOutputWhereTheKeyboardIsW
 }
 
 }  // namespace
+
+TEST(LayerPanelGeometry, AZoomKeepsKeysAFingerWideOnOutputsThatTellTheirSize) {
+    using Output = LayerPanelGeometry::Output;
+    const struct {
+        const char* what;
+        Output output;
+        double millimetresPerPixel;
+        CGFloat zoom;
+    } cases[] = {
+        // 360 logical pixels across 68 mm: a 32-point key would be 6 mm.
+        {"a phone",
+         {.modeWidth = 1080,
+          .modeHeight = 2160,
+          .scale = 3,
+          .physicalWidth = 68,
+          .physicalHeight = 136},
+         68.0 / 360,
+         7 / (32 * 68.0 / 360)},
+        {"the phone turned, its mode as the panel stands",
+         {.modeWidth = 1080,
+          .modeHeight = 2160,
+          .transform = 1,
+          .scale = 3,
+          .physicalWidth = 68,
+          .physicalHeight = 136},
+         136.0 / 720,
+         7 / (32 * 136.0 / 720)},
+        // 96 pixels an inch: keys of 8.5 mm.
+        {"a desktop monitor",
+         {.modeWidth = 1920, .modeHeight = 1080, .physicalWidth = 508, .physicalHeight = 286},
+         508.0 / 1920,
+         1},
+        {"a virtual output", {.modeWidth = 360, .modeHeight = 720}, 0, 1},
+        {"a placeholder size",
+         {.modeWidth = 1920, .modeHeight = 1080, .physicalWidth = 16, .physicalHeight = 9},
+         0,
+         1},
+        // A tiny, dense screen asks for more than the largest zoom.
+        {"a watch",
+         {.modeWidth = 400, .modeHeight = 400, .physicalWidth = 30, .physicalHeight = 30},
+         30.0 / 400,
+         LayerPanelGeometry::kLargestZoom},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_DOUBLE_EQ(LayerPanelGeometry::millimetresPerPixel(c.output), c.millimetresPerPixel);
+        EXPECT_DOUBLE_EQ(LayerPanelGeometry::zoom(32, {c.millimetresPerPixel}), c.zoom);
+    }
+    // On several outputs the densest decides; an output that tells nothing changes nothing.
+    EXPECT_DOUBLE_EQ(LayerPanelGeometry::zoom(32, {508.0 / 1920, 0, 68.0 / 360}),
+                     7 / (32 * 68.0 / 360));
+    EXPECT_DOUBLE_EQ(LayerPanelGeometry::zoom(32, {}), 1);
+}

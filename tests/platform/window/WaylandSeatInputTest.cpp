@@ -84,8 +84,12 @@ protected:
     std::shared_ptr<UIWindow> window_;
     std::shared_ptr<ControlEventCounter> counter_ = std::make_shared<ControlEventCounter>();
     std::vector<WindowHost::PointerActivity> activities_;
-    WindowHost::PointerHandler pointerHandler_ =
-        [this](WindowHost::PointerActivity activity, CGPoint) { activities_.push_back(activity); };
+    CGPoint lastPoint_{};
+    WindowHost::PointerHandler pointerHandler_ = [this](WindowHost::PointerActivity activity,
+                                                        CGPoint point) {
+        activities_.push_back(activity);
+        lastPoint_ = point;
+    };
     std::unique_ptr<WaylandSeatInput> input_;
 };
 
@@ -98,6 +102,22 @@ TEST_F(WaylandSeatInputTest, EachFingerOfTheTouchScreenIsAFingerOfItsOwn) {
     EXPECT_EQ(activities_,
               (std::vector<WindowHost::PointerActivity>{WindowHost::PointerActivity::Pressed,
                                                         WindowHost::PointerActivity::Pressed}));
+}
+
+// A zoomed panel draws each point as several logical pixels: the surface's points are the
+// window's times the zoom.
+TEST_F(WaylandSeatInputTest, AZoomedSurfacesPointsAreTheWindowsTimesTheZoom) {
+    input_->setZoom(2);
+    input_->pointerEntered(surface(), CGPointMake(150, 50));
+    EXPECT_EQ(lastPoint_.x, 75);
+    EXPECT_EQ(lastPoint_.y, 25);
+    // A finger on the first control that moves twice its margin's width in the surface's
+    // points stays within the margin in the window's, and its tap lands.
+    const CGFloat edge = 100 + UIControlTouchTracker::kTrackingMargin;
+    down(1, 20, 50);
+    input_->fingerMoved(1, CGPointMake(2 * edge - 10, 50));
+    up(1);
+    EXPECT_EQ(counter_->upInside, 1);
 }
 
 TEST_F(WaylandSeatInputTest, AFingerEndsWhereItLastMoved) {
