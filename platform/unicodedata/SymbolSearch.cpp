@@ -137,7 +137,8 @@ std::string SymbolSearch::nameOf(SearchIndexFile::Entry entry, const std::string
     }
     std::string names;
     for (const char32_t codePoint : codePoints) {
-        names += (names.empty() ? "" : ", ") + sentenceCaseName(SymbolDescription::nameOf(codePoint));
+        names +=
+            (names.empty() ? "" : ", ") + sentenceCaseName(SymbolDescription::nameOf(codePoint));
     }
     return names;
 }
