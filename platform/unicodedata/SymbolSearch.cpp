@@ -19,7 +19,46 @@ constexpr std::uint8_t kPreferred = 0;
 constexpr std::uint8_t kPersonal = 1;
 constexpr std::uint8_t kOthers = 2;
 constexpr std::size_t kGroups = 3;
-constexpr std::size_t kRanks = 3;
+
+// The order of the results, before the groups: a name typed whole, then the symbols that CLDR
+// names or describes with every word and the keyboard's own keys (the ones people mean:
+// "heart" is the heart suit before a floral heart bullet), then those matched only by their
+// Unicode names, each with whole words before beginnings of words; emoji with a skin tone
+// come last, after their base.
+enum Tier : std::uint8_t {
+    kExact,
+    kAnnotatedWhole,
+    kAnnotatedPrefixes,
+    kNamedWhole,
+    kNamedPrefixes,
+    kModifiedWhole,
+    kModifiedPrefixes,
+    kTiers
+};
+
+// What a tier is as a result's rank.
+SymbolSearch::Rank rankOf(std::size_t tier) {
+    switch (tier) {
+        case kExact:
+            return SymbolSearch::Rank::ExactName;
+        case kAnnotatedWhole:
+        case kNamedWhole:
+        case kModifiedWhole:
+            return SymbolSearch::Rank::WholeWords;
+        default:
+            return SymbolSearch::Rank::Prefixes;
+    }
+}
+
+// An emoji modifier sequence: a skin tone given to a base that the results have too.
+bool hasSkinTone(const std::string& text) {
+    for (const char32_t codePoint : Utf8Validation::codePoints(text)) {
+        if (codePoint >= 0x1F3FB && codePoint <= 0x1F3FF) {
+            return true;
+        }
+    }
+    return false;
+}
 
 }  // namespace
 
@@ -89,14 +128,18 @@ void SymbolSearch::setPersonal(const std::vector<std::string>& texts) {
     }
 }
 
-void SymbolSearch::matchWord(const std::string& word, std::vector<std::uint8_t>& levels) const {
+void SymbolSearch::matchWord(const std::string& word, std::vector<std::uint8_t>& levels,
+                             std::vector<std::uint8_t>& annotatedLevels) const {
     for (const SearchIndexFile::Section section : searched_) {
+        const bool annotated = section != unicode_;
         index_->forEachPrefixMatch(
-            section, word,
-            [&levels](bool exact, SearchIndexFile::Entry first, std::uint32_t count) {
+            section, word, [&](bool exact, SearchIndexFile::Entry first, std::uint32_t count) {
                 const std::uint8_t level = exact ? kWhole : kPrefix;
                 for (std::uint32_t e = first; e < first + count; ++e) {
                     levels[e] = std::max(levels[e], level);
+                    if (annotated) {
+                        annotatedLevels[e] = std::max(annotatedLevels[e], level);
+                    }
                 }
             });
     }
@@ -175,40 +218,57 @@ std::vector<SymbolSearch::Result> SymbolSearch::find(std::string_view query, std
     std::sort(exact.begin(), exact.end());
 
     const std::uint32_t count = index_->entryCount();
-    // Per entry, the lowest level at which every constraint so far matched it.
+    // Per entry, the lowest level at which every constraint so far matched it, by any name
+    // and by CLDR's names and keywords alone.
     std::vector<std::uint8_t> matched(count, kWhole);
+    std::vector<std::uint8_t> annotated(count, kWhole);
     std::vector<std::uint8_t> levels(count);
+    std::vector<std::uint8_t> annotatedLevels(count);
     for (const SymbolQuery::Term& term : parsed.terms()) {
         std::fill(levels.begin(), levels.end(), kNone);
+        std::fill(annotatedLevels.begin(), annotatedLevels.end(), kNone);
         if (!term.word.empty()) {
-            matchWord(term.word, levels);
+            matchWord(term.word, levels, annotatedLevels);
         }
         if (term.text) {
+            // The symbol typed itself is named as surely as by CLDR.
             if (const auto entry = index_->findEntry(*term.text)) {
                 levels[*entry] = kWhole;
+                annotatedLevels[*entry] = kWhole;
             }
         }
         for (std::uint32_t e = 0; e < count; ++e) {
             matched[e] = std::min(matched[e], levels[e]);
+            annotated[e] = std::min(annotated[e], annotatedLevels[e]);
         }
     }
 
-    // Best first: by rank, then by group, then in the entries' order, which is the code
+    // Best first: by tier, then by group, then in the entries' order, which is the code
     // points' order.
-    std::array<std::vector<SearchIndexFile::Entry>, kRanks * kGroups> buckets;
-    const auto bucket = [this](Rank rank, SearchIndexFile::Entry entry) {
-        return static_cast<std::size_t>(rank) * kGroups + group_[entry];
+    std::array<std::vector<SearchIndexFile::Entry>, kTiers * kGroups> buckets;
+    const auto bucket = [this](std::size_t tier, SearchIndexFile::Entry entry) {
+        return tier * kGroups + group_[entry];
     };
     for (const SearchIndexFile::Entry entry : exact) {
-        buckets[bucket(Rank::ExactName, entry)].push_back(entry);
+        buckets[bucket(kExact, entry)].push_back(entry);
         matched[entry] = kNone;
     }
     for (std::uint32_t e = 0; e < count; ++e) {
-        if (matched[e] == kWhole) {
-            buckets[bucket(Rank::WholeWords, e)].push_back(e);
-        } else if (matched[e] == kPrefix) {
-            buckets[bucket(Rank::Prefixes, e)].push_back(e);
+        if (matched[e] == kNone) {
+            continue;
         }
+        const bool whole = matched[e] == kWhole;
+        std::size_t tier = whole ? kNamedWhole : kNamedPrefixes;
+        // The keyboard's own keys, and the person's, are symbols people mean as surely.
+        if (group_[e] != kOthers) {
+            tier = whole ? kAnnotatedWhole : kAnnotatedPrefixes;
+        } else if (annotated[e] != kNone) {
+            tier = annotated[e] == kWhole ? kAnnotatedWhole : kAnnotatedPrefixes;
+        }
+        if (hasSkinTone(index_->entryText(e))) {
+            tier = whole ? kModifiedWhole : kModifiedPrefixes;
+        }
+        buckets[bucket(tier, e)].push_back(e);
     }
 
     std::vector<Result> results;
@@ -219,8 +279,8 @@ std::vector<SymbolSearch::Result> SymbolSearch::find(std::string_view query, std
                 continue;
             }
             const SymbolDescription description(text);
-            results.push_back({text, description.labelLine(), nameOf(entry, text),
-                               static_cast<Rank>(b / kGroups)});
+            results.push_back(
+                {text, description.labelLine(), nameOf(entry, text), rankOf(b / kGroups)});
             if (results.size() == limit) {
                 break;
             }

@@ -60,7 +60,10 @@ private:
 
     std::vector<std::uint32_t> entriesOf(const std::vector<std::string>& texts) const;
     void addChain(std::vector<SearchIndexFile::Section>& sections, const std::string& locale) const;
-    void matchWord(const std::string& word, std::vector<std::uint8_t>& levels) const;
+    // Raises each entry's level to the word's match among all the searched names, and its
+    // annotated level to its match among CLDR's names and keywords alone.
+    void matchWord(const std::string& word, std::vector<std::uint8_t>& levels,
+                   std::vector<std::uint8_t>& annotatedLevels) const;
     // Whether the entry's short name in the section (or its Unicode name, in the Unicode
     // section) folds to the phrase.
     bool isNamed(SearchIndexFile::Section section, SearchIndexFile::Entry entry,

@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <sstream>
 #include <string>
 
 #include "app/ProcessWaiting.h"
@@ -49,6 +50,48 @@ TEST(SymbolSearchProgram, FindsInThePersonsLanguageAndInEnglish) {
         EXPECT_EQ(run.status, 0) << run.output;
         EXPECT_EQ(run.output.substr(0, run.output.find('\n')), item.firstLine) << run.output;
     }
+}
+
+// Everyday words find the symbol people mean first, in several languages, by the ranking's
+// rules: the symbols that CLDR names or describes, and the keyboard's own keys, before those
+// that match only by a word of their Unicode names ("sum" in a cuneiform sign's, "music" in a
+// Syriac mark's, a floral bullet's "heart").
+TEST(SymbolSearchProgram, EverydayWordsFindTheMeantSymbolFirst) {
+    const struct {
+        const char* language;
+        const char* words;
+        const char* first;
+    } cases[] = {
+        {"en", "sum", "\u2211"},           {"en", "music", "\u266A"},   {"en", "pi", "\u03C0"},
+        {"en", "euro", "\u20AC"},          {"en", "cat", "\U0001F408"}, {"en", "degree", "\u00B0"},
+        {"en", "'right arrow'", "\u27A1"}, {"de", "Summe", "\u2211"},   {"de", "Herz", "\u2665"},
+        {"fr", "cœur", "\U0001FAC0"},      {"ja", "ハート", "\u2665"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.language) + " " + c.words);
+        const ProgramRun run = runProgram(std::string("LANGUAGE=") + c.language,
+                                          std::string("--limit 1 --search ") + c.words);
+        EXPECT_EQ(run.status, 0) << run.output;
+        EXPECT_EQ(run.output.substr(0, run.output.find('\t')), c.first) << run.output;
+    }
+}
+
+// An emoji's skin tones follow every other symbol the words found, grouped after their base.
+TEST(SymbolSearchProgram, SkinTonesComeAfterTheOtherSymbols) {
+    const ProgramRun run = runProgram("LANGUAGE=en", "--limit 20 --search thumbs up");
+    ASSERT_EQ(run.status, 0) << run.output;
+    std::istringstream lines(run.output);
+    std::string line;
+    bool toned = false;
+    int tones = 0;
+    while (std::getline(lines, line)) {
+        const bool hasTone = line.find("skin tone") != std::string::npos;
+        EXPECT_FALSE(toned && !hasTone) << "a symbol after the skin tones: " << run.output;
+        toned = toned || hasTone;
+        tones += hasTone ? 1 : 0;
+    }
+    EXPECT_EQ(tones, 5) << run.output;
+    EXPECT_EQ(run.output.substr(0, run.output.find('\t')), "\U0001F44D") << run.output;
 }
 
 TEST(SymbolSearchProgram, PrintsAtMostTheLimit) {
