@@ -5,6 +5,7 @@
 #include <optional>
 
 #include "foundation/Utf8Validation.h"
+#include "unicodedata/CodePointProperties.h"
 #include "unicodedata/SearchFolding.h"
 #include "unicodedata/SearchLanguages.h"
 #include "unicodedata/SentenceCaseName.h"
@@ -53,7 +54,7 @@ SymbolSearch::Rank rankOf(std::size_t tier) {
 // An emoji modifier sequence: a skin tone given to a base that the results have too.
 bool hasSkinTone(const std::string& text) {
     for (const char32_t codePoint : Utf8Validation::codePoints(text)) {
-        if (codePoint >= 0x1F3FB && codePoint <= 0x1F3FF) {
+        if (CodePointProperties::has(codePoint, CodePointProperties::Property::EmojiModifier)) {
             return true;
         }
     }

@@ -22,7 +22,8 @@
 #include "window/WaylandWindowHost.h"
 
 // The Wayland host's state, shared by its files: the connection and the panel's surface
-// (WaylandWindowHost.cpp), and the frame loop (WaylandWindowHostFrames.cpp).
+// (WaylandWindowHost.cpp), its outputs (WaylandWindowHostOutputs.cpp), and the frame loop
+// (WaylandWindowHostFrames.cpp).
 struct WaylandWindowHost::Impl {
     struct Output {
         Impl* host = nullptr;
@@ -60,6 +61,11 @@ struct WaylandWindowHost::Impl {
     // A raised panel goes back to the top layer once no full-screen window shows.
     void followFullScreen();
     void describeLogically(Output& output);
+    // The outputs' part (WaylandWindowHostOutputs.cpp): an output bound from the registry is
+    // listened to, a gone one let go, and the surface tells which outputs it lies on.
+    void addOutput(wl_output* bound, std::uint32_t name);
+    static void release(Output& output);
+    void followOutputsEntered();
     void loseConnection();
 
     void addGlobal(std::uint32_t name, const std::string& interface, std::uint32_t version);
