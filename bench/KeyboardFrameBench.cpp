@@ -106,9 +106,16 @@ BENCHMARK(BM_KeyboardFullFrame2x)->Unit(benchmark::kMillisecond);
 // kept pictures. contentDrawsPerFrame counts the pictures drawn anew, for keys that come into
 // view.
 enum class Drag { BackAndForth, ThroughCatalogue };
+// What the grid shows while it is dragged.
+enum class Shown { Catalogue, Blocks };
 
-void dragFrames(benchmark::State& state, Drag drag) {
+void dragFrames(benchmark::State& state, Drag drag, Shown shown = Shown::Catalogue) {
     withFirstFrame(state, [&](BenchHostSession& host, WindowFrames& frames) {
+        if (shown == Shown::Blocks) {
+            host.keyboard().handleModeEvent(KeyboardModeEvent::BrowseKey);
+            NSRunLoop::mainRunLoop().advance(1);
+            frames.frame();
+        }
         const long before = frames.redraws();
         UICollectionView& grid = *host.keyboard().characterCollectionView();
         const CGFloat end = grid.maximumContentOffset().y;
@@ -144,6 +151,42 @@ void BM_KeyboardScrollThroughFrame2x(benchmark::State& state) {
     dragFrames(state, Drag::ThroughCatalogue);
 }
 BENCHMARK(BM_KeyboardScrollThroughFrame2x)->Unit(benchmark::kMillisecond);
+
+// The same two among Unicode's blocks: some hundred thousand keys in the grid, of fonts many
+// more than the catalogue's.
+void BM_BlocksScrollFrame2x(benchmark::State& state) {
+    dragFrames(state, Drag::BackAndForth, Shown::Blocks);
+}
+BENCHMARK(BM_BlocksScrollFrame2x)->Unit(benchmark::kMillisecond);
+
+void BM_BlocksScrollThroughFrame2x(benchmark::State& state) {
+    dragFrames(state, Drag::ThroughCatalogue, Shown::Blocks);
+}
+BENCHMARK(BM_BlocksScrollThroughFrame2x)->Unit(benchmark::kMillisecond);
+
+// From the tap on the key below the index strip to the first frame of the blocks drawn, at
+// 2x, on a keyboard that had not browsed before: finding which characters the fonts draw,
+// laying the grid out and drawing the keys in sight. Each run starts a new keyboard, untimed.
+void BM_BlocksFirstScreen2x(benchmark::State& state) {
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto host = std::make_unique<BenchHostSession>(kScale);
+        if (!host->ready()) {
+            state.SkipWithError(host->reason().c_str());
+            return;
+        }
+        auto frames = std::make_unique<WindowFrames>(host->window());
+        frames->frame();
+        state.ResumeTiming();
+        host->keyboard().handleModeEvent(KeyboardModeEvent::BrowseKey);
+        frames->frame();
+        state.PauseTiming();
+        frames.reset();
+        host.reset();
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(BM_BlocksFirstScreen2x)->Unit(benchmark::kMillisecond)->Iterations(10);
 
 // The frame loop's turn at 2x when nothing changed since the last frame; redrawsPerFrame
 // says how often such a turn draws anyway.

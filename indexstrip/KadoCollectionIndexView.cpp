@@ -1,5 +1,6 @@
 #include "indexstrip/KadoCollectionIndexView.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "uikit/UIFont.h"
@@ -12,6 +13,8 @@ namespace {
 
 constexpr CGFloat kPanelInset = 2.0;
 constexpr CGFloat kTitleFontSize = 12.0;
+// Titles closer than their font's size would run into each other: more than fit are grouped.
+constexpr CGFloat kLeastTitleExtent = kTitleFontSize;
 constexpr CGFloat kTouchedPanelAlpha = 0.25;
 
 // Rounds down after going through single precision, as the strip's sizes always have.
@@ -100,6 +103,14 @@ void KadoCollectionIndexView::setEndPadding(double padding) {
     rebuildLabels();
 }
 
+void KadoCollectionIndexView::setGroupsEntries(bool groups) {
+    if (groups == groupsEntries_) {
+        return;
+    }
+    groupsEntries_ = groups;
+    rebuildLabels();
+}
+
 void KadoCollectionIndexView::rebuildLabels() {
     for (const auto& label : indexLabels_) {
         label->removeFromSuperview();
@@ -111,12 +122,16 @@ void KadoCollectionIndexView::rebuildLabels() {
 void KadoCollectionIndexView::buildIndexLabels() {
     std::vector<std::shared_ptr<UILabel>> labels;
     if (indexTitles_) {
-        labels.reserve(indexTitles_->size());
-        long tag = 0;
-        for (const auto& title : *indexTitles_) {
+        const std::size_t count = indexTitles_->size();
+        const std::size_t shown =
+            groupsEntries_ && fitting_ > 0 ? std::min(count, fitting_) : count;
+        labels.reserve(shown);
+        for (std::size_t i = 0; i < shown; ++i) {
+            // Each label stands for the first of its group of entries.
+            const std::size_t entry = i * count / shown;
             auto label = std::make_shared<UILabel>(CGRectZero);
-            label->setText(title);
-            label->setTag(tag++);
+            label->setText((*indexTitles_)[entry]);
+            label->setTag(static_cast<long>(entry));
             label->setFont(UIFont::boldSystemFontOfSize(kTitleFontSize));
             label->setBackgroundColor(labelBackgroundColor_);
             label->setTextColor(labelColor_);
@@ -143,6 +158,14 @@ void KadoCollectionIndexView::layoutSubviews() {
     const auto& panel = touchStatusView();
     panel->setFrame(CGRectInset(bounds(), kPanelInset, kPanelInset));
     panel->layer().setCornerRadius(floorInSinglePrecision(theDimension_ / 2.75));
+    // As many titles as the length has room for; a change of length may show more or fewer.
+    fitting_ = static_cast<std::size_t>(std::max(1.0, std::floor(length / kLeastTitleExtent)));
+    const std::size_t titles = indexTitles_ ? indexTitles_->size() : 0;
+    const std::size_t wanted = groupsEntries_ ? std::min(titles, fitting_) : titles;
+    if (indexLabels_.size() != wanted) {
+        rebuildLabels();
+    }
+    length_ = length;
     if (indexLabels_.empty()) {
         return;
     }
@@ -164,6 +187,10 @@ void KadoCollectionIndexView::setNewIndexForPoint(CGPoint point) {
 }
 
 void KadoCollectionIndexView::selectEntryAtPoint(CGPoint point, Report report) {
+    if (indexTitles_ && indexLabels_.size() < indexTitles_->size()) {
+        selectGroupedEntryAtPoint(point, report);
+        return;
+    }
     for (const auto& label : indexLabels_) {
         const CGRect box = label->frame();
         // Minimum edges inclusive, maximum edges exclusive, so neighbours never share a point.
@@ -178,6 +205,23 @@ void KadoCollectionIndexView::selectEntryAtPoint(CGPoint point, Report report) {
             sendActionsForControlEvents(UIControlEventValueChanged);
         }
         return;
+    }
+}
+
+void KadoCollectionIndexView::selectGroupedEntryAtPoint(CGPoint point, Report report) {
+    const bool vertical = direction_ == kDirectionVertical;
+    const double along = (vertical ? point.y : point.x) - endPadding_;
+    const double across = vertical ? point.x : point.y;
+    if (length_ <= 0 || along < 0 || along >= length_ || across < 0 || across >= theDimension_) {
+        return;
+    }
+    // The entries share the length evenly, so that a slide passes every one of them, those
+    // whose titles are not shown too.
+    const std::size_t count = indexTitles_->size();
+    const auto index = std::min(count - 1, static_cast<std::size_t>(along / length_ * count));
+    if (index != currentIndex_ || report == Report::Always) {
+        currentIndex_ = index;
+        sendActionsForControlEvents(UIControlEventValueChanged);
     }
 }
 

@@ -12,10 +12,12 @@ class UIPanGestureRecognizer;
 class UITapGestureRecognizer;
 
 // A thin strip beside the grid with one short title per entry, evenly spaced along its
-// length. A touch, a tap or a sliding finger selects the entry under it; a new touch and
-// each change of the selected entry during a slide send the value-changed event, and the
-// receiver reads currentIndex.
-// While a finger is on it a translucent panel behind the titles shows that it is touched.
+// length. A strip that groups its entries shows, when they are more than have room, an evenly
+// spaced few of their titles, and shares its length among all the entries, so that a slide
+// still passes each. A touch, a
+// tap or a sliding finger selects the entry under it; a new touch and each change of the selected
+// entry during a slide send the value-changed event, and the receiver reads currentIndex. While a
+// finger is on it a translucent panel behind the titles shows that it is touched.
 class KadoCollectionIndexView : public UIControl {
 public:
     // The titles as one shared, unchanging list: giving the strip the list object that it
@@ -45,6 +47,9 @@ public:
     double theDimension() const { return theDimension_; }
     double endPadding() const { return endPadding_; }
     void setEndPadding(double padding);
+    // Whether entries that do not fit are grouped; else each has its label, however small.
+    bool groupsEntries() const { return groupsEntries_; }
+    void setGroupsEntries(bool groups);
     const UIColorPtr& labelColor() const { return labelColor_; }
     void setLabelColor(UIColorPtr color) { labelColor_ = std::move(color); }
     // The labels' background: the strip itself draws none.
@@ -73,6 +78,7 @@ private:
     enum class Report { OnlyAChange, Always };
 
     void selectEntryAtPoint(CGPoint point, Report report);
+    void selectGroupedEntryAtPoint(CGPoint point, Report report);
     void setUpRecognizersAndPanel();
     void rebuildLabels();
     void followRecognizer(UIGestureRecognizer* recognizer);
@@ -83,6 +89,10 @@ private:
     long direction_ = kDirectionVertical;
     double theDimension_ = 0;
     double endPadding_ = 2.0;
+    bool groupsEntries_ = false;
+    // How many titles the length has room for, and the length, as last laid out.
+    std::size_t fitting_ = 0;
+    double length_ = 0;
     UIColorPtr labelColor_;
     UIColorPtr labelBackgroundColor_;
     std::shared_ptr<UIView> touchStatusView_;

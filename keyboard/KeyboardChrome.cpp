@@ -108,6 +108,7 @@ std::optional<bool> KeyboardChrome::connect(const std::any& value, const std::st
         Outlets::outlet("favoriteEditKey", &C::favoriteEditKey_),
         Outlets::outlet("customCharButton", &C::customCharButton_),
         Outlets::outlet("searchKey", &C::searchKey_),
+        Outlets::outlet("browseKey", &C::browseKey_),
         Outlets::outlet("rightButtonHolderView", &C::rightButtonHolderView_),
         Outlets::outlet("keyboardBackgroundView", &C::keyboardBackgroundView_),
         Outlets::outlet("topLabel", &C::topLabel_),
@@ -152,6 +153,7 @@ void KeyboardChrome::showKeys(KeyboardMode mode, bool composing) {
     }
     setSelected(custom, composing);
     setSelected(edit, row.keys.favoriteEditSelected);
+    setSelected(browseKey(), row.keys.browseSelected);
     setEnabled(favorites, true);
     setEnabled(history, row.keys.modeKeysEnabled);
     setEnabled(all, row.keys.modeKeysEnabled);
@@ -164,6 +166,7 @@ void KeyboardChrome::selectModeKey(KeyboardMode mode) {
     setSelected(historyKey(), keys.historySelected);
     setSelected(favoritesKey(), keys.favoritesSelected);
     setSelected(allCharsKey(), keys.allCharsSelected);
+    setSelected(browseKey(), keys.browseSelected);
 }
 
 void KeyboardChrome::setSideKeysAlpha(CGFloat alpha) {
@@ -187,6 +190,13 @@ void KeyboardChrome::showSearchQuery(const std::string& query) {
         showTopLabelText(KeyboardMode::SEARCH);
     } else if (UILabel* label = topLabel()) {
         label->setText(query);
+    }
+}
+
+void KeyboardChrome::showBlockName(const std::string& name) {
+    UILabel* label = topLabel();
+    if (label && label->text() != name) {
+        label->setText(name);
     }
 }
 

@@ -37,6 +37,8 @@ public:
     UILabel* topLabel() const { return topLabel_.lock().get(); }
     // The magnifier atop the index strip.
     UIButton* searchKey() const { return searchKey_.lock().get(); }
+    // The key below the index strip that opens Unicode's blocks.
+    UIButton* browseKey() const { return browseKey_.lock().get(); }
     // For what animates them after the keyboard may have gone.
     const std::weak_ptr<UIButton>& globeKeyReference() const { return globeKey_; }
     const std::weak_ptr<UIButton>& favoritesKeyReference() const { return favoritesKey_; }
@@ -55,6 +57,8 @@ public:
     // Puts the search's query on the line above the grid, or the search's own text while
     // nothing is typed.
     void showSearchQuery(const std::string& query);
+    // Puts the name of the block in sight on the line above the grid.
+    void showBlockName(const std::string& name);
     // Fades the line above the grid out, gives it the text and fades it back in.
     void fadeTopLabelToText(std::string text);
 
@@ -74,7 +78,7 @@ public:
 
 private:
     std::weak_ptr<UIButton> globeKey_, backKey_, historyKey_, favoritesKey_, allCharsKey_,
-        favoriteEditKey_, customCharButton_, searchKey_;
+        favoriteEditKey_, customCharButton_, searchKey_, browseKey_;
     std::weak_ptr<UIView> rightButtonHolderView_, keyboardBackgroundView_;
     std::weak_ptr<UILabel> topLabel_;
     std::shared_ptr<NSLayoutConstraint> favoriteEditKeyTrailingConstraint_, topLabelTopConstraint_,

@@ -58,7 +58,7 @@ std::vector<UIButton*> KeyboardFocusController::functionKeys() const {
     std::vector<UIButton*> keys;
     for (UIButton* key : {chrome.globeKey(), chrome.allCharsKey(), chrome.historyKey(),
                           chrome.favoritesKey(), chrome.backKey(), chrome.favoriteEditKey(),
-                          chrome.customCharButton(), chrome.searchKey()}) {
+                          chrome.customCharButton(), chrome.searchKey(), chrome.browseKey()}) {
         if (key && key->isEnabled() && key->isUserInteractionEnabled() && shownIn(key, root)) {
             keys.push_back(key);
         }

@@ -1,11 +1,12 @@
 #include "keyboard/KeyboardGridContent.h"
 
-namespace {
-const KeyboardGridContent::Sections kNoSections;
-}  // namespace
+#include "foundation/NSString.h"
 
 KeyboardGridContent::KeyboardGridContent(std::shared_ptr<const Sections> sections)
     : sections_(std::move(sections)) {}
+
+KeyboardGridContent::KeyboardGridContent(std::shared_ptr<const CharacterSections> characters)
+    : characters_(std::move(characters)) {}
 
 KeyboardGridContent KeyboardGridContent::list(std::vector<std::string> keys, bool trashKey) {
     const bool showsTrash = trashKey && !keys.empty();
@@ -14,19 +15,24 @@ KeyboardGridContent KeyboardGridContent::list(std::vector<std::string> keys, boo
     return content;
 }
 
-const KeyboardGridContent::Sections& KeyboardGridContent::sections() const {
-    return sections_ ? *sections_ : kNoSections;
+long KeyboardGridContent::numberOfSections() const {
+    if (characters_) {
+        return static_cast<long>(characters_->size());
+    }
+    return sections_ ? static_cast<long>(sections_->size()) : 0;
 }
 
-long KeyboardGridContent::numberOfSections() const {
-    return static_cast<long>(sections().size());
+long KeyboardGridContent::keyCount(long section) const {
+    const auto index = static_cast<std::size_t>(section);
+    return static_cast<long>(characters_ ? (*characters_)[index].size()
+                                         : (*sections_)[index].size());
 }
 
 long KeyboardGridContent::numberOfItemsInSection(long section) const {
     if (section < 0 || section >= numberOfSections()) {
         return 0;
     }
-    const auto keys = static_cast<long>(sections()[static_cast<std::size_t>(section)].size());
+    const long keys = keyCount(section);
     return trashKey_ ? keys + 1 : keys;
 }
 
@@ -35,9 +41,7 @@ bool KeyboardGridContent::contains(const NSIndexPath& indexPath) const {
 }
 
 bool KeyboardGridContent::isTrashKey(const NSIndexPath& indexPath) const {
-    return trashKey_ && contains(indexPath) &&
-           indexPath.item ==
-               static_cast<long>(sections()[static_cast<std::size_t>(indexPath.section)].size());
+    return trashKey_ && contains(indexPath) && indexPath.item == keyCount(indexPath.section);
 }
 
 std::optional<std::string> KeyboardGridContent::textAt(const NSIndexPath& indexPath) const {
@@ -47,6 +51,12 @@ std::optional<std::string> KeyboardGridContent::textAt(const NSIndexPath& indexP
     if (isTrashKey(indexPath)) {
         return std::string();
     }
-    return sections()[static_cast<std::size_t>(indexPath.section)]
-                     [static_cast<std::size_t>(indexPath.item)];
+    const auto section = static_cast<std::size_t>(indexPath.section);
+    const auto item = static_cast<std::size_t>(indexPath.item);
+    if (characters_) {
+        std::string text;
+        NSString::appendCodePoint((*characters_)[section][item], text);
+        return text;
+    }
+    return (*sections_)[section][item];
 }

@@ -28,4 +28,6 @@ public:
     virtual void keyboardGridWillMoveKey(long from, long to) = 0;
     // A drag ended and the dropped key shows in its slot again.
     virtual void keyboardGridDidEndDragging() = 0;
+    // The grid's content offset changed.
+    virtual void keyboardGridDidScroll() {}
 };

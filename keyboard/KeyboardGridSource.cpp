@@ -117,6 +117,9 @@ CGFloat KeyboardGridSource::wholeRowWidth(const UICollectionView& grid) const {
 CGSize KeyboardGridSource::collectionViewLayoutSizeForItemAtIndexPath(
     UICollectionView* collectionView, UICollectionViewLayout* /*layout*/,
     const NSIndexPath& indexPath) {
+    if (content().singleCharacters()) {
+        return KeyboardKeySize::singleCharacterSize();
+    }
     const std::string text = content().textAt(indexPath).value_or(std::string());
     const CGFloat rowWidth = collectionView ? wholeRowWidth(*collectionView) : 0;
     const CGFloat gridHeight = collectionView ? collectionView->frame().size.height : 0;
@@ -135,6 +138,10 @@ std::optional<UIEdgeInsets> KeyboardGridSource::collectionViewLayoutInsetForSect
     UIEdgeInsets insets = flow->sectionInset();
     insets.right += inset;
     return insets;
+}
+
+void KeyboardGridSource::scrollViewDidScroll(UIScrollView* /*scrollView*/) {
+    owner_.keyboardGridDidScroll();
 }
 
 bool KeyboardGridSource::collectionViewCanMoveItemAtIndexPath(UICollectionView*,

@@ -69,6 +69,9 @@ public:
                                                            UICollectionViewLayout* layout,
                                                            const NSIndexPath& indexPath) override;
 
+    // As the grid's scroll delegate.
+    void scrollViewDidScroll(UIScrollView* scrollView) override;
+
     // QelCollectionViewCellDelegate.
     void QelCollectionViewCellDelegateLongPressButtonPressed(QelCollectionViewCell* cell) override;
 

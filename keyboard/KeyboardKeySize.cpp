@@ -62,3 +62,8 @@ CGSize KeyboardKeySize::sizeForText(const std::string& text, CGFloat rowWidth, C
     }
     return size;
 }
+
+CGSize KeyboardKeySize::singleCharacterSize() {
+    const KeyMetrics metrics = currentMetrics();
+    return {metrics.minimumWidth, metrics.height};
+}

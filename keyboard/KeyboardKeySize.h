@@ -17,4 +17,8 @@ public:
                                          const std::shared_ptr<UIFont>& font);
     // The key of the text in a grid of the given height where a whole row is rowWidth wide.
     static CGSize sizeForText(const std::string& text, CGFloat rowWidth, CGFloat gridHeight);
+    // The key of one character among a whole block of them: the least key, found without
+    // measuring, so that tens of thousands are laid out at once; a wider glyph is drawn
+    // smaller to fit.
+    static CGSize singleCharacterSize();
 };

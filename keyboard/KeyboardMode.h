@@ -11,6 +11,8 @@ enum class KeyboardMode : std::int32_t {
     FAVORITES_EDIT = 3,
     // The keys found for a query, in place of the catalogue.
     SEARCH = 4,
+    // Unicode's blocks, one section each, in place of the catalogue.
+    BROWSE = 5,
 };
 
 // Writes the mode's stored name, for logs and test messages.

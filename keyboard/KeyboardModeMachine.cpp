@@ -22,6 +22,8 @@ struct Transition {
 constexpr F kSlide = F::SelectModeKey | F::ShowTopLabel | F::Animate;
 constexpr F kFlip = F::ShowTopLabel | F::AtOnce;
 constexpr F kLeaveCatalogue = F::StoreScrollPosition;
+// Shows the new mode's keys at once, where they were left, before the chrome has slid.
+constexpr F kAtOnceBack = F::AtOnce | F::ScrollBack;
 
 constexpr Transition kTransitions[] = {
     {M::NORMAL, E::HistoryKey, M::HISTORY, kLeaveCatalogue | kSlide},
@@ -71,6 +73,27 @@ constexpr Transition kTransitions[] = {
     {M::HISTORY, E::EscapeKey, M::HISTORY, F::None},
     {M::FAVORITES, E::EscapeKey, M::FAVORITES, F::None},
     {M::FAVORITES_EDIT, E::EscapeKey, M::FAVORITES_EDIT, F::None},
+
+    // Unicode's blocks take the catalogue's place at once, where they were left, while the
+    // chrome slides to show the block's name; the key below the strip and the all-characters
+    // key bring the catalogue back the same way. Leaving the blocks keeps where they were. The
+    // key is in sight only beside the catalogue and the blocks; a tap that reaches it from
+    // another list opens the blocks all the same.
+    {M::NORMAL, E::BrowseKey, M::BROWSE, kLeaveCatalogue | kSlide | kAtOnceBack},
+    {M::HISTORY, E::BrowseKey, M::BROWSE, F::ForgetClearConfirmation | kSlide | kAtOnceBack},
+    {M::FAVORITES, E::BrowseKey, M::BROWSE, kSlide | kAtOnceBack},
+    {M::FAVORITES_EDIT, E::BrowseKey, M::BROWSE, kSlide | kAtOnceBack},
+    {M::SEARCH, E::BrowseKey, M::BROWSE, kSlide | kAtOnceBack},
+    {M::BROWSE, E::BrowseKey, M::NORMAL, kLeaveCatalogue | kSlide | kAtOnceBack},
+    {M::BROWSE, E::AllCharsKey, M::NORMAL, kLeaveCatalogue | kSlide | kAtOnceBack},
+    {M::BROWSE, E::HistoryKey, M::HISTORY, kLeaveCatalogue | kSlide},
+    {M::BROWSE, E::FavoritesKey, M::FAVORITES,
+     kLeaveCatalogue | F::ForgetClearConfirmation | kSlide},
+    {M::BROWSE, E::FavoriteEditKey, M::FAVORITES, kLeaveCatalogue | kFlip},
+    {M::BROWSE, E::ComposerStored, M::FAVORITES,
+     kLeaveCatalogue | F::ForgetClearConfirmation | kSlide | F::AtOnce},
+    {M::BROWSE, E::SearchKey, M::SEARCH, kLeaveCatalogue | kSlide},
+    {M::BROWSE, E::EscapeKey, M::BROWSE, F::None},
 };
 
 const char* eventName(E event) {
@@ -89,6 +112,8 @@ const char* eventName(E event) {
             return "SearchKey";
         case E::EscapeKey:
             return "EscapeKey";
+        case E::BrowseKey:
+            return "BrowseKey";
     }
     return "?";
 }

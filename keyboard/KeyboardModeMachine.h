@@ -17,12 +17,14 @@ enum class KeyboardModeEvent {
     SearchKey,
     // The computer's Escape key.
     EscapeKey,
+    // The key below the index strip that opens Unicode's blocks.
+    BrowseKey,
 };
 
 // What a change of mode does besides changing it, as flags.
 enum class ModeEffect : std::uint32_t {
     None = 0,
-    // Remember where the catalogue was, before the grid shows something else.
+    // Remember where the catalogue (or the blocks) was, before the grid shows something else.
     StoreScrollPosition = 1u << 0,
     // A first tap on the trash key asks for a second; leaving for another list forgets it.
     ForgetClearConfirmation = 1u << 1,
@@ -35,7 +37,7 @@ enum class ModeEffect : std::uint32_t {
     Animate = 1u << 4,
     // Change the mode now, state the keys again and reload the grid.
     AtOnce = 1u << 5,
-    // Back in the catalogue, scroll to where it was left.
+    // Back in the catalogue or the blocks, scroll to where they were left.
     ScrollBack = 1u << 6,
 };
 

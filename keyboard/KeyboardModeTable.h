@@ -12,6 +12,7 @@ enum class KeyboardContent {
     RecentlyUsed,   // one section: the recently used list and the trash key after it
     Favorites,      // one section: the favourites
     SearchResults,  // one section: the keys found for the query, best first
+    UnicodeBlocks,  // Unicode's blocks as the fonts can draw them, one section each
 };
 
 // Which of the keys around the grid are selected and enabled in a mode. The composer adds
@@ -22,6 +23,7 @@ struct KeyboardModeKeys {
     bool historySelected;
     bool favoritesSelected;
     bool favoriteEditSelected;
+    bool browseSelected;
     // The history and all-characters keys.
     bool modeKeysEnabled;
     bool customCharEnabled;
@@ -64,7 +66,7 @@ class KeyboardModeTable {
 public:
     // The mode's row; a value cast from outside the enumeration gets NORMAL's.
     static const KeyboardModeRow& row(KeyboardMode mode);
-    // "NORMAL", "HISTORY", "FAVORITES" or "FAVORITES_EDIT".
+    // "NORMAL", "HISTORY", "FAVORITES", "FAVORITES_EDIT", "SEARCH" or "BROWSE".
     static const char* storedName(KeyboardMode mode);
     // The mode a stored name brings the keyboard back in: the editing mode comes back as
     // the favourites. None for any other text, which changes nothing.

@@ -5,12 +5,8 @@
 #include "foundation/NSTimer.h"
 #include "foundation/NSUserDefaults.h"
 
-namespace {
-const char* const kSectionKey = "lastVisibleSection";
-const char* const kItemKey = "lastVisibleItem";
-}  // namespace
-
-KeyboardScrollMemory::KeyboardScrollMemory(NSUserDefaults& store) : store_(store) {}
+KeyboardScrollMemory::KeyboardScrollMemory(NSUserDefaults& store, Keys keys, Kept kept)
+    : store_(store), keys_(keys), kept_(kept) {}
 
 KeyboardScrollMemory::~KeyboardScrollMemory() {
     // A timer that outlived the keyboard would stay on the run loop until its time came;
@@ -21,22 +17,43 @@ KeyboardScrollMemory::~KeyboardScrollMemory() {
 }
 
 void KeyboardScrollMemory::remember(const std::vector<NSIndexPath>& visible) {
+    // What is kept now stands, whatever the store held before.
+    read_ = true;
     if (visible.empty()) {
-        store_.setObjectForKey(std::nullopt, kSectionKey);
-        store_.setObjectForKey(std::nullopt, kItemKey);
+        store_.setObjectForKey(std::nullopt, keys_.section);
+        store_.setObjectForKey(std::nullopt, keys_.item);
     } else {
-        // The two minima are taken separately: the start of the topmost section shown.
-        long section = visible.front().section;
-        long item = visible.front().item;
+        NSIndexPath kept = visible.front();
         for (const NSIndexPath& path : visible) {
-            section = std::min(section, path.section);
-            item = std::min(item, path.item);
+            if (kept_ == Kept::FirstKey) {
+                kept = std::min(kept, path);
+            } else {
+                // The two minima are taken separately: the start of the topmost section shown.
+                kept = {std::min(kept.section, path.section), std::min(kept.item, path.item)};
+            }
         }
-        position_ = NSIndexPath{section, item};
-        store_.setObjectForKey(PlistValue(section), kSectionKey);
-        store_.setObjectForKey(PlistValue(item), kItemKey);
+        position_ = kept;
+        store_.setObjectForKey(PlistValue(kept.section), keys_.section);
+        store_.setObjectForKey(PlistValue(kept.item), keys_.item);
     }
     store_.synchronize();
+}
+
+void KeyboardScrollMemory::read() {
+    if (read_) {
+        return;
+    }
+    read_ = true;
+    const auto section = store_.integerForKey(keys_.section);
+    const auto item = store_.integerForKey(keys_.item);
+    if (section && item) {
+        position_ = NSIndexPath{static_cast<long>(*section), static_cast<long>(*item)};
+    }
+}
+
+const std::optional<NSIndexPath>& KeyboardScrollMemory::position() {
+    read();
+    return position_;
 }
 
 void KeyboardScrollMemory::restoreOnce(std::function<void()> scroll) {
@@ -44,12 +61,9 @@ void KeyboardScrollMemory::restoreOnce(std::function<void()> scroll) {
         return;
     }
     restored_ = true;
-    const auto section = store_.integerForKey(kSectionKey);
-    const auto item = store_.integerForKey(kItemKey);
-    if (!section || !item) {
+    if (!position()) {
         return;
     }
-    position_ = NSIndexPath{static_cast<long>(*section), static_cast<long>(*item)};
     scroll_ = std::make_shared<const std::function<void()>>(std::move(scroll));
     std::weak_ptr<const std::function<void()>> weakScroll = scroll_;
     timer_ = NSTimer::scheduledTimerWithTimeIntervalRepeatsBlock(

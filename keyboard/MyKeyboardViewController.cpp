@@ -2,10 +2,13 @@
 
 #include "editor/CharacterEditor.h"
 #include "indexstrip/KadoCollectionIndexView.h"
+#include "keyboard/KeyboardKeySize.h"
 #include "uikit/NSLayoutConstraint.h"
 #include "uikit/NibOutletTable.h"
+#include "uikit/TextMeasurer.h"
 #include "uikit/UIButton.h"
 #include "uikit/UICollectionView.h"
+#include "uikit/UIFont.h"
 #include "uikit/UILabel.h"
 #include "uikit/UINib.h"
 
@@ -15,7 +18,15 @@ MyKeyboardViewController::MyKeyboardViewController(std::string nibName, NSBundle
       store_(store),
       catalogue_(store),
       lists_(store),
-      scrollMemory_(store) {}
+      scrollMemory_(store),
+      browseMemory_(store, {"lastBrowsedSection", "lastBrowsedItem"},
+                    KeyboardScrollMemory::Kept::FirstKey),
+      // The fonts the keys are drawn in decide which characters of a block are shown; the
+      // key font's family list falls back along the same fonts for every size.
+      blocks_([] {
+          return TextMeasurer::installed().characterCoverage(
+              KeyboardKeySize::keyFont()->fontDescription());
+      }) {}
 
 // The grid source lets the grid go when it goes.
 MyKeyboardViewController::~MyKeyboardViewController() = default;
@@ -59,6 +70,7 @@ NSObject::Selector MyKeyboardViewController::methodForSelector(const std::string
         {"favoriteEditKeyPressed:", &C::favoriteEditKeyPressed},
         {"customCharButtonPressed:", &C::customCharButtonPressed},
         {"searchKeyPressed:", &C::searchKeyPressed},
+        {"browseKeyPressed:", &C::browseKeyPressed},
         {"indexViewValueChanged:", &C::indexViewValueChanged},
     };
     if (Selector action = selectorFromTable(this, kActions, name)) {

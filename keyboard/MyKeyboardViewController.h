@@ -7,6 +7,7 @@
 
 #include "foundation/NSIndexPath.h"
 #include "keyboard/KeyRepeat.h"
+#include "keyboard/KeyboardBlocks.h"
 #include "keyboard/KeyboardCatalogue.h"
 #include "keyboard/KeyboardChrome.h"
 #include "keyboard/KeyboardComposer.h"
@@ -76,6 +77,8 @@ public:
     bool customCharacterEntryActive() const { return composer_.isOpen(); }
     // Whether the first layout has read the stored scroll position.
     bool initialScrollDone() const { return scrollMemory_.restored(); }
+    // Unicode's blocks, shown in the BROWSE mode and found when first shown.
+    KeyboardBlocks& blocks() { return blocks_; }
 
     // The parts. The catalogue and what of it is shown; the user's two lists (a change
     // made through them shows at the grid's next load); the grid's data source and
@@ -119,6 +122,7 @@ private:
     void favoriteEditKeyPressed(NSObject* sender);
     void customCharButtonPressed(NSObject* sender);
     void searchKeyPressed(NSObject* sender);
+    void browseKeyPressed(NSObject* sender);
     // The index strip's action.
     void indexViewValueChanged(NSObject* sender);
 
@@ -129,10 +133,12 @@ private:
     void keyboardGridDidHoldKey(QelCollectionViewCell& cell, const NSIndexPath& indexPath) override;
     void keyboardGridWillMoveKey(long from, long to) override;
     void keyboardGridDidEndDragging() override;
+    void keyboardGridDidScroll() override;
 
     void saveLastKeyboardState();
     void loadLastKeyboardState();
-    // Scroll position memory.
+    // Scroll position memory: the catalogue's, and the blocks' own.
+    KeyboardScrollMemory& scrollMemoryFor(KeyboardMode mode);
     void storeLastScollPosition();
     void scrollToLastLocation();
     void backKeyPressed();
@@ -140,12 +146,18 @@ private:
     void clearRecentlyUsedCharacters();
     // A favourite held or composed; nothing is added from the favourites themselves.
     void addNewFavoriteWithCharacter(const std::string& character);
-    // Animates the chrome to a mode's layout over 0.2 s; the mode changes when it ends.
-    void transitionToMode(KeyboardMode mode, std::function<void()> afterwards);
+    // Animates the chrome to a mode's layout over 0.2 s; the mode changes when it ends,
+    // unless it was changed at once.
+    enum class ModeChange { AtTheEnd, AlreadyMade };
+    void transitionToMode(KeyboardMode mode, std::function<void()> afterwards, ModeChange change);
     // Gives the composer its views and what its results do here.
     void connectComposer();
     // Gives the index strip the titles of what is shown, or none until it is found.
     void showIndexTitles(const ShownCatalogue* shown);
+    // The strip's titles for the mode: the blocks' in BROWSE, else the catalogue's.
+    void showIndexTitlesForMode();
+    // Names the block at the top of the grid on the line above it, in BROWSE.
+    void showBlockInSight();
     // Shows what the search found, and its query above the grid.
     void searchChanged();
     // Loads the grid again from the lists as they are now.
@@ -158,6 +170,8 @@ private:
     KeyboardListEditor lists_;
     KeyboardGridSource gridSource_{*this};
     KeyboardScrollMemory scrollMemory_;
+    KeyboardScrollMemory browseMemory_;
+    KeyboardBlocks blocks_;
     bool darkModeEnable_ = false;
     KeyboardComposer composer_;
     KeyboardSearch search_;

@@ -18,11 +18,14 @@ void MyKeyboardViewController::setDarkModeEnable(bool flag) {
             return;
         }
         indexView_->setLabelColor(foreground);
-        if (const ShownCatalogue* shown = catalogue_.shownIfFound()) {
+        const bool titled = keyboardState_ == KeyboardMode::BROWSE
+                                ? blocks_.found()
+                                : catalogue_.shownIfFound() != nullptr;
+        if (titled) {
             // Taking the titles away and giving them back makes the strip build its labels
             // again in the new colour. Titles not shown yet come in it when they are.
             indexView_->setIndexTitles(nullptr);
-            indexView_->setIndexTitles(shown->titles());
+            showIndexTitlesForMode();
         }
     });
     if (characterEditor_) {

@@ -1,6 +1,8 @@
 // Coming up, what the grid shows in each mode, what a tap on a key does, the feedback that
 // every tap shows, and the jump to a section from the index strip.
 
+#include <algorithm>
+
 #include "editor/CharacterEditor.h"
 #include "foundation/NSBundle.h"
 #include "grid/QelCollectionViewCell.h"
@@ -59,7 +61,37 @@ void MyKeyboardViewController::showIndexTitles(const ShownCatalogue* shown) {
         // The strip gets its titles when what is shown is found, at the first layout.
         indexView_->setupControl();
     }
-    indexView_->setIndexTitles(shown ? shown->titles() : nullptr);
+    if (keyboardState_ != KeyboardMode::BROWSE) {
+        indexView_->setIndexTitles(shown ? shown->titles() : nullptr);
+    }
+}
+
+void MyKeyboardViewController::showIndexTitlesForMode() {
+    if (!indexView_) {
+        return;
+    }
+    // Hundreds of blocks do not fit the strip; the catalogue's sections always had a label
+    // each.
+    indexView_->setGroupsEntries(keyboardState_ == KeyboardMode::BROWSE);
+    if (keyboardState_ == KeyboardMode::BROWSE) {
+        indexView_->setIndexTitles(blocks_.titles());
+    } else if (const ShownCatalogue* shown = catalogue_.shownIfFound()) {
+        indexView_->setIndexTitles(shown->titles());
+    }
+}
+
+void MyKeyboardViewController::showBlockInSight() {
+    if (keyboardState_ != KeyboardMode::BROWSE || !characterCollectionView_) {
+        return;
+    }
+    UICollectionView& grid = *characterCollectionView_;
+    const std::vector<NSIndexPath> visible = grid.indexPathsForItemsInRect(grid.bounds());
+    const auto top = std::min_element(visible.begin(), visible.end());
+    chrome_.showBlockName(blocks_.nameOf(top == visible.end() ? 0 : top->section));
+}
+
+void MyKeyboardViewController::keyboardGridDidScroll() {
+    showBlockInSight();
 }
 
 // The grid's content -------------------------------------------------------------------
@@ -77,6 +109,8 @@ KeyboardGridContent MyKeyboardViewController::keyboardGridContent() {
             return KeyboardGridContent::list(lists_.favorites());
         case KeyboardContent::SearchResults:
             return KeyboardGridContent::list(search_.results());
+        case KeyboardContent::UnicodeBlocks:
+            return KeyboardGridContent(blocks_.sections());
     }
     return {};
 }
@@ -158,7 +192,9 @@ void MyKeyboardViewController::indexViewValueChanged(NSObject* /*sender*/) {
         return;
     }
     const auto position = static_cast<std::size_t>(indexView_->currentIndex());
-    const std::vector<long>& lookup = catalogue_.shown().sectionIndexLookup();
+    const std::vector<long>& lookup = keyboardState_ == KeyboardMode::BROWSE
+                                          ? blocks_.sectionIndexLookup()
+                                          : catalogue_.shown().sectionIndexLookup();
     if (position >= lookup.size()) {
         return;
     }

@@ -19,6 +19,7 @@ void MyKeyboardViewController::setKeyboardState(KeyboardMode state) {
         search_.setQuery({});
     }
     search_.setOpen(state == KeyboardMode::SEARCH);
+    showIndexTitlesForMode();
     gridSource_.contentChanged();
     gridSource_.setKeysEditable(KeyboardModeTable::row(state).keysEditable);
     saveLastKeyboardState();
@@ -50,8 +51,8 @@ void MyKeyboardViewController::loadLastKeyboardState() {
 
 // The mode keys ----------------------------------------------------------------------------
 
-void MyKeyboardViewController::transitionToMode(KeyboardMode mode,
-                                                std::function<void()> afterwards) {
+void MyKeyboardViewController::transitionToMode(KeyboardMode mode, std::function<void()> afterwards,
+                                                ModeChange change) {
     view()->setNeedsUpdateConstraints();
     const KeyboardChrome::Layout layout = chrome_.layoutFor(mode);
     std::weak_ptr<MyKeyboardViewController> weakSelf = selfAs<MyKeyboardViewController>();
@@ -66,14 +67,16 @@ void MyKeyboardViewController::transitionToMode(KeyboardMode mode,
             self->view()->layoutIfNeeded();
         },
         // Until the animation ends the old mode holds: a tap meanwhile acts under it.
-        [weakSelf, mode, afterwards = std::move(afterwards)](bool) {
+        [weakSelf, mode, change, afterwards = std::move(afterwards)](bool) {
             auto self = weakSelf.lock();
             if (!self) {
                 return;
             }
-            self->setKeyboardState(mode);
-            self->updateButtonState();
-            self->reloadGrid();
+            if (change == ModeChange::AtTheEnd) {
+                self->setKeyboardState(mode);
+                self->updateButtonState();
+                self->reloadGrid();
+            }
             if (afterwards) {
                 afterwards();
             }
@@ -99,9 +102,11 @@ void MyKeyboardViewController::handleModeEvent(KeyboardModeEvent event) {
             chrome_.showTopLabelText(step.mode);
         }
     }
+    // A mode shown at once only slides the chrome; the keys are there already.
+    const bool atOnce = has(ModeEffect::AtOnce);
     if (has(ModeEffect::Animate)) {
         std::function<void()> afterwards;
-        if (has(ModeEffect::ScrollBack)) {
+        if (has(ModeEffect::ScrollBack) && !atOnce) {
             std::weak_ptr<MyKeyboardViewController> weakSelf = selfAs<MyKeyboardViewController>();
             afterwards = [weakSelf] {
                 if (auto self = weakSelf.lock()) {
@@ -109,12 +114,17 @@ void MyKeyboardViewController::handleModeEvent(KeyboardModeEvent event) {
                 }
             };
         }
-        transitionToMode(step.mode, std::move(afterwards));
+        transitionToMode(step.mode, std::move(afterwards),
+                         atOnce ? ModeChange::AlreadyMade : ModeChange::AtTheEnd);
     }
-    if (has(ModeEffect::AtOnce)) {
+    if (atOnce) {
         setKeyboardState(step.mode);
         updateButtonState();
         reloadGrid();
+        if (has(ModeEffect::ScrollBack)) {
+            scrollToLastLocation();
+        }
+        showBlockInSight();
     }
 }
 
@@ -136,6 +146,10 @@ void MyKeyboardViewController::favoriteEditKeyPressed(NSObject* /*sender*/) {
 
 void MyKeyboardViewController::searchKeyPressed(NSObject* /*sender*/) {
     handleModeEvent(KeyboardModeEvent::SearchKey);
+}
+
+void MyKeyboardViewController::browseKeyPressed(NSObject* /*sender*/) {
+    handleModeEvent(KeyboardModeEvent::BrowseKey);
 }
 
 void MyKeyboardViewController::searchChanged() {

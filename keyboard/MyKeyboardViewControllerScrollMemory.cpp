@@ -3,10 +3,14 @@
 #include "keyboard/MyKeyboardViewController.h"
 #include "uikit/UICollectionView.h"
 
+KeyboardScrollMemory& MyKeyboardViewController::scrollMemoryFor(KeyboardMode mode) {
+    return mode == KeyboardMode::BROWSE ? browseMemory_ : scrollMemory_;
+}
+
 void MyKeyboardViewController::storeLastScollPosition() {
-    scrollMemory_.remember(characterCollectionView_
-                               ? characterCollectionView_->indexPathsForVisibleItems()
-                               : std::vector<NSIndexPath>{});
+    scrollMemoryFor(keyboardState_)
+        .remember(characterCollectionView_ ? characterCollectionView_->indexPathsForVisibleItems()
+                                           : std::vector<NSIndexPath>{});
 }
 
 void MyKeyboardViewController::viewWillLayoutSubviews() {
@@ -19,19 +23,33 @@ void MyKeyboardViewController::viewWillLayoutSubviews() {
 void MyKeyboardViewController::viewDidLayoutSubviews() {
     UIViewController::viewDidLayoutSubviews();
     std::weak_ptr<MyKeyboardViewController> weakSelf = selfAs<MyKeyboardViewController>();
-    scrollMemory_.restoreOnce([weakSelf] {
+    const auto scrollBack = [weakSelf] {
         if (auto self = weakSelf.lock()) {
             self->scrollToLastLocation();
         }
-    });
+    };
+    scrollMemory_.restoreOnce(scrollBack);
+    if (keyboardState_ == KeyboardMode::BROWSE) {
+        // Started among the blocks: they go back to where they were left.
+        browseMemory_.restoreOnce(scrollBack);
+    }
     if (composer_.isOpen()) {
         composer_.show();
     }
+    // A start among the blocks, or a new size, may show another block at the top.
+    showBlockInSight();
 }
 
 void MyKeyboardViewController::scrollToLastLocation() {
-    const std::optional<NSIndexPath>& position = scrollMemory_.position();
-    if (!position || !characterCollectionView_) {
+    const std::optional<NSIndexPath> position = scrollMemoryFor(keyboardState_).position();
+    if (!characterCollectionView_) {
+        return;
+    }
+    if (!position) {
+        // Blocks never browsed start at the first; the catalogue stays where it is.
+        if (keyboardState_ == KeyboardMode::BROWSE) {
+            characterCollectionView_->setContentOffset(CGPointZero);
+        }
         return;
     }
     UICollectionView& grid = *characterCollectionView_;

@@ -42,6 +42,7 @@ constexpr ModeKeyRow kModeKeys[] = {
     {"favoriteEdit", trNoop("Edit favourites"), &KeyboardChrome::favoriteEditKey, false},
     {"custom", trNoop("Custom character"), &KeyboardChrome::customCharButton, false},
     {"search", trNoop("Search"), &KeyboardChrome::searchKey, false},
+    {"blocks", trNoop("Unicode blocks"), &KeyboardChrome::browseKey, false},
 };
 
 // One row a button of the composer, in the order they stand.

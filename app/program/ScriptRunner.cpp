@@ -273,6 +273,11 @@ void ScriptRunner::execute(const std::string& command, const Arguments& argument
         throw ScriptFailure(ScriptFailure::kBadLine, "wrong number of arguments for " + command);
     }
     row->handler(*this, arguments);
+    // What a command changed is laid out before the next one looks: a person sees the grid
+    // as it is after a reload, not as it was.
+    if (acts() && session_.window()) {
+        session_.window()->layoutIfNeeded();
+    }
 }
 
 void ScriptRunner::scrollTo(const std::string& section, const std::string& item) {

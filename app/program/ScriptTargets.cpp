@@ -39,9 +39,9 @@ std::string quoted(const std::string& text) {
 
 const std::vector<std::string>& ScriptTargets::keyNames() {
     static const std::vector<std::string> names = {
-        "globeKey",        "backKey",          "historyKey",  "favoritesKey", "allCharsKey",
-        "favoriteEditKey", "customCharButton", "searchKey",   "cancelButton", "okButton",
-        "leftArrowButton", "rightArrowButton", "spaceButton", "pasteButton"};
+        "globeKey",        "backKey",          "historyKey",       "favoritesKey", "allCharsKey",
+        "favoriteEditKey", "customCharButton", "searchKey",        "browseKey",    "cancelButton",
+        "okButton",        "leftArrowButton",  "rightArrowButton", "spaceButton",  "pasteButton"};
     return names;
 }
 
@@ -58,6 +58,7 @@ UIButton* ScriptTargets::namedKey(const MyKeyboardViewController& keyboard,
         {"favoriteEditKey", &KeyboardChrome::favoriteEditKey},
         {"customCharButton", &KeyboardChrome::customCharButton},
         {"searchKey", &KeyboardChrome::searchKey},
+        {"browseKey", &KeyboardChrome::browseKey},
     };
     static const std::pair<const char*, EditorKey> editorKeys[] = {
         {"cancelButton", &CharacterEditor::cancelButton},

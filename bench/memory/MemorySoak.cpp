@@ -7,6 +7,7 @@
 //
 //   glyphboard_memory events [COUNT [SEED]]   (10000 events from seed 1 by default)
 //   glyphboard_memory restarts [COUNT]        (5000 restarts by default)
+//   glyphboard_memory browse [SCREENS]        (Unicode's blocks, a screen at a time: 5000)
 #include <malloc.h>
 
 #include <unistd.h>
@@ -32,6 +33,7 @@
 #include "render/ImageSource.h"
 #include "render/TextLayoutEngine.h"
 #include "uikit/CARenderer.h"
+#include "uikit/UICollectionView.h"
 #include "uikit/UIWindow.h"
 #include "window/WheelScrolling.h"
 
@@ -192,6 +194,37 @@ int runRestarts(long count) {
     return 0;
 }
 
+// Opens Unicode's blocks and goes through them a screen at a time, each screen drawn, back to
+// the first block after the last: what is kept must not grow with the characters passed.
+int runBrowse(long screens) {
+    BenchHostSession host(kScale);
+    if (!host.ready()) {
+        std::fprintf(stderr, "glyphboard_memory: %s\n", host.reason().c_str());
+        return 1;
+    }
+    WindowDrawing drawing(host.window());
+    MyKeyboardViewController& keyboard = host.keyboard();
+    printHeader();
+    printLine(0, drawing.renderer(), host.session());
+    keyboard.handleModeEvent(KeyboardModeEvent::BrowseKey);
+    NSRunLoop::mainRunLoop().advance(kSettleSeconds);
+    UICollectionView& grid = *keyboard.characterCollectionView();
+    const CGFloat end = grid.maximumContentOffset().y;
+    const CGFloat screen = grid.bounds().size.height;
+    const long every = screens >= 10 * kReportEvery ? kReportEvery : std::max(1L, screens / 10);
+    for (long passed = 1; passed <= screens; ++passed) {
+        const CGFloat y = grid.contentOffset().y + screen;
+        grid.setContentOffset({0, y > end ? 0 : y});
+        NSRunLoop::mainRunLoop().advance(1.0 / 60);
+        if (passed % every == 0) {
+            NSRunLoop::mainRunLoop().advance(kSettleSeconds);
+            HeapPages::returnFreePages();
+            printLine(passed, drawing.renderer(), host.session());
+        }
+    }
+    return 0;
+}
+
 long argumentOr(int argc, char** argv, int index, long fallback) {
     return index < argc ? std::strtol(argv[index], nullptr, 10) : fallback;
 }
@@ -211,6 +244,11 @@ int main(int argc, char** argv) {
     if (what == "restarts") {
         return runRestarts(argumentOr(argc, argv, 2, 5'000));
     }
-    std::fprintf(stderr, "usage: glyphboard_memory events [COUNT [SEED]] | restarts [COUNT]\n");
+    if (what == "browse") {
+        return runBrowse(argumentOr(argc, argv, 2, 5'000));
+    }
+    std::fprintf(stderr,
+                 "usage: glyphboard_memory events [COUNT [SEED]] | restarts [COUNT] | browse "
+                 "[SCREENS]\n");
     return 2;
 }

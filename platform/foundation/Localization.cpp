@@ -23,6 +23,12 @@ bool isPlainLocale(const char* name) {
     return name == nullptr || std::strcmp(name, "C") == 0 || std::strcmp(name, "POSIX") == 0;
 }
 
+// Written once, at the start, before any other thread.
+std::vector<std::string>& startedLanguages() {
+    static std::vector<std::string> languages;
+    return languages;
+}
+
 }  // namespace
 
 void Localization::start(const std::string& folder, const std::vector<std::string>& languages) {
@@ -44,7 +50,12 @@ void Localization::start(const std::string& folder, const std::vector<std::strin
     ::bindtextdomain(kDomain, folder.c_str());
     // Everything the program handles is UTF-8, whatever the locale's own character set.
     ::bind_textdomain_codeset(kDomain, "UTF-8");
+    startedLanguages() = languages;
     startedFlag() = true;
+}
+
+const std::vector<std::string>& Localization::languages() {
+    return startedLanguages();
 }
 
 bool Localization::started() {
@@ -58,6 +69,7 @@ void Localization::startForTesting(Catalogue catalogue) {
 
 void Localization::stopForTesting() {
     testCatalogue() = nullptr;
+    startedLanguages().clear();
     startedFlag() = false;
 }
 

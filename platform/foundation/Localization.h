@@ -20,6 +20,9 @@ public:
     // it may set LANGUAGE in the environment.
     static void start(const std::string& folder, const std::vector<std::string>& languages);
     static bool started();
+    // The languages the messages were started in, most preferred first; none before the
+    // start and for tests, which speak English.
+    static const std::vector<std::string>& languages();
 
     // A catalogue of the test's own in place of gettext's: it gives the translation of an
     // English message, or the message itself, as a pointer that outlives the program's use.

@@ -207,6 +207,17 @@ struct TextLayoutEngine::Impl {
         return answer;
     }
 
+    // The family list's coverage itself, shared with the caller, which may outlive the lock.
+    std::shared_ptr<const FontSetCoverage> coverageOf(const FontDescription& font) {
+        finishPreparing();
+        Drawability& drawability = drawabilityOf(font.familyName);
+        if (!drawability.coverage) {
+            drawability.coverage =
+                std::make_shared<FontSetCoverage>(drawability.familyList, drawability.config);
+        }
+        return drawability.coverage;
+    }
+
     // Made at the first text laid out, not when the engine is made: a new font map starts
     // a thread of its own to read the font configuration, and a process that forks (a test
     // of the store's locking, say) must not have it before it needs text.
@@ -422,6 +433,19 @@ CGSize TextLayoutEngine::measure(const std::string& text, const FontDescription&
 bool TextLayoutEngine::canDraw(const std::string& text, const FontDescription& font) const {
     const std::lock_guard lock(impl_->mutex);
     return impl_->canDraw(text, font);
+}
+
+TextMeasurer::CharacterCoverage TextLayoutEngine::characterCoverage(
+    const FontDescription& font) const {
+    std::shared_ptr<const FontSetCoverage> coverage;
+    {
+        const std::lock_guard lock(impl_->mutex);
+        coverage = impl_->coverageOf(font);
+    }
+    return [coverage](char32_t codePoint) {
+        return !GlyphCoverageRule::isPrivateUse(codePoint) &&
+               (GlyphCoverageRule::needsNoGlyph(codePoint) || coverage->covers(codePoint));
+    };
 }
 
 int TextLayoutEngine::unknownGlyphCount(const std::string& text,

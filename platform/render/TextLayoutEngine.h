@@ -61,6 +61,8 @@ public:
     // family list falls back to, and none is private use (see GlyphCoverageRule). The
     // answers for the texts prepared at start are found beside their measurements.
     bool canDraw(const std::string& text, const FontDescription& font) const override;
+    // The same rule for one character, straight from the fonts' coverage, keeping no answer.
+    CharacterCoverage characterCoverage(const FontDescription& font) const override;
 
     // How many characters of the text no font of the family list has a glyph for.
     int unknownGlyphCount(const std::string& text, const FontDescription& font) const;

@@ -1,10 +1,12 @@
 #pragma once
 
+#include <functional>
 #include <optional>
 #include <stdexcept>
 #include <string>
 
 #include "foundation/CGGeometry.h"
+#include "foundation/NSString.h"
 #include "uikit/FontDescription.h"
 
 // Measures text as the drawing back end lays it out, so that the toolkit's sizes match what
@@ -25,6 +27,19 @@ public:
     // Whether the fonts that the back end draws with have a glyph for every character of
     // the text that needs one: a text that cannot be drawn would show boxes in their place.
     virtual bool canDraw(const std::string& text, const FontDescription& font) const = 0;
+
+    // Whether the fonts have a glyph for a single character, as one question put to many
+    // characters at once (every block of Unicode) whose answers are not worth keeping. The
+    // answer may be asked on any thread while the measurer lives. By default, canDraw of the
+    // character's text.
+    using CharacterCoverage = std::function<bool(char32_t codePoint)>;
+    virtual CharacterCoverage characterCoverage(const FontDescription& font) const {
+        return [this, font](char32_t codePoint) {
+            std::string text;
+            NSString::appendCodePoint(codePoint, text);
+            return canDraw(text, font);
+        };
+    }
 
     // The measurer must outlive every use. The slot is kept in this header, so that a back
     // end can install itself without linking the toolkit.

@@ -269,6 +269,9 @@ std::size_t UICollectionView::cellStackEnd() const {
 void UICollectionView::scrollViewDidScroll() {
     UIScrollView::scrollViewDidScroll();
     setNeedsLayout();
+    if (delegate_) {
+        delegate_->scrollViewDidScroll(this);
+    }
 }
 
 std::shared_ptr<UICollectionViewCell> UICollectionView::makeCell(
@@ -342,6 +345,18 @@ std::optional<NSIndexPath> UICollectionView::indexPathForItemAtPoint(CGPoint poi
         }
     }
     return found;
+}
+
+std::vector<NSIndexPath> UICollectionView::indexPathsForItemsInRect(CGRect rect) {
+    prepareLayoutIfNeeded();
+    std::vector<NSIndexPath> paths;
+    for (const auto& element : layout_->layoutAttributesForElementsInRect(rect)) {
+        if (element.representedElementCategory() == UICollectionElementCategoryCell &&
+            CGRectIntersectsRect(element.frame(), rect)) {
+            paths.push_back(element.indexPath());
+        }
+    }
+    return paths;
 }
 
 std::vector<NSIndexPath> UICollectionView::indexPathsForVisibleItems() const {

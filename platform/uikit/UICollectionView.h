@@ -90,6 +90,9 @@ public:
     std::optional<NSIndexPath> indexPathForItemAtPoint(CGPoint point);
     // The items that have cells now, in index path order.
     std::vector<NSIndexPath> indexPathsForVisibleItems() const;
+    // The items the layout places in the rectangle, from the layout itself: right after a
+    // scroll, before the cells are laid out, they are those that will show there.
+    std::vector<NSIndexPath> indexPathsForItemsInRect(CGRect rect);
     std::vector<std::shared_ptr<UICollectionViewCell>> visibleCells() const;
     // The layout's attributes for the item, the layout prepared first if need be.
     std::optional<UICollectionViewLayoutAttributes> layoutAttributesForItemAtIndexPath(

@@ -4,6 +4,7 @@
 
 class UICollectionView;
 class UICollectionViewCell;
+class UIScrollView;
 
 // What a collection view tells about the user's work with its items; every message is
 // optional. Held as a plain pointer, like the data source.
@@ -27,4 +28,6 @@ public:
     virtual void collectionViewWillDisplayCellForItemAtIndexPath(
         UICollectionView* /*collectionView*/, UICollectionViewCell* /*cell*/,
         const NSIndexPath& /*indexPath*/) {}
+    // As a scroll view's delegate: after every change of the content offset.
+    virtual void scrollViewDidScroll(UIScrollView* /*scrollView*/) {}
 };

@@ -259,3 +259,39 @@ TEST_F(KadoCollectionIndexViewTest, OnlyANewEndPaddingRebuildsTheLabels) {
 }
 
 }  // namespace
+
+TEST_F(KadoCollectionIndexViewTest, AGroupingStripShowsTheTitlesThatFitAndASlidePassesEveryEntry) {
+    std::vector<std::string> many;
+    for (int i = 0; i < 40; ++i) {
+        many.push_back(std::to_string(i));
+    }
+    giveTitles(titlesOf(many));
+    // Without grouping each entry has its label, however small.
+    EXPECT_EQ(strip->indexLabels().size(), 40u);
+    strip->setGroupsEntries(true);
+    strip->layoutIfNeeded();
+    // 172 points of length hold 14 titles of 12 points: each stands for its group's first.
+    ASSERT_EQ(strip->indexLabels().size(), 14u);
+    EXPECT_EQ(strip->indexLabels()[0]->text(), "0");
+    EXPECT_EQ(strip->indexLabels()[1]->text(), "2");
+    EXPECT_EQ(strip->indexLabels()[13]->text(), "37");
+    std::vector<unsigned long> passed;
+    for (double y = 0; y < 180; y += 0.5) {
+        strip->setNewIndexForPoint(CGPointMake(12, y));
+        if (passed.empty() || passed.back() != strip->currentIndex()) {
+            passed.push_back(strip->currentIndex());
+        }
+    }
+    ASSERT_EQ(passed.size(), 40u);
+    for (unsigned long i = 0; i < 40; ++i) {
+        EXPECT_EQ(passed[i], i);
+    }
+    // Outside the strip's length and width nothing is selected.
+    counter->events = 0;
+    strip->setNewIndexForPoint(CGPointMake(30, 90));
+    strip->setNewIndexForPoint(CGPointMake(12, 179));
+    EXPECT_EQ(counter->events, 0);
+    // Titles that fit are shown whole again.
+    giveTitles(tenTitles());
+    EXPECT_EQ(strip->indexLabels().size(), 10u);
+}

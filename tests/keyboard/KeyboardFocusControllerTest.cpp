@@ -42,9 +42,9 @@ TEST_F(KeyboardFocusControllerTest, TabGoesFromTheFieldToTheFirstKeyAndThroughTh
     EXPECT_TRUE(focus().inField());
     EXPECT_EQ(ringOnScreen(), std::nullopt);
     const KeyboardChrome& chrome = keyboard()->chrome();
-    const std::vector<UIButton*> functionKeys{chrome.globeKey(), chrome.allCharsKey(),
+    const std::vector<UIButton*> functionKeys{chrome.globeKey(),   chrome.allCharsKey(),
                                               chrome.historyKey(), chrome.favoritesKey(),
-                                              chrome.backKey()};
+                                              chrome.backKey(),    chrome.browseKey()};
     EXPECT_EQ(focus().functionKeys(), functionKeys);
 
     focus().tab(false);
@@ -61,18 +61,18 @@ TEST_F(KeyboardFocusControllerTest, TabGoesFromTheFieldToTheFirstKeyAndThroughTh
     EXPECT_EQ(ringOnScreen(), std::nullopt);
 
     focus().tab(true);
-    EXPECT_EQ(focus().focusedFunctionKey(), chrome.backKey());
+    EXPECT_EQ(focus().focusedFunctionKey(), chrome.browseKey());
     // Left, Right, Home and End go along the function keys.
     EXPECT_TRUE(focus().move(KeyboardFocusMove::Left));
-    EXPECT_EQ(focus().focusedFunctionKey(), chrome.favoritesKey());
+    EXPECT_EQ(focus().focusedFunctionKey(), chrome.backKey());
     EXPECT_EQ(ringOnScreen(),
-              chrome.favoritesKey()->convertRectToView(chrome.favoritesKey()->bounds(), nullptr));
+              chrome.backKey()->convertRectToView(chrome.backKey()->bounds(), nullptr));
     EXPECT_TRUE(focus().move(KeyboardFocusMove::LineStart));
     EXPECT_EQ(focus().focusedFunctionKey(), chrome.globeKey());
     EXPECT_FALSE(focus().move(KeyboardFocusMove::Left));
     EXPECT_TRUE(focus().move(KeyboardFocusMove::LineEnd));
-    EXPECT_EQ(focus().focusedFunctionKey(), chrome.backKey());
-    for (int i = 0; i < 5; ++i) {
+    EXPECT_EQ(focus().focusedFunctionKey(), chrome.browseKey());
+    for (std::size_t i = 0; i < functionKeys.size(); ++i) {
         focus().tab(true);
     }
     EXPECT_EQ(focusedText(), visibleKeys().front().second);

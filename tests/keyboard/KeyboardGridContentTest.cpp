@@ -47,3 +47,17 @@ TEST(KeyboardGridContent, AnswersCountsTextsAndTheTrashKeyByOneRule) {
     EXPECT_EQ(nothing.numberOfSections(), 0);
     EXPECT_EQ(nothing.numberOfItemsInSection(0), 0);
 }
+
+TEST(KeyboardGridContent, SectionsOfCharactersAnswerTheirTextsMadeWhenAsked) {
+    const KeyboardGridContent blocks(
+        std::make_shared<const KeyboardGridContent::CharacterSections>(
+            KeyboardGridContent::CharacterSections{{U'A', 0xE9}, {0x1F600}}));
+    EXPECT_TRUE(blocks.singleCharacters());
+    EXPECT_FALSE(KeyboardGridContent::list({"a"}).singleCharacters());
+    EXPECT_EQ(blocks.numberOfSections(), 2);
+    EXPECT_EQ(blocks.numberOfItemsInSection(0), 2);
+    EXPECT_EQ(blocks.textAt({0, 1}), "\u00E9");
+    EXPECT_EQ(blocks.textAt({1, 0}), "\U0001F600");
+    EXPECT_EQ(blocks.textAt({1, 1}), std::nullopt);
+    EXPECT_FALSE(blocks.isTrashKey({0, 1}));
+}

@@ -79,7 +79,7 @@ TEST(KeyboardModeMachine, EveryModeAndEventLeadsWhereTheKeysAlwaysLed) {
 TEST(KeyboardModeMachine, AModeFromOutsideTheEnumerationActsAsNormal) {
     const M unknown = static_cast<M>(9);
     for (E event : {E::HistoryKey, E::FavoritesKey, E::AllCharsKey, E::FavoriteEditKey,
-                    E::ComposerStored, E::SearchKey, E::EscapeKey}) {
+                    E::ComposerStored, E::SearchKey, E::EscapeKey, E::BrowseKey}) {
         SCOPED_TRACE(traceOf(unknown, event));
         EXPECT_EQ(KeyboardModeMachine::next(unknown, event),
                   KeyboardModeMachine::next(M::NORMAL, event));
@@ -88,9 +88,9 @@ TEST(KeyboardModeMachine, AModeFromOutsideTheEnumerationActsAsNormal) {
 
 TEST(KeyboardModeMachine, AnEventThatChangesNothingHasNoEffects) {
     // Without this, a press of the current mode's key would slide the chrome to where it is.
-    for (M mode : {M::NORMAL, M::HISTORY, M::FAVORITES, M::FAVORITES_EDIT, M::SEARCH}) {
+    for (M mode : {M::NORMAL, M::HISTORY, M::FAVORITES, M::FAVORITES_EDIT, M::SEARCH, M::BROWSE}) {
         for (E event : {E::HistoryKey, E::FavoritesKey, E::AllCharsKey, E::FavoriteEditKey,
-                        E::ComposerStored, E::SearchKey, E::EscapeKey}) {
+                        E::ComposerStored, E::SearchKey, E::EscapeKey, E::BrowseKey}) {
             SCOPED_TRACE(traceOf(mode, event));
             const KeyboardModeStep step = KeyboardModeMachine::next(mode, event);
             if (step.effects == F::None) {
@@ -103,4 +103,36 @@ TEST(KeyboardModeMachine, AnEventThatChangesNothingHasNoEffects) {
             }
         }
     }
+}
+
+TEST(KeyboardModeMachine, TheBlocksComeAndGoAtOnceAndKeepWhereTheyWere) {
+    const M modes[] = {M::NORMAL,         M::HISTORY, M::FAVORITES,
+                       M::FAVORITES_EDIT, M::SEARCH,  M::BROWSE};
+    const E events[] = {E::HistoryKey,     E::FavoritesKey, E::AllCharsKey, E::FavoriteEditKey,
+                        E::ComposerStored, E::SearchKey,    E::EscapeKey,   E::BrowseKey};
+    for (M mode : modes) {
+        // From anywhere else the blocks show at once, where they were left, so that the first
+        // screen of them waits for no slide of the chrome.
+        if (mode != M::BROWSE) {
+            SCOPED_TRACE(traceOf(mode, E::BrowseKey));
+            const KeyboardModeStep step = KeyboardModeMachine::next(mode, E::BrowseKey);
+            EXPECT_EQ(step.mode, M::BROWSE);
+            EXPECT_TRUE(hasEffect(step.effects, F::AtOnce));
+            EXPECT_TRUE(hasEffect(step.effects, F::ScrollBack));
+        }
+    }
+    for (E event : events) {
+        SCOPED_TRACE(traceOf(M::BROWSE, event));
+        const KeyboardModeStep step = KeyboardModeMachine::next(M::BROWSE, event);
+        // Whatever leaves the blocks keeps where they were; the catalogue comes back at once
+        // where it was, as the blocks came.
+        EXPECT_EQ(hasEffect(step.effects, F::StoreScrollPosition), step.mode != M::BROWSE);
+        if (step.mode == M::NORMAL) {
+            EXPECT_TRUE(hasEffect(step.effects, F::AtOnce) &&
+                        hasEffect(step.effects, F::ScrollBack));
+        }
+    }
+    // The key below the strip opens and closes the blocks; Escape leaves only the search.
+    EXPECT_EQ(KeyboardModeMachine::next(M::BROWSE, E::BrowseKey).mode, M::NORMAL);
+    EXPECT_EQ(KeyboardModeMachine::next(M::BROWSE, E::EscapeKey).mode, M::BROWSE);
 }

@@ -25,6 +25,8 @@ TEST(KeyboardModeTable, NamesEveryModeAndReadsNamesAndNumbersBack) {
         {M::FAVORITES_EDIT, "FAVORITES_EDIT", M::FAVORITES,
          "Tap to delete. Tap, hold and drag to reorder."},
         {M::SEARCH, "SEARCH", M::NORMAL, "Type to search"},
+        // The line names the block in sight, which the table cannot know.
+        {M::BROWSE, "BROWSE", M::BROWSE, std::nullopt},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -36,7 +38,7 @@ TEST(KeyboardModeTable, NamesEveryModeAndReadsNamesAndNumbersBack) {
     EXPECT_FALSE(KeyboardModeTable::restoredMode("normal"));
     EXPECT_FALSE(KeyboardModeTable::restoredMode(""));
     EXPECT_FALSE(KeyboardModeTable::modeFromInteger(-1));
-    EXPECT_FALSE(KeyboardModeTable::modeFromInteger(5));
+    EXPECT_FALSE(KeyboardModeTable::modeFromInteger(6));
     EXPECT_STREQ(KeyboardModeTable::storedName(static_cast<KeyboardMode>(9)), "NORMAL");
 }
 
@@ -58,6 +60,7 @@ TEST(KeyboardModeTable, EachModesRowSaysWhatItShowsAndWhereItPutsTheChrome) {
         {M::FAVORITES, C::Favorites, false, true, 1.0, 3.0, true},
         {M::FAVORITES_EDIT, C::Favorites, true, true, 1.0, 3.0, false},
         {M::SEARCH, C::SearchResults, false, false, 0.0, 3.0, true},
+        {M::BROWSE, C::UnicodeBlocks, false, false, 0.0, 3.0, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(KeyboardModeTable::storedName(c.mode));

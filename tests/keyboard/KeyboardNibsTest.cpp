@@ -37,6 +37,7 @@ const std::vector<std::string> kKeyboardOutlets = {
     "favoriteEditKey",
     "customCharButton",
     "searchKey",
+    "browseKey",
     "rightButtonHolderView",
     "keyboardBackgroundView",
     "topLabel",
@@ -67,6 +68,7 @@ const KeyAction kKeyActions[] = {
     {"favoriteEditKey", UIControlEventTouchUpInside, "favoriteEditKeyPressed:"},
     {"customCharButton", UIControlEventTouchUpInside, "customCharButtonPressed:"},
     {"searchKey", UIControlEventTouchUpInside, "searchKeyPressed:"},
+    {"browseKey", UIControlEventTouchUpInside, "browseKeyPressed:"},
 };
 
 // Stands in for the keyboard controller: takes the outlets and actions the nib names and
@@ -322,7 +324,12 @@ TEST_F(KeyboardNibsTest, TheKeyboardLaysOutOnAPhoneAndAPad) {
         EXPECT_EQ(search.size.width, strip.size.width);
         EXPECT_EQ(CGRectGetMinX(search), CGRectGetMinX(strip));
         EXPECT_EQ(CGRectGetMinY(strip), CGRectGetMaxY(search));
-        EXPECT_EQ(CGRectGetMaxY(strip), CGRectGetMaxY(grid));
+        // The key to Unicode's blocks stands below it, level with the grid's bottom.
+        const CGRect browse = frameOf("browseKey");
+        EXPECT_EQ(CGRectGetMinY(browse), CGRectGetMaxY(strip));
+        EXPECT_EQ(browse.size.width, strip.size.width);
+        EXPECT_EQ(CGRectGetMinX(browse), CGRectGetMinX(strip));
+        EXPECT_EQ(CGRectGetMaxY(browse), CGRectGetMaxY(grid));
         EXPECT_GT(grid.size.width, size.width * 0.8);
         EXPECT_GT(grid.size.height, size.height * 0.5);
         CGFloat previousMaxX = 0;

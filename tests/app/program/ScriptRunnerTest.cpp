@@ -377,3 +377,21 @@ TEST_F(ScriptRunnerTest, SearchShowsFoundKeysThatTypeAndLeavesForTheCatalogue) {
               "mode: \"NORMAL\"\n"
               "search: {\"query\": \"\", \"results\": []}\n");
 }
+
+TEST_F(ScriptRunnerTest, TheBlocksAreOnScreenForTheNextCommandAndTheirKeysType) {
+    // No wait between the tap and what follows: the grid is laid out after every command.
+    ASSERT_EQ(run("tapkey browseKey\n"
+                  "print mode\n"
+                  "print label\n"
+                  "tapchar A\n"
+                  "print field\n"
+                  "tapkey browseKey\n"
+                  "print mode\n"),
+              0)
+        << err.str();
+    EXPECT_EQ(out.str(),
+              "mode: \"BROWSE\"\n"
+              "label: {\"text\": \"Basic Latin\", \"alpha\": 1}\n"
+              "field: \"A\"\n"
+              "mode: \"NORMAL\"\n");
+}
