@@ -3,6 +3,7 @@
 // language the environment names.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -53,6 +54,28 @@ TEST(SymbolDescribeProgram, RelatesAnEmojiToItsBaseAndItsOtherSkinTones) {
     EXPECT_NE(output.find("\nRelated: 👍 👍🏻 👍🏼 👍🏾 👍🏿 "),
               std::string::npos)
         << output;
+}
+
+// Without the character database's module beside it, the program says so in one line and
+// still tells what the index knows.
+TEST(SymbolDescribeProgram, DescribesWithoutTheCharacterDatabaseAndSaysSoOnce) {
+    const std::string folder = testing::TempDir() + "glyphboard-describe-no-database/bin";
+    ASSERT_EQ(std::system(("rm -rf '" + folder + "' && mkdir -p '" + folder + "' && cp '" +
+                           GLYPHBOARD_PROGRAM + "' '" + folder + "/'")
+                              .c_str()),
+              0);
+    const std::string output = commandOutput("env -u LC_ALL -u LC_MESSAGES LANGUAGE=en '" + folder +
+                                             "/glyphboard' --describe '≈' 2>&1; echo \"exit $?\"");
+    EXPECT_NE(output.find("U+2248 <Unassigned>\nName: almost equal\n"), std::string::npos)
+        << output;
+    EXPECT_NE(output.find("\nKeywords: almost, approximate, approximation, equal\n"),
+              std::string::npos)
+        << output;
+    const std::string line = "The character database cannot be loaded";
+    const auto first = output.find(line);
+    EXPECT_NE(first, std::string::npos) << output;
+    EXPECT_EQ(output.find(line, first + 1), std::string::npos) << output;
+    EXPECT_NE(output.find("exit 0\n"), std::string::npos) << output;
 }
 
 }  // namespace
