@@ -3,12 +3,15 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstring>
 #include <fstream>
+#include <iterator>
 #include <sstream>
 #include <string>
 #include <vector>
 
 #include "platform/unicodedata/SymbolDetailsIndex.h"
+#include "unicodedata/SearchIndexFormat.h"
 #include "unicodedata/SymbolDescription.h"
 
 namespace {
@@ -81,11 +84,33 @@ TEST(SymbolDescribeCommand, PrintsTheNamesThenOneFieldALine) {
     }
 }
 
+// The index with each section's first word's text pointing outside the file: it opens, and
+// reading the keywords finds the damage.
+std::string withDamagedWords(const std::string& path) {
+    std::ifstream file(path, std::ios::binary);
+    std::string bytes((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+    SearchIndexFormat::Header header;
+    std::memcpy(&header, bytes.data(), sizeof header);
+    for (std::uint32_t s = 0; s < header.sectionCount; ++s) {
+        SearchIndexFormat::Section section;
+        std::memcpy(&section, bytes.data() + header.sectionsOffset + s * sizeof section,
+                    sizeof section);
+        SearchIndexFormat::Word word;
+        std::memcpy(&word, bytes.data() + section.wordsOffset, sizeof word);
+        word.text.offset = 0xFFFFFF00u;
+        std::memcpy(bytes.data() + section.wordsOffset, &word, sizeof word);
+    }
+    const std::string damaged = path + ".words";
+    std::ofstream(damaged, std::ios::binary) << bytes;
+    return damaged;
+}
+
 TEST(SymbolDescribeCommand, SaysInOneLineThatTheIndexCannotBeReadAndPrintsTheRest) {
     const SymbolDetailsIndex index;
-    const std::string damaged = index.path() + ".damaged";
-    std::ofstream(damaged, std::ios::binary) << "GBSEARCH but nothing else";
-    for (const std::string& path : {damaged, index.path() + ".missing"}) {
+    const std::string notAnIndex = index.path() + ".damaged";
+    std::ofstream(notAnIndex, std::ios::binary) << "GBSEARCH but nothing else";
+    for (const std::string& path :
+         {notAnIndex, withDamagedWords(index.path()), index.path() + ".missing"}) {
         SCOPED_TRACE(path);
         const Described run = describe("≉", path, "fr");
         EXPECT_EQ(run.status, SymbolDescribeCommand::kIndexUnreadable);
