@@ -48,6 +48,8 @@
 #include "program/ScriptFile.h"
 #include "program/ScriptRunner.h"
 #include "program/StartFrameKey.h"
+#include "program/SymbolDescribeCommand.h"
+#include "program/SymbolSearchCommand.h"
 #include "program/SymbolSearchFinder.h"
 #include "program/TypingTextProxy.h"
 #include "program/TypingTiming.h"
@@ -56,7 +58,6 @@
 #include "uikit/UIFont.h"
 #include "uikit/UIScreen.h"
 #include "uikit/UIWindow.h"
-#include "unicodedata/SymbolDescription.h"
 #include "window/InstanceSocket.h"
 #include "window/WindowHost.h"
 
@@ -521,10 +522,10 @@ int main(int argc, char** argv) {
         return 0;
     }
     if (options.describe) {
-        for (const std::string& line : SymbolDescription(*options.describe).lines()) {
-            std::cout << line << "\n";
-        }
-        return 0;
+        return SymbolDescribeCommand::run(
+            {*options.describe, [](const char* variable) { return std::getenv(variable); },
+             SymbolSearchCommand::indexPath()},
+            std::cout, std::cerr);
     }
     if (options.search) {
         return ProgramSymbolSearch::runCommand(options);

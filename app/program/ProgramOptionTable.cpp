@@ -234,7 +234,9 @@ const std::vector<ProgramOptionTable::Row>& ProgramOptionTable::rows() {
          "TEXT",
          {},
          trNoop("print each code point of TEXT with its name, one a\n"
-                "line (\"U+2600 BLACK SUN WITH RAYS\"), and exit"),
+                "line (\"U+2600 BLACK SUN WITH RAYS\"), then what the\n"
+                "symbol is: its name, block, script, keywords and\n"
+                "related symbols, one field a line, and exit"),
          [](Options& o, Text value, std::string& error) {
              if (value.empty() || Utf8Validation::firstInvalidByte(value)) {
                  error = tr("--describe needs a text in UTF-8");

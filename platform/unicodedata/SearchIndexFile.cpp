@@ -337,3 +337,15 @@ void SearchIndexFile::forEachPossiblyNamed(Section section, std::string_view phr
         visit(named.entry);
     }
 }
+
+std::uint32_t SearchIndexFile::wordCount(Section section) const {
+    return sectionRecord(section).wordCount;
+}
+
+std::string_view SearchIndexFile::word(Section section, std::uint32_t index) const {
+    const Format::Section record = sectionRecord(section);
+    if (index >= record.wordCount) {
+        damaged("a word is missing");
+    }
+    return string(wordRecord(record, index).text);
+}

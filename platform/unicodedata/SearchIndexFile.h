@@ -60,6 +60,11 @@ public:
         Section section, std::string_view prefix,
         const std::function<void(bool exact, Entry first, std::uint32_t count)>& visit) const;
 
+    // The section's words, folded, in the order of their bytes: with forEachPrefixMatch, what
+    // a symbol's keywords are, read back from the postings.
+    std::uint32_t wordCount(Section section) const;
+    std::string_view word(Section section, std::uint32_t index) const;
+
     // The entry's short name in the section, as shown; none in the Unicode section, whose
     // names the character database gives.
     std::optional<std::string_view> name(Section section, Entry entry) const;

@@ -305,3 +305,14 @@ std::vector<std::string> SymbolSearch::namingLocales() const {
     }
     return locales;
 }
+
+std::string SymbolSearch::shownName(std::string_view text) const {
+    std::string bare = SymbolQuery::withoutPresentation(text);
+    if (bare.empty()) {
+        // A variation selector alone is named for itself.
+        bare = text;
+    }
+    // A text that is no entry is named by its code points, as no section names it.
+    const SearchIndexFile::Entry entry = index_->findEntry(bare).value_or(index_->entryCount());
+    return nameOf(entry, bare);
+}

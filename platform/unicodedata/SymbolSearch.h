@@ -50,6 +50,11 @@ public:
     std::vector<Result> find(std::string_view query, std::size_t limit,
                              const CanDraw& canDraw = nullptr, bool* queryCut = nullptr) const;
 
+    // The name that a result for the text would show: its short name in the person's
+    // language, else its Unicode name as a sentence, else (a sequence) its English short name
+    // or its code points' names. Variation selectors of presentation do not count.
+    std::string shownName(std::string_view text) const;
+
     // The locales whose words are searched and those whose names are shown, for tests.
     std::vector<std::string> searchedLocales() const;
     std::vector<std::string> namingLocales() const;

@@ -50,7 +50,16 @@ void IcuUnicodeData::forEachNamed(const std::function<void(char32_t, const std::
 }
 
 const UnicodeDataFunctions& IcuUnicodeData::functions() {
-    static const UnicodeDataFunctions table{
-        sizeof(UnicodeDataFunctions), &name, &generalCategory, &forEachNamed, &fold, &words};
+    static const UnicodeDataFunctions table{sizeof(UnicodeDataFunctions),
+                                            &name,
+                                            &generalCategory,
+                                            &forEachNamed,
+                                            &fold,
+                                            &words,
+                                            &block,
+                                            &script,
+                                            &decompositionKind,
+                                            &decomposition,
+                                            &canonicalComposites};
     return table;
 }

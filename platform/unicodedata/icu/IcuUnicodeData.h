@@ -17,6 +17,16 @@ public:
     static std::string name(char32_t codePoint);
     // The long name of the character's general category, in words ("Math Symbol").
     static std::string generalCategory(char32_t codePoint);
+    // The long names of the character's block and script, in words ("Box Drawing",
+    // "Latin"): "No Block" and "Unknown" for a code point outside any.
+    static std::string block(char32_t codePoint);
+    static std::string script(char32_t codePoint);
+    // The kind of the character's decomposition mapping ("Canonical", "Compat", "Font",
+    // "Fraction"…), empty when it has none, and the mapping itself, one level deep.
+    static std::string decompositionKind(char32_t codePoint);
+    static std::string decomposition(char32_t codePoint);
+    // The characters whose full canonical decomposition begins with the base, in order.
+    static std::vector<char32_t> canonicalComposites(char32_t base);
     static void forEachNamed(const std::function<void(char32_t, const std::string&)>& visit);
     // Canonical decomposition, the non-spacing marks dropped, case folded, composed again.
     static std::string fold(std::string_view text);
