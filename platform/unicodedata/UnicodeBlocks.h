@@ -8,7 +8,7 @@
 // Unicode's blocks in code point order, from tables written at build time from ICU
 // (tools/unicodetables), so that browsing them pages in none of ICU. Only the characters a
 // person can pick count: assigned, and neither controls, surrogates, private use nor those
-// that show nothing (joiners, variation selectors, tags); a block without one is left out.
+// that show nothing (joiners, variation selectors, tags); some blocks have none.
 class UnicodeBlocks {
 public:
     // Browsable characters, first and last included.
@@ -20,7 +20,7 @@ public:
         char32_t first;
         char32_t last;
         // What stands for the block in the index strip: its first letter, else its first
-        // symbol, number or punctuation, else its first browsable character.
+        // symbol, number or punctuation, else its first browsable character, else its first.
         char32_t representative;
         // ICU's long name with spaces: "Box Drawing", "Latin 1 Supplement".
         std::string_view name;

@@ -1,5 +1,8 @@
 #include "unicodedata/UnicodeCharacterNames.h"
 
+#include "unicodedata/UnicodeBlockNames.h"
+#include "unicodedata/UnicodeBlocks.h"
+
 #include "unicodedata/UnicodeDataModule.h"
 
 std::string UnicodeCharacterNames::name(char32_t codePoint) {
@@ -14,8 +17,10 @@ std::string UnicodeCharacterNames::generalCategory(char32_t codePoint) {
 }
 
 std::string UnicodeCharacterNames::block(char32_t codePoint) {
-    const UnicodeDataFunctions* functions = UnicodeDataModule::functions();
-    return functions != nullptr ? functions->block(codePoint) : "No Block";
+    // Unicode's own names, in the person's language where CLDR has one, from the program's
+    // tables: no database is needed.
+    const auto block = UnicodeBlocks::indexOf(codePoint);
+    return block ? UnicodeBlockNames::localized(*block) : "No Block";
 }
 
 std::string UnicodeCharacterNames::script(char32_t codePoint) {

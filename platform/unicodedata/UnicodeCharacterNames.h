@@ -17,8 +17,8 @@ public:
     // The long name of the character's general category, in words ("Private Use",
     // "Unassigned", "Math Symbol").
     static std::string generalCategory(char32_t codePoint);
-    // The long name of the character's block, in words ("Box Drawing", "No Block"). The one
-    // place that names blocks, so that another naming of them replaces it alone.
+    // The name of the character's block ("Box Drawing", "Greek and Coptic", "No Block"), in
+    // the person's language where CLDR has one (UnicodeBlockNames).
     static std::string block(char32_t codePoint);
     // The long name of the character's script, in words ("Latin", "Common", "Unknown").
     static std::string script(char32_t codePoint);

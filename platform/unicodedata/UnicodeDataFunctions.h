@@ -7,7 +7,7 @@
 #include <vector>
 
 // What the character database (ICU) answers, as one table of functions: the names,
-// categories, blocks, scripts and decompositions of code points, and the folding of texts
+// categories, scripts and decompositions of code points, and the folding of texts
 // for searching. The program loads it
 // from a module of its own (glyphboard-unicode.so) at the first name or search, so that a
 // start that shows only keys maps none of ICU; the tests and the build's tools have it linked
@@ -22,7 +22,6 @@ struct UnicodeDataFunctions {
     void (*forEachNamed)(const std::function<void(char32_t, const std::string&)>& visit);
     std::string (*fold)(std::string_view text);
     std::vector<std::string> (*words)(std::string_view text);
-    std::string (*block)(char32_t codePoint);
     std::string (*script)(char32_t codePoint);
     std::string (*decompositionKind)(char32_t codePoint);
     std::string (*decomposition)(char32_t codePoint);

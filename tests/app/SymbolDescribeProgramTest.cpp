@@ -19,7 +19,7 @@ TEST(SymbolDescribeProgram, PrintsTheNamesThenTheFieldsInThePersonsLanguage) {
     } cases[] = {
         {"fr",
          "≈",
-         {"U+2248 ALMOST EQUAL TO", "Name: presque égal", "Block: U+2248 Mathematical Operators",
+         {"U+2248 ALMOST EQUAL TO", "Name: presque égal", "Block: U+2248 Symboles mathématiques",
           "Keywords: approximation, egal, environ, presque"}},
         {"en",
          "é",

@@ -8,6 +8,7 @@
 // platform/unicodedata/UnicodeBlocks.cpp.
 #include <unicode/uchar.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 
@@ -109,7 +110,7 @@ std::string blockName(int block) {
 }
 
 // Every block in code point order, with the name and range, and the browsable characters
-// as ranges; a block without one (surrogates, private use) is left out.
+// as ranges.
 void writeBlocks(std::ostream& out, const std::map<UChar32, std::string>& names) {
     out << "constexpr UnicodeBlockRow kBlocks[] = {\n";
     UChar32 first = 0;
@@ -118,8 +119,9 @@ void writeBlocks(std::ostream& out, const std::map<UChar32, std::string>& names)
         if (codePoint <= kLastCodePoint && ublock_getCode(codePoint) == block) {
             continue;
         }
-        const UChar32 shown = representative(first, codePoint - 1);
-        if (block != UBLOCK_NO_BLOCK && shown >= 0) {
+        // A block without a browsable character (surrogates, private use) stands for itself.
+        const UChar32 shown = std::max(first, representative(first, codePoint - 1));
+        if (block != UBLOCK_NO_BLOCK) {
             out << "    {0x" << std::hex << first << ", 0x" << codePoint - 1 << ", 0x" << shown
                 << std::dec << ", \"" << (names.count(first) ? names.at(first) : blockName(block))
                 << "\"},\n";

@@ -56,7 +56,6 @@ const UnicodeDataFunctions& IcuUnicodeData::functions() {
                                             &forEachNamed,
                                             &fold,
                                             &words,
-                                            &block,
                                             &script,
                                             &decompositionKind,
                                             &decomposition,

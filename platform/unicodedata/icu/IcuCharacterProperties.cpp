@@ -42,11 +42,6 @@ std::string utf8(const icu::UnicodeString& text) {
 
 }  // namespace
 
-std::string IcuUnicodeData::block(char32_t codePoint) {
-    return valueName(UCHAR_BLOCK, propertyValue(codePoint, UCHAR_BLOCK, UBLOCK_NO_BLOCK),
-                     "No Block");
-}
-
 std::string IcuUnicodeData::script(char32_t codePoint) {
     return valueName(UCHAR_SCRIPT, propertyValue(codePoint, UCHAR_SCRIPT, USCRIPT_UNKNOWN),
                      "Unknown");

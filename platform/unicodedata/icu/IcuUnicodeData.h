@@ -17,9 +17,8 @@ public:
     static std::string name(char32_t codePoint);
     // The long name of the character's general category, in words ("Math Symbol").
     static std::string generalCategory(char32_t codePoint);
-    // The long names of the character's block and script, in words ("Box Drawing",
-    // "Latin"): "No Block" and "Unknown" for a code point outside any.
-    static std::string block(char32_t codePoint);
+    // The long name of the character's script, in words ("Latin"): "Unknown" for a code
+    // point outside any.
     static std::string script(char32_t codePoint);
     // The kind of the character's decomposition mapping ("Canonical", "Compat", "Font",
     // "Fraction"…), empty when it has none, and the mapping itself, one level deep.

@@ -7,7 +7,7 @@
 
 #include "unicodedata/UnicodeBlockNames.h"
 
-TEST(UnicodeBlocks, TheBlocksFollowEachOtherAndHoldOnlyCharactersAPersonCanPick) {
+TEST(UnicodeBlocks, TheBlocksFollowEachOtherAndOnlyCharactersAPersonCanPickAreBrowsed) {
     const auto blocks = UnicodeBlocks::all();
     ASSERT_GT(blocks.size(), 250u);
     for (std::size_t i = 1; i < blocks.size(); ++i) {
@@ -25,9 +25,10 @@ TEST(UnicodeBlocks, TheBlocksFollowEachOtherAndHoldOnlyCharactersAPersonCanPick)
         {0x200D, "General Punctuation", false},  // the joiner, which shows nothing
         {0x0378, "Greek and Coptic", false},     // unassigned
         {0x1F600, "Emoticons", true},
-        {0xE000, nullptr, false},  // private use: no block shown
-        {0xD800, nullptr, false},  // a surrogate
-        {0xFE0F, nullptr, false},  // a variation selector: its block shows nothing
+        {0xE000, "Private Use Area", false},
+        {0xD800, "High Surrogates", false},
+        {0xFE0F, "Variation Selectors", false},  // shows nothing
+        {0x50000, nullptr, false},               // in no block
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(static_cast<unsigned>(c.codePoint));

@@ -63,12 +63,12 @@ TEST(UnicodeCharacterNames, GivesTheBlockAndTheScriptInWords) {
         const char* script;
     } cases[] = {
         {U'\u2500', "Box Drawing", "Common"},
-        {U'\u00E9', "Latin 1 Supplement", "Latin"},
+        {U'\u00E9', "Latin-1 Supplement", "Latin"},
         {U'\u0301', "Combining Diacritical Marks", "Inherited"},
         {U'\u4E00', "CJK Unified Ideographs", "Han"},
         {U'\U00010300', "Old Italic", "Old Italic"},
-        {U'\U0001F44D', "Miscellaneous Symbols And Pictographs", "Common"},
-        {U'\u0378', "Greek And Coptic", "Unknown"},
+        {U'\U0001F44D', "Miscellaneous Symbols and Pictographs", "Common"},
+        {U'\u0378', "Greek and Coptic", "Unknown"},
         {U'\U00050000', "No Block", "Unknown"},
         {char32_t{0x110000}, "No Block", "Unknown"},
     };
