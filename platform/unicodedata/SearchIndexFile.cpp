@@ -236,7 +236,8 @@ std::size_t SearchIndexFile::sectionByteSize(Section section) const {
 
 void SearchIndexFile::forEachPrefixMatch(
     Section section, std::string_view prefix,
-    const std::function<void(bool exact, Entry first, std::uint32_t count)>& visit) const {
+    const std::function<void(Field field, bool exact, Entry first, std::uint32_t count)>& visit)
+    const {
     const Format::Section record = sectionRecord(section);
     // The first word not less than the prefix; the words that start with it follow it.
     std::uint32_t low = 0;
@@ -249,7 +250,6 @@ void SearchIndexFile::forEachPrefixMatch(
             high = middle;
         }
     }
-    const std::uint8_t* postings = bytes_ + record.postingsOffset;
     for (std::uint32_t index = low; index < record.wordCount; ++index) {
         const Format::Word word = wordRecord(record, index);
         const std::string_view text = string(word.text);
@@ -260,35 +260,56 @@ void SearchIndexFile::forEachPrefixMatch(
         if (word.postings > end || end > record.postingsSize) {
             damaged("a word's postings lie outside its section");
         }
+        const std::uint8_t* postings = bytes_ + record.postingsOffset;
         std::size_t at = word.postings;
-        const auto number = [&]() {
-            std::uint64_t value = 0;
-            for (int shift = 0;; shift += 7) {
-                if (at >= end || shift > 28) {
-                    damaged("a word's postings are cut short");
-                }
-                const std::uint8_t byte = postings[at++];
-                value |= std::uint64_t{byte & 0x7Fu} << shift;
-                if ((byte & 0x80u) == 0) {
-                    return value;
-                }
-            }
-        };
-        std::uint64_t next = 0;
-        while (at < end) {
-            const std::uint64_t first = next + number();
-            const std::uint64_t count = number() + 1;
-            if (first + count > header_.entryCount) {
-                damaged("a word's postings name an entry that is missing");
-            }
-            visit(text.size() == prefix.size(), static_cast<Entry>(first),
-                  static_cast<std::uint32_t>(count));
-            next = first + count;
+        const std::uint64_t nameBytes = number(postings, at, end);
+        const std::uint64_t keywordBytes = number(postings, at, end);
+        if (nameBytes > end - at || keywordBytes > end - at - nameBytes) {
+            damaged("a word's postings are cut short");
+        }
+        const std::size_t listEnds[] = {at + nameBytes, at + nameBytes + keywordBytes, end};
+        const bool exact = text.size() == prefix.size();
+        for (const Field field : {Field::Name, Field::Keyword, Field::KeywordPart}) {
+            const std::size_t listEnd = listEnds[static_cast<std::size_t>(field)];
+            forEachRun(postings, at, listEnd, [&](Entry first, std::uint32_t count) {
+                visit(field, exact, first, count);
+            });
+            at = listEnd;
         }
     }
 }
 
-std::optional<std::string_view> SearchIndexFile::name(Section section, Entry entry) const {
+std::uint64_t SearchIndexFile::number(const std::uint8_t* postings, std::size_t& at,
+                                      std::size_t end) {
+    std::uint64_t value = 0;
+    for (int shift = 0;; shift += 7) {
+        if (at >= end || shift > 28) {
+            damaged("a word's postings are cut short");
+        }
+        const std::uint8_t byte = postings[at++];
+        value |= std::uint64_t{byte & 0x7Fu} << shift;
+        if ((byte & 0x80u) == 0) {
+            return value;
+        }
+    }
+}
+
+void SearchIndexFile::forEachRun(
+    const std::uint8_t* postings, std::size_t at, std::size_t end,
+    const std::function<void(Entry first, std::uint32_t count)>& visit) const {
+    std::uint64_t next = 0;
+    while (at < end) {
+        const std::uint64_t first = next + number(postings, at, end);
+        const std::uint64_t count = number(postings, at, end) + 1;
+        if (first + count > header_.entryCount) {
+            damaged("a word's postings name an entry that is missing");
+        }
+        visit(static_cast<Entry>(first), static_cast<std::uint32_t>(count));
+        next = first + count;
+    }
+}
+
+std::optional<Format::Name> SearchIndexFile::nameRecord(Section section, Entry entry) const {
     const Format::Section record = sectionRecord(section);
     std::uint32_t low = 0;
     std::uint32_t high = record.nameCount;
@@ -297,13 +318,27 @@ std::optional<std::string_view> SearchIndexFile::name(Section section, Entry ent
         const auto name = this->record<Format::Name>(record.namesOffset +
                                                      std::size_t{middle} * sizeof(Format::Name));
         if (name.entry == entry) {
-            return string(name.shown);
+            return name;
         }
         if (name.entry < entry) {
             low = middle + 1;
         } else {
             high = middle;
         }
+    }
+    return std::nullopt;
+}
+
+std::optional<std::string_view> SearchIndexFile::name(Section section, Entry entry) const {
+    if (const auto record = nameRecord(section, entry)) {
+        return string(record->shown);
+    }
+    return std::nullopt;
+}
+
+std::optional<std::uint32_t> SearchIndexFile::nameWordCount(Section section, Entry entry) const {
+    if (const auto record = nameRecord(section, entry)) {
+        return record->wordCount;
     }
     return std::nullopt;
 }

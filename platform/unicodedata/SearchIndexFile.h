@@ -28,6 +28,9 @@ class SearchIndexFile {
 public:
     using Section = std::uint32_t;
     using Entry = std::uint32_t;
+    // Where an entry has a word: in its short name (in the Unicode section, its name), as a
+    // keyword of its own, or only as a word of a longer keyword.
+    enum class Field : std::uint8_t { Name, Keyword, KeywordPart };
 
     // The index at path, or none with the reason in error (one line, without the path).
     static std::shared_ptr<const SearchIndexFile> open(const std::string& path, std::string& error);
@@ -55,10 +58,11 @@ public:
     std::size_t sectionByteSize(Section section) const;
 
     // Calls visit for every run of consecutive entries (first, count) of each word of the
-    // section that starts with the prefix; exact says whether the word is the prefix itself.
-    void forEachPrefixMatch(
-        Section section, std::string_view prefix,
-        const std::function<void(bool exact, Entry first, std::uint32_t count)>& visit) const;
+    // section that starts with the prefix; exact says whether the word is the prefix itself,
+    // field where the entries have it.
+    void forEachPrefixMatch(Section section, std::string_view prefix,
+                            const std::function<void(Field field, bool exact, Entry first,
+                                                     std::uint32_t count)>& visit) const;
 
     // The section's words, folded, in the order of their bytes: with forEachPrefixMatch, what
     // a symbol's keywords are, read back from the postings.
@@ -68,6 +72,8 @@ public:
     // The entry's short name in the section, as shown; none in the Unicode section, whose
     // names the character database gives.
     std::optional<std::string_view> name(Section section, Entry entry) const;
+    // How many words the entry's short name in the section folds to; none where it has none.
+    std::optional<std::uint32_t> nameWordCount(Section section, Entry entry) const;
     // Calls visit with each entry whose folded short name (or Unicode name) in the section
     // has the phrase's hash: those named by the phrase, and perhaps a few others.
     void forEachPossiblyNamed(Section section, std::string_view phrase,
@@ -91,6 +97,12 @@ private:
     SearchIndexFormat::Section sectionRecord(Section section) const;
     SearchIndexFormat::Word wordRecord(const SearchIndexFormat::Section& section,
                                        std::uint32_t index) const;
+    std::optional<SearchIndexFormat::Name> nameRecord(Section section, Entry entry) const;
+    // The LEB128 number at the offset in the postings, which it moves past it.
+    static std::uint64_t number(const std::uint8_t* postings, std::size_t& at, std::size_t end);
+    // Calls visit for every run of a list of postings, between the offsets.
+    void forEachRun(const std::uint8_t* postings, std::size_t at, std::size_t end,
+                    const std::function<void(Entry first, std::uint32_t count)>& visit) const;
     std::string_view string(SearchIndexFormat::StringRef ref) const;
     std::uint32_t entryValue(Entry entry) const;
     template <class Record>

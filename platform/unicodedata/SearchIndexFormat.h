@@ -16,20 +16,27 @@
 //                   names), then one per CLDR locale with its parent
 //   word records    per section, sorted by the words' bytes, with a closing record whose
 //                   postings offset ends the last word's postings
-//   name records    per section, sorted by entry: the short name shown
+//   name records    per section, sorted by entry: the short name shown and how many words
+//                   it folds to, so that a search can put the names of fewer words first
+//                   without folding them
 //   phrase records  per section, sorted by hash: the hash of each folded short name (in the
 //                   Unicode section, of each name), so that a query equal to a name finds it
 //                   without the folded names kept; the reader folds the names that a hash
 //                   finds to be sure
-//   postings        per word, the entries it belongs to as runs of consecutive entries:
-//                   the gap from the end of the previous run and the run's length less one,
-//                   each an unsigned LEB128 number
+//   postings        per word, three lists of the entries that have it: in their short
+//                   name (in the Unicode section, their name), as a keyword of its own, and
+//                   as a word of a longer keyword, each entry in the first list that has it;
+//                   so that a search can rank the symbol that a word names before those it
+//                   describes. The byte lengths of the first two lists come first, then the
+//                   lists, each as runs of consecutive entries: the gap from the end of the
+//                   previous run and the run's length less one. Every number is an unsigned
+//                   LEB128 number.
 //   strings         UTF-8, not terminated; the sections' locales first, so that finding a
 //                   section reads one page
 namespace SearchIndexFormat {
 
 inline constexpr char kMagic[8] = {'G', 'B', 'S', 'E', 'A', 'R', 'C', 'H'};
-inline constexpr std::uint32_t kVersion = 3;
+inline constexpr std::uint32_t kVersion = 4;
 inline constexpr std::uint32_t kSequenceFlag = 0x80000000u;
 inline constexpr std::uint32_t kNoParent = 0xFFFFFFFFu;
 // The section of the Unicode names, which every search reads.
@@ -75,6 +82,7 @@ struct Word {
 struct Name {
     std::uint32_t entry;
     StringRef shown;
+    std::uint32_t wordCount;
 };
 
 struct Phrase {
@@ -92,6 +100,6 @@ constexpr std::uint32_t phraseHash(std::string_view phrase) {
 }
 
 static_assert(sizeof(Header) == 40 && sizeof(Section) == 44 && sizeof(Word) == 12 &&
-              sizeof(Name) == 12 && sizeof(Phrase) == 8);
+              sizeof(Name) == 16 && sizeof(Phrase) == 8);
 
 }  // namespace SearchIndexFormat

@@ -50,3 +50,8 @@ std::vector<std::string> SearchLanguages::fallbacks(const std::string& locale) {
     }
     return names;
 }
+
+bool SearchLanguages::isVariantOf(std::string_view locale, std::string_view language) {
+    return locale.size() > language.size() + 1 && locale.starts_with(language) &&
+           locale[language.size()] == '_';
+}

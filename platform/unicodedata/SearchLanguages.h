@@ -20,4 +20,7 @@ public:
     static std::optional<std::string> localeName(std::string_view value);
     // The names to look a locale up by, most specific first: fr_FR, fr.
     static std::vector<std::string> fallbacks(const std::string& locale);
+    // Whether the locale is a variant of the language, for a region or a script: en_GB and
+    // en_001 are of en, sr_Latn of sr; en itself is not.
+    static bool isVariantOf(std::string_view locale, std::string_view language);
 };

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <limits>
 #include <optional>
 
 #include "foundation/Utf8Validation.h"
@@ -21,34 +22,59 @@ constexpr std::uint8_t kPersonal = 1;
 constexpr std::uint8_t kOthers = 2;
 constexpr std::size_t kGroups = 3;
 
-// The order of the results, before the groups: a name typed whole, then the symbols that CLDR
-// names or describes with every word and the keyboard's own keys (the ones people mean:
-// "heart" is the heart suit before a floral heart bullet), then those matched only by their
-// Unicode names, each with whole words before beginnings of words; emoji with a skin tone
-// come last, after their base.
+// The order of the results, before the groups: a name typed whole, then the symbols whose
+// short names or keywords have every word, by how well (Match), then those matched only by
+// their Unicode names; emoji with a skin tone come last, after their base.
 enum Tier : std::uint8_t {
     kExact,
-    kAnnotatedWhole,
-    kAnnotatedPrefixes,
-    kNamedWhole,
-    kNamedPrefixes,
+    kNameWhole,
+    kKeywordWhole,
+    kNamePrefixes,
+    kKeywordPartWhole,
+    kKeywordPrefixes,
+    kFormalWhole,
+    kFormalPrefixes,
     kModifiedWhole,
     kModifiedPrefixes,
     kTiers
 };
 
-// What a tier is as a result's rank.
-SymbolSearch::Rank rankOf(std::size_t tier) {
-    switch (tier) {
-        case kExact:
-            return SymbolSearch::Rank::ExactName;
-        case kAnnotatedWhole:
-        case kNamedWhole:
-        case kModifiedWhole:
-            return SymbolSearch::Rank::WholeWords;
+using Match = SymbolSearch::Match;
+using Field = SearchIndexFile::Field;
+
+// The tier of each match, by Match's order.
+constexpr std::array<Tier, 8> kTierOf = {
+    kTiers,        kFormalPrefixes, kFormalWhole, kKeywordPrefixes, kKeywordPartWhole,
+    kNamePrefixes, kKeywordWhole,   kNameWhole,
+};
+
+// The match of a word by the beginning and whole of a word of each field of CLDR's, and of a
+// Unicode name.
+constexpr std::array<std::array<Match, 2>, 3> kMatchOf = {{
+    {Match::NamePrefix, Match::NameWhole},
+    {Match::KeywordPrefix, Match::KeywordWhole},
+    {Match::KeywordPrefix, Match::KeywordPartWhole},
+}};
+constexpr std::array<Match, 2> kFormalMatch = {Match::FormalPrefix, Match::FormalWhole};
+
+// The keyboard's own keys, and the person's, are symbols people mean as surely as those that
+// CLDR describes: their Unicode names count as keywords ("pi" is the key π, whose Unicode name
+// alone has the word, before Pisces).
+Match asKeyword(Match match) {
+    switch (match) {
+        case Match::FormalPrefix:
+            return Match::KeywordPrefix;
+        case Match::FormalWhole:
+            return Match::KeywordWhole;
         default:
-            return SymbolSearch::Rank::Prefixes;
+            return match;
     }
+}
+
+// The bit of a searched section in a mask of them; the last stands for itself and any after
+// it, which a person with more than sixty languages might have.
+std::uint64_t sectionBit(std::size_t index) {
+    return std::uint64_t{1} << std::min<std::size_t>(index, 63);
 }
 
 // An emoji modifier sequence: a skin tone given to a base that the results have too.
@@ -77,7 +103,16 @@ SymbolSearch::SymbolSearch(std::shared_ptr<const SearchIndexFile> index,
     if (naming_.empty()) {
         naming_ = english_;
     }
-    for (const auto& chain : {naming_, english_}) {
+    // English is searched for everyone, whichever English they write: the words of all its
+    // regional variants are searched too ("tick" is British, Canadian and Australian), and
+    // their names are shown to those whose language they are.
+    std::vector<SearchIndexFile::Section> englishes = english_;
+    for (SearchIndexFile::Section section = 0; section < index_->sectionCount(); ++section) {
+        if (SearchLanguages::isVariantOf(index_->sectionLocale(section), kEnglish)) {
+            englishes.push_back(section);
+        }
+    }
+    for (const auto& chain : {naming_, englishes}) {
         for (const SearchIndexFile::Section section : chain) {
             if (std::find(searched_.begin(), searched_.end(), section) == searched_.end()) {
                 searched_.push_back(section);
@@ -129,21 +164,39 @@ void SymbolSearch::setPersonal(const std::vector<std::string>& texts) {
     }
 }
 
-void SymbolSearch::matchWord(const std::string& word, std::vector<std::uint8_t>& levels,
-                             std::vector<std::uint8_t>& annotatedLevels) const {
-    for (const SearchIndexFile::Section section : searched_) {
-        const bool annotated = section != unicode_;
-        index_->forEachPrefixMatch(
-            section, word, [&](bool exact, SearchIndexFile::Entry first, std::uint32_t count) {
-                const std::uint8_t level = exact ? kWhole : kPrefix;
-                for (std::uint32_t e = first; e < first + count; ++e) {
-                    levels[e] = std::max(levels[e], level);
-                    if (annotated) {
-                        annotatedLevels[e] = std::max(annotatedLevels[e], level);
-                    }
+void SymbolSearch::matchWord(const std::string& word, std::vector<Match>& matches,
+                             std::vector<std::uint8_t>& wholes,
+                             std::vector<std::uint64_t>& naming) const {
+    for (std::size_t s = 0; s < searched_.size(); ++s) {
+        const SearchIndexFile::Section section = searched_[s];
+        const bool formal = section == unicode_;
+        const auto visit = [&](Field field, bool exact, SearchIndexFile::Entry first,
+                               std::uint32_t count) {
+            const Match match =
+                formal ? kFormalMatch[exact] : kMatchOf[static_cast<std::size_t>(field)][exact];
+            const bool named = !formal && field == Field::Name;
+            for (std::uint32_t e = first; e < first + count; ++e) {
+                matches[e] = std::max(matches[e], match);
+                wholes[e] |= exact ? 1 : 0;
+                if (named) {
+                    naming[e] |= sectionBit(s);
                 }
-            });
+            }
+        };
+        index_->forEachPrefixMatch(section, word, visit);
     }
+}
+
+std::uint32_t SymbolSearch::nameWords(SearchIndexFile::Entry entry, std::uint64_t naming) const {
+    std::uint32_t fewest = std::numeric_limits<std::uint32_t>::max();
+    for (std::size_t s = 0; s < searched_.size(); ++s) {
+        if ((naming & sectionBit(s)) != 0) {
+            if (const auto words = index_->nameWordCount(searched_[s], entry)) {
+                fewest = std::min(fewest, *words);
+            }
+        }
+    }
+    return fewest;
 }
 
 bool SymbolSearch::isNamed(SearchIndexFile::Section section, SearchIndexFile::Entry entry,
@@ -219,28 +272,29 @@ std::vector<SymbolSearch::Result> SymbolSearch::find(std::string_view query, std
     std::sort(exact.begin(), exact.end());
 
     const std::uint32_t count = index_->entryCount();
-    // Per entry, the lowest level at which every constraint so far matched it, by any name
-    // and by CLDR's names and keywords alone.
-    std::vector<std::uint8_t> matched(count, kWhole);
-    std::vector<std::uint8_t> annotated(count, kWhole);
-    std::vector<std::uint8_t> levels(count);
-    std::vector<std::uint8_t> annotatedLevels(count);
+    // Per entry, the worst of the query's words' best matches so far, whether each matched
+    // a whole word, and the sections whose short names matched one.
+    std::vector<Match> matched(count, Match::NameWhole);
+    std::vector<std::uint8_t> whole(count, 1);
+    std::vector<Match> matches(count);
+    std::vector<std::uint8_t> wholes(count);
+    std::vector<std::uint64_t> naming(count);
     for (const SymbolQuery::Term& term : parsed.terms()) {
-        std::fill(levels.begin(), levels.end(), kNone);
-        std::fill(annotatedLevels.begin(), annotatedLevels.end(), kNone);
+        std::fill(matches.begin(), matches.end(), Match::None);
+        std::fill(wholes.begin(), wholes.end(), 0);
         if (!term.word.empty()) {
-            matchWord(term.word, levels, annotatedLevels);
+            matchWord(term.word, matches, wholes, naming);
         }
         if (term.text) {
-            // The symbol typed itself is named as surely as by CLDR.
+            // The symbol typed itself is named as surely as by its short name.
             if (const auto entry = index_->findEntry(*term.text)) {
-                levels[*entry] = kWhole;
-                annotatedLevels[*entry] = kWhole;
+                matches[*entry] = Match::NameWhole;
+                wholes[*entry] = 1;
             }
         }
         for (std::uint32_t e = 0; e < count; ++e) {
-            matched[e] = std::min(matched[e], levels[e]);
-            annotated[e] = std::min(annotated[e], annotatedLevels[e]);
+            matched[e] = std::min(matched[e], matches[e]);
+            whole[e] &= wholes[e];
         }
     }
 
@@ -252,36 +306,45 @@ std::vector<SymbolSearch::Result> SymbolSearch::find(std::string_view query, std
     };
     for (const SearchIndexFile::Entry entry : exact) {
         buckets[bucket(kExact, entry)].push_back(entry);
-        matched[entry] = kNone;
+        matched[entry] = Match::None;
     }
     for (std::uint32_t e = 0; e < count; ++e) {
-        if (matched[e] == kNone) {
+        if (matched[e] == Match::None) {
             continue;
         }
-        const bool whole = matched[e] == kWhole;
-        std::size_t tier = whole ? kNamedWhole : kNamedPrefixes;
-        // The keyboard's own keys, and the person's, are symbols people mean as surely.
-        if (group_[e] != kOthers) {
-            tier = whole ? kAnnotatedWhole : kAnnotatedPrefixes;
-        } else if (annotated[e] != kNone) {
-            tier = annotated[e] == kWhole ? kAnnotatedWhole : kAnnotatedPrefixes;
-        }
+        const Match match = group_[e] == kOthers ? matched[e] : asKeyword(matched[e]);
+        std::size_t tier = kTierOf[static_cast<std::size_t>(match)];
         if (hasSkinTone(index_->entryText(e))) {
-            tier = whole ? kModifiedWhole : kModifiedPrefixes;
+            tier = whole[e] ? kModifiedWhole : kModifiedPrefixes;
         }
         buckets[bucket(tier, e)].push_back(e);
     }
 
     std::vector<Result> results;
     for (std::size_t b = 0; b < buckets.size() && results.size() < limit; ++b) {
+        const std::size_t tier = b / kGroups;
+        if (tier == kNameWhole || tier == kNamePrefixes) {
+            // Among short names, those of fewer words first, as they say less besides the
+            // query: "check mark" before "check box with check".
+            std::vector<std::pair<std::uint32_t, SearchIndexFile::Entry>> byWords;
+            for (const SearchIndexFile::Entry entry : buckets[b]) {
+                byWords.emplace_back(nameWords(entry, naming[entry]), entry);
+            }
+            std::sort(byWords.begin(), byWords.end());
+            for (std::size_t i = 0; i < byWords.size(); ++i) {
+                buckets[b][i] = byWords[i].second;
+            }
+        }
         for (const SearchIndexFile::Entry entry : buckets[b]) {
             std::string text = index_->entryText(entry);
             if (canDraw && !canDraw(text)) {
                 continue;
             }
             const SymbolDescription description(text);
-            results.push_back(
-                {text, description.labelLine(), nameOf(entry, text), rankOf(b / kGroups)});
+            const Rank rank = tier == kExact ? Rank::ExactName
+                              : whole[entry] ? Rank::WholeWords
+                                             : Rank::Prefixes;
+            results.push_back({text, description.labelLine(), nameOf(entry, text), rank});
             if (results.size() == limit) {
                 break;
             }

@@ -12,16 +12,35 @@
 #include "unicodedata/SearchIndexFile.h"
 
 // Finds symbols by the words of their names and keywords, in the person's languages and in
-// English, over all of Unicode and CLDR's sequences. Every word of the query must begin a
-// word of a name or keyword; "U+2192", "2192" and "→" itself find U+2192. Results come best
-// first: the query is a short name or the character itself, then every word matched a whole
-// word, then some matched by their beginning; within each, the keyboard's own keys first,
-// then the recently used and the favourites, then by code point.
+// English (all its regional variants), over all of Unicode and CLDR's sequences. Every word
+// of the query must begin a word of a name or keyword; "U+2192", "2192" and "→" itself find
+// U+2192. Results come best first: the query is a short name or the character itself; then
+// by the worst of the query's words' matches (Match): in CLDR's short names and keywords,
+// then only in Unicode names. The keyboard's own keys, the recently used and the favourites
+// count the words of their Unicode names as keywords. Within each, the keyboard's own
+// keys first, then the recently used and the favourites, then, of short names, those with
+// fewer words, then by code point; an emoji with a skin tone comes after everything else.
 //
 // A damaged index throws SearchIndexDamage from find, with its one line.
 class SymbolSearch {
 public:
     enum class Rank : std::uint8_t { ExactName, WholeWords, Prefixes };
+
+    // How well one word of the query matched an entry, from worst to best: by the beginning
+    // or whole of a word of its Unicode name, of a keyword, of a short name. A keyword that is
+    // the word alone beats the beginning of a short name's word ("music" is rather the note
+    // that CLDR says is music than a musical score), which beats a word of a longer keyword
+    // ("sum" is rather the summation than a circled plus, a "direct sum").
+    enum class Match : std::uint8_t {
+        None,
+        FormalPrefix,
+        FormalWhole,
+        KeywordPrefix,
+        KeywordPartWhole,
+        NamePrefix,
+        KeywordWhole,
+        NameWhole,
+    };
 
     struct Result {
         std::string text;
@@ -60,15 +79,15 @@ public:
     std::vector<std::string> namingLocales() const;
 
 private:
-    // How well one word of the query matched an entry: not, by a beginning, whole.
-    enum Level : std::uint8_t { kNone = 0, kPrefix = 1, kWhole = 2 };
-
     std::vector<std::uint32_t> entriesOf(const std::vector<std::string>& texts) const;
     void addChain(std::vector<SearchIndexFile::Section>& sections, const std::string& locale) const;
-    // Raises each entry's level to the word's match among all the searched names, and its
-    // annotated level to its match among CLDR's names and keywords alone.
-    void matchWord(const std::string& word, std::vector<std::uint8_t>& levels,
-                   std::vector<std::uint8_t>& annotatedLevels) const;
+    // Raises each entry's match to the word's best among all the searched names and
+    // keywords, marks in wholes the entries with a whole word of any, and in naming the
+    // searched sections whose short names have it.
+    void matchWord(const std::string& word, std::vector<Match>& matches,
+                   std::vector<std::uint8_t>& wholes, std::vector<std::uint64_t>& naming) const;
+    // The fewest words of the entry's short names in the searched sections marked.
+    std::uint32_t nameWords(SearchIndexFile::Entry entry, std::uint64_t naming) const;
     // Whether the entry's short name in the section (or its Unicode name, in the Unicode
     // section) folds to the phrase.
     bool isNamed(SearchIndexFile::Section section, SearchIndexFile::Entry entry,

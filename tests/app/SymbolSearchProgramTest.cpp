@@ -38,7 +38,7 @@ TEST(SymbolSearchProgram, FindsInThePersonsLanguageAndInEnglish) {
         const char* words;
         const char* firstLine;
     } cases[] = {
-        {"LANGUAGE=fr", "flèche", "←\tU+2190\tflèche vers la gauche"},
+        {"LANGUAGE=fr", "flèche", "➡\tU+27A1\tflèche droite"},
         {"LANGUAGE=fr", "almost", "≈\tU+2248\tpresque égal"},
         {"LANGUAGE=fr", "'U+2192'", "→\tU+2192\tflèche vers la droite"},
         {"LANG=fr_FR.UTF-8", "'flèche vers la droite'", "→\tU+2192\tflèche vers la droite"},
@@ -53,19 +53,42 @@ TEST(SymbolSearchProgram, FindsInThePersonsLanguageAndInEnglish) {
 }
 
 // Everyday words find the symbol people mean first, in several languages, by the ranking's
-// rules: the symbols that CLDR names or describes, and the keyboard's own keys, before those
-// that match only by a word of their Unicode names ("sum" in a cuneiform sign's, "music" in a
-// Syriac mark's, a floral bullet's "heart").
+// rules: a word of a short name before a keyword of its own, before the beginning of a short
+// name's word, before a word of a longer keyword ("sum" is the summation, not a "direct sum"),
+// and all of CLDR's before the words of Unicode names alone ("sum" in a cuneiform sign's,
+// "music" in a Syriac mark's, a floral bullet's "heart"); short names of fewer words first
+// ("check mark" before "check box with check"); and English with all its regional variants
+// ("tick" is British).
 TEST(SymbolSearchProgram, EverydayWordsFindTheMeantSymbolFirst) {
     const struct {
         const char* language;
         const char* words;
         const char* first;
     } cases[] = {
-        {"en", "sum", "\u2211"},           {"en", "music", "\u266A"},   {"en", "pi", "\u03C0"},
-        {"en", "euro", "\u20AC"},          {"en", "cat", "\U0001F408"}, {"en", "degree", "\u00B0"},
-        {"en", "'right arrow'", "\u27A1"}, {"de", "Summe", "\u2211"},   {"de", "Herz", "\u2665"},
-        {"fr", "cœur", "\U0001FAC0"},      {"ja", "ハート", "\u2665"},
+        {"en", "sum", "\u2211"},
+        {"en", "music", "\u266A"},
+        {"en", "pi", "\u03C0"},
+        {"en", "euro", "\u20AC"},
+        {"en", "cat", "\U0001F408"},
+        {"en", "degree", "\u00B0"},
+        {"en", "'right arrow'", "\u27A1"},
+        {"en", "heart", "\u2665"},
+        {"en", "tick", "\u2714"},
+        {"en", "check", "\u2714"},
+        {"en", "approximate", "\u2248"},
+        {"en", "infinity", "\u221E"},
+        {"en", "copyright", "\u00A9"},
+        {"de", "Summe", "\u2211"},
+        {"de", "Herz", "\u2665"},
+        {"de", "Häkchen", "\u2714"},
+        {"de", "unendlich", "\u221E"},
+        {"fr", "cœur", "\U0001FAC0"},
+        {"fr", "coche", "\u2714"},
+        {"fr", "presque", "\u2248"},
+        {"es", "corazón", "\u2764"},
+        {"es", "aproximado", "\u2248"},
+        {"it", "cuore", "\u2764"},
+        {"ja", "ハート", "\u2665"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.language) + " " + c.words);

@@ -1,9 +1,11 @@
 #include "SearchIndexBuilder.h"
 
 #include <algorithm>
+#include <array>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <iterator>
 #include <unordered_map>
 
 #include "foundation/ErrorText.h"
@@ -96,8 +98,8 @@ std::vector<fs::path> xmlFiles(const fs::path& folder) {
     return files;
 }
 
-// The entries of one word as runs of consecutive entries.
-std::string postingsOf(const std::vector<std::uint32_t>& entries) {
+// Entries as runs of consecutive entries.
+std::string runsOf(const std::vector<std::uint32_t>& entries) {
     std::string out;
     std::uint32_t next = 0;
     for (std::size_t i = 0; i < entries.size();) {
@@ -111,6 +113,30 @@ std::string postingsOf(const std::vector<std::uint32_t>& entries) {
         i = last + 1;
     }
     return out;
+}
+
+// The postings of one word: the byte lengths of its first two lists, then its lists, each
+// entry in the first that has it.
+std::string postingsOf(std::array<std::vector<std::uint32_t>, 3>& lists) {
+    std::vector<std::uint32_t> earlier;
+    std::array<std::string, 3> runs;
+    for (std::size_t i = 0; i < lists.size(); ++i) {
+        std::vector<std::uint32_t>& entries = lists[i];
+        std::sort(entries.begin(), entries.end());
+        entries.erase(std::unique(entries.begin(), entries.end()), entries.end());
+        std::vector<std::uint32_t> own;
+        std::set_difference(entries.begin(), entries.end(), earlier.begin(), earlier.end(),
+                            std::back_inserter(own));
+        runs[i] = runsOf(own);
+        std::vector<std::uint32_t> all;
+        std::set_union(earlier.begin(), earlier.end(), own.begin(), own.end(),
+                       std::back_inserter(all));
+        earlier = std::move(all);
+    }
+    std::string out;
+    putNumber(out, runs[0].size());
+    putNumber(out, runs[1].size());
+    return out + runs[0] + runs[1] + runs[2];
 }
 
 }  // namespace
@@ -134,7 +160,7 @@ void SearchIndexBuilder::addUnicodeName(char32_t codePoint, const std::string& n
         if (word == number) {
             algorithmic = true;
         } else {
-            entry.words.push_back(wordId(word));
+            entry.nameWords.push_back(wordId(word));
         }
     }
     // An algorithmic name is never typed whole: its number finds it.
@@ -160,10 +186,16 @@ void SearchIndexBuilder::addAnnotations(const CldrAnnotationFile& file) {
         if (annotation.shortName) {
             entry.shortName = annotation.value;
             entry.folded = SearchFolding::phrase(annotation.value);
+            entry.nameWords.clear();
+            for (const std::string& word : SearchFolding::words(annotation.value)) {
+                entry.nameWords.push_back(wordId(word));
+            }
+            continue;
         }
         for (const std::string& keyword : CldrAnnotationFile::keywords(annotation.value)) {
-            for (const std::string& word : SearchFolding::words(keyword)) {
-                entry.words.push_back(wordId(word));
+            const std::vector<std::string> words = SearchFolding::words(keyword);
+            for (const std::string& word : words) {
+                (words.size() == 1 ? entry.keywords : entry.keywordParts).push_back(wordId(word));
             }
         }
         texts_.insert(annotation.text);
@@ -267,23 +299,27 @@ std::string SearchIndexBuilder::write() const {
                 }
             }
         }
-        // Each word with its entries, in the bytes' order.
-        std::map<std::string_view, std::vector<std::uint32_t>> words;
+        // Each word with the entries that have it in their short names, as keywords of their
+        // own and as words of longer keywords, in the bytes' order.
+        std::map<std::string_view, std::array<std::vector<std::uint32_t>, 3>> words;
         for (const auto& [text, entry] : *section) {
-            for (const std::uint32_t word : entry.words) {
-                words[words_[word]].push_back(entryOf.at(text));
+            const std::uint32_t entryIndex = entryOf.at(text);
+            const std::vector<std::uint32_t>* fields[] = {&entry.nameWords, &entry.keywords,
+                                                          &entry.keywordParts};
+            for (std::size_t field = 0; field < 3; ++field) {
+                for (const std::uint32_t word : *fields[field]) {
+                    words[words_[word]][field].push_back(entryIndex);
+                }
             }
         }
         record.postingsOffset = static_cast<std::uint32_t>(postings.size());
         std::string own;
         record.wordsOffset = out.offset();
         record.wordCount = static_cast<std::uint32_t>(words.size());
-        for (auto& [word, entries] : words) {
-            std::sort(entries.begin(), entries.end());
-            entries.erase(std::unique(entries.begin(), entries.end()), entries.end());
+        for (auto& [word, lists] : words) {
             out.put(Format::Word{strings.add(std::string(word)),
                                  static_cast<std::uint32_t>(own.size())});
-            own += postingsOf(entries);
+            own += postingsOf(lists);
         }
         out.put(Format::Word{{0, 0}, static_cast<std::uint32_t>(own.size())});
         postings += own;
@@ -302,7 +338,8 @@ std::string SearchIndexBuilder::write() const {
         record.namesOffset = out.offset();
         record.nameCount = static_cast<std::uint32_t>(named.size());
         for (const auto& [entryIndex, entry] : named) {
-            out.put(Format::Name{entryIndex, strings.add(entry->shortName)});
+            out.put(Format::Name{entryIndex, strings.add(entry->shortName),
+                                 static_cast<std::uint32_t>(entry->nameWords.size())});
         }
         std::sort(phrases.begin(), phrases.end(), [](const auto& a, const auto& b) {
             return a.hash != b.hash ? a.hash < b.hash : a.entry < b.entry;

@@ -36,8 +36,12 @@ public:
 
 private:
     struct Entry {
-        // Interned: the same words recur in every entry and every locale.
-        std::vector<std::uint32_t> words;
+        // Interned: the same words recur in every entry and every locale. The words of the
+        // short name (in the Unicode section, of the name), the keywords of one word and the
+        // words of longer keywords.
+        std::vector<std::uint32_t> nameWords;
+        std::vector<std::uint32_t> keywords;
+        std::vector<std::uint32_t> keywordParts;
         std::string shortName;
         std::string folded;
     };

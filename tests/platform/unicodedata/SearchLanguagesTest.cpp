@@ -42,3 +42,17 @@ TEST(SearchLanguages, FallsBackFromTheMostSpecificName) {
               (std::vector<std::string>{"sr_Latn_BA", "sr_Latn", "sr"}));
     EXPECT_EQ(SearchLanguages::fallbacks("fr"), (std::vector<std::string>{"fr"}));
 }
+
+TEST(SearchLanguages, TellsALanguagesVariants) {
+    const struct {
+        const char* locale;
+        bool variant;
+    } cases[] = {
+        {"en_GB", true}, {"en_001", true}, {"en", false}, {"en_", false},
+        {"eng", false},  {"fr_CA", false}, {"", false},   {"enx_GB", false},
+    };
+    for (const auto& item : cases) {
+        SCOPED_TRACE(item.locale);
+        EXPECT_EQ(SearchLanguages::isVariantOf(item.locale, "en"), item.variant);
+    }
+}

@@ -107,6 +107,33 @@ TEST_F(SymbolSearchTest, RanksShortNamesThenWholeWordsThenBeginnings) {
     EXPECT_EQ(arrows[0].rank, SymbolSearch::Rank::Prefixes);
 }
 
+// A word of a short name says what a symbol is, a keyword only what it goes with, and a word
+// of a Unicode name alone is a guess: the keyboard's own keys count theirs as keywords.
+TEST_F(SymbolSearchTest, RanksShortNamesBeforeKeywordsAndFewerWordsFirst) {
+    const struct {
+        const char* query;
+        std::vector<std::string> languages;
+        std::vector<std::string> preferred;
+        std::vector<std::string> found;
+    } cases[] = {
+        {"heart", {}, {}, {"♥", "💔", "💌", "☙"}},
+        {"heart", {}, {"☙"}, {"♥", "💔", "☙", "💌"}},
+        {"hea", {}, {}, {"♥", "💔", "💌", "☙"}},
+        {"check", {}, {}, {"✔", "☑"}},
+        // The keyboard's own keys still come first among equals.
+        {"check", {}, {"☑"}, {"☑", "✔"}},
+        // British English is English too, whatever the person's language.
+        {"tick", {"fr"}, {}, {"✔", "☑"}},
+        {"tick box", {}, {}, {"☑"}},
+    };
+    for (const auto& item : cases) {
+        SCOPED_TRACE(item.query);
+        SymbolSearch search(index_, item.languages);
+        search.setPreferred(item.preferred);
+        EXPECT_EQ(texts(search.find(item.query, 20)), item.found);
+    }
+}
+
 TEST_F(SymbolSearchTest, PutsTheKeyboardsKeysThenThePersonsOwnFirstAmongEquals) {
     const struct {
         const char* situation;
@@ -165,9 +192,9 @@ TEST_F(SymbolSearchTest, LeavesOutWhatCannotBeDrawnAndStopsAtTheLimit) {
 
 TEST_F(SymbolSearchTest, SearchesThePersonsLocalesWithTheirParentsAndEnglish) {
     EXPECT_EQ(SymbolSearch(index_, {"de_CH"}).searchedLocales(),
-              (std::vector<std::string>{"unicode", "de_CH", "de", "en"}));
+              (std::vector<std::string>{"unicode", "de_CH", "de", "en", "en_GB"}));
     EXPECT_EQ(SymbolSearch(index_, {"sr_Latn_BA"}).searchedLocales(),
-              (std::vector<std::string>{"unicode", "sr_Latn", "en"}));
+              (std::vector<std::string>{"unicode", "sr_Latn", "en", "en_GB"}));
     EXPECT_EQ(SymbolSearch(index_, {"fr_FR", "de"}).namingLocales(),
               (std::vector<std::string>{"fr", "de"}));
     EXPECT_EQ(SymbolSearch(index_, {"xx"}).namingLocales(), std::vector<std::string>{"en"});

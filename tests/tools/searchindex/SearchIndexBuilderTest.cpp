@@ -2,20 +2,29 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
+
 #include "tools/searchindex/SearchIndexFixture.h"
 #include "unicodedata/SearchIndexFile.h"
 
 namespace {
 
+using Field = SearchIndexFile::Field;
+
+// The texts of the entries with a word that begins with the prefix, in the field or in any.
 std::vector<std::string> wordsBeginning(const SearchIndexFile& index, const std::string& locale,
-                                        const std::string& prefix) {
+                                        const std::string& prefix,
+                                        std::optional<Field> field = std::nullopt) {
     std::vector<std::string> texts;
-    index.forEachPrefixMatch(*index.findSection(locale), prefix,
-                             [&](bool, SearchIndexFile::Entry first, std::uint32_t count) {
-                                 for (std::uint32_t e = first; e < first + count; ++e) {
-                                     texts.push_back(index.entryText(e));
-                                 }
-                             });
+    index.forEachPrefixMatch(
+        *index.findSection(locale), prefix,
+        [&](Field found, bool, SearchIndexFile::Entry first, std::uint32_t count) {
+            for (std::uint32_t e = first; e < first + count; ++e) {
+                if (!field || found == *field) {
+                    texts.push_back(index.entryText(e));
+                }
+            }
+        });
     return texts;
 }
 
@@ -35,8 +44,8 @@ TEST(SearchIndexBuilder, KeepsEachLocalesOwnWordsAndNamesItsParent) {
     const struct {
         const char* locale;
         const char* parent;
-    } cases[] = {{"de_CH", "de"}, {"de", nullptr},      {"fr", nullptr},
-                 {"en", nullptr}, {"sr_Latn", nullptr}, {"unicode", nullptr}};
+    } cases[] = {{"de_CH", "de"}, {"de", nullptr},      {"fr", nullptr},     {"en", nullptr},
+                 {"en_GB", "en"}, {"sr_Latn", nullptr}, {"unicode", nullptr}};
     for (const auto& item : cases) {
         SCOPED_TRACE(item.locale);
         const auto section = index->findSection(item.locale);
@@ -64,6 +73,37 @@ TEST(SearchIndexBuilder, KeepsSequencesAndLeavesOutTheNumbersOfAlgorithmicNames)
               (std::vector<std::string>{"一", "丁"}));
     EXPECT_TRUE(wordsBeginning(*index, "unicode", "4e0").empty());
     EXPECT_EQ(wordsBeginning(*index, "en", "keycap"), std::vector<std::string>{"#⃣"});
+}
+
+// A word of a short name is told from one of the keywords alone, and a short name keeps how
+// many words it has, for the ranking.
+TEST(SearchIndexBuilder, TellsTheWordsOfShortNamesFromKeywords) {
+    const SearchIndexFixture fixture;
+    std::string error;
+    const auto index = SearchIndexFile::open(fixture.path(), error);
+    ASSERT_TRUE(index) << error;
+    using Texts = std::vector<std::string>;
+    const struct {
+        const char* locale;
+        const char* prefix;
+        Texts named;
+        Texts described;
+    } cases[] = {
+        {"en", "heart", {"♥", "💔"}, {"💌"}}, {"en", "check", {"☑", "✔"}, {}},
+        {"en", "card", {}, {"♥"}},          {"en_GB", "tick", {"☑", "✔"}, {}},
+        {"en_GB", "box", {"☑"}, {}},        {"en_GB", "mark", {}, {"✔"}},
+        {"unicode", "heart", {"☙"}, {}},
+    };
+    for (const auto& item : cases) {
+        SCOPED_TRACE(std::string(item.locale) + " " + item.prefix);
+        EXPECT_EQ(wordsBeginning(*index, item.locale, item.prefix, Field::Name), item.named);
+        EXPECT_EQ(wordsBeginning(*index, item.locale, item.prefix, Field::Keyword), item.described);
+    }
+    const SearchIndexFile::Section english = *index->findSection("en");
+    EXPECT_EQ(index->nameWordCount(english, *index->findEntry("☑")), 4u);
+    EXPECT_EQ(index->nameWordCount(english, *index->findEntry("✔")), 2u);
+    EXPECT_EQ(index->nameWordCount(*index->findSection("en_GB"), *index->findEntry("✔")), 1u);
+    EXPECT_FALSE(index->nameWordCount(*index->findSection("unicode"), *index->findEntry("☙")));
 }
 
 TEST(SearchIndexBuilder, SaysWhenTheFolderHoldsNoAnnotations) {
