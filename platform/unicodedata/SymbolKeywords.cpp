@@ -17,7 +17,8 @@ std::vector<std::string> SymbolKeywords::words(SearchIndexFile::Entry entry) con
             // The words that the word begins follow it; only its own postings count.
             index_->forEachPrefixMatch(
                 section, word,
-                [&](bool exact, SearchIndexFile::Entry first, std::uint32_t runLength) {
+                [&](SearchIndexFile::Field, bool exact, SearchIndexFile::Entry first,
+                    std::uint32_t runLength) {
                     has = has || (exact && entry >= first && entry - first < runLength);
                 });
             if (has && std::find(found.begin(), found.end(), word) == found.end()) {
@@ -31,12 +32,13 @@ std::vector<std::string> SymbolKeywords::words(SearchIndexFile::Entry entry) con
 std::vector<SearchIndexFile::Entry> SymbolKeywords::entriesOf(const std::string& word) const {
     std::vector<SearchIndexFile::Entry> entries;
     for (const SearchIndexFile::Section section : sections_) {
-        index_->forEachPrefixMatch(
-            section, word, [&](bool exact, SearchIndexFile::Entry first, std::uint32_t runLength) {
-                for (std::uint32_t i = 0; exact && i < runLength; ++i) {
-                    entries.push_back(first + i);
-                }
-            });
+        index_->forEachPrefixMatch(section, word,
+                                   [&](SearchIndexFile::Field, bool exact,
+                                       SearchIndexFile::Entry first, std::uint32_t runLength) {
+                                       for (std::uint32_t i = 0; exact && i < runLength; ++i) {
+                                           entries.push_back(first + i);
+                                       }
+                                   });
     }
     std::sort(entries.begin(), entries.end());
     entries.erase(std::unique(entries.begin(), entries.end()), entries.end());
