@@ -16,6 +16,8 @@
 #include "uikit/UINib.h"
 
 namespace {
+
+constexpr CGFloat kLeastKeyTextScale = 0.25;
 const char* const kKeyCell = "character";
 }  // namespace
 
@@ -82,6 +84,13 @@ std::shared_ptr<UICollectionViewCell> KeyboardGridSource::collectionViewCellForI
                  content().isTrashKey(indexPath));
     if (UILabel* label = key->characterLabel()) {
         label->setTextColor(std::make_shared<UIColor>(theme.characterKeyText));
+        // A key of the least size holds one character of any width (the blocks' ligatures,
+        // cuneiform): a wider glyph is drawn smaller on its one line rather than spilling
+        // over its neighbours. Other keys are as wide as their texts, which may wrap.
+        const bool single = content().singleCharacters();
+        label->setNumberOfLines(single ? 1 : 0);
+        label->setAdjustsFontSizeToFitWidth(single);
+        label->setMinimumScaleFactor(kLeastKeyTextScale);
         if (UIDevice::currentDevice().userInterfaceIdiom() == UIUserInterfaceIdiomPad) {
             label->setFont(UIFont::systemFontOfSize(36.0));
         }

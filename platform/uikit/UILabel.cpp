@@ -1,10 +1,12 @@
 #include "uikit/UILabel.h"
 
+#include <algorithm>
 #include <cmath>
 #include <utility>
 
 #include "uikit/CGContext.h"
 #include "uikit/NSAttributedString.h"
+#include "uikit/TextMeasurer.h"
 
 namespace {
 
@@ -115,10 +117,41 @@ CGRect UILabel::contentDrawingRect() const {
     return font_->textInkRect(presentationBounds());
 }
 
+void UILabel::setAdjustsFontSizeToFitWidth(bool adjusts) {
+    if (adjusts == adjustsFontSizeToFitWidth_) {
+        return;
+    }
+    adjustsFontSizeToFitWidth_ = adjusts;
+    setNeedsDisplay();
+}
+
+void UILabel::setMinimumScaleFactor(CGFloat factor) {
+    factor = std::clamp(factor, CGFloat(0), CGFloat(1));
+    if (factor == minimumScaleFactor_) {
+        return;
+    }
+    minimumScaleFactor_ = factor;
+    setNeedsDisplay();
+}
+
+std::shared_ptr<UIFont> UILabel::drawingFont() const {
+    if (!adjustsFontSizeToFitWidth_ || numberOfLines_ != 1) {
+        return font_;
+    }
+    const CGFloat room = bounds().size.width;
+    const CGFloat width =
+        TextMeasurer::installed().measure(text_, font_->fontDescription(), std::nullopt).width;
+    if (!(width > room) || !(room > 0)) {
+        return font_;
+    }
+    const CGFloat scale = std::max(minimumScaleFactor_, room / width);
+    return font_->fontWithSize(font_->pointSize() * scale);
+}
+
 void UILabel::drawInContext(CGContext& context) const {
     if (text_.empty()) {
         return;
     }
-    context.drawText(text_, font_->fontDescription(), textColor_->cgColor(), bounds(),
+    context.drawText(text_, drawingFont()->fontDescription(), textColor_->cgColor(), bounds(),
                      textAlignment_, int(numberOfLines_));
 }

@@ -29,6 +29,14 @@ public:
     // The most lines the text wraps to; 0 sets no limit.
     long numberOfLines() const { return numberOfLines_; }
     void setNumberOfLines(long lines);
+    // Whether a one-line text wider than the label is drawn in a smaller size of its font,
+    // as small as it needs to fit but not below minimumScaleFactor of the font's size (0: no
+    // limit); the rest is cut as always. Only drawing changes: the label's sizes are the
+    // font's own.
+    bool adjustsFontSizeToFitWidth() const { return adjustsFontSizeToFitWidth_; }
+    void setAdjustsFontSizeToFitWidth(bool adjusts);
+    CGFloat minimumScaleFactor() const { return minimumScaleFactor_; }
+    void setMinimumScaleFactor(CGFloat factor);
 
     // The text's measured size, rounded up to whole points: on one line when the label has
     // one line, else wrapped at the given width (none when zero) and cut to its lines.
@@ -43,10 +51,14 @@ public:
 private:
     // The text's size may have changed, and with it the layout around the label.
     void textMetricsDidChange();
+    // The font the text is drawn in: the label's, or a smaller size of it that fits.
+    std::shared_ptr<UIFont> drawingFont() const;
 
     std::string text_;
     std::shared_ptr<UIFont> font_;
     UIColorPtr textColor_;
     NSTextAlignment textAlignment_ = NSTextAlignmentNatural;
     long numberOfLines_ = 1;
+    bool adjustsFontSizeToFitWidth_ = false;
+    CGFloat minimumScaleFactor_ = 0;
 };

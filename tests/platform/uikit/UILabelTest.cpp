@@ -6,6 +6,7 @@
 #include <string>
 
 #include "RecordingCGContext.h"
+#include "uikit/TextMeasurer.h"
 
 TEST(UILabel, StartsWithThePlatformDefaults) {
     UILabel label(CGRectMake(0, 0, 50, 20));
@@ -134,6 +135,32 @@ TEST(UILabel, DrawsItsTextInItsBounds) {
     RecordingCGContext empty;
     label.drawInContext(empty);
     EXPECT_TRUE(empty.calls.empty());
+}
+
+TEST(UILabel, ATextTooWideIsDrawnSmallerToFitWhenAskedButNotBelowTheLeastScale) {
+    UILabel label(CGRectMake(0, 0, 30, 24));
+    label.setFont(UIFont::systemFontOfSize(20));
+    const std::string wide = "\uFDFD";  // one character, as wide as a sentence
+    const std::string narrow = "i";
+    const auto drawnSize = [&label](const std::string& text) {
+        label.setText(text);
+        RecordingCGContext context;
+        label.drawInContext(context);
+        return context.texts.at(0).pointSize;
+    };
+    // Unasked, the font is the label's whatever the width.
+    EXPECT_EQ(drawnSize(wide), 20);
+    label.setAdjustsFontSizeToFitWidth(true);
+    EXPECT_EQ(drawnSize(narrow), 20);
+    const CGFloat fitted = drawnSize(wide);
+    EXPECT_LT(fitted, 20);
+    const CGSize fittedWidth = TextMeasurer::installed().measure(
+        wide, UIFont::systemFontOfSize(fitted)->fontDescription(), std::nullopt);
+    EXPECT_LE(fittedWidth.width, 30.5);
+    // The least scale stops it; the label's own sizes never change.
+    label.setMinimumScaleFactor(0.9);
+    EXPECT_EQ(drawnSize(wide), 18);
+    EXPECT_GT(label.intrinsicContentSize().width, 30);
 }
 
 TEST(UILabel, ChangingTheTextAsksTheSuperviewForLayout) {
