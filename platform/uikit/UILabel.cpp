@@ -144,7 +144,10 @@ std::shared_ptr<UIFont> UILabel::drawingFont() const {
     if (!(width > room) || !(room > 0)) {
         return font_;
     }
-    const CGFloat scale = std::max(minimumScaleFactor_, room / width);
+    // In eighths of the font's size: every size is a font the drawing back end opens and
+    // keeps, and a size for each width would keep one for nearly each text.
+    constexpr CGFloat kSteps = 8;
+    const CGFloat scale = std::max(minimumScaleFactor_, std::floor(room / width * kSteps) / kSteps);
     return font_->fontWithSize(font_->pointSize() * scale);
 }
 

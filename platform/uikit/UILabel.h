@@ -30,7 +30,7 @@ public:
     long numberOfLines() const { return numberOfLines_; }
     void setNumberOfLines(long lines);
     // Whether a one-line text wider than the label is drawn in a smaller size of its font,
-    // as small as it needs to fit but not below minimumScaleFactor of the font's size (0: no
+    // the largest eighth of its size that fits but not below minimumScaleFactor of it (0: no
     // limit); the rest is cut as always. Only drawing changes: the label's sizes are the
     // font's own.
     bool adjustsFontSizeToFitWidth() const { return adjustsFontSizeToFitWidth_; }

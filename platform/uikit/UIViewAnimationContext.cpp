@@ -65,6 +65,7 @@ void UIViewAnimationContext::beginBlock(NSTimeInterval duration, NSTimeInterval 
                              NSTimeIntervalToNanoseconds(std::max(0.0, delay)),
                              options,
                              std::move(group),
+                             {},
                              {}});
 }
 
@@ -196,10 +197,8 @@ void UIViewAnimationContext::viewWillChange(UIView& view, UIViewAnimatableProper
         return;
     }
     Transaction& transaction = transactions_.back();
-    for (const Recorded& recorded : transaction.recorded) {
-        if (recorded.view == &view && recorded.property == property) {
-            return;  // the first change in a block decides where the animation starts
-        }
+    if (!transaction.recordedKeys.emplace(&view, property).second) {
+        return;  // the first change in a block decides where the animation starts
     }
     UIViewAnimatableValue from;
     if (!(transaction.options & UIViewAnimationOptionBeginFromCurrentState) ||

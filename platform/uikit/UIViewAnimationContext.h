@@ -3,7 +3,9 @@
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <set>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "foundation/NSRunLoop.h"
@@ -59,6 +61,9 @@ private:
         unsigned options;
         std::shared_ptr<Group> group;
         std::vector<Recorded> recorded;
+        // What recorded holds, to be found at once: a block that lays out a grid records
+        // every property of thousands of new cells.
+        std::set<std::pair<const UIView*, UIViewAnimatableProperty>> recordedKeys;
     };
     struct Animation {
         UIViewAnimatableValue from;

@@ -253,11 +253,12 @@ std::optional<std::string> KeyboardMonkey::listsViolation() const {
     if (!keyboard) {
         return std::nullopt;
     }
+    // The search has no finder here, so its key is hidden; every other mode is a tap away.
     static const std::set<KeyboardMode> kModes{KeyboardMode::NORMAL, KeyboardMode::HISTORY,
                                                KeyboardMode::FAVORITES,
-                                               KeyboardMode::FAVORITES_EDIT};
+                                               KeyboardMode::FAVORITES_EDIT, KeyboardMode::BROWSE};
     if (kModes.count(keyboard->keyboardState()) == 0) {
-        return "the mode is none of the four";
+        return "the mode is none of those a tap reaches";
     }
     const auto& history = keyboard->lists().recents();
     const auto& favorites = keyboard->lists().favorites();
