@@ -87,16 +87,29 @@ KeyboardFocusController::GridKeys KeyboardFocusController::gridKeys() const {
     // The counts and the layout as the next frame shows them.
     keyboard_.view()->layoutIfNeeded();
     const KeyboardGridContent& content = keyboard_.gridSource().content();
-    for (long section = 0; section < grid->numberOfSections(); ++section) {
-        for (long item = 0; item < grid->numberOfItemsInSection(section); ++item) {
-            const NSIndexPath path{section, item};
-            const auto attributes = grid->layoutAttributesForItemAtIndexPath(path);
-            if (!content.contains(path) || !attributes || attributes->isHidden()) {
-                continue;
-            }
-            keys.paths.push_back(path);
-            keys.frames.push_back(attributes->frame());
+    // Every move reaches a key near where it starts, a page at most, and Tab the keys in
+    // sight: the keys within a screen and a half of those and of the focused key are enough,
+    // where Unicode's blocks hold a hundred thousand.
+    const CGRect visible = grid->bounds();
+    const CGFloat reach = visible.size.height * 1.5;
+    std::vector<NSIndexPath> paths =
+        grid->indexPathsForItemsInRect(CGRectInset(visible, -reach, -reach));
+    if (gridKey_) {
+        if (const auto focused = grid->layoutAttributesForItemAtIndexPath(*gridKey_)) {
+            const auto near =
+                grid->indexPathsForItemsInRect(CGRectInset(focused->frame(), -reach, -reach));
+            paths.insert(paths.end(), near.begin(), near.end());
         }
+    }
+    std::sort(paths.begin(), paths.end());
+    paths.erase(std::unique(paths.begin(), paths.end()), paths.end());
+    for (const NSIndexPath& path : paths) {
+        const auto attributes = grid->layoutAttributesForItemAtIndexPath(path);
+        if (!content.contains(path) || !attributes || attributes->isHidden()) {
+            continue;
+        }
+        keys.paths.push_back(path);
+        keys.frames.push_back(attributes->frame());
     }
     return keys;
 }

@@ -116,7 +116,11 @@ CGPoint KeyboardMonkey::target() {
         }
     }
     if (keyboard && choice < 8) {
-        const auto& names = ScriptTargets::keyNames();
+        // Not the key to Unicode's blocks: among a hundred thousand keys every hold makes a new
+        // favourite, and the thousands that pile up make each event of a long run rewrite and
+        // read back ever more; the blocks have their own tests.
+        std::vector<std::string> names = ScriptTargets::keyNames();
+        std::erase(names, std::string("browseKey"));
         try {
             return inWindow(ScriptTargets::namedKeyCentre(session_, names[below(names.size())]));
         } catch (const ScriptFailure&) {
