@@ -209,10 +209,12 @@ TEST_P(GnomeTypingTest, TypesAgainOnceTheInputMethodDaemonStartedAgain) {
         "application's text field has told it of its focus since (clicking another window and "
         "back tells it)\n";
     const auto [x, y] = frames_.at("\u00AE").clickPoint();
+    // A click while the daemon is still coming back may first be told that it uses no
+    // engine of ours yet; the one after says what is missing.
     EXPECT_TRUE(eventually(
         [&] {
             desktop_->clickX11Window(panel_.x + x, panel_.y + y);
-            return eventually([&] { return readFile(log) == unfocused; }, 1);
+            return eventually([&] { return readFile(log).ends_with(unfocused); }, 1);
         },
         10))
         << readFile(log);
@@ -236,7 +238,7 @@ TEST_P(GnomeTypingTest, TypesAgainOnceTheInputMethodDaemonStartedAgain) {
     EXPECT_EQ(readFile(entry + "/text"), "\u00AE\u00AE");
     EXPECT_EQ(desktop_->focusedWindow(), kReceiverTitle);
     EXPECT_EQ(engine(), "glyphboard");
-    EXPECT_EQ(readFile(log).rfind(unfocused, 0), 0U) << readFile(log);
+    EXPECT_NE(readFile(log).find(unfocused), std::string::npos) << readFile(log);
 }
 
 // Started where there is no X display (from a service that was given none, say), the panel
