@@ -1,10 +1,12 @@
 #include "render/ImageSource.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <string>
 #include <vector>
 
 #include "render/SvgImageSource.h"
@@ -12,7 +14,10 @@
 namespace {
 
 std::shared_ptr<SvgImageSource> loadSquare() {
-    const std::string path = std::filesystem::temp_directory_path() / "ImageSourceTest.svg";
+    // A file of this process's own: the suite runs these tests side by side, and one would
+    // remove the other's file.
+    const std::string path = std::filesystem::temp_directory_path() /
+                             ("ImageSourceTest-" + std::to_string(::getpid()) + ".svg");
     std::ofstream(path) << "<svg xmlns='http://www.w3.org/2000/svg' width='10' height='10'>"
                            "<rect width='10' height='10'/></svg>";
     std::string error;
