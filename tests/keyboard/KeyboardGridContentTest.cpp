@@ -49,9 +49,8 @@ TEST(KeyboardGridContent, AnswersCountsTextsAndTheTrashKeyByOneRule) {
 }
 
 TEST(KeyboardGridContent, SectionsOfCharactersAnswerTheirTextsMadeWhenAsked) {
-    const KeyboardGridContent blocks(
-        std::make_shared<const KeyboardGridContent::CharacterSections>(
-            KeyboardGridContent::CharacterSections{{U'A', 0xE9}, {0x1F600}}));
+    const KeyboardGridContent blocks(std::make_shared<const KeyboardGridContent::CharacterSections>(
+        KeyboardGridContent::CharacterSections{{U'A', 0xE9}, {0x1F600}}));
     EXPECT_TRUE(blocks.singleCharacters());
     EXPECT_FALSE(KeyboardGridContent::list({"a"}).singleCharacters());
     EXPECT_EQ(blocks.numberOfSections(), 2);

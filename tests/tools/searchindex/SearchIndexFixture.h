@@ -4,8 +4,8 @@
 
 // A small symbol search index made by the generator's builder from the CLDR fixture in
 // tests/fixtures/cldr (English with British English, French, German with Swiss German
-// inheriting, two Serbian scripts, a flag and a keycap sequence) and a few Unicode names, written to a file of its
-// own that goes with the fixture.
+// inheriting, two Serbian scripts, a flag and a keycap sequence) and a few Unicode names, written
+// to a file of its own that goes with the fixture.
 class SearchIndexFixture {
 public:
     SearchIndexFixture();
