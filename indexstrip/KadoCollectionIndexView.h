@@ -14,10 +14,10 @@ class UITapGestureRecognizer;
 // A thin strip beside the grid with one short title per entry, evenly spaced along its
 // length. A strip that groups its entries shows, when they are more than have room, an evenly
 // spaced few of their titles, and shares its length among all the entries, so that a slide
-// still passes each. A touch, a
-// tap or a sliding finger selects the entry under it; a new touch and each change of the selected
-// entry during a slide send the value-changed event, and the receiver reads currentIndex. While a
-// finger is on it a translucent panel behind the titles shows that it is touched.
+// still passes each. A touch, a tap or a sliding finger selects the entry under it; a new
+// touch and each change of the selected entry during a slide send the value-changed event,
+// and the receiver reads currentIndex. While a finger is on it a translucent panel behind the
+// titles shows that it is touched.
 class KadoCollectionIndexView : public UIControl {
 public:
     // The titles as one shared, unchanging list: giving the strip the list object that it

@@ -16,11 +16,6 @@ const KeyboardBlocks::Titles& KeyboardBlocks::titles() {
     return titles_;
 }
 
-const std::vector<long>& KeyboardBlocks::sectionIndexLookup() {
-    find();
-    return lookup_;
-}
-
 void KeyboardBlocks::find() {
     if (sections_) {
         return;
@@ -45,7 +40,6 @@ void KeyboardBlocks::find() {
         std::string title;
         NSString::appendCodePoint(drawsSign ? block.representative : shown.front(), title);
         titles->push_back(std::move(title));
-        lookup_.push_back(static_cast<long>(sections->size()));
         blocks_.push_back(index);
         shown.shrink_to_fit();
         sections->push_back(std::move(shown));

@@ -26,10 +26,8 @@ public:
 
     bool found() const { return sections_ != nullptr; }
     const std::shared_ptr<const KeyboardGridContent::CharacterSections>& sections();
-    // One title a section.
+    // One title a section, in the sections' order.
     const Titles& titles();
-    // The section of each title: the strip's titles and the sections correspond one to one.
-    const std::vector<long>& sectionIndexLookup();
 
     // The name of the section's block in the person's language where there is one, else
     // Unicode's; empty outside the sections.
@@ -43,7 +41,6 @@ private:
     CoverageSource coverage_;
     std::shared_ptr<const KeyboardGridContent::CharacterSections> sections_;
     Titles titles_;
-    std::vector<long> lookup_;
     // Each section's place among UnicodeBlocks::all().
     std::vector<std::size_t> blocks_;
 };

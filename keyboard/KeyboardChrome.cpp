@@ -194,8 +194,7 @@ void KeyboardChrome::showSearchQuery(const std::string& query) {
 }
 
 void KeyboardChrome::showBlockName(const std::string& name) {
-    UILabel* label = topLabel();
-    if (label && label->text() != name) {
+    if (UILabel* label = topLabel()) {
         label->setText(name);
     }
 }

@@ -192,13 +192,16 @@ void MyKeyboardViewController::indexViewValueChanged(NSObject* /*sender*/) {
         return;
     }
     const auto position = static_cast<std::size_t>(indexView_->currentIndex());
-    const std::vector<long>& lookup = keyboardState_ == KeyboardMode::BROWSE
-                                          ? blocks_.sectionIndexLookup()
-                                          : catalogue_.shown().sectionIndexLookup();
-    if (position >= lookup.size()) {
-        return;
+    // Among the blocks each entry is its own section; the catalogue's titles have a table.
+    long section = static_cast<long>(position);
+    if (keyboardState_ != KeyboardMode::BROWSE) {
+        const std::vector<long>& lookup = catalogue_.shown().sectionIndexLookup();
+        if (position >= lookup.size()) {
+            return;
+        }
+        section = lookup[position];
     }
-    const NSIndexPath target{lookup[position], 0};
+    const NSIndexPath target{section, 0};
     // The strip comes within reach at the start of the slide back to the catalogue, while
     // the grid still shows another mode's list, where a title's section means nothing.
     if (!gridSource_.content().contains(target)) {

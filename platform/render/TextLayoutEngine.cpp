@@ -210,12 +210,7 @@ struct TextLayoutEngine::Impl {
     // The family list's coverage itself, shared with the caller, which may outlive the lock.
     std::shared_ptr<const FontSetCoverage> coverageOf(const FontDescription& font) {
         finishPreparing();
-        Drawability& drawability = drawabilityOf(font.familyName);
-        if (!drawability.coverage) {
-            drawability.coverage =
-                std::make_shared<FontSetCoverage>(drawability.familyList, drawability.config);
-        }
-        return drawability.coverage;
+        return drawabilityOf(font.familyName).fontCoverage();
     }
 
     // Made at the first text laid out, not when the engine is made: a new font map starts
@@ -341,12 +336,16 @@ private:
 
         Drawability(std::string familyList, FcConfig* config)
             : familyList(std::move(familyList)), config(config) {}
-        bool answer(const std::string& text) {
+        const std::shared_ptr<const FontSetCoverage>& fontCoverage() {
             if (!coverage) {
                 coverage = std::make_shared<FontSetCoverage>(familyList, config);
             }
+            return coverage;
+        }
+        bool answer(const std::string& text) {
+            const FontSetCoverage& fonts = *fontCoverage();
             return GlyphCoverageRule::canDraw(
-                text, [this](char32_t codePoint) { return coverage->covers(codePoint); });
+                text, [&fonts](char32_t codePoint) { return fonts.covers(codePoint); });
         }
     };
 
@@ -443,8 +442,8 @@ TextMeasurer::CharacterCoverage TextLayoutEngine::characterCoverage(
         coverage = impl_->coverageOf(font);
     }
     return [coverage](char32_t codePoint) {
-        return !GlyphCoverageRule::isPrivateUse(codePoint) &&
-               (GlyphCoverageRule::needsNoGlyph(codePoint) || coverage->covers(codePoint));
+        return GlyphCoverageRule::canDrawCharacter(
+            codePoint, [&coverage](char32_t c) { return coverage->covers(c); });
     };
 }
 

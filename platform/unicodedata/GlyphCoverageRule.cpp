@@ -8,10 +8,7 @@ bool GlyphCoverageRule::canDraw(std::string_view text, const Covers& covers) {
         return false;
     }
     for (const char32_t codePoint : Utf8Validation::codePoints(text)) {
-        if (isPrivateUse(codePoint)) {
-            return false;
-        }
-        if (!needsNoGlyph(codePoint) && !covers(codePoint)) {
+        if (!canDrawCharacter(codePoint, covers)) {
             return false;
         }
     }

@@ -14,6 +14,12 @@ public:
     using Covers = std::function<bool(char32_t)>;
 
     static bool canDraw(std::string_view text, const Covers& covers);
+    // The same rule for one code point; a template, so that a caller asking of a hundred
+    // thousand code points wraps no function for each.
+    template <typename CoversCodePoint>
+    static bool canDrawCharacter(char32_t codePoint, const CoversCodePoint& covers) {
+        return !isPrivateUse(codePoint) && (needsNoGlyph(codePoint) || covers(codePoint));
+    }
 
     static bool isPrivateUse(char32_t codePoint);
     static bool needsNoGlyph(char32_t codePoint);
