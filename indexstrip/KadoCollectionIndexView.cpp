@@ -127,8 +127,8 @@ void KadoCollectionIndexView::buildIndexLabels() {
             groupsEntries_ && fitting_ > 0 ? std::min(count, fitting_) : count;
         labels.reserve(shown);
         for (std::size_t i = 0; i < shown; ++i) {
-            // Each label stands for the first of its group of entries.
-            const std::size_t entry = i * count / shown;
+            // Each label shows the entry at its centre, which a tap on it selects.
+            const std::size_t entry = (2 * i + 1) * count / (2 * shown);
             auto label = std::make_shared<UILabel>(CGRectZero);
             label->setText((*indexTitles_)[entry]);
             label->setTag(static_cast<long>(entry));
@@ -165,7 +165,7 @@ void KadoCollectionIndexView::layoutSubviews() {
     if (indexLabels_.size() != wanted) {
         rebuildLabels();
     }
-    length_ = length;
+    labelsSpan_ = 0;
     if (indexLabels_.empty()) {
         return;
     }
@@ -180,6 +180,7 @@ void KadoCollectionIndexView::layoutSubviews() {
             offset += label->frame().size.width;
         }
     }
+    labelsSpan_ = offset - endPadding_;
 }
 
 void KadoCollectionIndexView::setNewIndexForPoint(CGPoint point) {
@@ -212,13 +213,14 @@ void KadoCollectionIndexView::selectGroupedEntryAtPoint(CGPoint point, Report re
     const bool vertical = direction_ == kDirectionVertical;
     const double along = (vertical ? point.y : point.x) - endPadding_;
     const double across = vertical ? point.x : point.y;
-    if (length_ <= 0 || along < 0 || along >= length_ || across < 0 || across >= theDimension_) {
+    if (labelsSpan_ <= 0 || along < 0 || along >= labelsSpan_ || across < 0 ||
+        across >= theDimension_) {
         return;
     }
-    // The entries share the length evenly, so that a slide passes every one of them, those
-    // whose titles are not shown too.
+    // The entries share the labels' length evenly, so that a slide passes every one of them,
+    // those whose titles are not shown too, and a label's centre is the entry it shows.
     const std::size_t count = indexTitles_->size();
-    const auto index = std::min(count - 1, static_cast<std::size_t>(along / length_ * count));
+    const auto index = std::min(count - 1, static_cast<std::size_t>(along / labelsSpan_ * count));
     if (index != currentIndex_ || report == Report::Always) {
         currentIndex_ = index;
         sendActionsForControlEvents(UIControlEventValueChanged);

@@ -90,9 +90,10 @@ private:
     double theDimension_ = 0;
     double endPadding_ = 2.0;
     bool groupsEntries_ = false;
-    // How many titles the length has room for, and the length, as last laid out.
+    // How many titles the length has room for, and the length its labels take, as last laid
+    // out.
     std::size_t fitting_ = 0;
-    double length_ = 0;
+    double labelsSpan_ = 0;
     UIColorPtr labelColor_;
     UIColorPtr labelBackgroundColor_;
     std::shared_ptr<UIView> touchStatusView_;

@@ -270,11 +270,12 @@ TEST_F(KadoCollectionIndexViewTest, AGroupingStripShowsTheTitlesThatFitAndASlide
     EXPECT_EQ(strip->indexLabels().size(), 40u);
     strip->setGroupsEntries(true);
     strip->layoutIfNeeded();
-    // 172 points of length hold 14 titles of 12 points: each stands for its group's first.
+    // 172 points of length hold 14 titles of 12 points: each shows the entry at its centre,
+    // which a tap on the title selects.
     ASSERT_EQ(strip->indexLabels().size(), 14u);
-    EXPECT_EQ(strip->indexLabels()[0]->text(), "0");
-    EXPECT_EQ(strip->indexLabels()[1]->text(), "2");
-    EXPECT_EQ(strip->indexLabels()[13]->text(), "37");
+    EXPECT_EQ(strip->indexLabels()[0]->text(), "1");
+    EXPECT_EQ(strip->indexLabels()[1]->text(), "4");
+    EXPECT_EQ(strip->indexLabels()[13]->text(), "38");
     std::vector<unsigned long> passed;
     for (double y = 0; y < 180; y += 0.5) {
         strip->setNewIndexForPoint(CGPointMake(12, y));
@@ -285,6 +286,12 @@ TEST_F(KadoCollectionIndexViewTest, AGroupingStripShowsTheTitlesThatFitAndASlide
     ASSERT_EQ(passed.size(), 40u);
     for (unsigned long i = 0; i < 40; ++i) {
         EXPECT_EQ(passed[i], i);
+    }
+    // A tap on a title selects the entry it shows.
+    for (const auto& label : strip->indexLabels()) {
+        const CGRect box = label->frame();
+        strip->setNewIndexForPoint(CGPointMake(CGRectGetMidX(box), CGRectGetMidY(box)));
+        EXPECT_EQ(strip->currentIndexTitle(), label->text());
     }
     // Outside the strip's length and width nothing is selected.
     counter->events = 0;
