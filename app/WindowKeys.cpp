@@ -3,6 +3,7 @@
 #include <string>
 
 #include "program/HostSession.h"
+#include "program/KeyboardDetailsInput.h"
 #include "program/KeyboardFocusInput.h"
 #include "program/KeyboardSearchInput.h"
 #include "window/WindowHost.h"
@@ -76,10 +77,11 @@ void WindowKeys::typeIntoField(WindowHost& host, HostSession& session) {
     });
     host.setEditingKeyHandler([&session](WindowHost::EditingKey key) { editKey(session, key); });
     host.addShortcut("ctrl+f", [&session] { KeyboardSearchInput(session).open(); });
-    // Escape gives the field its focus back first, then leaves the search, and quits when
-    // neither was left to do.
+    // Escape closes a key's details first, then gives the field its focus back, then leaves
+    // the search, and quits when nothing was left to do.
     host.addShortcut("escape", [&session, &host] {
-        if (!KeyboardFocusInput(session).returnToField() && !KeyboardSearchInput(session).leave()) {
+        if (!KeyboardDetailsInput(session).close() &&
+            !KeyboardFocusInput(session).returnToField() && !KeyboardSearchInput(session).leave()) {
             host.quit(0);
         }
     });
@@ -93,6 +95,7 @@ void WindowKeys::addFocusKeys(WindowHost& host, HostSession& session) {
         host.addShortcut(keys, [&session] { KeyboardFocusInput(session).pressByReturn(); });
     }
     host.addShortcut("space", [&session] { KeyboardFocusInput(session).pressBySpace(); });
+    host.addShortcut("ctrl+i", [&session] { KeyboardDetailsInput(session).openFocused(); });
     // The menu key is "Application" on most keyboards, "Menu" on some.
     for (const char* keys : {"application", "menu", "shift+f10"}) {
         host.addShortcut(keys, [&session] { KeyboardFocusInput(session).hold(); });
@@ -107,7 +110,11 @@ void WindowKeys::typeIntoPanelSearch(WindowHost& host, HostSession& session) {
             KeyboardSearchInput(session).deleteBackward();
         }
     });
-    host.addShortcut("escape", [&session] { KeyboardSearchInput(session).leave(); });
+    host.addShortcut("escape", [&session] {
+        if (!KeyboardDetailsInput(session).close()) {
+            KeyboardSearchInput(session).leave();
+        }
+    });
 }
 
 void WindowKeys::addZoomShortcuts(WindowHost& host) {

@@ -38,6 +38,7 @@
 #include "program/HostSession.h"
 #include "program/KeyHoverTooltip.h"
 #include "program/KeySpokenName.h"
+#include "program/KeyboardDetailsInput.h"
 #include "program/KeyboardFocusInput.h"
 #include "program/PanelSearchFocus.h"
 #include "program/ProgramArtwork.h"
@@ -431,6 +432,9 @@ int runWindow(const ProgramOptions& options, InstanceSocket* instance) {
                 case WindowHost::PointerActivity::Pressed:
                     tooltip.pointerPressed();
                     KeyboardFocusInput(*session).pointerPressed(point);
+                    break;
+                case WindowHost::PointerActivity::SecondaryPressed:
+                    KeyboardDetailsInput(*session).openAt(point);
                     break;
                 case WindowHost::PointerActivity::Released:
                     timing.released(NSRunLoop::mainRunLoop().nowNanoseconds());

@@ -11,6 +11,7 @@
 #include "keyboard/KeyboardCatalogue.h"
 #include "keyboard/KeyboardChrome.h"
 #include "keyboard/KeyboardComposer.h"
+#include "keyboard/KeyboardDetails.h"
 #include "keyboard/KeyboardFocusController.h"
 #include "keyboard/KeyboardGridOwner.h"
 #include "keyboard/KeyboardGridSource.h"
@@ -89,6 +90,12 @@ public:
     // The query and what it found, shown in the grid in the search mode; the host gives it
     // its finder and the typed query.
     KeyboardSearch& search() { return search_; }
+    // What a symbol is, over the grid.
+    KeyboardDetails& details() { return details_; }
+    const KeyboardDetails& details() const { return details_; }
+    // Opens the details of a key's text over the grid; false for no text, while the composer
+    // is open, or before the grid is loaded.
+    bool showDetails(const std::string& text);
     const KeyboardChrome& chrome() const { return chrome_; }
     // What those outside the keyboard may know of its keys.
     KeyboardKeyQuery keyQuery();
@@ -152,6 +159,9 @@ private:
     void transitionToMode(KeyboardMode mode, std::function<void()> afterwards, ModeChange change);
     // Gives the composer its views and what its results do here.
     void connectComposer();
+    void connectDetails();
+    // A related key of the details, tapped or held, as a key of the grid is.
+    void typeFromDetails(const std::string& text);
     // Gives the index strip the titles of what is shown, or none until it is found.
     void showIndexTitles(const ShownCatalogue* shown);
     // The strip's titles for the mode: the blocks' in BROWSE, else the catalogue's.
@@ -175,6 +185,7 @@ private:
     bool darkModeEnable_ = false;
     KeyboardComposer composer_;
     KeyboardSearch search_;
+    KeyboardDetails details_;
     // Deletes at once and every 0.3 seconds while the delete key is held.
     KeyRepeat backKeyRepeat_{[this] { backKeyPressed(); }};
 

@@ -32,6 +32,7 @@ void MyKeyboardViewController::setDarkModeEnable(bool flag) {
         characterEditor_->setDarkModeEnable(flag);
     }
     gridSource_.setDarkAppearance(flag);
+    details_.setTheme(theme);
     keyFocus_.appearanceChanged();
     // Every cell is configured again with the appearance's key background and text colour.
     reloadGrid();

@@ -8,6 +8,10 @@ void MyKeyboardViewController::connectComposer() {
     KeyboardComposer::Listener listener;
     listener.openedOrCancelled = [weakSelf] {
         if (auto self = weakSelf.lock()) {
+            // The composer takes the keys' taps, which the details would hide.
+            if (self->composer_.isOpen()) {
+                self->details_.close();
+            }
             self->updateButtonState();
         }
     };

@@ -23,6 +23,7 @@ void MyKeyboardViewController::viewDidLoad() {
                                                     UIControlEventValueChanged);
     }
     connectComposer();
+    connectDetails();
     // The lists and the catalogue tell what the grid must show again; their listeners die
     // with this controller, which owns them.
     lists_.setChangeListener([this] { gridSource_.contentChanged(); });
@@ -50,6 +51,7 @@ void MyKeyboardViewController::viewWillDisappear(bool animated) {
     UIViewController::viewWillDisappear(animated);
     // Nothing may go on deleting with no finger on the delete key.
     backKeyTouchCancel(nullptr);
+    details_.close();
     storeLastScollPosition();
 }
 
@@ -191,6 +193,8 @@ void MyKeyboardViewController::indexViewValueChanged(NSObject* /*sender*/) {
     if (!indexView_ || !characterCollectionView_) {
         return;
     }
+    // The strip goes to a section of the grid, which the details would hide.
+    details_.close();
     const auto position = static_cast<std::size_t>(indexView_->currentIndex());
     // Among the blocks each entry is its own section; the catalogue's titles have a table.
     long section = static_cast<long>(position);

@@ -85,6 +85,9 @@ void MyKeyboardViewController::transitionToMode(KeyboardMode mode, std::function
 
 void MyKeyboardViewController::handleModeEvent(KeyboardModeEvent event) {
     const KeyboardModeStep step = KeyboardModeMachine::next(keyboardState_, event);
+    // Whatever a mode key does, the grid it leads to is no longer the one the details
+    // were asked over.
+    details_.close();
     const auto has = [&step](ModeEffect effect) { return hasEffect(step.effects, effect); };
     if (has(ModeEffect::StoreScrollPosition)) {
         storeLastScollPosition();

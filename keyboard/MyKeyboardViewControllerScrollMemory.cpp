@@ -33,6 +33,7 @@ void MyKeyboardViewController::viewDidLayoutSubviews() {
         // Started among the blocks: they go back to where they were left.
         browseMemory_.restoreOnce(scrollBack);
     }
+    details_.place();
     if (composer_.isOpen()) {
         composer_.show();
     }

@@ -130,6 +130,7 @@ void HostSession::makeController() {
     if (MyKeyboardViewController* symbols = keyboard()) {
         symbols->search().setFinder(searchFinder_);
         symbols->search().setOpenListener(searchOpenListener_);
+        symbols->details().setDescriber(detailsDescriber_);
     }
 }
 
@@ -137,6 +138,13 @@ void HostSession::setSearchOpenListener(std::function<void(bool open)> listener)
     searchOpenListener_ = std::move(listener);
     if (MyKeyboardViewController* symbols = keyboard()) {
         symbols->search().setOpenListener(searchOpenListener_);
+    }
+}
+
+void HostSession::setDetailsDescriber(KeyboardDetails::Describer describer) {
+    detailsDescriber_ = std::move(describer);
+    if (MyKeyboardViewController* symbols = keyboard()) {
+        symbols->details().setDescriber(detailsDescriber_);
     }
 }
 

@@ -7,6 +7,7 @@
 
 #include "foundation/CGGeometry.h"
 #include "foundation/NSObject.h"
+#include "keyboard/KeyboardDetails.h"
 #include "keyboard/KeyboardSearch.h"
 #include "program/ObservedTextField.h"
 
@@ -52,6 +53,9 @@ public:
     // What the keyboard's search finds, given to every keyboard the session makes; none
     // leaves the keyboard without a search.
     void setSearchFinder(KeyboardSearch::Finder finder);
+    // What tells a symbol's details, given to every keyboard the session makes; none leaves
+    // the details to the character database alone.
+    void setDetailsDescriber(KeyboardDetails::Describer describer);
     // Told when the keyboard starts and stops showing its search.
     void setSearchOpenListener(std::function<void(bool open)> listener);
     // Whether the symbol keyboard is the input mode, and not the computer's keyboard.
@@ -107,6 +111,7 @@ private:
     UITextDocumentProxy* proxy_ = nullptr;
     TextObserver fieldTextObserver_;
     KeyboardSearch::Finder searchFinder_;
+    KeyboardDetails::Describer detailsDescriber_;
     std::function<void(bool open)> searchOpenListener_;
     HideHandler hideHandler_;
     ObservedTextField field_;

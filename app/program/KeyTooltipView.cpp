@@ -17,6 +17,7 @@ constexpr CGFloat kGap = 4;
 constexpr CGFloat kDistance = 6;
 constexpr CGFloat kSymbolSize = 40;
 constexpr CGFloat kDetailSize = 13;
+constexpr CGFloat kHintSize = 11;
 
 std::shared_ptr<UILabel> makeLabel(CGFloat size, long lines) {
     auto label = std::make_shared<UILabel>();
@@ -58,7 +59,8 @@ std::string namesText(const SymbolDescription& description) {
 KeyTooltipView::KeyTooltipView()
     : symbol_(makeLabel(kSymbolSize, 1)),
       codePoints_(makeLabel(kDetailSize, 0)),
-      names_(makeLabel(kDetailSize, 0)) {
+      names_(makeLabel(kDetailSize, 0)),
+      hint_(makeLabel(kHintSize, 0)) {
     setUserInteractionEnabled(false);
     setBackgroundColor(UIColor::colorWithWhiteAlpha(0.16, 0.94));
     layer().setCornerRadius(6);
@@ -66,6 +68,10 @@ KeyTooltipView::KeyTooltipView()
     addSubview(symbol_);
     addSubview(codePoints_);
     addSubview(names_);
+    // The pointer is a mouse's: its other button tells more of the key.
+    hint_->setTextColor(UIColor::colorWithWhiteAlpha(1, 0.6));
+    hint_->setText(tr("Right-click for details"));
+    addSubview(hint_);
 }
 
 void KeyTooltipView::showDescription(const SymbolDescription& description, CGFloat widest,
@@ -77,14 +83,18 @@ void KeyTooltipView::showDescription(const SymbolDescription& description, CGFlo
     const CGSize symbol = symbol_->sizeThatFits(CGSizeMake(0, 0));
     const CGSize codePoints = codePoints_->sizeThatFits(CGSizeMake(inner, 0));
     const CGSize names = names_->sizeThatFits(CGSizeMake(inner, 0));
-    const CGFloat width = std::min(inner, std::max({symbol.width, codePoints.width, names.width}));
+    const CGSize hint = hint_->sizeThatFits(CGSizeMake(inner, 0));
+    const CGFloat width =
+        std::min(inner, std::max({symbol.width, codePoints.width, names.width, hint.width}));
     CGFloat y = kPadding;
     symbol_->setFrame(CGRectMake(kPadding, y, width, symbol.height));
     y += symbol.height + kGap;
     codePoints_->setFrame(CGRectMake(kPadding, y, width, codePoints.height));
     y += codePoints.height + kGap;
     names_->setFrame(CGRectMake(kPadding, y, width, names.height));
-    y += names.height + kPadding;
+    y += names.height + kGap;
+    hint_->setFrame(CGRectMake(kPadding, y, width, hint.height));
+    y += hint.height + kPadding;
     const CGRect current = frame();
     setFrame(CGRectMake(current.origin.x, current.origin.y, width + 2 * kPadding, y));
 }

@@ -12,8 +12,9 @@ class UILabel;
 
 // The tooltip that tells what a key is: the key's text large, its code points on one line
 // ("U+2600 U+FE0E") and the name of each code point on a line of its own, or the symbol's
-// own name in the person's language where there is one, on a dark rounded plate. It takes no
-// touches, so the pointer and the fingers go through it to the keys below.
+// own name in the person's language where there is one, and last a hint that the secondary
+// button shows the key's details, on a dark rounded plate. It takes no touches, so the
+// pointer and the fingers go through it to the keys below.
 class KeyTooltipView : public UIView {
 public:
     // Code points beyond this many are left out (an ellipsis says so) and their names
@@ -39,4 +40,5 @@ private:
     std::shared_ptr<UILabel> symbol_;
     std::shared_ptr<UILabel> codePoints_;
     std::shared_ptr<UILabel> names_;
+    std::shared_ptr<UILabel> hint_;
 };

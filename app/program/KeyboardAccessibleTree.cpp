@@ -63,6 +63,8 @@ constexpr ComposerButtonRow kComposerButtons[] = {
 constexpr const char* kKeyPrefix = "key ";
 constexpr const char* kModeKeyPrefix = "mode ";
 constexpr const char* kComposerPrefix = "composer ";
+constexpr const char* kDetailsPrefix = "details ";
+constexpr const char* kDetailsCloseId = "details close";
 
 // Presses a button as a finger does, when it can be pressed.
 bool press(UIButton* button, bool onTouchDown) {
@@ -175,6 +177,9 @@ AccessibleNode KeyboardAccessibleTree::keyboardNode() {
         editor != nullptr && keyboard.customCharacterEntryActive()) {
         panel.children.push_back(composerNode(*editor));
     }
+    if (keyboard.details().isOpen()) {
+        panel.children.push_back(detailsNode(*keyboard.details().view()));
+    }
     for (const ModeKeyRow& row : kModeKeys) {
         const UIButton* key = (chrome.*row.key)();
         if (key == nullptr) {
@@ -230,6 +235,44 @@ AccessibleNode KeyboardAccessibleTree::composerNode(const CharacterEditor& edito
     return composer;
 }
 
+AccessibleNode KeyboardAccessibleTree::detailsNode(const KeyboardDetailsView& details) {
+    AccessibleNode panel{.id = "details",
+                         .role = AccessibleRole::Panel,
+                         .name = tr("Symbol details"),
+                         .extents = extentsOf(details, details.bounds())};
+    // The lines as the plate shows them, each a label a screen reader reads in turn.
+    std::size_t line = 0;
+    for (const UILabel* label :
+         {&details.nameLabel(), &details.codePointsLabel(), &details.factsLabel()}) {
+        const std::string& text = label->text();
+        for (std::size_t start = 0; start < text.size();) {
+            const std::size_t end = std::min(text.find('\n', start), text.size());
+            panel.children.push_back(
+                AccessibleNode{.id = std::string(kDetailsPrefix) + "line " + std::to_string(line++),
+                               .role = AccessibleRole::Label,
+                               .name = text.substr(start, end - start),
+                               .showing = ScriptTargets::isShown(*label),
+                               .extents = extentsOf(*label, label->bounds())});
+            start = end + 1;
+        }
+    }
+    std::size_t number = 0;
+    for (const auto& key : details.relatedKeys()) {
+        const std::string text = key->currentTitle().value_or("");
+        AccessibleNode node{
+            .id = std::string(kDetailsPrefix) + "related " + std::to_string(number++) + " " + text,
+            .role = AccessibleRole::PushButton,
+            .name = names_.nameOf(text),
+            .description = codePointsOf(text),
+            .showing = ScriptTargets::isShown(*key),
+            .clickable = true,
+            .extents = extentsOf(*key, key->bounds())};
+        panel.children.push_back(std::move(node));
+    }
+    panel.children.push_back(buttonNode(kDetailsCloseId, trNoop("Close"), *details.closeKey()));
+    return panel;
+}
+
 AccessibleNode KeyboardAccessibleTree::gridNode() {
     AccessibleNode grid{.id = "grid", .role = AccessibleRole::List, .name = tr("Symbols")};
     MyKeyboardViewController& keyboard = *session_.keyboard();
@@ -245,6 +288,8 @@ AccessibleNode KeyboardAccessibleTree::gridNode() {
                             .focusable = fieldIsEditable(),
                             .focused = focusedKey == key.indexPath,
                             .extents = extentsOf(keyboardView, key.frame)};
+        // The details lie over the grid and hide its keys.
+        node.showing = !keyboard.details().isOpen();
         if (key.text.empty()) {
             node.name = tr("Clear recently used");
         } else {
@@ -294,6 +339,28 @@ bool KeyboardAccessibleTree::perform(const AccessibleRequest& request) {
     }
     if (id.starts_with(kComposerPrefix)) {
         return pressComposerButton(id);
+    }
+    if (id.starts_with(kDetailsPrefix)) {
+        return pressDetailsKey(id);
+    }
+    return false;
+}
+
+bool KeyboardAccessibleTree::pressDetailsKey(const std::string& id) {
+    const KeyboardDetails& details = session_.keyboard()->details();
+    if (!details.isOpen()) {
+        return false;
+    }
+    if (id == kDetailsCloseId) {
+        return press(details.view()->closeKey().get(), false);
+    }
+    std::size_t number = 0;
+    for (const auto& key : details.view()->relatedKeys()) {
+        const std::string keyId = std::string(kDetailsPrefix) + "related " +
+                                  std::to_string(number++) + " " + key->currentTitle().value_or("");
+        if (keyId == id) {
+            return press(key.get(), false);
+        }
     }
     return false;
 }

@@ -11,13 +11,15 @@
 
 class CharacterEditor;
 class HostSession;
+class KeyboardDetailsView;
 class UIButton;
 class UIView;
 
 // The keyboard as a screen reader sees it: the application, its window, the keyboard, the
 // grid's keys on screen as push buttons named by their spoken names with their code points
 // as descriptions, the mode keys with the current mode's checked, the line above the grid,
-// the composer with its text and buttons while it is open, and the text field, each where it lies
+// the composer with its text and buttons while it is open, a symbol's details while they are
+// open, and the text field, each where it lies
 // on the desktop. It is built again from the session whenever asked, from what the keyboard tells
 // of its keys (KeyboardKeyQuery) and its chrome, never from cells' labels. A request names its
 // object by id and goes down the keyboard's own paths: a key is tapped as a finger taps it, and the
@@ -52,11 +54,15 @@ private:
     AccessibleNode keyboardNode();
     AccessibleNode gridNode();
     AccessibleNode composerNode(const CharacterEditor& editor);
+    // The details of a symbol over the grid: their lines as labels, their related keys and
+    // their close key as buttons.
+    AccessibleNode detailsNode(const KeyboardDetailsView& details);
     // A button as a push button that a click presses, named and placed as it shows.
     AccessibleNode buttonNode(std::string id, const char* name, const UIButton& button) const;
     bool tapKey(const std::string& id);
     bool pressModeKey(const std::string& id);
     bool pressComposerButton(const std::string& id);
+    bool pressDetailsKey(const std::string& id);
     bool editField(const AccessibleRequest& request);
     bool fieldIsEditable() const;
     // The rectangle of the view (in its own coordinates) on the desktop, as the placement

@@ -86,6 +86,17 @@ std::shared_ptr<SymbolSearchFinder> ProgramSymbolSearch::giveKeyboard(
         }
         return texts;
     });
+    session->setDetailsDescriber([finder, told = false](const std::string& text) mutable {
+        SymbolDetails details = finder->details(text);
+        if (!finder->error().empty() && !told) {
+            told = true;
+            std::cerr << "glyphboard: "
+                      << Localization::format(tr("the details show Unicode names only: %1"),
+                                              {finder->error()})
+                      << "\n";
+        }
+        return details;
+    });
     return finder;
 }
 

@@ -1,5 +1,7 @@
 #include "program/ScriptPrinter.h"
 
+#include <sstream>
+
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
@@ -109,6 +111,10 @@ std::string ScriptPrinter::value(const std::string& what,
          [](const ScriptPrinter&, MyKeyboardViewController* k, const Arguments&) {
              return JsonWriter::object({{"query", JsonWriter::string(k->search().query())},
                                         {"results", JsonWriter::strings(k->search().results())}});
+         }},
+        {"details", false, true,
+         [](const ScriptPrinter& p, MyKeyboardViewController*, const Arguments&) {
+             return p.details();
          }},
         {"editor", false, true,
          [](const ScriptPrinter& p, MyKeyboardViewController*, const Arguments&) {
@@ -244,6 +250,33 @@ std::string ScriptPrinter::store(const std::vector<std::string>& arguments) cons
     expectArguments("store", arguments, 1);
     const auto value = NSUserDefaults::standardUserDefaults().objectForKey(arguments[0]);
     return value ? JsonWriter::value(*value) : "null";
+}
+
+std::string ScriptPrinter::details() const {
+    const MyKeyboardViewController* keyboard = session_.keyboard();
+    if (!keyboard || !keyboard->details().isOpen()) {
+        return "null";
+    }
+    // What the plate shows: its lines as they read, and the related keys in sight.
+    const KeyboardDetailsView& view = *keyboard->details().view();
+    std::vector<std::string> facts;
+    std::istringstream lines(view.factsLabel().text());
+    for (std::string line; std::getline(lines, line);) {
+        facts.push_back(line);
+    }
+    std::vector<std::string> related;
+    for (const auto& key : view.relatedKeys()) {
+        if (!key->isHidden()) {
+            related.push_back(key->currentTitle().value_or(""));
+        }
+    }
+    return JsonWriter::object({
+        {"text", JsonWriter::string(keyboard->details().text())},
+        {"name", JsonWriter::string(view.nameLabel().text())},
+        {"codepoints", JsonWriter::string(view.codePointsLabel().text())},
+        {"facts", JsonWriter::strings(facts)},
+        {"related", JsonWriter::strings(related)},
+    });
 }
 
 std::string ScriptPrinter::tooltip() const {

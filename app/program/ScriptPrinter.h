@@ -25,6 +25,7 @@ private:
     std::string keys() const;
     std::string store(const std::vector<std::string>& arguments) const;
     std::string tooltip() const;
+    std::string details() const;
 
     HostSession& session_;
 };

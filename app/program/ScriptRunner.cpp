@@ -12,6 +12,8 @@
 #include "program/HostSession.h"
 #include "program/KeyHoverTooltip.h"
 #include "program/KeyboardAppearanceName.h"
+#include "program/KeyboardDetailsInput.h"
+#include "program/KeyboardFocusInput.h"
 #include "program/KeyboardSearchInput.h"
 #include "program/ScriptArguments.h"
 #include "program/ScriptFailure.h"
@@ -122,6 +124,13 @@ const std::vector<ScriptRunner::Command>& ScriptRunner::commands() {
          [](ScriptRunner& r, const Arguments& a) {
              const long n = a.size() > 1 ? ScriptArguments::ordinal(a[1], "N") : 1;
              r.hoverAt(ScriptTargets::characterKeyCentre(r.session_, a[0], n));
+         }},
+        // detailschar TEXT [N]: the secondary button on a grid key, as tapchar finds it,
+        // which opens the key's details.
+        {"detailschar", 1, 2,
+         [](ScriptRunner& r, const Arguments& a) {
+             const long n = a.size() > 1 ? ScriptArguments::ordinal(a[1], "N") : 1;
+             r.secondaryClickAt(ScriptTargets::characterKeyCentre(r.session_, a[0], n));
          }},
         {"scrollto", 2, 2, [](ScriptRunner& r, const Arguments& a) { r.scrollTo(a[0], a[1]); }},
         {"appear", 0, 0,
@@ -338,6 +347,18 @@ void ScriptRunner::hoverAt(CGPoint keyboardPoint) {
         return;
     }
     session_.hoverTooltip().pointerMoved(windowPoint(keyboardPoint));
+    NSRunLoop::mainRunLoop().runDueWork();
+}
+
+void ScriptRunner::secondaryClickAt(CGPoint keyboardPoint) {
+    if (!acts()) {
+        return;
+    }
+    // As the window tells it: a button went down, and it was the secondary one.
+    const CGPoint point = windowPoint(keyboardPoint);
+    session_.hoverTooltip().pointerPressed();
+    KeyboardFocusInput(session_).pointerPressed(point);
+    KeyboardDetailsInput(session_).openAt(point);
     NSRunLoop::mainRunLoop().runDueWork();
 }
 

@@ -59,6 +59,7 @@ private:
     void touchAt(TouchVerb verb, CGPoint keyboardPoint, double seconds);
     // The mouse pointer, with no button down, comes to rest at the point.
     void hoverAt(CGPoint keyboardPoint);
+    void secondaryClickAt(CGPoint keyboardPoint);
     // Whether the line is run, and not only checked.
     bool acts() const { return !checking_; }
 

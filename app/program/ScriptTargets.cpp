@@ -39,9 +39,10 @@ std::string quoted(const std::string& text) {
 
 const std::vector<std::string>& ScriptTargets::keyNames() {
     static const std::vector<std::string> names = {
-        "globeKey",        "backKey",          "historyKey",       "favoritesKey", "allCharsKey",
-        "favoriteEditKey", "customCharButton", "searchKey",        "browseKey",    "cancelButton",
-        "okButton",        "leftArrowButton",  "rightArrowButton", "spaceButton",  "pasteButton"};
+        "globeKey",         "backKey",         "historyKey",       "favoritesKey",
+        "allCharsKey",      "favoriteEditKey", "customCharButton", "searchKey",
+        "browseKey",        "cancelButton",    "okButton",         "leftArrowButton",
+        "rightArrowButton", "spaceButton",     "pasteButton",      "detailsCloseKey"};
     return names;
 }
 
@@ -79,6 +80,10 @@ UIButton* ScriptTargets::namedKey(const MyKeyboardViewController& keyboard,
             return editor ? (editor->*accessor)() : nullptr;
         }
     }
+    const auto& details = keyboard.details().view();
+    if (name == "detailsCloseKey" && details && keyboard.details().isOpen()) {
+        return details->closeKey().get();
+    }
     return nullptr;
 }
 
@@ -99,7 +104,14 @@ CGPoint ScriptTargets::characterKeyCentre(const HostSession& session, const std:
     MyKeyboardViewController& keyboard = keyboardOf(session);
     const auto& grid = keyboard.characterCollectionView();
     long found = 0;
-    if (grid && isShown(*grid)) {
+    // The details lie over the grid: their related keys are the keys in sight.
+    if (keyboard.details().isOpen()) {
+        for (const auto& key : keyboard.details().view()->relatedKeys()) {
+            if (isShown(*key) && key->currentTitle() == text && ++found == n) {
+                return centreInKeyboard(session, *key);
+            }
+        }
+    } else if (grid && isShown(*grid)) {
         for (const KeyboardKey& key : keyboard.keyQuery().visibleKeys()) {
             if (key.text == text && ++found == n) {
                 return CGPointMake(CGRectGetMidX(key.frame), CGRectGetMidY(key.frame));

@@ -25,7 +25,7 @@ public:
 
     static CGPoint namedKeyCentre(const HostSession& session, const std::string& name);
     // The centre of the n-th (from 1) visible grid key, in index-path order, whose text
-    // is the given one.
+    // is the given one; while a key's details are open, of their related keys instead.
     static CGPoint characterKeyCentre(const HostSession& session, const std::string& text, long n);
     static CGPoint indexTitleCentre(const HostSession& session, const std::string& title);
 

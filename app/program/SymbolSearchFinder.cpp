@@ -43,6 +43,21 @@ bool SymbolSearchFinder::open() {
     return false;
 }
 
+SymbolDetails SymbolSearchFinder::details(const std::string& text) {
+    if (open()) {
+        try {
+            return SymbolDetails(text, index_, options_.languages);
+        } catch (const SearchIndexDamage& damage) {
+            // Damage found only now, deep in the file: the next query opens it again.
+            error_ = Localization::format(tr("cannot read the search index %1: %2"),
+                                          {ErrorText::quoted(options_.indexPath), damage.what()});
+            search_.reset();
+            index_.reset();
+        }
+    }
+    return SymbolDetails(text, nullptr, options_.languages);
+}
+
 std::vector<SymbolSearch::Result> SymbolSearchFinder::results(const std::string& query) {
     queryCut_ = false;
     if (!open()) {

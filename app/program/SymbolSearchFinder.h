@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "unicodedata/SymbolDetails.h"
 #include "unicodedata/SymbolSearch.h"
 
 // The symbol search as the program offers it to the keyboard's search and to --search: the
@@ -33,6 +34,11 @@ public:
     std::vector<SymbolSearch::Result> results(const std::string& query);
     // Their texts alone, as the keyboard shows them as keys.
     std::vector<std::string> texts(const std::string& query);
+
+    // What the symbol is, with its name and keywords from the index in the person's
+    // language; from the character database alone while the index cannot be read, which
+    // error() then tells.
+    SymbolDetails details(const std::string& text);
 
     bool isOpen() const { return static_cast<bool>(search_); }
     // Why the index could not be read or searched (one line); empty while it could.

@@ -79,8 +79,16 @@ void SDLWindowHost::Impl::reportPointer(const SDL_Event& event) {
             }
             break;
         case SDL_MOUSEBUTTONDOWN:
+            if (event.button.which != SDL_TOUCH_MOUSEID) {
+                const CGPoint point = pointAt(event.button.x, event.button.y);
+                pointerHandler(PointerActivity::Pressed, point);
+                if (event.button.button == SDL_BUTTON_RIGHT) {
+                    pointerHandler(PointerActivity::SecondaryPressed, point);
+                }
+            }
+            break;
         case SDL_FINGERDOWN:
-            pointerHandler(PointerActivity::Pressed, CGPointZero);
+            pointerHandler(PointerActivity::Pressed, fingerPoint(event.tfinger));
             break;
         case SDL_MOUSEBUTTONUP:
             if (event.button.which != SDL_TOUCH_MOUSEID && event.button.button == SDL_BUTTON_LEFT) {

@@ -229,7 +229,10 @@ void WaylandSeatInput::pointerButton(std::uint32_t button, bool pressed) {
     }
     hadInput_ = true;
     if (pressed) {
-        report(WindowHost::PointerActivity::Pressed, CGPointZero);
+        report(WindowHost::PointerActivity::Pressed, pointerPoint_);
+        if (button == BTN_RIGHT) {
+            report(WindowHost::PointerActivity::SecondaryPressed, pointerPoint_);
+        }
     }
     if (button != BTN_LEFT || pressed == buttonDown_) {
         return;
@@ -255,8 +258,8 @@ void WaylandSeatInput::fingerDown(wl_surface* surface, std::int32_t id, CGPoint 
         return;
     }
     hadInput_ = true;
-    report(WindowHost::PointerActivity::Pressed, CGPointZero);
     fingerPoints_[id] = inWindow(point);
+    report(WindowHost::PointerActivity::Pressed, fingerPoints_[id]);
     touches_.fingerDown(finger(id), fingerPoints_[id]);
 }
 

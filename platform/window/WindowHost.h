@@ -36,11 +36,12 @@ public:
 
     using ResizeHandler = std::function<void(CGSize size)>;
     // What the pointer does besides being a finger, for feedback such as tooltips: it moved
-    // with no button down, a button (or a finger) went down, the first button went up (or
-    // a finger lifted; the desktop window tells it, for timing what a click typed), or it
-    // left the window (or the window lost the focus). Points are in window coordinates;
-    // Pressed, Released and Left have none.
-    enum class PointerActivity { Hovered, Pressed, Released, Left };
+    // with no button down, a button (or a finger) went down, the secondary button went down
+    // (told after Pressed; it asks what the thing under the pointer is), the first button
+    // went up (or a finger lifted; the desktop window tells it, for timing what a click
+    // typed), or it left the window (or the window lost the focus). Points are in window
+    // coordinates; Released and Left have none.
+    enum class PointerActivity { Hovered, Pressed, SecondaryPressed, Released, Left };
     using PointerHandler = std::function<void(PointerActivity activity, CGPoint point)>;
     using Action = std::function<void()>;
     using TextInputHandler = std::function<void(const std::string& text)>;

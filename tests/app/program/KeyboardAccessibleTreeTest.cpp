@@ -332,3 +332,35 @@ TEST_F(KeyboardAccessibleTreeTest, TellsWhereTheComputersKeyboardIs) {
     focus.returnToField();
     EXPECT_EQ(focusedIds(), std::vector<std::string>{"field"});
 }
+
+TEST_F(KeyboardAccessibleTreeTest, ASymbolsDetailsShowTheirLinesAndPressTheirKeys) {
+    KeyboardAccessibleTree model(*session, unicodeNames());
+    ASSERT_TRUE(session->keyboard()->showDetails("\u2249"));
+    AccessibleNode tree = model.tree();
+    const AccessibleNode* details = childWithId(tree, "details");
+    ASSERT_NE(details, nullptr);
+    std::vector<std::string> lines;
+    for (const AccessibleNode& child : details->children) {
+        if (child.role == AccessibleRole::Label) {
+            lines.push_back(child.name);
+        }
+    }
+    ASSERT_GE(lines.size(), 3u);
+    EXPECT_EQ(lines[0], "Not almost equal to");
+    EXPECT_EQ(lines[1], "U+2249");
+    EXPECT_EQ(lines[2], "Category: Math Symbol");
+    // The keys under the plate are hidden from the reader as from the pointer.
+    for (const AccessibleNode& key : gridOf(tree).children) {
+        EXPECT_FALSE(key.showing) << key.id;
+    }
+    // The related almost equal sign types as a key of the grid does.
+    const AccessibleNode* related = childWithId(tree, "details related 0 \u2248");
+    ASSERT_NE(related, nullptr);
+    EXPECT_EQ(related->description, "U+2248");
+    ASSERT_TRUE(model.perform({.id = related->id}));
+    EXPECT_EQ(session->field().text(), "\u2248");
+
+    ASSERT_TRUE(model.perform({.id = "details close"}));
+    EXPECT_EQ(childWithId(model.tree(), "details"), nullptr);
+    EXPECT_FALSE(model.perform({.id = "details close"}));
+}

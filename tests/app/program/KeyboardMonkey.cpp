@@ -16,6 +16,7 @@
 #include "keyboard/MyKeyboardViewController.h"
 #include "keyboard/StoredCharacterList.h"
 #include "program/HostSession.h"
+#include "program/KeyboardDetailsInput.h"
 #include "program/KeyboardFocusInput.h"
 #include "program/ScriptFailure.h"
 #include "program/ScriptTargets.h"
@@ -148,7 +149,8 @@ std::string KeyboardMonkey::pressComputerKey() {
     const auto moving = [&input](KeyboardFocusMove move) {
         return [&input, move] { input.move(move); };
     };
-    const std::array<Key, 14> kKeys{{
+    KeyboardDetailsInput details(session_);
+    const std::array<Key, 15> kKeys{{
         {"Tab", [&input] { input.tab(false); }},
         {"Shift+Tab", [&input] { input.tab(true); }},
         {"Left", moving(KeyboardFocusMove::Left)},
@@ -162,7 +164,9 @@ std::string KeyboardMonkey::pressComputerKey() {
         {"Return", [&input] { input.pressByReturn(); }},
         {"Space", [&input] { input.pressBySpace(); }},
         {"Menu", [&input] { input.hold(); }},
-        {"Escape", [&input] { input.returnToField(); }},
+        {"Ctrl+I", [&details] { details.openFocused(); }},
+        // As the window's Escape: the details first.
+        {"Escape", [&input, &details] { details.close() || input.returnToField(); }},
     }};
     const Key& key = kKeys[below(kKeys.size())];
     key.second();
@@ -172,6 +176,12 @@ std::string KeyboardMonkey::pressComputerKey() {
 
 std::string KeyboardMonkey::step() {
     const std::size_t kind = below(100);
+    if (kind < 3) {
+        const CGPoint point = target();
+        KeyboardDetailsInput(session_).openAt(point);
+        finger_.wait(uniform(0, 0.2));
+        return describe("secondary press", point);
+    }
     if (kind < 35) {
         const CGPoint point = target();
         finger_.down(point);

@@ -395,3 +395,25 @@ TEST_F(ScriptRunnerTest, TheBlocksAreOnScreenForTheNextCommandAndTheirKeysType) 
               "field: \"A\"\n"
               "mode: \"NORMAL\"\n");
 }
+
+TEST_F(ScriptRunnerTest, ASecondaryClickShowsAKeysDetailsWhoseRelatedKeysType) {
+    ASSERT_EQ(run("tapkey browseKey\n"
+                  "detailschar A\n"
+                  "print details\n"
+                  "tapchar \u00C0\n"
+                  "print field\n"
+                  "tapkey detailsCloseKey\n"
+                  "print details\n"),
+              0)
+        << err.str();
+    EXPECT_EQ(out.str(),
+              "details: {\"text\": \"A\", \"name\": \"Latin capital letter A\", "
+              "\"codepoints\": \"U+0041\", \"facts\": [\"Category: Uppercase Letter\", "
+              "\"Block: Basic Latin\", \"Script: Latin\"], \"related\": [\"\u00C0\", "
+              "\"\u00C1\", \"\u00C2\", \"\u00C3\", \"\u00C4\", \"\u00C5\", "
+              "\"\u0100\"]}\n"
+              "field: \"\u00C0\"\n"
+              "details: null\n");
+    // The close key is not on screen once the details are closed (exit status 3).
+    EXPECT_EQ(run("tapkey detailsCloseKey\n"), 3);
+}

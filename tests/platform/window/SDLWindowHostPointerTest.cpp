@@ -51,14 +51,21 @@ SDL_Event windowEvent(Uint8 kind) {
     return event;
 }
 
-// What the host reported, as "Hovered 30,20", "Pressed", "Released" or "Left".
+std::string at(CGPoint point) {
+    return std::to_string(static_cast<int>(point.x)) + "," +
+           std::to_string(static_cast<int>(point.y));
+}
+
+// What the host reported, as "Hovered 30,20", "Pressed 10,10", "Secondary 10,10",
+// "Released" or "Left".
 std::string describe(Activity activity, CGPoint point) {
     switch (activity) {
         case Activity::Hovered:
-            return "Hovered " + std::to_string(static_cast<int>(point.x)) + "," +
-                   std::to_string(static_cast<int>(point.y));
+            return "Hovered " + at(point);
         case Activity::Pressed:
-            return "Pressed";
+            return "Pressed " + at(point);
+        case Activity::SecondaryPressed:
+            return "Secondary " + at(point);
         case Activity::Released:
             return "Released";
         case Activity::Left:
@@ -104,9 +111,11 @@ TEST_F(SDLWindowHostPointerTest, ReportsHoveringPressesReleasesAndLeaving) {
     const Case cases[] = {
         {"the mouse moves with no button down", motion(30, 20, 0), {"Hovered 30,20"}},
         {"the mouse drags with its button down", motion(30, 20, SDL_BUTTON_LMASK), {}},
-        {"a left press", button(SDL_MOUSEBUTTONDOWN, SDL_BUTTON_LEFT), {"Pressed"}},
-        {"a right press", button(SDL_MOUSEBUTTONDOWN, SDL_BUTTON_RIGHT), {"Pressed"}},
-        {"a finger goes down", finger(SDL_FINGERDOWN), {"Pressed"}},
+        {"a left press", button(SDL_MOUSEBUTTONDOWN, SDL_BUTTON_LEFT), {"Pressed 10,10"}},
+        {"a right press",
+         button(SDL_MOUSEBUTTONDOWN, SDL_BUTTON_RIGHT),
+         {"Pressed 10,10", "Secondary 10,10"}},
+        {"a finger goes down", finger(SDL_FINGERDOWN), {"Pressed 0,0"}},
         {"a left release", button(SDL_MOUSEBUTTONUP, SDL_BUTTON_LEFT), {"Released"}},
         {"a right release", button(SDL_MOUSEBUTTONUP, SDL_BUTTON_RIGHT), {}},
         {"a finger lifts", finger(SDL_FINGERUP), {"Released"}},

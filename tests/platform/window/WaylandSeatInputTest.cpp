@@ -1,6 +1,7 @@
 #include "window/WaylandSeatInput.h"
 
 #include <gtest/gtest.h>
+#include <linux/input-event-codes.h>
 #include <wayland-client.h>
 
 #include <memory>
@@ -104,6 +105,24 @@ TEST_F(WaylandSeatInputTest, EachFingerOfTheTouchScreenIsAFingerOfItsOwn) {
                                                         WindowHost::PointerActivity::Pressed}));
 }
 
+// The secondary button asks what lies under the pointer: it is told after the press, both
+// where the pointer is; the first button is a press alone.
+TEST_F(WaylandSeatInputTest, TheSecondaryButtonIsToldWithThePointersPlace) {
+    using Activity = WindowHost::PointerActivity;
+    input_->pointerEntered(surface(), CGPointMake(40, 30));
+    activities_.clear();
+    input_->pointerButton(BTN_RIGHT, true);
+    EXPECT_EQ(activities_, (std::vector<Activity>{Activity::Pressed, Activity::SecondaryPressed}));
+    EXPECT_EQ(lastPoint_.x, 40);
+    EXPECT_EQ(lastPoint_.y, 30);
+    input_->pointerButton(BTN_RIGHT, false);
+    activities_.clear();
+    input_->pointerButton(BTN_LEFT, true);
+    EXPECT_EQ(activities_, (std::vector<Activity>{Activity::Pressed}));
+    EXPECT_EQ(lastPoint_.x, 40);
+    input_->pointerButton(BTN_LEFT, false);
+}
+
 // A zoomed panel draws each point as several logical pixels: the surface's points are the
 // window's times the zoom.
 TEST_F(WaylandSeatInputTest, AZoomedSurfacesPointsAreTheWindowsTimesTheZoom) {
@@ -164,7 +183,8 @@ TEST_F(WaylandSeatInputTest, ThePointerWithItsLeftButtonDownIsOneFinger) {
     input_->pointerLeft();
     EXPECT_EQ(counter_->cancelled, 1);
     EXPECT_EQ(activities_,
-              (std::vector<Activity>{Activity::Hovered, Activity::Pressed, Activity::Pressed,
+              (std::vector<Activity>{Activity::Hovered, Activity::Pressed,
+                                     Activity::SecondaryPressed, Activity::Pressed,
                                      Activity::Pressed, Activity::Left}));
 }
 
