@@ -16,7 +16,6 @@
 #include "keyboard/MyKeyboardViewController.h"
 #include "program/HostFieldView.h"
 #include "program/HostSession.h"
-#include "program/ScriptTargets.h"
 #include "uikit/UIButton.h"
 #include "uikit/UICollectionView.h"
 #include "uikit/UILabel.h"
@@ -68,7 +67,7 @@ constexpr const char* kDetailsCloseId = "details close";
 
 // Presses a button as a finger does, when it can be pressed.
 bool press(UIButton* button, bool onTouchDown) {
-    if (button == nullptr || !button->isEnabled() || !ScriptTargets::isShown(*button)) {
+    if (button == nullptr || !button->isEnabled() || !button->isShownInWindow()) {
         return false;
     }
     if (onTouchDown) {
@@ -169,7 +168,7 @@ AccessibleNode KeyboardAccessibleTree::keyboardNode() {
         panel.children.push_back(AccessibleNode{.id = "topLabel",
                                                 .role = AccessibleRole::Label,
                                                 .name = label->text(),
-                                                .showing = inView && ScriptTargets::isShown(*label),
+                                                .showing = inView && label->isShownInWindow(),
                                                 .extents = extentsOf(*label, label->bounds())});
     }
     panel.children.push_back(gridNode());
@@ -199,7 +198,7 @@ AccessibleNode KeyboardAccessibleTree::buttonNode(std::string id, const char* na
     return AccessibleNode{.id = std::move(id),
                           .role = AccessibleRole::PushButton,
                           .name = tr(name),
-                          .showing = ScriptTargets::isShown(button),
+                          .showing = button.isShownInWindow(),
                           .enabled = button.isEnabled(),
                           .clickable = true,
                           .extents = extentsOf(button, button.bounds())};
@@ -209,7 +208,7 @@ AccessibleNode KeyboardAccessibleTree::composerNode(const CharacterEditor& edito
     AccessibleNode composer{.id = "composer",
                             .role = AccessibleRole::Panel,
                             .name = tr("Composer"),
-                            .showing = ScriptTargets::isShown(editor),
+                            .showing = editor.isShownInWindow(),
                             .extents = extentsOf(editor, editor.bounds())};
     // What is composed so far, with the cursor; the keys and the buttons change it.
     AccessibleNode text{.id = "composer text",
@@ -251,7 +250,7 @@ AccessibleNode KeyboardAccessibleTree::detailsNode(const KeyboardDetailsView& de
                 AccessibleNode{.id = std::string(kDetailsPrefix) + "line " + std::to_string(line++),
                                .role = AccessibleRole::Label,
                                .name = text.substr(start, end - start),
-                               .showing = ScriptTargets::isShown(*label),
+                               .showing = label->isShownInWindow(),
                                .extents = extentsOf(*label, label->bounds())});
             start = end + 1;
         }
@@ -264,7 +263,7 @@ AccessibleNode KeyboardAccessibleTree::detailsNode(const KeyboardDetailsView& de
             .role = AccessibleRole::PushButton,
             .name = names_.nameOf(text),
             .description = codePointsOf(text),
-            .showing = ScriptTargets::isShown(*key),
+            .showing = key->isShownInWindow(),
             .clickable = true,
             .extents = extentsOf(*key, key->bounds())};
         panel.children.push_back(std::move(node));

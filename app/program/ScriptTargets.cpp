@@ -15,8 +15,6 @@
 
 namespace {
 
-constexpr CGFloat kInvisibleAlpha = 0.01;
-
 MyKeyboardViewController& keyboardOf(const HostSession& session) {
     MyKeyboardViewController* keyboard = session.keyboard();
     if (!keyboard || !session.showsKeyboard()) {
@@ -93,7 +91,7 @@ CGPoint ScriptTargets::namedKeyCentre(const HostSession& session, const std::str
         throw ScriptFailure(ScriptFailure::kBadLine, "no key is named " + quoted(name));
     }
     UIButton* key = namedKey(keyboardOf(session), name);
-    if (!key || !isShown(*key)) {
+    if (!key || !key->isShownInWindow()) {
         throw ScriptFailure(ScriptFailure::kNotOnScreen, name + " is not on screen");
     }
     return centreInKeyboard(session, *key);
@@ -107,11 +105,11 @@ CGPoint ScriptTargets::characterKeyCentre(const HostSession& session, const std:
     // The details lie over the grid: their related keys are the keys in sight.
     if (keyboard.details().isOpen()) {
         for (const auto& key : keyboard.details().view()->relatedKeys()) {
-            if (isShown(*key) && key->currentTitle() == text && ++found == n) {
+            if (key->isShownInWindow() && key->currentTitle() == text && ++found == n) {
                 return centreInKeyboard(session, *key);
             }
         }
-    } else if (grid && isShown(*grid)) {
+    } else if (grid && grid->isShownInWindow()) {
         for (const KeyboardKey& key : keyboard.keyQuery().visibleKeys()) {
             if (key.text == text && ++found == n) {
                 return CGPointMake(CGRectGetMidX(key.frame), CGRectGetMidY(key.frame));
@@ -125,7 +123,7 @@ CGPoint ScriptTargets::characterKeyCentre(const HostSession& session, const std:
 
 CGPoint ScriptTargets::indexTitleCentre(const HostSession& session, const std::string& title) {
     const auto& strip = keyboardOf(session).indexView();
-    if (strip && isShown(*strip)) {
+    if (strip && strip->isShownInWindow()) {
         for (const auto& label : strip->indexLabels()) {
             if (label && label->text() == title && !label->isHidden()) {
                 return centreInKeyboard(session, *label);
@@ -134,15 +132,6 @@ CGPoint ScriptTargets::indexTitleCentre(const HostSession& session, const std::s
     }
     throw ScriptFailure(ScriptFailure::kNotOnScreen,
                         "the index strip shows no title " + quoted(title));
-}
-
-bool ScriptTargets::isShown(const UIView& view) {
-    for (const UIView* v = &view; v; v = v->superview()) {
-        if (v->isHidden() || v->alpha() < kInvisibleAlpha) {
-            return false;
-        }
-    }
-    return view.window() != nullptr;
 }
 
 UICollectionView& ScriptTargets::gridItem(const HostSession& session, const std::string& section,

@@ -33,7 +33,4 @@ public:
     // keyboard that did not load stops the script, an item the grid lacks is a bad line.
     static UICollectionView& gridItem(const HostSession& session, const std::string& section,
                                       const std::string& item, NSIndexPath& indexPath);
-
-    // Whether the view and every view above it are shown and not fully transparent.
-    static bool isShown(const UIView& view);
 };

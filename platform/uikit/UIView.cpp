@@ -10,6 +10,9 @@
 
 namespace {
 
+// Below this alpha a view is not seen and touches pass through it.
+constexpr CGFloat kInvisibleAlpha = 0.01;
+
 UIViewPresentation*& currentPresentation() {
     static UIViewPresentation* presentation = nullptr;
     return presentation;
@@ -500,7 +503,7 @@ CGRect UIView::convertRectFromView(CGRect rect, const UIView* view) const {
 // Touches ---------------------------------------------------------------------------------
 
 UIView* UIView::hitTestWithEvent(CGPoint point, UIEvent* event) {
-    if (hidden_ || !userInteractionEnabled_ || alpha_ < 0.01 ||
+    if (hidden_ || !userInteractionEnabled_ || alpha_ < kInvisibleAlpha ||
         !pointInsideWithEvent(point, event)) {
         return nullptr;
     }
@@ -539,4 +542,13 @@ void UIView::removeGestureRecognizer(UIGestureRecognizer* recognizer) {
     auto keep = *found;
     gestureRecognizers_.erase(found);
     keep->setView(nullptr);
+}
+
+bool UIView::isShownInWindow() const {
+    for (const UIView* view = this; view; view = view->superview()) {
+        if (view->isHidden() || view->alpha() < kInvisibleAlpha) {
+            return false;
+        }
+    }
+    return window() != nullptr;
 }

@@ -108,6 +108,9 @@ public:
     void removeFromSuperview();
     bool isDescendantOfView(const UIView* view) const;
     UIWindow* window() const;
+    // Whether a person can see the view: it is in a window, and neither it nor any view
+    // above it is hidden or all but transparent (the alpha below which touches pass through).
+    bool isShownInWindow() const;
     virtual void didMoveToSuperview() {}
     virtual void didMoveToWindow() {}
     virtual void willRemoveSubview(UIView* /*subview*/) {}

@@ -3,7 +3,11 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
+#include <memory>
 #include <numbers>
+
+#include "uikit/UIWindow.h"
 
 namespace {
 
@@ -196,4 +200,34 @@ TEST(UIView, LayoutRunsOnceUntilLayoutIsNeededAgain) {
     child->setFrame(CGRectMake(0, 0, 10, 10));  // a new size needs a new layout
     root->layoutIfNeeded();
     EXPECT_EQ(child->passes, 3);
+}
+
+TEST(UIView, IsShownInAWindowOnlyWhenNothingAboveItIsHiddenOrTransparent) {
+    auto window = std::make_shared<UIWindow>(CGRectMake(0, 0, 100, 100));
+    auto parent = std::make_shared<UIView>(CGRectMake(0, 0, 50, 50));
+    auto child = std::make_shared<UIView>(CGRectMake(0, 0, 10, 10));
+    parent->addSubview(child);
+    EXPECT_FALSE(child->isShownInWindow()) << "out of any window";
+    window->addSubview(parent);
+    EXPECT_FALSE(child->isShownInWindow()) << "a window shows nothing until it is made visible";
+    window->makeKeyAndVisible();
+    EXPECT_TRUE(child->isShownInWindow());
+    const struct {
+        const char* what;
+        std::function<void(bool)> change;
+    } cases[] = {
+        {"the parent hidden", [&](bool on) { parent->setHidden(on); }},
+        {"the view hidden", [&](bool on) { child->setHidden(on); }},
+        {"the parent all but transparent", [&](bool on) { parent->setAlpha(on ? 0.005 : 1); }},
+        {"the view transparent", [&](bool on) { child->setAlpha(on ? 0 : 1); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        c.change(true);
+        EXPECT_FALSE(child->isShownInWindow());
+        c.change(false);
+        EXPECT_TRUE(child->isShownInWindow());
+    }
+    parent->setAlpha(0.5);
+    EXPECT_TRUE(child->isShownInWindow()) << "half transparent is seen";
 }
