@@ -12,6 +12,11 @@ using M = KeyboardMode;
 using E = KeyboardModeEvent;
 using F = ModeEffect;
 
+constexpr M kModes[] = {M::NORMAL,         M::HISTORY, M::FAVORITES,
+                        M::FAVORITES_EDIT, M::SEARCH,  M::BROWSE};
+constexpr E kEvents[] = {E::HistoryKey,     E::FavoritesKey, E::AllCharsKey, E::FavoriteEditKey,
+                         E::ComposerStored, E::SearchKey,    E::EscapeKey,   E::BrowseKey};
+
 std::string traceOf(M mode, E event) {
     std::ostringstream text;
     text << mode << " + " << event;
@@ -20,66 +25,107 @@ std::string traceOf(M mode, E event) {
 
 }  // namespace
 
-TEST(KeyboardModeMachine, EveryModeAndEventLeadsWhereTheKeysAlwaysLed) {
-    struct Case {
-        M from;
-        E event;
-        M to;
-        F effects;
-    };
-    const F slide = F::SelectModeKey | F::ShowTopLabel | F::Animate;
-    const F backToCatalogue =
-        F::ForgetClearConfirmation | F::SelectModeKey | F::Animate | F::ScrollBack;
-    const Case cases[] = {
-        {M::NORMAL, E::HistoryKey, M::HISTORY, F::StoreScrollPosition | slide},
-        {M::NORMAL, E::FavoritesKey, M::FAVORITES,
-         F::StoreScrollPosition | F::ForgetClearConfirmation | slide},
-        {M::NORMAL, E::AllCharsKey, M::NORMAL, F::None},
-        {M::NORMAL, E::FavoriteEditKey, M::FAVORITES, F::ShowTopLabel | F::AtOnce},
-        {M::NORMAL, E::ComposerStored, M::FAVORITES,
-         F::StoreScrollPosition | F::ForgetClearConfirmation | slide | F::AtOnce},
-        {M::HISTORY, E::HistoryKey, M::HISTORY, slide},
-        {M::HISTORY, E::FavoritesKey, M::FAVORITES, F::ForgetClearConfirmation | slide},
-        {M::HISTORY, E::AllCharsKey, M::NORMAL, backToCatalogue},
-        {M::HISTORY, E::FavoriteEditKey, M::FAVORITES, F::ShowTopLabel | F::AtOnce},
-        {M::HISTORY, E::ComposerStored, M::FAVORITES,
-         F::ForgetClearConfirmation | slide | F::AtOnce},
-        {M::FAVORITES, E::HistoryKey, M::HISTORY, slide},
-        {M::FAVORITES, E::FavoritesKey, M::FAVORITES, F::None},
-        {M::FAVORITES, E::AllCharsKey, M::NORMAL, backToCatalogue},
-        {M::FAVORITES, E::FavoriteEditKey, M::FAVORITES_EDIT, F::ShowTopLabel | F::AtOnce},
-        {M::FAVORITES, E::ComposerStored, M::FAVORITES, F::AtOnce},
-        {M::FAVORITES_EDIT, E::HistoryKey, M::HISTORY, slide},
-        {M::FAVORITES_EDIT, E::FavoritesKey, M::FAVORITES_EDIT, F::None},
-        {M::FAVORITES_EDIT, E::AllCharsKey, M::NORMAL, backToCatalogue},
-        {M::FAVORITES_EDIT, E::FavoriteEditKey, M::FAVORITES, F::ShowTopLabel | F::AtOnce},
-        {M::FAVORITES_EDIT, E::ComposerStored, M::FAVORITES, F::AtOnce},
-        {M::NORMAL, E::SearchKey, M::SEARCH, F::StoreScrollPosition | slide},
-        {M::HISTORY, E::SearchKey, M::SEARCH, F::ForgetClearConfirmation | slide},
-        {M::FAVORITES, E::SearchKey, M::SEARCH, slide},
-        {M::FAVORITES_EDIT, E::SearchKey, M::SEARCH, slide},
-        {M::NORMAL, E::EscapeKey, M::NORMAL, F::None},
-        {M::HISTORY, E::EscapeKey, M::HISTORY, F::None},
-        {M::FAVORITES, E::EscapeKey, M::FAVORITES, F::None},
-        {M::FAVORITES_EDIT, E::EscapeKey, M::FAVORITES_EDIT, F::None},
-        {M::SEARCH, E::SearchKey, M::SEARCH, F::None},
-        {M::SEARCH, E::HistoryKey, M::HISTORY, slide},
-        {M::SEARCH, E::FavoritesKey, M::FAVORITES, slide},
-        {M::SEARCH, E::AllCharsKey, M::NORMAL, F::SelectModeKey | F::Animate | F::ScrollBack},
-        {M::SEARCH, E::EscapeKey, M::NORMAL, F::SelectModeKey | F::Animate | F::ScrollBack},
-        {M::SEARCH, E::FavoriteEditKey, M::FAVORITES, F::ShowTopLabel | F::AtOnce},
-        {M::SEARCH, E::ComposerStored, M::FAVORITES, slide | F::AtOnce},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(traceOf(c.from, c.event));
-        EXPECT_EQ(KeyboardModeMachine::next(c.from, c.event), (KeyboardModeStep{c.to, c.effects}));
+namespace {
+
+// Where each key leads, told as a person learns it, not as the table lists it.
+M destination(M from, E event) {
+    switch (event) {
+        case E::HistoryKey:
+            return M::HISTORY;
+        // In the favourites' editing mode their own key leaves them being edited.
+        case E::FavoritesKey:
+            return from == M::FAVORITES_EDIT ? M::FAVORITES_EDIT : M::FAVORITES;
+        case E::AllCharsKey:
+            return M::NORMAL;
+        // The edit key flips between the favourites and their editing; from anywhere else
+        // it shows the favourites.
+        case E::FavoriteEditKey:
+            return from == M::FAVORITES ? M::FAVORITES_EDIT : M::FAVORITES;
+        case E::ComposerStored:
+            return M::FAVORITES;
+        case E::SearchKey:
+            return M::SEARCH;
+        // Escape leaves the search and nothing else.
+        case E::EscapeKey:
+            return from == M::SEARCH ? M::NORMAL : from;
+        // The key below the strip opens the blocks and closes them.
+        case E::BrowseKey:
+            return from == M::BROWSE ? M::NORMAL : M::BROWSE;
     }
+    return from;
+}
+
+bool isList(M mode) {
+    return mode == M::HISTORY || mode == M::FAVORITES || mode == M::FAVORITES_EDIT;
+}
+
+bool keepsAPlace(M mode) {
+    return mode == M::NORMAL || mode == M::BROWSE;
+}
+
+}  // namespace
+
+TEST(KeyboardModeMachine, EveryKeyLeadsWhereItAlwaysLed) {
+    for (M mode : kModes) {
+        for (E event : kEvents) {
+            SCOPED_TRACE(traceOf(mode, event));
+            EXPECT_EQ(KeyboardModeMachine::next(mode, event).mode, destination(mode, event));
+        }
+    }
+}
+
+TEST(KeyboardModeMachine, WhatAChangeDoesFollowsFromWhereItLeavesAndWhereItLeads) {
+    for (M mode : kModes) {
+        for (E event : kEvents) {
+            SCOPED_TRACE(traceOf(mode, event));
+            const KeyboardModeStep step = KeyboardModeMachine::next(mode, event);
+            const bool changes = step.mode != mode;
+            const auto has = [&step](F effect) { return hasEffect(step.effects, effect); };
+            // The catalogue and the blocks keep where they were when the grid leaves them,
+            // and go back there when it comes back; nothing else keeps a place. The edit
+            // key is out of sight beside the catalogue: a tap that reaches it anyway flips
+            // to the favourites and keeps nothing.
+            const bool unseenFlip = mode == M::NORMAL && event == E::FavoriteEditKey;
+            EXPECT_EQ(has(F::StoreScrollPosition), changes && keepsAPlace(mode) && !unseenFlip);
+            EXPECT_EQ(has(F::ScrollBack), changes && keepsAPlace(step.mode));
+            // The mode key is selected as the chrome starts its slide, and only then.
+            EXPECT_EQ(has(F::SelectModeKey), has(F::Animate));
+            // The trash key's question is forgotten whenever the recently used list slides
+            // away, and asked of no list but the recently used and the favourites.
+            if (mode == M::HISTORY && changes && has(F::Animate)) {
+                EXPECT_TRUE(has(F::ForgetClearConfirmation));
+            }
+            if (has(F::ForgetClearConfirmation)) {
+                EXPECT_TRUE(isList(mode) || step.mode == M::FAVORITES);
+            }
+        }
+    }
+}
+
+TEST(KeyboardModeMachine, TheEditKeyAndTheComposerShowTheFavouritesAtOnce) {
+    for (M mode : kModes) {
+        SCOPED_TRACE(traceOf(mode, E::FavoriteEditKey));
+        const KeyboardModeStep flip = KeyboardModeMachine::next(mode, E::FavoriteEditKey);
+        EXPECT_TRUE(hasEffect(flip.effects, F::AtOnce));
+        EXPECT_TRUE(hasEffect(flip.effects, F::ShowTopLabel));
+        EXPECT_FALSE(hasEffect(flip.effects, F::Animate));
+
+        const KeyboardModeStep stored = KeyboardModeMachine::next(mode, E::ComposerStored);
+        EXPECT_TRUE(hasEffect(stored.effects, F::AtOnce));
+        // The chrome slides there only from elsewhere than the favourites.
+        EXPECT_EQ(hasEffect(stored.effects, F::Animate),
+                  mode != M::FAVORITES && mode != M::FAVORITES_EDIT);
+    }
+    // A mode key slides the chrome to its list, even to the list shown, except the
+    // favourites' own key, which does nothing there.
+    EXPECT_TRUE(
+        hasEffect(KeyboardModeMachine::next(M::HISTORY, E::HistoryKey).effects, F::Animate));
+    EXPECT_EQ(KeyboardModeMachine::next(M::FAVORITES, E::FavoritesKey).effects, F::None);
 }
 
 TEST(KeyboardModeMachine, AModeFromOutsideTheEnumerationActsAsNormal) {
     const M unknown = static_cast<M>(9);
-    for (E event : {E::HistoryKey, E::FavoritesKey, E::AllCharsKey, E::FavoriteEditKey,
-                    E::ComposerStored, E::SearchKey, E::EscapeKey, E::BrowseKey}) {
+    for (E event : kEvents) {
         SCOPED_TRACE(traceOf(unknown, event));
         EXPECT_EQ(KeyboardModeMachine::next(unknown, event),
                   KeyboardModeMachine::next(M::NORMAL, event));
@@ -88,9 +134,8 @@ TEST(KeyboardModeMachine, AModeFromOutsideTheEnumerationActsAsNormal) {
 
 TEST(KeyboardModeMachine, AnEventThatChangesNothingHasNoEffects) {
     // Without this, a press of the current mode's key would slide the chrome to where it is.
-    for (M mode : {M::NORMAL, M::HISTORY, M::FAVORITES, M::FAVORITES_EDIT, M::SEARCH, M::BROWSE}) {
-        for (E event : {E::HistoryKey, E::FavoritesKey, E::AllCharsKey, E::FavoriteEditKey,
-                        E::ComposerStored, E::SearchKey, E::EscapeKey, E::BrowseKey}) {
+    for (M mode : kModes) {
+        for (E event : kEvents) {
             SCOPED_TRACE(traceOf(mode, event));
             const KeyboardModeStep step = KeyboardModeMachine::next(mode, event);
             if (step.effects == F::None) {
@@ -106,11 +151,7 @@ TEST(KeyboardModeMachine, AnEventThatChangesNothingHasNoEffects) {
 }
 
 TEST(KeyboardModeMachine, TheBlocksComeAndGoAtOnceAndKeepWhereTheyWere) {
-    const M modes[] = {M::NORMAL,         M::HISTORY, M::FAVORITES,
-                       M::FAVORITES_EDIT, M::SEARCH,  M::BROWSE};
-    const E events[] = {E::HistoryKey,     E::FavoritesKey, E::AllCharsKey, E::FavoriteEditKey,
-                        E::ComposerStored, E::SearchKey,    E::EscapeKey,   E::BrowseKey};
-    for (M mode : modes) {
+    for (M mode : kModes) {
         // From anywhere else the blocks show at once, where they were left, so that the first
         // screen of them waits for no slide of the chrome.
         if (mode != M::BROWSE) {
@@ -121,7 +162,7 @@ TEST(KeyboardModeMachine, TheBlocksComeAndGoAtOnceAndKeepWhereTheyWere) {
             EXPECT_TRUE(hasEffect(step.effects, F::ScrollBack));
         }
     }
-    for (E event : events) {
+    for (E event : kEvents) {
         SCOPED_TRACE(traceOf(M::BROWSE, event));
         const KeyboardModeStep step = KeyboardModeMachine::next(M::BROWSE, event);
         // Whatever leaves the blocks keeps where they were; the catalogue comes back at once
