@@ -1,20 +1,19 @@
 #include "FocusedTyping.h"
 
 #include <algorithm>
-#include <chrono>
-#include <cstdint>
 #include <cstdlib>
 #include <iostream>
-#include <thread>
 #include <utility>
 
 #include "foundation/Localization.h"
 #include "foundation/NSBundle.h"
-#include "foundation/NSRunLoop.h"
 #include "ibustyping/EngineRecord.h"
+#include "ibustyping/IBusTypingEngine.h"
 #include "render/GraphemeClusters.h"
+#include "vktyping/VirtualKeyboardTyper.h"
 #include "vktyping/WaylandVirtualKeyboard.h"
 #include "window/WaylandDisplayProbe.h"
+#include "xtyping/KeyTyper.h"
 #include "xtyping/XTestTypingKeyboard.h"
 
 namespace {
@@ -130,24 +129,25 @@ std::optional<std::string> FocusedTyping::panelProblem(TypingMethod method) {
 bool FocusedTyping::open(TypingMethod method) {
     switch (method) {
         case TypingMethod::XTest:
-            keys = openFocusedTyper();
+            typer_ = openFocusedTyper();
             break;
         case TypingMethod::IBus:
-            pump.emplace();
-            inputMethod = openInputMethodTyper();
+            pump_.emplace();
+            typer_ = openInputMethodTyper();
             break;
         case TypingMethod::VirtualKeyboard:
-            virtualKeys = openVirtualKeyboardTyper();
+            typer_ = openVirtualKeyboardTyper();
             break;
     }
-    return isOpen();
+    method_ = typer_ ? std::optional(method) : std::nullopt;
+    return typer_ != nullptr;
 }
 
 WaitSourceServer::Source FocusedTyping::waitSource() {
-    if (!keys) {
+    Typer* typer = typer_.get();
+    if (!typer || typer->noticeDescriptor() < 0) {
         return {};
     }
-    KeyTyper* typer = keys.get();
     return {[typer](std::vector<pollfd>& descriptors) {
                 if (typer->noticeDescriptor() >= 0) {
                     descriptors.push_back({typer->noticeDescriptor(), POLLIN, 0});
@@ -164,45 +164,8 @@ WaitSourceServer::Source FocusedTyping::waitSource() {
             }};
 }
 
-void FocusedTyping::focusReturned() {
-    // Key events follow the X server's focus as it is; the input method daemon learns of it
-    // from the application, a moment later.
-    if (inputMethod) {
-        inputMethod->focusGoesBack();
-    }
-}
-
-void FocusedTyping::typeText(const std::string& text) {
-    if (keys) {
-        keys->typeText(text);
-    } else if (inputMethod) {
-        inputMethod->commitText(text);
-    } else if (virtualKeys) {
-        virtualKeys->typeText(text);
-    }
-}
-void FocusedTyping::deleteBackward() {
-    if (keys) {
-        keys->deleteBackward();
-    } else if (inputMethod) {
-        inputMethod->deleteBackward();
-    } else if (virtualKeys) {
-        virtualKeys->deleteBackward();
-    }
-}
-
-void FocusedTyping::finish() {
-    if (keys) {
-        // The application that got the last key reads its keysym when it comes to it; the
-        // spare keycodes change only once that is safely done.
-        const std::int64_t settled = keys->settledTime();
-        const std::int64_t now = NSRunLoop::mainRunLoop().nowNanoseconds();
-        if (settled > now) {
-            std::this_thread::sleep_for(std::chrono::nanoseconds(settled - now));
-        }
-        keys->finish();
-    }
-    if (inputMethod) {
-        inputMethod->finish();
+void FocusedTyping::leave() {
+    if (typer_) {
+        typer_->leave();
     }
 }

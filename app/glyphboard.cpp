@@ -52,7 +52,7 @@
 #include "program/SymbolDescribeCommand.h"
 #include "program/SymbolSearchCommand.h"
 #include "program/SymbolSearchFinder.h"
-#include "program/TypingTextProxy.h"
+#include "program/TyperTextProxy.h"
 #include "program/TypingTiming.h"
 #include "render/DrawingBackEnd.h"
 #include "uikit/UIDevice.h"
@@ -283,39 +283,12 @@ int runWindow(const ProgramOptions& options, InstanceSocket* instance) {
     // The proxy outlives the session, whose keyboard keeps a pointer to it. While the
     // panel's search has the focus, a key gives it back before it types.
     std::optional<PanelSearchFocus> searchFocus;
-    std::optional<TypingTextProxy> focusedProxy;
+    std::optional<TyperTextProxy> focusedProxy;
     const UIKeyboardAppearance appearance = KeyboardWindow::appearance(options, target);
     auto session = std::make_shared<HostSession>(options.keyboardSize(), appearance, !focused);
     const std::shared_ptr<SymbolSearchFinder> finder = ProgramSymbolSearch::giveKeyboard(session);
-    // Set once the window is open: the window gives way after each key it typed.
-    WindowHost* typingWindow = nullptr;
-    const auto giveWay = [&typingWindow] {
-        if (typingWindow != nullptr) {
-            typingWindow->giveWayAfterTyping();
-        }
-    };
-    if (focused) {
-        focusedProxy.emplace(
-            session->field(),
-            [&typing, &searchFocus, &timing, giveWay](const std::string& text) {
-                if (!searchFocus || searchFocus->beforeTyping(text)) {
-                    typing.typeText(text);
-                    if (const auto line = timing.typed(NSRunLoop::mainRunLoop().nowNanoseconds())) {
-                        std::cerr << "glyphboard: " << *line << "\n";
-                    }
-                    giveWay();
-                }
-            },
-            [&typing, &searchFocus, giveWay] {
-                if (!searchFocus || searchFocus->returnFocus()) {
-                    typing.deleteBackward();
-                    giveWay();
-                }
-            });
-        session->setTextDocumentProxy(&*focusedProxy);
-    }
     // The compositor's virtual keyboard types only for a panel of the compositor's own.
-    const bool waylandPanel = focused && typing.virtualKeys;
+    const bool waylandPanel = focused && typing.throughCompositor();
     // The compositor's panel never has the keyboard, which the search's query needs; its
     // finder still names the keys for screen readers.
     if (waylandPanel) {
@@ -341,7 +314,6 @@ int runWindow(const ProgramOptions& options, InstanceSocket* instance) {
                   << Localization::format(tr("cannot open a window: %1"), {error.what()}) << "\n";
         return kCannotStart;
     }
-    typingWindow = host.get();
     // The picture of the last start with the same key shows while the keyboard is built.
     std::optional<StartPicture> startPicture;
     if (!StartFrameKey::turnedOff()) {
@@ -378,8 +350,8 @@ int runWindow(const ProgramOptions& options, InstanceSocket* instance) {
             [&host] { return host->borrowKeyboardFocus(); },
             [&host, &typing] {
                 const bool back = host->returnKeyboardFocus();
-                if (back) {
-                    typing.focusReturned();
+                if (back && typing.typer()) {
+                    typing.typer()->focusReturned();
                 }
                 return back;
             },
@@ -397,6 +369,12 @@ int runWindow(const ProgramOptions& options, InstanceSocket* instance) {
     if (method == TypingMethod::IBus && !typing.open(*method)) {
         return kCannotStart;
     }
+    // Every key goes straight to the typer, which is open now whichever it is.
+    if (focused) {
+        focusedProxy.emplace(session->field(), *typing.typer(), timing);
+        focusedProxy->setSearchFocus(&*searchFocus);
+        session->setTextDocumentProxy(&*focusedProxy);
+    }
     UIScreen::mainScreen().setScale(host->drawingScale());
     session->start();
     if (!keyboardLoaded(*session)) {
@@ -405,7 +383,7 @@ int runWindow(const ProgramOptions& options, InstanceSocket* instance) {
     // The GLib main context serves the input method bus and the accessibility bus alike.
     WindowAccessibility accessibility(*session, *host,
                                       KeySpokenName(ProgramSymbolSearch::spokenShortName(finder)),
-                                      typing.inputMethod ? &*typing.pump : nullptr);
+                                      typing.pump());
     WindowHost::WaitSource waitSource = accessibility.waitSource();
     if (instance) {
         instance->setHandler([&host](InstanceSocket::Request request) {
@@ -495,7 +473,7 @@ int runWindow(const ProgramOptions& options, InstanceSocket* instance) {
     }
     // Saved before the keycodes are given back, which waits and talks to the X server.
     saveStore();
-    typing.finish();
+    typing.leave();
     return status;
 }
 

@@ -1,5 +1,7 @@
 #include "ibustyping/IBusTypingEngine.h"
 
+#include "typing/TypingPause.h"
+
 #include "ibustyping/IBusTypingEngineImpl.h"
 
 #include <unistd.h>
@@ -256,22 +258,24 @@ std::unique_ptr<IBusTypingEngine> IBusTypingEngine::open(Options options, std::s
 IBusTypingEngine::IBusTypingEngine(std::unique_ptr<Impl> impl) : impl_(std::move(impl)) {}
 
 IBusTypingEngine::~IBusTypingEngine() {
-    finish();
+    leave();
 }
 
-void IBusTypingEngine::commitText(const std::string& text) {
+void IBusTypingEngine::typeText(const std::string& text) {
     impl_->type({text});
+    TypingPause::giveWay();
 }
 
 void IBusTypingEngine::deleteBackward() {
     impl_->type({std::nullopt});
+    TypingPause::giveWay();
 }
 
-void IBusTypingEngine::focusGoesBack() {
+void IBusTypingEngine::focusReturned() {
     impl_->focusGoesBack();
 }
 
-void IBusTypingEngine::finish() {
+void IBusTypingEngine::leave() {
     Impl& impl = *impl_;
     if (impl.finished) {
         return;

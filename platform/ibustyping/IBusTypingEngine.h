@@ -5,6 +5,8 @@
 #include <string>
 #include <string_view>
 
+#include "typing/Typer.h"
+
 // The keyboard as an input method engine of the desktop's input method bus, inside the
 // program's own process: it registers an engine named "glyphboard", makes it the global
 // engine, and commits each key's whole text into the input context that has the focus.
@@ -14,8 +16,8 @@
 //
 // The bus delivers its calls through the default GLib main context, which the program's
 // loop serves (GLibContextPump). The daemon calls into the engine to make it, so nothing
-// here waits for the daemon's answers except finish(), once the engine is gone.
-class IBusTypingEngine {
+// here waits for the daemon's answers except leave(), once the engine is gone.
+class IBusTypingEngine : public Typer {
 public:
     // Tells what went wrong in a sentence of its own (a key that typed nothing, and why;
     // an engine that could not be set); each is told once.
@@ -41,28 +43,28 @@ public:
         std::string recordPath;
     };
     static std::unique_ptr<IBusTypingEngine> open(Options options, std::string& whyNot);
-    // Finishes first when finish() was not called.
-    ~IBusTypingEngine();
+    // Leaves first when leave() was not called.
+    ~IBusTypingEngine() override;
     IBusTypingEngine(const IBusTypingEngine&) = delete;
     IBusTypingEngine& operator=(const IBusTypingEngine&) = delete;
 
     // Commits the text, all at once, into the focused application's input context.
-    void commitText(const std::string& text);
+    void typeText(const std::string& text) override;
     // Deletes the character before the application's cursor: what a person sees as one
     // character (a symbol with its variation selector, say) of the text around the cursor
     // that the application tells the engine, or its selection. An application that tells
     // nothing is sent BackSpace, but one whose toolkit drops the keys an engine sends (GTK
     // 4's input method module hands them to a fallback that ignores BackSpace) has one code
     // point deleted.
-    void deleteBackward();
+    void deleteBackward() override;
     // The panel gives the keyboard's focus back to the application it borrowed it from (to
     // take a query, say): the application tells the daemon a moment later, so the keys
     // typed until then wait for its context to have the focus, a second at most, and go
     // nowhere else.
-    void focusGoesBack();
+    void focusReturned() override;
     // Leaves the bus and sets the global engine that was in use before back, waiting a
     // few seconds at most for the daemon.
-    void finish();
+    void leave() override;
 
 private:
     struct Impl;

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "foundation/NSRunLoop.h"
+#include "typing/Typer.h"
 #include "vktyping/VirtualKeyboardDevice.h"
 #include "vktyping/VirtualKeymapPlan.h"
 #include "vktyping/VirtualKeymapText.h"
@@ -27,7 +28,7 @@
 // meanwhile come after it), at a pace that leaves an application busy for a second or so
 // less than that behind. Where a text needs more characters than the keymap holds, the
 // keys that need a keycode used a moment ago wait until it has rested.
-class VirtualKeyboardTyper {
+class VirtualKeyboardTyper : public Typer {
 public:
     using Keycode = VirtualKeymapPlan::Keycode;
     // Tells why a key did nothing; each reason is told once.
@@ -48,7 +49,7 @@ public:
 
     VirtualKeyboardTyper(std::unique_ptr<VirtualKeyboardDevice> device, Reporter reporter,
                          std::size_t characterKeycodes = kCharacterKeycodes);
-    ~VirtualKeyboardTyper();
+    ~VirtualKeyboardTyper() override;
     VirtualKeyboardTyper(const VirtualKeyboardTyper&) = delete;
     VirtualKeyboardTyper& operator=(const VirtualKeyboardTyper&) = delete;
 
@@ -59,9 +60,9 @@ public:
                                                             std::string& error);
 
     // Types the text, one key for each code point; a newline is Return.
-    void typeText(const std::string& text);
+    void typeText(const std::string& text) override;
     // Types BackSpace.
-    void deleteBackward();
+    void deleteBackward() override;
 
     // Keys that wait for a later turn.
     std::size_t pendingCount() const { return pending_.size(); }

@@ -1,5 +1,7 @@
 #include "vktyping/WaylandVirtualKeyboard.h"
 
+#include "typing/TypingPause.h"
+
 #include <fcntl.h>
 #include <sys/mman.h>
 #include <time.h>
@@ -230,5 +232,7 @@ bool WaylandVirtualKeyboard::sendKey(Keycode keycode) {
 }
 
 bool WaylandVirtualKeyboard::flush() {
-    return wl_display_roundtrip(display_) >= 0;
+    const bool done = wl_display_roundtrip(display_) >= 0;
+    TypingPause::giveWay();
+    return done;
 }

@@ -1,7 +1,6 @@
 #include "window/HostFrameLoop.h"
 
 #include <stdexcept>
-#include <thread>
 #include <utility>
 
 #include "foundation/HeapPages.h"
@@ -75,10 +74,6 @@ void HostFrameLoop::setScale(CGFloat scale) {
     UIScreen::mainScreen().setScale(scale);
     window_->setNeedsDisplayInWindow();
     needsRedraw_ = true;
-}
-
-void HostFrameLoop::giveWay() {
-    std::this_thread::sleep_for(kGiveWay);
 }
 
 HostFrameLoop::Wait HostFrameLoop::nextWait(std::int64_t frameStart) {

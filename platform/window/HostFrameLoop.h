@@ -1,6 +1,5 @@
 #pragma once
 
-#include <chrono>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -59,14 +58,6 @@ public:
     // Pixels per point of the drawing; a change redraws the whole window at the new scale.
     CGFloat scale() const { return scale_; }
     void setScale(CGFloat scale);
-
-    // After a key's text went to another application the host gives way for a moment: the
-    // main thread sleeps, finishing neither the click (the recently used list, the store, the
-    // feedback frame) nor anything else, so that the window system and the application that
-    // takes the key have the processors first. On a machine with few, that work would run
-    // beside them and delay the character; done a few milliseconds later, it is not seen.
-    static constexpr std::chrono::milliseconds kGiveWay{3};
-    static void giveWay();
 
     // How to wait after the frame that started at the moment. When the loop goes idle (it
     // sleeps until input and nothing wants frames) after drawing, the heap's free pages go

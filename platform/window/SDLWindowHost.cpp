@@ -345,10 +345,6 @@ bool SDLWindowHost::returnKeyboardFocus() {
     return impl_->focusLoan.giveBack(impl_->sdlWindow.get());
 }
 
-void SDLWindowHost::giveWayAfterTyping() {
-    HostFrameLoop::giveWay();
-}
-
 const std::string& SDLWindowHost::panelFailure() const {
     return impl_->panelFailure;
 }

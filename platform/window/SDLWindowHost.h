@@ -56,7 +56,6 @@ public:
     void setWaitSource(WaitSource source) override;
     bool borrowKeyboardFocus() override;
     bool returnKeyboardFocus() override;
-    void giveWayAfterTyping() override;
     const std::string& panelFailure() const override;
     bool setClipboardText(const std::string& text) override;
     ClipboardHandOver handOverClipboard() override;

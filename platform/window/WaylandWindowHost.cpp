@@ -314,10 +314,6 @@ void WaylandWindowHost::setWaitSource(WaitSource source) {
     impl_->source.setSource(std::move(source));
 }
 
-void WaylandWindowHost::giveWayAfterTyping() {
-    HostFrameLoop::giveWay();
-}
-
 const std::string& WaylandWindowHost::panelFailure() const {
     return impl_->panelFailure;
 }

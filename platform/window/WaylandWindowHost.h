@@ -56,7 +56,6 @@ public:
     void setTextInputHandler(TextInputHandler handler) override;
     void setEditingKeyHandler(EditingKeyHandler handler) override;
     void setWaitSource(WaitSource source) override;
-    void giveWayAfterTyping() override;
     const std::string& panelFailure() const override;
     bool setClipboardText(const std::string& text) override;
     ClipboardHandOver handOverClipboard() override;

@@ -91,10 +91,6 @@ public:
     // when that window cannot have it any more (gone, or no longer shown).
     virtual bool returnKeyboardFocus() { return true; }
 
-    // A key's text just went to another application: the host gives way for a moment, so
-    // that the application takes it before the panel goes on (HostFrameLoop::giveWay).
-    virtual void giveWayAfterTyping() {}
-
     // Why the panel could not be kept from taking the focus; empty when it was (or when
     // the window is no panel).
     virtual const std::string& panelFailure() const = 0;

@@ -1,5 +1,8 @@
 #include "xtyping/KeyTyper.h"
 
+#include <chrono>
+#include <thread>
+
 #include <algorithm>
 #include <utility>
 #include <vector>
@@ -243,6 +246,15 @@ void KeyTyper::finish() {
     readAheadWork_.cancel();
     pending_.clear();
     resetKeycodes();
+}
+
+void KeyTyper::leave() {
+    const std::int64_t settled = settledTime();
+    const std::int64_t now = NSRunLoop::mainRunLoop().nowNanoseconds();
+    if (settled > now) {
+        std::this_thread::sleep_for(std::chrono::nanoseconds(settled - now));
+    }
+    finish();
 }
 
 bool KeyTyper::remap(const std::vector<TypingKeyboard::Remap>& remaps) {

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "foundation/NSRunLoop.h"
+#include "typing/Typer.h"
 #include "xtyping/SpareKeycodePool.h"
 #include "xtyping/TypingKeyboard.h"
 
@@ -25,7 +26,7 @@
 // When the pool has no keycode old enough to remap, the rest of the text waits on the main run
 // loop, in order, until one is. After kIdleDelay without typing, and at finish(), every spare
 // keycode is set back to no keysym, so that the keymap is as it was.
-class KeyTyper {
+class KeyTyper : public Typer {
 public:
     using Keysym = SpareKeycodePool::Keysym;
     // Tells why a key did nothing; each reason is told once.
@@ -47,14 +48,14 @@ public:
     static constexpr std::int64_t kReadAheadDelay = 20'000'000;
 
     KeyTyper(std::unique_ptr<TypingKeyboard> keyboard, Reporter reporter);
-    ~KeyTyper();
+    ~KeyTyper() override;
     KeyTyper(const KeyTyper&) = delete;
     KeyTyper& operator=(const KeyTyper&) = delete;
 
     // Types the text, one key event for each code point; a newline is Return.
-    void typeText(const std::string& text);
+    void typeText(const std::string& text) override;
     // Types BackSpace.
-    void deleteBackward();
+    void deleteBackward() override;
     // Keysyms still waiting for a spare keycode.
     std::size_t pendingCount() const { return pending_.size(); }
     // When the last key event sent is old enough for its keycode to change: a program that
@@ -62,14 +63,17 @@ public:
     std::int64_t settledTime() const { return pool_.settledTime(); }
     // Drops what waits and sets every spare keycode back to no keysym.
     void finish();
+    // The program ends: once the application that got the last key has read its keysym
+    // (settledTime, waited for on the main run loop's clock), finish().
+    void leave() override;
 
     // The keyboard's notices of changes, served by the program's wait: the descriptor they
     // arrive on, whether some were read off it already, and taking them. A change they tell
     // of is read ahead of the next key, on the main run loop (kReadAheadDelay after the last
     // keys at the soonest); a key that comes first reads it itself.
-    int noticeDescriptor() const { return keyboard_->noticeDescriptor(); }
-    bool hasReadNotices() const { return keyboard_->hasReadNotices(); }
-    void takeNotices();
+    int noticeDescriptor() const override { return keyboard_->noticeDescriptor(); }
+    bool hasReadNotices() const override { return keyboard_->hasReadNotices(); }
+    void takeNotices() override;
 
     const SpareKeycodePool& pool() const { return pool_; }
     // How many keymap changes were asked of the server so far, those that set keycodes back

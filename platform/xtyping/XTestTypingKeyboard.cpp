@@ -1,5 +1,7 @@
 #include "xtyping/XTestTypingKeyboard.h"
 
+#include "typing/TypingPause.h"
+
 #include <X11/XKBlib.h>
 #include <X11/Xlib.h>
 #include <X11/extensions/XTest.h>
@@ -344,5 +346,6 @@ bool XTestTypingKeyboard::flush() {
         impl_->changed = true;
         impl_->recordStale = true;
     }
+    TypingPause::giveWay();
     return done;
 }

@@ -11,13 +11,26 @@
 #include "program/HostFieldView.h"
 #include "program/HostSession.h"
 #include "program/ScriptRunner.h"
-#include "program/TypingTextProxy.h"
+#include "program/TyperTextProxy.h"
+#include "program/TypingTiming.h"
+#include "typing/Typer.h"
 #include "uikit/UIWindow.h"
 
 namespace {
 
+// A typer that records what it is sent.
+class RecordingTyper : public Typer {
+public:
+    explicit RecordingTyper(std::vector<std::string>& sent) : sent_(sent) {}
+    void typeText(const std::string& text) override { sent_.push_back(text); }
+    void deleteBackward() override { sent_.push_back("<BackSpace>"); }
+
+private:
+    std::vector<std::string>& sent_;
+};
+
 // The session as the focused target makes it: the keyboard alone, typing into a proxy
-// that records what it is sent, in the dark appearance.
+// that hands each key to a typer that records it, in the dark appearance.
 class HostSessionTargetTest : public HostSessionFixture {
 protected:
     void startFresh() override {
@@ -27,9 +40,7 @@ protected:
                                                     UnflushedFileOperations::shared());
         session =
             std::make_shared<HostSession>(CGSizeMake(375, 260), UIKeyboardAppearanceDark, false);
-        proxy_.emplace(
-            session->field(), [this](const std::string& text) { sent_.push_back(text); },
-            [this] { sent_.push_back("<BackSpace>"); });
+        proxy_.emplace(session->field(), typer_, timing_);
         session->setTextDocumentProxy(&*proxy_);
         session->window()->makeKeyAndVisible();
         session->start();
@@ -51,8 +62,10 @@ protected:
         return status;
     }
 
-    std::optional<TypingTextProxy> proxy_;
     std::vector<std::string> sent_;
+    RecordingTyper typer_{sent_};
+    TypingTiming timing_{false};
+    std::optional<TyperTextProxy> proxy_;
 };
 
 TEST_F(HostSessionTargetTest, WithoutTheFieldTheKeyboardFillsTheWindow) {
