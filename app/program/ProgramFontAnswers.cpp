@@ -10,9 +10,12 @@
 #include "foundation/FrameCacheKey.h"
 #include "foundation/Localization.h"
 #include "foundation/NSBundle.h"
+#include "keyboard/KeyboardKeySize.h"
 #include "keyboard/StoredCatalogue.h"
+#include "program/ProgramSymbolSearch.h"
 #include "program/StartFrameKey.h"
 #include "render/DrawingBackEnd.h"
+#include "uikit/UIFont.h"
 
 std::string ProgramFontAnswers::key(const std::string& version, const FontDescription& font,
                                     const std::vector<std::string>& texts) {
@@ -34,6 +37,11 @@ std::string ProgramFontAnswers::key(const std::string& version, const FontDescri
         .append("\n");
     key.append("texts ").append(std::to_string(textsDigest)).append("\n");
     return key;
+}
+
+void ProgramFontAnswers::prepareKeyboardText(const std::string& version) {
+    prepare(KeyboardKeySize::keyFont()->fontDescription(),
+            keyboardTexts(ProgramSymbolSearch::catalogueSymbols()), version, path());
 }
 
 void ProgramFontAnswers::prepare(const FontDescription& font, std::vector<std::string> texts,

@@ -25,6 +25,11 @@ public:
     static void prepare(const FontDescription& font, std::vector<std::string> texts,
                         const std::string& version, const std::string& path);
 
+    // prepare() for the keyboard: its keys' font and the texts its catalogue asks first
+    // (keyboardTexts), with the answers' file at path(). The first text measured waits for
+    // it.
+    static void prepareKeyboardText(const std::string& version);
+
     // Whether the answers are for the texts (those there are to measure and keep) and no
     // others: answers kept for the same key are for the same texts, but a file may say
     // anything.

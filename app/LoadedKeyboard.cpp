@@ -1,0 +1,22 @@
+#include "LoadedKeyboard.h"
+
+#include <iostream>
+
+#include "foundation/ErrorText.h"
+#include "foundation/Localization.h"
+#include "foundation/NSBundle.h"
+#include "keyboard/MyKeyboardViewController.h"
+#include "program/HostSession.h"
+
+bool LoadedKeyboard::check(const HostSession& session) {
+    const MyKeyboardViewController* keyboard = session.keyboard();
+    if (keyboard && keyboard->characterCollectionView()) {
+        return true;
+    }
+    std::cerr << "glyphboard: "
+              << Localization::format(
+                     tr("the keyboard could not be loaded from the resources in %1"),
+                     {ErrorText::quoted(NSBundle::mainBundle().resourcePath())})
+              << "\n";
+    return false;
+}

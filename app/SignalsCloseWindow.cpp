@@ -1,0 +1,12 @@
+#include "SignalsCloseWindow.h"
+
+#include "program/ExitSignalWatcher.h"
+#include "window/WindowHost.h"
+
+SignalsCloseWindow::SignalsCloseWindow(WindowHost& host) {
+    ExitSignalWatcher::setQuitRequest([&host] { host.requestQuit(); });
+}
+
+SignalsCloseWindow::~SignalsCloseWindow() {
+    ExitSignalWatcher::setQuitRequest(nullptr);
+}
