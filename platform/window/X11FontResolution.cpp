@@ -1,20 +1,19 @@
 #include "window/X11FontResolution.h"
 
-#include <X11/Xlib.h>
-#include <X11/Xresource.h>
+#include <xcb/xcb.h>
+#include <xcb/xcb_xrm.h>
 
 #include <cstdlib>
-#include <cstring>
 #include <memory>
 
 namespace {
 
-struct DisplayCloser {
-    void operator()(Display* display) const { XCloseDisplay(display); }
+struct ConnectionCloser {
+    void operator()(xcb_connection_t* connection) const { xcb_disconnect(connection); }
 };
 
 struct DatabaseDestroyer {
-    void operator()(_XrmHashBucketRec* database) const { XrmDestroyDatabase(database); }
+    void operator()(xcb_xrm_database_t* database) const { xcb_xrm_database_free(database); }
 };
 
 }  // namespace
@@ -26,25 +25,22 @@ std::optional<std::string> X11FontResolution::read() {
     }
     // A connection of its own for one property read: the window's connection is not open
     // yet, as its size depends on the answer.
-    const std::unique_ptr<Display, DisplayCloser> display(XOpenDisplay(name));
-    if (!display) {
+    const std::unique_ptr<xcb_connection_t, ConnectionCloser> connection(
+        xcb_connect(name, nullptr));
+    if (xcb_connection_has_error(connection.get()) != 0) {
         return std::nullopt;
     }
-    const char* resources = XResourceManagerString(display.get());
-    if (resources == nullptr) {
-        return std::nullopt;
-    }
-    XrmInitialize();
-    const std::unique_ptr<_XrmHashBucketRec, DatabaseDestroyer> database(
-        XrmGetStringDatabase(resources));
+    const std::unique_ptr<xcb_xrm_database_t, DatabaseDestroyer> database(
+        xcb_xrm_database_from_default(connection.get()));
     if (!database) {
         return std::nullopt;
     }
-    char* type = nullptr;
-    XrmValue value{};
-    if (!XrmGetResource(database.get(), "Xft.dpi", "Xft.Dpi", &type, &value) ||
-        value.addr == nullptr || type == nullptr || std::strcmp(type, "String") != 0) {
+    char* value = nullptr;
+    if (xcb_xrm_resource_get_string(database.get(), "Xft.dpi", "Xft.Dpi", &value) < 0 ||
+        value == nullptr) {
         return std::nullopt;
     }
-    return std::string(value.addr, ::strnlen(value.addr, value.size));
+    std::string text(value);
+    std::free(value);
+    return text;
 }
