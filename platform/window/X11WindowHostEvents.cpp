@@ -252,6 +252,9 @@ void X11WindowHost::Impl::handleEvent(const xcb_generic_event_t& event) {
         case XCB_FOCUS_OUT:
             handleFocusOut(reinterpret_cast<const xcb_focus_out_event_t&>(event));
             break;
+        case XCB_ENTER_NOTIFY:
+            pointerShape.showArrow(connection, xWindow);
+            break;
         case XCB_LEAVE_NOTIFY:
             if (reinterpret_cast<const xcb_leave_notify_event_t&>(event).mode ==
                 XCB_NOTIFY_MODE_NORMAL) {

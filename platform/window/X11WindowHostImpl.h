@@ -27,6 +27,7 @@
 #include "window/X11FocusLoan.h"
 #include "window/X11FramePresenter.h"
 #include "window/X11KeyboardInput.h"
+#include "window/X11PointerShape.h"
 #include "window/X11ShortcutTable.h"
 #include "window/X11TextInput.h"
 #include "window/X11WindowHost.h"
@@ -135,6 +136,7 @@ struct X11WindowHost::Impl {
     PointerHandler pointerHandler;
     std::string panelFailure;
     X11FocusLoan focusLoan;
+    X11PointerShape pointerShape;
     WaitSourceServer source;
     std::deque<std::vector<std::uint8_t>> delivered;
     bool connectionLostHandled = false;

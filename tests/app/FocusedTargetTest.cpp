@@ -552,7 +552,11 @@ TEST(FocusedTargetFallback, ShowsTheFieldAndSaysWhyOnce) {
         const std::string log = folder + "/glyphboard.log";
         ChildProcess program(arguments, environment, log);
         ASSERT_TRUE(program.isRunning()) << program.failure();
-        EXPECT_TRUE(eventually([&] { return readFile(log).find('\n') != std::string::npos; }, 30));
+        // Every line the case expects, as a program without a window ends after saying so.
+        const auto lines = [](const std::string& text) {
+            return std::count(text.begin(), text.end(), '\n');
+        };
+        EXPECT_TRUE(eventually([&] { return lines(readFile(log)) >= lines(c.line); }, 30));
         if (c.window) {
             // A window of the field's 44 points above the keyboard's 260.
             X11TestDisplay x(server.display());
