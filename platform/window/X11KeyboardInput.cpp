@@ -10,6 +10,7 @@
 
 #include <cstdlib>
 
+#include "foundation/NSLog.h"
 #include "window/X11Connection.h"
 
 namespace {
@@ -73,6 +74,11 @@ bool X11KeyboardInput::loadKeymap() {
         return true;
     }
     if (!extension_) {
+        // Said once: every key would say it again.
+        if (!told_) {
+            told_ = true;
+            NSLog("The X server has no keyboard extension (XKB): the window takes no keys", {});
+        }
         return false;
     }
     if (context_ == nullptr) {

@@ -62,5 +62,7 @@ private:
     xkb_compose_table* composeTable_ = nullptr;
     xkb_compose_state* compose_ = nullptr;
     bool composeTried_ = false;
+    // Whether the lack of the keyboard extension was told.
+    bool told_ = false;
     std::set<std::uint8_t> held_;
 };
