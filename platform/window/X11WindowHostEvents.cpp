@@ -151,9 +151,12 @@ void X11WindowHost::Impl::handleFocusOut(const xcb_focus_out_event_t& event) {
 }
 
 void X11WindowHost::Impl::handleConfigure(const xcb_configure_notify_event_t& event) {
-    // Only the window's own structure is listened to. A size from before the last resize asked for
-    // is out of date: the resize's own word follows.
-    const auto behind = static_cast<std::int16_t>(event.sequence - (lastResize & 0xffff));
+    // Only the window's own structure is listened to. A size from before the last resize
+    // asked for is out of date: the resize's own word follows. XCB puts the whole sequence
+    // number after the event's 32 bytes; it wraps only after 2^32 requests.
+    const std::uint32_t sequence =
+        reinterpret_cast<const xcb_generic_event_t&>(event).full_sequence;
+    const auto behind = static_cast<std::int32_t>(sequence - lastResize);
     if (lastResize != 0 && behind < 0) {
         return;
     }
