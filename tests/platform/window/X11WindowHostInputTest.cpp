@@ -147,6 +147,17 @@ TEST_F(X11WindowHostInputTest, TypedTextAndEditingKeysGoToTheirHandlers) {
     EXPECT_EQ(shortcuts, 1);
 }
 
+// Another program (a layout switcher, say) changes the keymap while the window runs: the
+// keys type what the keymap says now.
+TEST_F(X11WindowHostInputTest, AKeymapChangedMeanwhileIsReadAgain) {
+    std::string typed;
+    host_->setTextInputHandler([&typed](const std::string& text) { typed += text; });
+    push({press(XK_a), release(XK_a)});
+    addKeysyms({XK_eacute});
+    push({press(XK_eacute), release(XK_eacute)});
+    EXPECT_EQ(typed, "a\u00E9");
+}
+
 // Dead keys and the compose key type through the locale's compose table.
 TEST_F(X11WindowHostInputTest, ADeadKeyComposesWithTheNextKey) {
     setenv("LC_ALL", "C.UTF-8", 1);
