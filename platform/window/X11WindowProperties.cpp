@@ -12,8 +12,9 @@
 
 namespace {
 
-// The window class that desktop entries and window rules name the program by.
-constexpr char kClass[] = "glyphboard\0Glyphboard";
+// The window's instance and class, as the desktop entry's StartupWMClass names them, so
+// that a desktop finds the entry (its name and icon) of the window.
+constexpr char kClass[] = "glyphboard\0glyphboard";
 
 // The decorations field of the Motif hints, which window managers read for a window without
 // a frame.
