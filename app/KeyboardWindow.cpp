@@ -9,9 +9,9 @@
 #include "program/StoredWindowZoom.h"
 #include "window/DesktopColorScheme.h"
 #include "window/DesktopScaleRule.h"
-#include "window/SDLWindowHost.h"
 #include "window/WaylandWindowHost.h"
 #include "window/X11FontResolution.h"
+#include "window/X11WindowHost.h"
 
 namespace {
 
@@ -49,7 +49,7 @@ std::unique_ptr<WindowHost> KeyboardWindow::open(HostSession& session,
         return std::make_unique<WaylandWindowHost>(session.window(), panelOptions);
     }
     NSUserDefaults& store = NSUserDefaults::standardUserDefaults();
-    SDLWindowHost::Options windowOptions;
+    X11WindowHost::Options windowOptions;
     windowOptions.title = "Glyphboard";
     windowOptions.scale = desktopScale(options);
     windowOptions.zoom = StoredWindowZoom::read(store);
@@ -58,13 +58,13 @@ std::unique_ptr<WindowHost> KeyboardWindow::open(HostSession& session,
         StoredWindowPlace::setPanelPlace(store, *options.place);
     }
     if (focused && StoredWindowPlace::panelPlace(store) == StoredWindowPlace::PanelPlace::Bottom) {
-        windowOptions.placement = SDLWindowHost::Options::Placement::Bottom;
+        windowOptions.placement = X11WindowHost::Options::Placement::Bottom;
     } else {
         windowOptions.keptOrigin = [&store, kind = windowKind(focused)](int width, int height) {
             return StoredWindowPlace::origin(store, kind, width, height);
         };
     }
-    return std::make_unique<SDLWindowHost>(session.window(), windowOptions);
+    return std::make_unique<X11WindowHost>(session.window(), windowOptions);
 }
 
 void KeyboardWindow::keepChoices(const WindowHost& host, bool focused, bool waylandPanel) {

@@ -5,7 +5,7 @@
 
 // Whether input came before the first frame drawn reached the window, told once when it
 // did: a picture read back then may show what that input changed, and is not worth keeping.
-// Each host says which of its events are input (SDLFirstFrameWatch for SDL's).
+// Each host says which of its events are input (X11FirstFrameWatch for an X11 window's).
 class FirstFrameWatch {
 public:
     using Handler = std::function<void(bool inputBefore)>;

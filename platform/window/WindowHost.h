@@ -16,7 +16,7 @@ class UIWindow;
 // Shows a UIWindow on the desktop and plays the device around it: the frame loop on the
 // machine's clock, the pointer as one finger, touch screens as fingers, the window's size
 // and the clipboard. The program talks to its host through this, whichever window system
-// the host speaks (SDLWindowHost in a desktop window, WaylandWindowHost as a compositor's
+// the host speaks (X11WindowHost in a desktop window, WaylandWindowHost as a compositor's
 // panel).
 //
 // The main run loop must run on a real clock before a host is made (and before the views

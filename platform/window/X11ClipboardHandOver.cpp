@@ -1,84 +1,67 @@
 #include "window/X11ClipboardHandOver.h"
 
-#include <SDL.h>
-#include <X11/Xlib.h>
 #include <poll.h>
 
 #include <chrono>
+#include <cstdlib>
 #include <memory>
-#include <optional>
 
-#include "window/SDLX11Window.h"
+#include "window/X11Clipboard.h"
+#include "window/X11Connection.h"
 
 namespace {
 
-// How often the wait looks at the video system's events, which arrive on its own
-// connection, while the answer is awaited on this one.
-constexpr int kSliceMilliseconds = 10;
+using Event = std::unique_ptr<xcb_generic_event_t, decltype(&std::free)>;
 
-struct DisplayCloser {
-    void operator()(Display* display) const { XCloseDisplay(display); }
-};
-
-// The name of the display that the window is on, or null for a window that is no X11 one.
-const char* displayNameOf(SDL_Window* window) {
-    const std::optional<SDLX11Window> x11 = SDLX11Window::of(window);
-    return x11 ? DisplayString(x11->display) : nullptr;
+xcb_window_t ownerOf(xcb_connection_t* connection, xcb_atom_t selection) {
+    const std::unique_ptr<xcb_get_selection_owner_reply_t, decltype(&std::free)> owner(
+        xcb_get_selection_owner_reply(connection, xcb_get_selection_owner(connection, selection),
+                                      nullptr),
+        &std::free);
+    return owner ? owner->owner : XCB_NONE;
 }
 
 }  // namespace
 
-X11ClipboardHandOver::Outcome X11ClipboardHandOver::run(SDL_Window* window, int timeoutMilliseconds,
-                                                        const std::function<void()>& pumpEvents) {
-    const char* name = displayNameOf(window);
-    if (name == nullptr) {
+X11ClipboardHandOver::Outcome X11ClipboardHandOver::run(X11Connection& connection,
+                                                        xcb_window_t window,
+                                                        X11Clipboard& clipboard,
+                                                        int timeoutMilliseconds) {
+    xcb_connection_t* c = connection.get();
+    const xcb_atom_t manager = connection.atom(X11Atom::ClipboardManager);
+    if (!clipboard.owned() || ownerOf(c, connection.atom(X11Atom::Clipboard)) != window) {
         return Outcome::Nothing;
     }
-    // A connection of its own: the manager's answer must not end up in the video system's
-    // queue, which takes every event of its connection.
-    const std::unique_ptr<Display, DisplayCloser> display(XOpenDisplay(name));
-    if (!display) {
-        return Outcome::Nothing;
-    }
-    Display* x = display.get();
-    const Atom clipboard = XInternAtom(x, "CLIPBOARD", False);
-    const Atom manager = XInternAtom(x, "CLIPBOARD_MANAGER", False);
-    if (XGetSelectionOwner(x, clipboard) == None) {
-        return Outcome::Nothing;
-    }
-    if (XGetSelectionOwner(x, manager) == None) {
+    if (ownerOf(c, manager) == XCB_NONE) {
         return Outcome::NoManager;
     }
-    const Atom saveTargets = XInternAtom(x, "SAVE_TARGETS", False);
-    const Atom property = XInternAtom(x, "GLYPHBOARD_SAVE_TARGETS", False);
-    const Window requestor = XCreateSimpleWindow(x, DefaultRootWindow(x), 0, 0, 1, 1, 0, 0, 0);
-    XConvertSelection(x, manager, saveTargets, property, requestor, CurrentTime);
-    XFlush(x);
+    const xcb_atom_t property = connection.atom(X11Atom::OwnSaveTargets);
+    xcb_convert_selection(c, window, manager, connection.atom(X11Atom::SaveTargets), property,
+                          XCB_CURRENT_TIME);
+    xcb_flush(c);
     const auto deadline =
         std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMilliseconds);
-    Outcome outcome = Outcome::Refused;
-    bool answered = false;
-    while (!answered && std::chrono::steady_clock::now() < deadline) {
-        while (XPending(x) > 0) {
-            XEvent event;
-            XNextEvent(x, &event);
-            if (event.type == SelectionNotify && event.xselection.selection == manager) {
-                answered = true;
-                outcome = event.xselection.property == None ? Outcome::Refused : Outcome::Taken;
-                break;
+    for (;;) {
+        while (Event event{xcb_poll_for_event(c), &std::free}) {
+            const std::uint8_t type = event->response_type & 0x7f;
+            if (type == XCB_SELECTION_REQUEST) {
+                clipboard.answer(*reinterpret_cast<xcb_selection_request_event_t*>(event.get()));
+            } else if (type == XCB_SELECTION_NOTIFY) {
+                const auto& notify = *reinterpret_cast<xcb_selection_notify_event_t*>(event.get());
+                if (notify.selection == manager) {
+                    xcb_delete_property(c, window, property);
+                    xcb_flush(c);
+                    return notify.property == XCB_NONE ? Outcome::Refused : Outcome::Taken;
+                }
             }
         }
-        if (answered) {
-            break;
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+                              deadline - std::chrono::steady_clock::now())
+                              .count();
+        if (left <= 0 || connection.hasError()) {
+            return Outcome::Refused;
         }
-        if (pumpEvents) {
-            pumpEvents();
-        }
-        pollfd ready{ConnectionNumber(x), POLLIN, 0};
-        ::poll(&ready, 1, kSliceMilliseconds);
+        pollfd ready{connection.descriptor(), POLLIN, 0};
+        ::poll(&ready, 1, static_cast<int>(left));
     }
-    XDeleteProperty(x, requestor, property);
-    XDestroyWindow(x, requestor);
-    XSync(x, False);
-    return outcome;
 }

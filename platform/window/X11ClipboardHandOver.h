@@ -1,24 +1,24 @@
 #pragma once
 
-#include <functional>
+#include <xcb/xcb.h>
 
 #include "window/WindowHost.h"
 
-struct SDL_Window;
+class X11Clipboard;
+class X11Connection;
 
 // Hands the clipboard's text to the desktop's clipboard manager before the window that
 // holds it goes: an X11 clipboard is served by the window that set it, so without this the
 // text would go with the program. The manager is asked (a conversion of the
 // CLIPBOARD_MANAGER selection to SAVE_TARGETS) to copy what the clipboard's owner serves;
-// it asks the owner for the text, which the video system answers while the wait pumps its
-// events, and says when it is done.
+// it asks the window for the text, which the wait answers, and says when it is done.
 class X11ClipboardHandOver {
 public:
     using Outcome = WindowHost::ClipboardHandOver;
 
-    // Asks the manager of the window's display and waits at most the milliseconds for its
-    // answer, pumping the video system's events meanwhile. Nothing when the window is no
-    // X11 window or the clipboard has no owner.
-    static Outcome run(SDL_Window* window, int timeoutMilliseconds,
-                       const std::function<void()>& pumpEvents);
+    // Asks the manager and waits at most the milliseconds for its answer, serving the
+    // clipboard meanwhile; other events are dropped, as the window is about to go. Nothing
+    // when the window owns the clipboard no longer.
+    static Outcome run(X11Connection& connection, xcb_window_t window, X11Clipboard& clipboard,
+                       int timeoutMilliseconds);
 };

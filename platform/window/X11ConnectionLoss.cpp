@@ -23,14 +23,20 @@ std::atomic<bool> working = false;
     ::_exit(X11ConnectionLoss::kExitStatus);
 }
 
-int connectionLost(Display*) {
+[[noreturn]] void runWorkAndEnd() {
     // A call into a lost connection from the work itself comes back here: the rest of the
     // work cannot be done.
     if (working.exchange(true)) {
         endProcess();
     }
-    lastWork()();
+    if (lastWork()) {
+        lastWork()();
+    }
     endProcess();
+}
+
+int connectionLost(Display*) {
+    runWorkAndEnd();
 }
 
 }  // namespace
@@ -43,4 +49,8 @@ void X11ConnectionLoss::install(std::function<void()> work) {
     }
     lastWork() = std::move(work);
     XSetIOErrorHandler(&connectionLost);
+}
+
+void X11ConnectionLoss::lose() {
+    runWorkAndEnd();
 }

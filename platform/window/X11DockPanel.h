@@ -1,10 +1,10 @@
 #pragma once
 
-#include <string>
+#include <xcb/xcb.h>
 
 #include "window/PanelPlacement.h"
 
-struct SDL_Window;
+class X11Connection;
 
 // Makes a panel along the bottom of the screen what X11 window managers know as a dock, as
 // a taskbar is: a window they leave where it asks to be, keep above the others, and never
@@ -16,7 +16,6 @@ class X11DockPanel {
 public:
     // Reserves the band from the panel's top to the bottom of the X screen, along its width,
     // and names the window a dock, which must be done before it maps. A hidden panel is
-    // withdrawn, and the window manager gives its band back meanwhile. False, with why,
-    // where the window is no X11 one.
-    static bool dock(SDL_Window* window, PanelPlacement::Rect panel, std::string& whyNot);
+    // withdrawn, and the window manager gives its band back meanwhile.
+    static void dock(X11Connection& connection, xcb_window_t window, PanelPlacement::Rect panel);
 };

@@ -1,75 +1,61 @@
 #include "window/X11FocusLoan.h"
 
-#include <SDL.h>
-#include <X11/Xlib.h>
+#include <cstdlib>
+#include <memory>
 
-#include "window/SDLX11Window.h"
+#include "window/X11Connection.h"
 
 namespace {
 
-// Whether the server took the focus change: a window that is gone or not shown makes it
-// refuse, which is an answer here and no reason to end the program.
-bool errorSeen = false;
+struct Focus {
+    xcb_window_t window = XCB_NONE;
+    std::uint8_t revertTo = XCB_INPUT_FOCUS_PARENT;
+};
 
-int noteError(Display* /*display*/, XErrorEvent* /*error*/) {
-    errorSeen = true;
-    return 0;
+Focus focusOf(xcb_connection_t* connection) {
+    const std::unique_ptr<xcb_get_input_focus_reply_t, decltype(&std::free)> reply(
+        xcb_get_input_focus_reply(connection, xcb_get_input_focus(connection), nullptr),
+        &std::free);
+    return reply ? Focus{reply->focus, reply->revert_to} : Focus{};
 }
 
-bool setFocus(const SDLX11Window& x11, Window to, int revertTo) {
-    XSync(x11.display, False);
-    errorSeen = false;
-    const auto previous = XSetErrorHandler(noteError);
-    XSetInputFocus(x11.display, to, revertTo, CurrentTime);
-    XSync(x11.display, False);
-    XSetErrorHandler(previous);
-    Window now = None;
-    int nowRevert = RevertToNone;
-    XGetInputFocus(x11.display, &now, &nowRevert);
-    return !errorSeen && now == to;
+// Whether the server took the focus change: a window that is gone or not shown makes it
+// refuse, which is an answer here and no reason to end the program.
+bool setFocus(xcb_connection_t* connection, xcb_window_t to, std::uint8_t revertTo) {
+    xcb_generic_error_t* error = xcb_request_check(
+        connection, xcb_set_input_focus_checked(connection, revertTo, to, XCB_CURRENT_TIME));
+    if (error != nullptr) {
+        std::free(error);
+        return false;
+    }
+    return focusOf(connection).window == to;
 }
 
 }  // namespace
 
-bool X11FocusLoan::take(SDL_Window* window) {
-    const std::optional<SDLX11Window> found = SDLX11Window::of(window);
-    if (held_ || !found) {
+bool X11FocusLoan::take(X11Connection& connection, xcb_window_t window) {
+    if (held_) {
         return false;
     }
-    const SDLX11Window& x11 = *found;
-    Window focused = None;
-    int revertTo = RevertToParent;
-    XGetInputFocus(x11.display, &focused, &revertTo);
-    if (!setFocus(x11, x11.window, RevertToParent)) {
+    const Focus focused = focusOf(connection.get());
+    if (!setFocus(connection.get(), window, XCB_INPUT_FOCUS_PARENT)) {
         return false;
     }
-    lender_ = focused;
-    revertTo_ = revertTo;
+    lender_ = focused.window;
+    revertTo_ = focused.revertTo;
     held_ = true;
-    SDL_StartTextInput();
     return true;
 }
 
-void X11FocusLoan::forget() {
-    if (held_) {
-        held_ = false;
-        SDL_StopTextInput();
-    }
-}
-
-bool X11FocusLoan::giveBack(SDL_Window* window) {
+bool X11FocusLoan::giveBack(X11Connection& connection) {
     if (!held_) {
         return true;
     }
     forget();
-    const std::optional<SDLX11Window> found = SDLX11Window::of(window);
-    if (!found) {
-        return false;
-    }
-    const SDLX11Window& x11 = *found;
     // The root window or none had it: there is no application to give it back to.
-    if (lender_ == None || lender_ == PointerRoot || lender_ == DefaultRootWindow(x11.display)) {
+    if (lender_ == XCB_NONE || lender_ == XCB_INPUT_FOCUS_POINTER_ROOT ||
+        lender_ == connection.root()) {
         return false;
     }
-    return setFocus(x11, lender_, revertTo_);
+    return setFocus(connection.get(), lender_, revertTo_);
 }

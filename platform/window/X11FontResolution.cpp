@@ -1,20 +1,19 @@
 #include "window/X11FontResolution.h"
 
-#include <X11/Xlib.h>
-#include <X11/Xresource.h>
+#include <xcb/xcb.h>
+#include <xcb/xcb_xrm.h>
 
 #include <cstdlib>
-#include <cstring>
 #include <memory>
 
 namespace {
 
-struct DisplayCloser {
-    void operator()(Display* display) const { XCloseDisplay(display); }
+struct ConnectionCloser {
+    void operator()(xcb_connection_t* connection) const { xcb_disconnect(connection); }
 };
 
 struct DatabaseDestroyer {
-    void operator()(_XrmHashBucketRec* database) const { XrmDestroyDatabase(database); }
+    void operator()(xcb_xrm_database_t* database) const { xcb_xrm_database_free(database); }
 };
 
 }  // namespace
@@ -26,25 +25,32 @@ std::optional<std::string> X11FontResolution::read() {
     }
     // A connection of its own for one property read: the window's connection is not open
     // yet, as its size depends on the answer.
-    const std::unique_ptr<Display, DisplayCloser> display(XOpenDisplay(name));
-    if (!display) {
+    int screenNumber = 0;
+    const std::unique_ptr<xcb_connection_t, ConnectionCloser> connection(
+        xcb_connect(name, &screenNumber));
+    if (xcb_connection_has_error(connection.get()) != 0) {
         return std::nullopt;
     }
-    const char* resources = XResourceManagerString(display.get());
-    if (resources == nullptr) {
+    auto screens = xcb_setup_roots_iterator(xcb_get_setup(connection.get()));
+    for (int i = 0; i < screenNumber && screens.rem; ++i) {
+        xcb_screen_next(&screens);
+    }
+    if (screens.data == nullptr) {
         return std::nullopt;
     }
-    XrmInitialize();
-    const std::unique_ptr<_XrmHashBucketRec, DatabaseDestroyer> database(
-        XrmGetStringDatabase(resources));
+    // The resources the desktop loaded into the server, and only those: a file of the
+    // person's that nothing loaded is not the desktop's word.
+    const std::unique_ptr<xcb_xrm_database_t, DatabaseDestroyer> database(
+        xcb_xrm_database_from_resource_manager(connection.get(), screens.data));
     if (!database) {
         return std::nullopt;
     }
-    char* type = nullptr;
-    XrmValue value{};
-    if (!XrmGetResource(database.get(), "Xft.dpi", "Xft.Dpi", &type, &value) ||
-        value.addr == nullptr || type == nullptr || std::strcmp(type, "String") != 0) {
+    char* value = nullptr;
+    if (xcb_xrm_resource_get_string(database.get(), "Xft.dpi", "Xft.Dpi", &value) < 0 ||
+        value == nullptr) {
         return std::nullopt;
     }
-    return std::string(value.addr, ::strnlen(value.addr, value.size));
+    std::string text(value);
+    std::free(value);
+    return text;
 }

@@ -498,6 +498,8 @@ TEST(FocusedTargetFallback, ShowsTheFieldAndSaysWhyOnce) {
         std::map<std::string, std::string> environment;
         std::vector<std::string> arguments;
         std::string line;
+        // Whether the window opens with the field above the keyboard.
+        bool window;
     };
     const std::string prefix = "glyphboard: typing into the field, not the focused window: ";
     const std::string waylandWithoutIBus =
@@ -505,21 +507,27 @@ TEST(FocusedTargetFallback, ShowsTheFieldAndSaysWhyOnce) {
         "XDG_RUNTIME_DIR is not set, and no input method daemon (ibus-daemon) answers on this "
         "session\n";
     const Case cases[] = {
+        // Without a display there is no window for the field either.
         {"no display",
          {},
-         {{"DISPLAY", ""}, {"SDL_VIDEODRIVER", "dummy"}},
+         {{"DISPLAY", ""}},
          {},
-         prefix + "no X11 or Wayland session (DISPLAY and WAYLAND_DISPLAY are not set)\n"},
+         prefix + "no X11 or Wayland session (DISPLAY and WAYLAND_DISPLAY are not set)\n" +
+             "glyphboard: cannot open a window: cannot connect to the X server (DISPLAY is not "
+             "set)\n",
+         false},
         {"Wayland",
          {},
-         {{"WAYLAND_DISPLAY", "wayland-test"}, {"SDL_VIDEODRIVER", "dummy"}},
+         {{"WAYLAND_DISPLAY", "wayland-test"}},
          {"--target", "focused"},
-         prefix + waylandWithoutIBus},
+         prefix + waylandWithoutIBus,
+         false},
         {"no XTEST",
          {"-extension", "XTEST"},
-         {{"SDL_VIDEODRIVER", "x11"}},
          {},
-         prefix + "the X server has no XTEST extension\n"},
+         {},
+         prefix + "the X server has no XTEST extension\n",
+         true},
     };
     if (!ChildProcess::onPath("Xvfb")) {
         GTEST_SKIP() << "Xvfb is not installed (scripts/setup installs it)";
@@ -544,8 +552,12 @@ TEST(FocusedTargetFallback, ShowsTheFieldAndSaysWhyOnce) {
         const std::string log = folder + "/glyphboard.log";
         ChildProcess program(arguments, environment, log);
         ASSERT_TRUE(program.isRunning()) << program.failure();
-        EXPECT_TRUE(eventually([&] { return readFile(log).find('\n') != std::string::npos; }, 30));
-        if (c.environment.at("SDL_VIDEODRIVER") == "x11") {
+        // Every line the case expects, as a program without a window ends after saying so.
+        const auto lines = [](const std::string& text) {
+            return std::count(text.begin(), text.end(), '\n');
+        };
+        EXPECT_TRUE(eventually([&] { return lines(readFile(log)) >= lines(c.line); }, 30));
+        if (c.window) {
             // A window of the field's 44 points above the keyboard's 260.
             X11TestDisplay x(server.display());
             EXPECT_TRUE(eventually([&] { return x.mappedWindowNamed("Glyphboard"); }, 30));

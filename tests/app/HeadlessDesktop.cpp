@@ -84,7 +84,6 @@ HeadlessDesktop::HeadlessDesktop(Kind kind) : kind_(kind) {
                                                       {"GTK_IM_MODULE", ""},
                                                       {"QT_IM_MODULE", ""},
                                                       {"XMODIFIERS", ""},
-                                                      {"SDL_VIDEODRIVER", ""},
                                                       {"DBUS_SESSION_BUS_ADDRESS", ""},
                                                       {"DBUS_SYSTEM_BUS_ADDRESS", ""}};
     arguments.push_back(folder_);

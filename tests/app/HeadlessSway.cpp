@@ -259,8 +259,7 @@ std::map<std::string, std::string> HeadlessSway::clientEnvironment() const {
             {"SWAYSOCK", messageSocket_},
             {"XDG_SESSION_TYPE", "wayland"},
             {"DISPLAY", ""},
-            {"DBUS_SESSION_BUS_ADDRESS", ""},
-            {"SDL_VIDEODRIVER", ""}};
+            {"DBUS_SESSION_BUS_ADDRESS", ""}};
 }
 
 std::vector<std::string> HeadlessSway::asUser(const std::vector<std::string>& arguments) const {

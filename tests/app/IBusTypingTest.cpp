@@ -162,7 +162,6 @@ protected:
                         {"QT_IM_MODULE", "ibus"},
                         {"XMODIFIERS", "@im=ibus"},
                         {"NO_AT_BRIDGE", "1"},
-                        {"SDL_VIDEODRIVER", "x11"},
                         {"LC_ALL", "C.UTF-8"}};
     }
 

@@ -7,6 +7,9 @@
 // window and nothing else: no Wayland session and no session bus of the machine's, so
 // that whatever runs around the tests cannot change which way the program types.
 inline std::map<std::string, std::string> x11OnlyEnvironment(const std::string& display) {
-    return {{"DISPLAY", display},     {"SDL_VIDEODRIVER", "x11"},       {"WAYLAND_DISPLAY", ""},
-            {"XDG_SESSION_TYPE", ""}, {"DBUS_SESSION_BUS_ADDRESS", ""}, {"XDG_RUNTIME_DIR", ""}};
+    return {{"DISPLAY", display},
+            {"WAYLAND_DISPLAY", ""},
+            {"XDG_SESSION_TYPE", ""},
+            {"DBUS_SESSION_BUS_ADDRESS", ""},
+            {"XDG_RUNTIME_DIR", ""}};
 }

@@ -6,7 +6,7 @@
 #include <thread>
 #include <vector>
 
-#include "window/SDLWindowHost.h"
+#include "window/WindowHost.h"
 
 // A wait source for the frame loop's tests: a pipe that the test writes bytes into, and an
 // optional wake after some milliseconds. The host's loop ends with status 1 once the
@@ -28,7 +28,7 @@ public:
     bool isOpen() const { return pipeOpen_; }
     void writeByte() { wrote_ += ::write(ends_[1], "x", 1) == 1 ? 1 : 0; }
 
-    SDLWindowHost::WaitSource source(SDLWindowHost& host, int timeout = -1, int roundsToQuit = 0) {
+    WindowHost::WaitSource source(WindowHost& host, int timeout = -1, int roundsToQuit = 0) {
         return {[this, timeout](std::vector<pollfd>& descriptors) {
                     ++prepared_;
                     sameThread_ = sameThread_ && std::this_thread::get_id() == thread_;

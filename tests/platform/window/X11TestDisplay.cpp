@@ -223,3 +223,7 @@ void X11TestDisplay::occupyKeycodes(const std::vector<unsigned>& keycodes) {
     }
     XSync(display_, False);
 }
+
+unsigned X11TestDisplay::keycodeOf(unsigned long keysym) const {
+    return XKeysymToKeycode(display_, keysym);
+}

@@ -48,6 +48,8 @@ public:
     // none when no one owns it or the owner did not answer within a second.
     std::optional<std::string> clipboardText();
 
+    // The first keycode that carries the keysym; 0 where none does.
+    unsigned keycodeOf(unsigned long keysym) const;
     // The keycodes that carry no keysym at all.
     std::vector<unsigned> keycodesWithoutKeysyms() const;
     // Gives the keycodes a keysym of their own (VoidSymbol), so that they are not spare.

@@ -1,0 +1,34 @@
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <string>
+
+#include "window/TextEditingKey.h"
+
+// The computer's keyboard as a text field takes it: the text it types (after composing)
+// and the keys that edit, which repeat while held. It takes them only while active: a
+// panel's only while it holds a borrowed focus.
+class X11TextInput {
+public:
+    using EditingKey = TextEditingKey;
+    using TextHandler = std::function<void(const std::string& text)>;
+    using EditingKeyHandler = std::function<void(EditingKey key)>;
+
+    void setTextHandler(TextHandler handler) { textHandler_ = std::move(handler); }
+    void setEditingKeyHandler(EditingKeyHandler handler) {
+        editingKeyHandler_ = std::move(handler);
+    }
+    bool isActive() const { return active_; }
+    void setActive(bool active) { active_ = active; }
+
+    // Tells the handler of an editing key (a first-level keysym) pressed without Ctrl, Alt
+    // or the logo key; false for any other key, or when no handler is set.
+    bool handleKey(std::uint32_t keysym, std::uint16_t modifiers) const;
+    void handleText(const std::string& text) const;
+
+private:
+    TextHandler textHandler_;
+    EditingKeyHandler editingKeyHandler_;
+    bool active_ = true;
+};
