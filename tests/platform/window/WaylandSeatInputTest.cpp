@@ -182,10 +182,9 @@ TEST_F(WaylandSeatInputTest, ThePointerWithItsLeftButtonDownIsOneFinger) {
     input_->pointerButton(kLeft, true);
     input_->pointerLeft();
     EXPECT_EQ(counter_->cancelled, 1);
-    EXPECT_EQ(activities_,
-              (std::vector<Activity>{Activity::Hovered, Activity::Pressed,
-                                     Activity::SecondaryPressed, Activity::Pressed,
-                                     Activity::Pressed, Activity::Left}));
+    EXPECT_EQ(activities_, (std::vector<Activity>{Activity::Hovered, Activity::Pressed,
+                                                  Activity::SecondaryPressed, Activity::Pressed,
+                                                  Activity::Pressed, Activity::Left}));
 }
 
 }  // namespace
