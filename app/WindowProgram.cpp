@@ -78,8 +78,9 @@ WindowProgram::WindowProgram(const ProgramOptions& options, InstanceSocket* inst
       instance_(instance),
       timing_(TypingTiming::enabledBy(std::getenv(TypingTiming::kVariable))),
       target_(chooseTarget(options, typing_, method_)),
+      appearance_(KeyboardWindow::appearance(options, target_)),
       session_(makeSession()),
-      finder_(ProgramSymbolSearch::giveKeyboard(session_)),
+      finder_(giveSearch()),
       pictureLikely_(!StartFrameKey::turnedOff() &&
                      StartFrameKey::likelyFound(FrameCache(FrameCache::defaultPath()),
                                                 GLYPHBOARD_VERSION,
@@ -131,17 +132,21 @@ TypingTarget WindowProgram::chooseTarget(const ProgramOptions& options, FocusedT
 }
 
 std::shared_ptr<HostSession> WindowProgram::makeSession() {
-    const UIKeyboardAppearance appearance = KeyboardWindow::appearance(options_, target_);
-    return std::make_shared<HostSession>(options_.keyboardSize(), appearance, !focused());
+    return std::make_shared<HostSession>(options_.keyboardSize(), appearance_, !focused());
 }
 
-std::unique_ptr<WindowHost> WindowProgram::openWindow() {
+std::shared_ptr<SymbolSearchFinder> WindowProgram::giveSearch() {
+    std::shared_ptr<SymbolSearchFinder> finder = ProgramSymbolSearch::giveKeyboard(session_);
     // The compositor's panel never has the keyboard, which the search's query needs; its
     // finder still names the keys for screen readers.
     if (waylandPanel()) {
         session_->setSearchFinder(nullptr);
     }
-    session_->hoverTooltip().setShortName(ProgramSymbolSearch::spokenShortName(finder_));
+    session_->hoverTooltip().setShortName(ProgramSymbolSearch::spokenShortName(finder));
+    return finder;
+}
+
+std::unique_ptr<WindowHost> WindowProgram::openWindow() {
     // Reading the font configuration and measuring the catalogue's symbols are the longest
     // steps of the start, so they run beside the rest: the window, the stored views and the
     // artwork. Where the picture of the last start will show, they wait until it does: on
@@ -162,10 +167,9 @@ std::unique_ptr<StartPicture> WindowProgram::showStartPicture() {
     // The picture of the last start with the same key shows while the keyboard is built.
     std::unique_ptr<StartPicture> picture;
     if (!StartFrameKey::turnedOff()) {
-        const UIKeyboardAppearance appearance = KeyboardWindow::appearance(options_, target_);
         picture = std::make_unique<StartPicture>(
             *host_, FrameCache(FrameCache::defaultPath()),
-            startFrameKey(*host_, options_, target_, appearance),
+            startFrameKey(*host_, options_, target_, appearance_),
             NSUserDefaults::standardUserDefaults(), [session = session_.get()] {
                 MyKeyboardViewController* keyboard = session->keyboard();
                 return keyboard && !keyboard->keyQuery().visibleKeys().empty();

@@ -44,6 +44,7 @@ private:
     static TypingTarget chooseTarget(const ProgramOptions& options, FocusedTyping& typing,
                                      std::optional<TypingMethod>& method);
     std::shared_ptr<HostSession> makeSession();
+    std::shared_ptr<SymbolSearchFinder> giveSearch();
     std::unique_ptr<WindowHost> openWindow();
     std::unique_ptr<StartPicture> showStartPicture();
     void tellConnectionLoss();
@@ -68,6 +69,9 @@ private:
     FocusedTyping typing_;
     std::optional<TypingMethod> method_;
     TypingTarget target_;
+    // Asked of the desktop once (a call on the session bus): the session and the kept
+    // picture's key both need it.
+    UIKeyboardAppearance appearance_;
     // Only while the keys go to another application; they outlive the session, whose
     // keyboard keeps a pointer to the proxy.
     std::optional<PanelSearchFocus> searchFocus_;

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <set>
 
 #include "foundation/Localization.h"
 #include "keyboard/KeyboardKeySize.h"
@@ -33,19 +32,19 @@ constexpr Field kFactLines[] = {Field::Category, Field::Block, Field::Script, Fi
 // "Category: Math Symbol". A fact of several code points names each code point where they
 // differ, and once where all have the same.
 std::string factLine(const SymbolDetailsFields::Row& row) {
-    std::set<std::string> texts;
-    for (const SymbolDetailsFields::Value& value : row.values) {
-        texts.insert(value.text);
+    using Value = SymbolDetailsFields::Value;
+    if (row.values.empty()) {
+        return {};
     }
-    std::string line;
-    for (const SymbolDetailsFields::Value& value : row.values) {
-        const std::string part = texts.size() > 1 && !value.codePoint.empty()
-                                     ? value.codePoint + " " + value.text
-                                     : value.text;
-        if (texts.size() == 1 && !line.empty()) {
-            break;
+    const std::string& first = row.values.front().text;
+    const bool differ = std::any_of(row.values.begin(), row.values.end(),
+                                    [&first](const Value& value) { return value.text != first; });
+    std::string line = differ ? std::string() : first;
+    if (differ) {
+        for (const Value& value : row.values) {
+            line += (line.empty() ? "" : ", ") +
+                    (value.codePoint.empty() ? value.text : value.codePoint + " " + value.text);
         }
-        line += (line.empty() ? "" : ", ") + part;
     }
     return line.empty() ? line : std::string(tr(row.name)) + ": " + line;
 }
@@ -87,14 +86,16 @@ void KeyboardDetailsView::showDetails(const SymbolDetails& details) {
     symbol_->setText(details.text());
     name_->setText(details.name());
     codePoints_->setText(details.labelLine());
+    factLines_.clear();
     std::string facts;
     for (const SymbolDetailsFields::Row& row : SymbolDetailsFields::of(details)) {
         if (std::find(std::begin(kFactLines), std::end(kFactLines), row.field) ==
             std::end(kFactLines)) {
             continue;
         }
-        if (const std::string line = factLine(row); !line.empty()) {
+        if (std::string line = factLine(row); !line.empty()) {
             facts += (facts.empty() ? "" : "\n") + line;
+            factLines_.push_back(std::move(line));
         }
     }
     facts_->setText(facts);

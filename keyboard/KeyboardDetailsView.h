@@ -40,6 +40,8 @@ public:
     const UILabel& nameLabel() const { return *name_; }
     const UILabel& codePointsLabel() const { return *codePoints_; }
     const UILabel& factsLabel() const { return *facts_; }
+    // The lines of the facts label, each a fact ("Category: Math Symbol").
+    const std::vector<std::string>& factLines() const { return factLines_; }
     // Every related symbol's key, in order; those that do not fit are hidden.
     const std::vector<std::shared_ptr<UIButton>>& relatedKeys() const { return related_; }
     const std::shared_ptr<UIButton>& closeKey() const { return close_; }
@@ -61,4 +63,5 @@ private:
     std::shared_ptr<UIButton> close_;
     std::vector<std::shared_ptr<UIButton>> related_;
     std::vector<std::string> relatedTexts_;
+    std::vector<std::string> factLines_;
 };

@@ -65,6 +65,12 @@ constexpr const char* kComposerPrefix = "composer ";
 constexpr const char* kDetailsPrefix = "details ";
 constexpr const char* kDetailsCloseId = "details close";
 
+// A related key of the details: its place and its text, as a grid key's id has them.
+std::string relatedKeyId(std::size_t number, const UIButton& key) {
+    return std::string(kDetailsPrefix) + "related " + std::to_string(number) + " " +
+           key.currentTitle().value_or("");
+}
+
 // Presses a button as a finger does, when it can be pressed.
 bool press(UIButton* button, bool onTouchDown) {
     if (button == nullptr || !button->isEnabled() || !button->isShownInWindow()) {
@@ -241,31 +247,32 @@ AccessibleNode KeyboardAccessibleTree::detailsNode(const KeyboardDetailsView& de
                          .extents = extentsOf(details, details.bounds())};
     // The lines as the plate shows them, each a label a screen reader reads in turn.
     std::size_t line = 0;
-    for (const UILabel* label :
-         {&details.nameLabel(), &details.codePointsLabel(), &details.factsLabel()}) {
-        const std::string& text = label->text();
-        for (std::size_t start = 0; start < text.size();) {
-            const std::size_t end = std::min(text.find('\n', start), text.size());
-            panel.children.push_back(
-                AccessibleNode{.id = std::string(kDetailsPrefix) + "line " + std::to_string(line++),
-                               .role = AccessibleRole::Label,
-                               .name = text.substr(start, end - start),
-                               .showing = label->isShownInWindow(),
-                               .extents = extentsOf(*label, label->bounds())});
-            start = end + 1;
+    const auto addLine = [this, &panel, &line](const std::string& text, const UILabel& label) {
+        if (text.empty()) {
+            return;
         }
+        panel.children.push_back(
+            AccessibleNode{.id = std::string(kDetailsPrefix) + "line " + std::to_string(line++),
+                           .role = AccessibleRole::Label,
+                           .name = text,
+                           .showing = label.isShownInWindow(),
+                           .extents = extentsOf(label, label.bounds())});
+    };
+    addLine(details.nameLabel().text(), details.nameLabel());
+    addLine(details.codePointsLabel().text(), details.codePointsLabel());
+    for (const std::string& fact : details.factLines()) {
+        addLine(fact, details.factsLabel());
     }
     std::size_t number = 0;
     for (const auto& key : details.relatedKeys()) {
         const std::string text = key->currentTitle().value_or("");
-        AccessibleNode node{
-            .id = std::string(kDetailsPrefix) + "related " + std::to_string(number++) + " " + text,
-            .role = AccessibleRole::PushButton,
-            .name = names_.nameOf(text),
-            .description = codePointsOf(text),
-            .showing = key->isShownInWindow(),
-            .clickable = true,
-            .extents = extentsOf(*key, key->bounds())};
+        AccessibleNode node{.id = relatedKeyId(number++, *key),
+                            .role = AccessibleRole::PushButton,
+                            .name = names_.nameOf(text),
+                            .description = codePointsOf(text),
+                            .showing = key->isShownInWindow(),
+                            .clickable = true,
+                            .extents = extentsOf(*key, key->bounds())};
         panel.children.push_back(std::move(node));
     }
     panel.children.push_back(buttonNode(kDetailsCloseId, trNoop("Close"), *details.closeKey()));
@@ -355,9 +362,7 @@ bool KeyboardAccessibleTree::pressDetailsKey(const std::string& id) {
     }
     std::size_t number = 0;
     for (const auto& key : details.view()->relatedKeys()) {
-        const std::string keyId = std::string(kDetailsPrefix) + "related " +
-                                  std::to_string(number++) + " " + key->currentTitle().value_or("");
-        if (keyId == id) {
+        if (relatedKeyId(number++, *key) == id) {
             return press(key.get(), false);
         }
     }

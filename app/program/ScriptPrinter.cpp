@@ -1,7 +1,5 @@
 #include "program/ScriptPrinter.h"
 
-#include <sstream>
-
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
@@ -259,11 +257,6 @@ std::string ScriptPrinter::details() const {
     }
     // What the plate shows: its lines as they read, and the related keys in sight.
     const KeyboardDetailsView& view = *keyboard->details().view();
-    std::vector<std::string> facts;
-    std::istringstream lines(view.factsLabel().text());
-    for (std::string line; std::getline(lines, line);) {
-        facts.push_back(line);
-    }
     std::vector<std::string> related;
     for (const auto& key : view.relatedKeys()) {
         if (!key->isHidden()) {
@@ -274,7 +267,7 @@ std::string ScriptPrinter::details() const {
         {"text", JsonWriter::string(keyboard->details().text())},
         {"name", JsonWriter::string(view.nameLabel().text())},
         {"codepoints", JsonWriter::string(view.codePointsLabel().text())},
-        {"facts", JsonWriter::strings(facts)},
+        {"facts", JsonWriter::strings(view.factLines())},
         {"related", JsonWriter::strings(related)},
     });
 }

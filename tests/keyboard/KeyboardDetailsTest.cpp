@@ -33,16 +33,7 @@ protected:
     KeyboardDetailsView& plate() const { return *keyboard()->details().view(); }
     bool isOpen() const { return keyboard()->details().isOpen(); }
 
-    Texts factLines() const {
-        Texts lines;
-        std::string text = plate().factsLabel().text();
-        for (std::size_t start = 0; start <= text.size();) {
-            const std::size_t end = std::min(text.find('\n', start), text.size());
-            lines.push_back(text.substr(start, end - start));
-            start = end + 1;
-        }
-        return lines;
-    }
+    const Texts& factLines() const { return plate().factLines(); }
 
     Texts relatedInSight() const {
         Texts texts;
