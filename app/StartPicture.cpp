@@ -6,9 +6,9 @@
 #include "foundation/ErrorText.h"
 #include "foundation/Localization.h"
 #include "program/StartFrameKey.h"
-#include "window/WindowHost.h"
+#include "window/KeptPictureSurface.h"
 
-StartPicture::StartPicture(WindowHost& host, FrameCache cache, FrameCacheKey key,
+StartPicture::StartPicture(KeptPictureSurface& surface, FrameCache cache, FrameCacheKey key,
                            const NSUserDefaults& store, KeysShown keysShown)
     : cache_(std::move(cache)),
       key_(std::move(key)),
@@ -17,7 +17,7 @@ StartPicture::StartPicture(WindowHost& host, FrameCache cache, FrameCacheKey key
     const FrameCache::Reading reading = cache_.read(key_);
     switch (reading.outcome) {
         case FrameCache::Outcome::Found:
-            shown_ = host.showKeptPicture(reading.picture);
+            shown_ = surface.showPicture(reading.picture);
             break;
         case FrameCache::Outcome::Damaged:
             std::cerr << "glyphboard: "
@@ -32,8 +32,8 @@ StartPicture::StartPicture(WindowHost& host, FrameCache cache, FrameCacheKey key
             break;
     }
     if (!shown_) {
-        host.setFirstFrameHandler(
-            [this, &host](bool inputBefore) { keepFirstFrame(host, inputBefore); });
+        surface.setFirstFrameHandler(
+            [this, &surface](bool inputBefore) { keepFirstFrame(surface, inputBefore); });
     }
 }
 
@@ -43,7 +43,7 @@ StartPicture::~StartPicture() {
     }
 }
 
-void StartPicture::keepFirstFrame(WindowHost& host, bool inputBefore) {
+void StartPicture::keepFirstFrame(KeptPictureSurface& surface, bool inputBefore) {
     // A frame that may show what input did (a pressed key, a tooltip), or a store whose
     // shown part changed since the key was read (the first start stores its catalogue), is
     // no picture of the next start.
@@ -51,7 +51,7 @@ void StartPicture::keepFirstFrame(WindowHost& host, bool inputBefore) {
         (keysShown_ && !keysShown_())) {
         return;
     }
-    std::optional<FrameCache::Picture> picture = host.shownPicture();
+    std::optional<FrameCache::Picture> picture = surface.shownPicture();
     if (!picture || picture->width != key_.pixelWidth || picture->height != key_.pixelHeight) {
         return;
     }

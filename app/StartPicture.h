@@ -8,7 +8,7 @@
 #include "foundation/FrameCacheKey.h"
 
 class NSUserDefaults;
-class WindowHost;
+class KeptPictureSurface;
 
 // The picture of an earlier start, shown the moment the window maps, while the keyboard is
 // still being built; the first frame drawn replaces it, and the input that comes meanwhile
@@ -22,9 +22,9 @@ public:
     // Whether the keyboard shows keys now.
     using KeysShown = std::function<bool()>;
 
-    // The store outlives the picture.
-    StartPicture(WindowHost& host, FrameCache cache, FrameCacheKey key, const NSUserDefaults& store,
-                 KeysShown keysShown);
+    // The surface and the store outlive the picture.
+    StartPicture(KeptPictureSurface& surface, FrameCache cache, FrameCacheKey key,
+                 const NSUserDefaults& store, KeysShown keysShown);
     // Waits for the picture being written, which takes a few milliseconds at most.
     ~StartPicture();
     StartPicture(const StartPicture&) = delete;
@@ -33,7 +33,7 @@ public:
     bool shown() const { return shown_; }
 
 private:
-    void keepFirstFrame(WindowHost& host, bool inputBefore);
+    void keepFirstFrame(KeptPictureSurface& surface, bool inputBefore);
 
     FrameCache cache_;
     FrameCacheKey key_;

@@ -13,34 +13,34 @@ namespace {
 
 // The keys that move the focus among the keyboard's keys while the field does not have it.
 struct FocusMoveRow {
-    WindowHost::EditingKey key;
+    TextEditingKey key;
     KeyboardFocusMove move;
 };
 constexpr FocusMoveRow kFocusMoves[] = {
-    {WindowHost::EditingKey::Left, KeyboardFocusMove::Left},
-    {WindowHost::EditingKey::Right, KeyboardFocusMove::Right},
-    {WindowHost::EditingKey::Up, KeyboardFocusMove::Up},
-    {WindowHost::EditingKey::Down, KeyboardFocusMove::Down},
-    {WindowHost::EditingKey::Home, KeyboardFocusMove::LineStart},
-    {WindowHost::EditingKey::End, KeyboardFocusMove::LineEnd},
-    {WindowHost::EditingKey::PageUp, KeyboardFocusMove::PageBack},
-    {WindowHost::EditingKey::PageDown, KeyboardFocusMove::PageForward},
+    {TextEditingKey::Left, KeyboardFocusMove::Left},
+    {TextEditingKey::Right, KeyboardFocusMove::Right},
+    {TextEditingKey::Up, KeyboardFocusMove::Up},
+    {TextEditingKey::Down, KeyboardFocusMove::Down},
+    {TextEditingKey::Home, KeyboardFocusMove::LineStart},
+    {TextEditingKey::End, KeyboardFocusMove::LineEnd},
+    {TextEditingKey::PageUp, KeyboardFocusMove::PageBack},
+    {TextEditingKey::PageDown, KeyboardFocusMove::PageForward},
 };
 
 // The keys that move the field's insertion point while the field has the focus.
 struct FieldMotionRow {
-    WindowHost::EditingKey key;
+    TextEditingKey key;
     HostTextField::Motion motion;
 };
 constexpr FieldMotionRow kFieldMotions[] = {
-    {WindowHost::EditingKey::Left, HostTextField::Motion::Backward},
-    {WindowHost::EditingKey::Right, HostTextField::Motion::Forward},
-    {WindowHost::EditingKey::Home, HostTextField::Motion::Start},
-    {WindowHost::EditingKey::End, HostTextField::Motion::End},
+    {TextEditingKey::Left, HostTextField::Motion::Backward},
+    {TextEditingKey::Right, HostTextField::Motion::Forward},
+    {TextEditingKey::Home, HostTextField::Motion::Start},
+    {TextEditingKey::End, HostTextField::Motion::End},
 };
 
-void editKey(HostSession& session, WindowHost::EditingKey key) {
-    if (key == WindowHost::EditingKey::Backspace) {
+void editKey(HostSession& session, TextEditingKey key) {
+    if (key == TextEditingKey::Backspace) {
         // The search's query first; a key of the keyboard with the focus takes nothing
         // from the field.
         if (!KeyboardSearchInput(session).deleteBackward() &&
@@ -66,16 +66,17 @@ void editKey(HostSession& session, WindowHost::EditingKey key) {
 
 }  // namespace
 
-void WindowKeys::typeIntoField(WindowHost& host, HostSession& session) {
-    host.setTextInputHandler([&session](const std::string& text) {
+WindowInput WindowKeys::typeIntoField(WindowHost& host, HostSession& session) {
+    WindowInput input;
+    input.text = [&session](const std::string& text) {
         // While a key of the keyboard has the focus, what is typed goes nowhere but into an
         // open search's query: Space presses the key through its own shortcut.
         if (!KeyboardSearchInput(session).typeText(text) &&
             KeyboardFocusInput(session).fieldHasFocus()) {
             session.field().insertText(text);
         }
-    });
-    host.setEditingKeyHandler([&session](WindowHost::EditingKey key) { editKey(session, key); });
+    };
+    input.editingKey = [&session](TextEditingKey key) { editKey(session, key); };
     host.addShortcut("ctrl+f", [&session] { KeyboardSearchInput(session).open(); });
     // Escape closes a key's details first, then gives the field its focus back, then leaves
     // the search, and quits when nothing was left to do.
@@ -86,6 +87,7 @@ void WindowKeys::typeIntoField(WindowHost& host, HostSession& session) {
         }
     });
     addFocusKeys(host, session);
+    return input;
 }
 
 void WindowKeys::addFocusKeys(WindowHost& host, HostSession& session) {
@@ -102,19 +104,22 @@ void WindowKeys::addFocusKeys(WindowHost& host, HostSession& session) {
     }
 }
 
-void WindowKeys::typeIntoPanelSearch(WindowHost& host, HostSession& session) {
-    host.setTextInputHandler(
-        [&session](const std::string& text) { KeyboardSearchInput(session).typeText(text); });
-    host.setEditingKeyHandler([&session](WindowHost::EditingKey key) {
-        if (key == WindowHost::EditingKey::Backspace) {
+WindowInput WindowKeys::typeIntoPanelSearch(WindowHost& host, HostSession& session) {
+    WindowInput input;
+    input.text = [&session](const std::string& text) {
+        KeyboardSearchInput(session).typeText(text);
+    };
+    input.editingKey = [&session](TextEditingKey key) {
+        if (key == TextEditingKey::Backspace) {
             KeyboardSearchInput(session).deleteBackward();
         }
-    });
+    };
     host.addShortcut("escape", [&session] {
         if (!KeyboardDetailsInput(session).close()) {
             KeyboardSearchInput(session).leave();
         }
     });
+    return input;
 }
 
 void WindowKeys::addZoomShortcuts(WindowHost& host) {

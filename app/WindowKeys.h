@@ -1,5 +1,7 @@
 #pragma once
 
+#include "window/WindowInput.h"
+
 class HostSession;
 class WindowHost;
 
@@ -11,9 +13,10 @@ class WindowHost;
 // and Ctrl+plus, Ctrl+minus and Ctrl+0 zoom a desktop window.
 class WindowKeys {
 public:
-    // The host and the session outlive the handlers.
-    static void typeIntoField(WindowHost& host, HostSession& session);
-    static void typeIntoPanelSearch(WindowHost& host, HostSession& session);
+    // The text and the editing keys of the window's input, and the shortcuts that go with
+    // them. The host and the session outlive the handlers.
+    static WindowInput typeIntoField(WindowHost& host, HostSession& session);
+    static WindowInput typeIntoPanelSearch(WindowHost& host, HostSession& session);
     // Tab and Shift+Tab, Return and the keypad's Enter, Space, and the menu key or Shift+F10.
     static void addFocusKeys(WindowHost& host, HostSession& session);
     // On every key that types those characters (with or without Shift, and on the keypad).

@@ -28,6 +28,9 @@
 #include "program/SymbolSearchFinder.h"
 #include "uikit/UIScreen.h"
 #include "window/InstanceSocket.h"
+#include "window/KeptPictureSurface.h"
+#include "window/WindowClipboard.h"
+#include "window/WindowFocusLoan.h"
 #include "window/WindowHost.h"
 
 #ifndef GLYPHBOARD_VERSION
@@ -38,12 +41,13 @@ namespace {
 
 // The kept picture's key for this start in a window or panel: everything its first frame
 // depends on, read before the keyboard is built.
-FrameCacheKey startFrameKey(const WindowHost& host, const ProgramOptions& options,
-                            TypingTarget target, UIKeyboardAppearance appearance) {
+FrameCacheKey startFrameKey(const WindowHost& host, const KeptPictureSurface& surface,
+                            const ProgramOptions& options, TypingTarget target,
+                            UIKeyboardAppearance appearance) {
     StartFrameKey::Start start;
     start.version = GLYPHBOARD_VERSION;
     start.store = &NSUserDefaults::standardUserDefaults();
-    std::tie(start.pixelWidth, start.pixelHeight) = host.surfaceSize();
+    std::tie(start.pixelWidth, start.pixelHeight) = surface.pixelSize();
     start.scale = host.drawingScale();
     start.appearance = static_cast<int>(appearance);
     const CGSize size = options.keyboardSize();
@@ -108,8 +112,8 @@ WindowProgram::WindowProgram(const ProgramOptions& options, InstanceSocket* inst
     }
     startKeyboard();
     serveWaits();
-    followPointer();
     addShortcuts();
+    takeInput();
 }
 
 TypingTarget WindowProgram::chooseTarget(const ProgramOptions& options, FocusedTyping& typing,
@@ -166,10 +170,11 @@ std::unique_ptr<WindowHost> WindowProgram::openWindow() {
 std::unique_ptr<StartPicture> WindowProgram::showStartPicture() {
     // The picture of the last start with the same key shows while the keyboard is built.
     std::unique_ptr<StartPicture> picture;
-    if (!StartFrameKey::turnedOff()) {
+    KeptPictureSurface* surface = host_->keptPicture();
+    if (surface && !StartFrameKey::turnedOff()) {
         picture = std::make_unique<StartPicture>(
-            *host_, FrameCache(FrameCache::defaultPath()),
-            startFrameKey(*host_, options_, target_, appearance_),
+            *surface, FrameCache(FrameCache::defaultPath()),
+            startFrameKey(*host_, *surface, options_, target_, appearance_),
             NSUserDefaults::standardUserDefaults(), [session = session_.get()] {
                 MyKeyboardViewController* keyboard = session->keyboard();
                 return keyboard && !keyboard->keyQuery().visibleKeys().empty();
@@ -202,19 +207,20 @@ void WindowProgram::tellConnectionLoss() {
 void WindowProgram::lendFocusToSearch() {
     // The panel's search borrows the focus for its query, which the computer's keyboard
     // types; Escape leaves the search.
-    WindowHost& host = *host_;
+    // Where the panel cannot borrow the focus, there is none to give back.
+    WindowFocusLoan* const loan = host_->focusLoan();
+    WindowClipboard* const clipboard = host_->clipboard();
     searchFocus_.emplace(PanelSearchFocus::Host{
-        [&host] { return host.borrowKeyboardFocus(); },
-        [&host, this] {
-            const bool back = host.returnKeyboardFocus();
+        [loan] { return loan && loan->borrow(); },
+        [loan, this] {
+            const bool back = !loan || loan->giveBack();
             if (back && typing_.typer()) {
                 typing_.typer()->focusReturned();
             }
             return back;
         },
-        [&host](const std::string& text) { return host.setClipboardText(text); }});
+        [clipboard](const std::string& text) { return clipboard && clipboard->setText(text); }});
     session_->setSearchOpenListener([this](bool open) { searchFocus_->searchOpened(open); });
-    WindowKeys::typeIntoPanelSearch(host, *session_);
 }
 
 void WindowProgram::typeStraightToTyper() {
@@ -251,53 +257,54 @@ void WindowProgram::serveWaits() {
     }
 }
 
-void WindowProgram::followPointer() {
+void WindowProgram::takeInput() {
     // The next keyboard is the computer's own: the keyboard leaves the desktop until the
     // taskbar or glyphboard --toggle brings it back.
     session_->setHideHandler([host = host_.get()] { host->hide(); });
-    host_->setResizeHandler(
-        [session = session_.get()](CGSize size) { session->windowDidResize(size); });
-    host_->setPointerHandler([session = session_.get(), timing = &timing_](
-                                 WindowHost::PointerActivity activity, CGPoint point) {
+    WindowInput input = focused() ? WindowKeys::typeIntoPanelSearch(*host_, *session_)
+                                  : WindowKeys::typeIntoField(*host_, *session_);
+    input.resized = [session = session_.get()](CGSize size) { session->windowDidResize(size); };
+    input.pointer = [session = session_.get(), timing = &timing_](
+                        WindowInput::PointerActivity activity, CGPoint point) {
         KeyHoverTooltip& tooltip = session->hoverTooltip();
         switch (activity) {
-            case WindowHost::PointerActivity::Hovered:
+            case WindowInput::PointerActivity::Hovered:
                 tooltip.pointerMoved(point);
                 break;
-            case WindowHost::PointerActivity::Pressed:
+            case WindowInput::PointerActivity::Pressed:
                 tooltip.pointerPressed();
                 KeyboardFocusInput(*session).pointerPressed(point);
                 break;
-            case WindowHost::PointerActivity::SecondaryPressed:
+            case WindowInput::PointerActivity::SecondaryPressed:
                 KeyboardDetailsInput(*session).openAt(point);
                 break;
-            case WindowHost::PointerActivity::Released:
+            case WindowInput::PointerActivity::Released:
                 timing->released(NSRunLoop::mainRunLoop().nowNanoseconds());
                 break;
-            case WindowHost::PointerActivity::Left:
+            case WindowInput::PointerActivity::Left:
                 tooltip.pointerLeft();
                 break;
         }
-    });
+    };
+    host_->setInput(std::move(input));
 }
 
 void WindowProgram::addShortcuts() {
     WindowHost& host = *host_;
     HostSession& session = *session_;
     host.addShortcut("ctrl+d", [&session] { session.cycleAppearance(); });
-    host.addShortcut("ctrl+shift+c", [&session, &host] {
-        if (!host.setClipboardText(session.field().text())) {
+    // Where the host serves no clipboard, it refuses every text.
+    WindowClipboard* const clipboard = host.clipboard();
+    host.addShortcut("ctrl+shift+c", [&session, clipboard] {
+        if (!clipboard || !clipboard->setText(session.field().text())) {
             std::cerr << "glyphboard: " << tr("the clipboard refused the text") << "\n";
         }
     });
     host.addShortcut("ctrl+l", [&session] { session.field().clearText(); });
     WindowKeys::addZoomShortcuts(host);
-    if (!focused()) {
-        WindowKeys::typeIntoField(host, session);
-    }
     if (target_ == TypingTarget::Clipboard) {
-        session.setFieldTextObserver([&host, refused = false](const std::string& text) mutable {
-            if (!host.setClipboardText(text) && !refused) {
+        session.setFieldTextObserver([clipboard, refused = false](const std::string& text) mutable {
+            if ((!clipboard || !clipboard->setText(text)) && !refused) {
                 refused = true;
                 std::cerr << "glyphboard: " << tr("the clipboard refused the text") << "\n";
             }
@@ -327,21 +334,22 @@ int WindowProgram::loop() {
 void WindowProgram::handOverClipboard() {
     // The window serves what it put on the clipboard; past the program, only a clipboard
     // manager can.
-    switch (host_->handOverClipboard()) {
-        case WindowHost::ClipboardHandOver::NoManager:
+    WindowClipboard* const clipboard = host_->clipboard();
+    switch (clipboard ? clipboard->handOver() : WindowClipboard::HandOver::Nothing) {
+        case WindowClipboard::HandOver::NoManager:
             std::cerr << "glyphboard: "
                       << tr("no clipboard manager runs to keep the clipboard's text; it goes "
                             "with the keyboard")
                       << "\n";
             break;
-        case WindowHost::ClipboardHandOver::Refused:
+        case WindowClipboard::HandOver::Refused:
             std::cerr << "glyphboard: "
                       << tr("the clipboard manager did not take the clipboard's text; it goes "
                             "with the keyboard")
                       << "\n";
             break;
-        case WindowHost::ClipboardHandOver::Taken:
-        case WindowHost::ClipboardHandOver::Nothing:
+        case WindowClipboard::HandOver::Taken:
+        case WindowClipboard::HandOver::Nothing:
             break;
     }
 }

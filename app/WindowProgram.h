@@ -52,8 +52,9 @@ private:
     void typeStraightToTyper();
     void startKeyboard();
     void serveWaits();
-    void followPointer();
     void addShortcuts();
+    // The window's input, one handler for each kind, the keys' among them.
+    void takeInput();
     // The window's loop, then the end: the keyboard leaves the bus and the desktop, the
     // choices are kept, the clipboard handed over, the store saved, and the typer leaves.
     int loop();

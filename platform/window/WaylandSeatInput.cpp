@@ -121,12 +121,8 @@ const wl_touch_listener kTouchListener = {touchDown,   touchUp,    touchMotion, 
 }  // namespace
 
 WaylandSeatInput::WaylandSeatInput(wl_seat* seat, wl_surface* surface, UIWindow& window,
-                                   const WindowHost::PointerHandler& pointerHandler)
-    : seat_(seat),
-      surface_(surface),
-      window_(window),
-      pointerHandler_(pointerHandler),
-      touches_(window) {
+                                   const WindowInput& input)
+    : seat_(seat), surface_(surface), window_(window), input_(input), touches_(window) {
     wl_seat_add_listener(seat_, &kSeatListener, this);
 }
 
@@ -181,9 +177,9 @@ void WaylandSeatInput::releaseTouch() {
     touches_.cancelAll();
 }
 
-void WaylandSeatInput::report(WindowHost::PointerActivity activity, CGPoint point) const {
-    if (pointerHandler_) {
-        pointerHandler_(activity, point);
+void WaylandSeatInput::report(WindowInput::PointerActivity activity, CGPoint point) const {
+    if (input_.pointer) {
+        input_.pointer(activity, point);
     }
 }
 
@@ -195,7 +191,7 @@ void WaylandSeatInput::pointerEntered(wl_surface* surface, CGPoint point) {
     pointerInside_ = surface == surface_;
     pointerPoint_ = inWindow(point);
     if (pointerInside_) {
-        report(WindowHost::PointerActivity::Hovered, pointerPoint_);
+        report(WindowInput::PointerActivity::Hovered, pointerPoint_);
     }
 }
 
@@ -209,7 +205,7 @@ void WaylandSeatInput::pointerLeft() {
         buttonDown_ = false;
         touches_.cancelAll();
     }
-    report(WindowHost::PointerActivity::Left, CGPointZero);
+    report(WindowInput::PointerActivity::Left, CGPointZero);
 }
 
 void WaylandSeatInput::pointerMoved(CGPoint point) {
@@ -219,7 +215,7 @@ void WaylandSeatInput::pointerMoved(CGPoint point) {
     pointerPoint_ = inWindow(point);
     touches_.mouseMoved(pointerPoint_);
     if (!buttonDown_) {
-        report(WindowHost::PointerActivity::Hovered, pointerPoint_);
+        report(WindowInput::PointerActivity::Hovered, pointerPoint_);
     }
 }
 
@@ -229,9 +225,9 @@ void WaylandSeatInput::pointerButton(std::uint32_t button, bool pressed) {
     }
     hadInput_ = true;
     if (pressed) {
-        report(WindowHost::PointerActivity::Pressed, pointerPoint_);
+        report(WindowInput::PointerActivity::Pressed, pointerPoint_);
         if (button == BTN_RIGHT) {
-            report(WindowHost::PointerActivity::SecondaryPressed, pointerPoint_);
+            report(WindowInput::PointerActivity::SecondaryPressed, pointerPoint_);
         }
     }
     if (button != BTN_LEFT || pressed == buttonDown_) {
@@ -259,7 +255,7 @@ void WaylandSeatInput::fingerDown(wl_surface* surface, std::int32_t id, CGPoint 
     }
     hadInput_ = true;
     fingerPoints_[id] = inWindow(point);
-    report(WindowHost::PointerActivity::Pressed, fingerPoints_[id]);
+    report(WindowInput::PointerActivity::Pressed, fingerPoints_[id]);
     touches_.fingerDown(finger(id), fingerPoints_[id]);
 }
 

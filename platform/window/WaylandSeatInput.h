@@ -7,7 +7,7 @@
 #include "foundation/CGGeometry.h"
 #include "window/PointerAxisSteps.h"
 #include "window/PointerTouches.h"
-#include "window/WindowHost.h"
+#include "window/WindowInput.h"
 
 struct wl_pointer;
 struct wl_seat;
@@ -18,12 +18,12 @@ class UIWindow;
 // A Wayland seat's pointer and touch screen over one surface: the pointer with its left
 // button down is one finger and each finger of the touch screen a finger of its own
 // (PointerTouches), the pointer's scrolling scrolls (WheelScrolling), and the pointer's
-// moves, presses and leaving go to the host's pointer handler. The keyboard is never asked
-// for: the panel never takes the keyboard focus.
+// moves, presses and leaving go to the input's pointer handler, which outlives this. The keyboard
+// is never asked for: the panel never takes the keyboard focus.
 class WaylandSeatInput {
 public:
     WaylandSeatInput(wl_seat* seat, wl_surface* surface, UIWindow& window,
-                     const WindowHost::PointerHandler& pointerHandler);
+                     const WindowInput& input);
     ~WaylandSeatInput();
     WaylandSeatInput(const WaylandSeatInput&) = delete;
     WaylandSeatInput& operator=(const WaylandSeatInput&) = delete;
@@ -57,13 +57,13 @@ public:
 private:
     void releasePointer();
     void releaseTouch();
-    void report(WindowHost::PointerActivity activity, CGPoint point) const;
+    void report(WindowInput::PointerActivity activity, CGPoint point) const;
     CGPoint inWindow(CGPoint surfacePoint) const;
 
     wl_seat* seat_;
     wl_surface* surface_;
     UIWindow& window_;
-    const WindowHost::PointerHandler& pointerHandler_;
+    const WindowInput& input_;
     PointerTouches touches_;
     PointerAxisSteps axisSteps_;
     wl_pointer* pointer_ = nullptr;

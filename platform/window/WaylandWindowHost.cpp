@@ -189,7 +189,7 @@ void WaylandWindowHost::Impl::showPanel() {
     if (seatGlobal) {
         auto* seat = static_cast<wl_seat*>(
             wl_registry_bind(registry, seatGlobal->first, &wl_seat_interface, seatGlobal->second));
-        input = std::make_unique<WaylandSeatInput>(seat, surface, *window, pointerHandler);
+        input = std::make_unique<WaylandSeatInput>(seat, surface, *window, windowInput);
         input->setZoom(zoom);
     }
     // The compositor chooses the output; the panel lies above windows, along the bottom
@@ -238,8 +238,8 @@ void WaylandWindowHost::Impl::configure(std::uint32_t serial, std::uint32_t widt
     surfaceSize = size;
     window->setFrame(CGRectMake(0, 0, points.width, points.height));
     window->setNeedsDisplayInWindow();
-    if (resizeHandler) {
-        resizeHandler(points);
+    if (windowInput.resized) {
+        windowInput.resized(points);
     }
 }
 
@@ -286,48 +286,38 @@ const std::shared_ptr<UIWindow>& WaylandWindowHost::window() const {
     return impl_->loop.window();
 }
 
-void WaylandWindowHost::setResizeHandler(ResizeHandler handler) {
+void WaylandWindowHost::setInput(WindowInput input) {
     Impl& host = *impl_;
-    host.resizeHandler = std::move(handler);
+    // The panel takes no text: it never has the keyboard focus.
+    host.windowInput.resized = std::move(input.resized);
+    host.windowInput.pointer = std::move(input.pointer);
     // The compositor's first configure came while the host was made, before any handler:
     // a size it gave then (an output narrower than the keyboard) is told now.
     const CGSize size = host.window->bounds().size;
-    if (host.resizeHandler &&
+    if (host.windowInput.resized &&
         (size.width != host.madeSize.width || size.height != host.madeSize.height)) {
-        host.resizeHandler(size);
+        host.windowInput.resized(size);
     }
-}
-
-void WaylandWindowHost::setPointerHandler(PointerHandler handler) {
-    impl_->pointerHandler = std::move(handler);
 }
 
 bool WaylandWindowHost::addShortcut(const std::string&, Action) {
     return false;
 }
 
-void WaylandWindowHost::setTextInputHandler(TextInputHandler) {}
-
-void WaylandWindowHost::setEditingKeyHandler(EditingKeyHandler) {}
-
 void WaylandWindowHost::setWaitSource(WaitSource source) {
     impl_->source.setSource(std::move(source));
+}
+
+KeptPictureSurface* WaylandWindowHost::keptPicture() {
+    return impl_.get();
 }
 
 const std::string& WaylandWindowHost::panelFailure() const {
     return impl_->panelFailure;
 }
 
-bool WaylandWindowHost::setClipboardText(const std::string&) {
-    return false;
-}
-
 CGFloat WaylandWindowHost::drawingScale() const {
     return impl_->loop.scale() * impl_->zoom;
-}
-
-WindowHost::ClipboardHandOver WaylandWindowHost::handOverClipboard() {
-    return ClipboardHandOver::Nothing;
 }
 
 CGFloat WaylandWindowHost::zoom() const {
@@ -409,23 +399,4 @@ void WaylandWindowHost::setConnectionLostHandler(Action work) {
 
 bool WaylandWindowHost::isRunning() const {
     return impl_->loop.isRunning();
-}
-
-bool WaylandWindowHost::runFrames(int count) {
-    return impl_->loop.runFrames(count, [this] {
-        if (!impl_->step(false)) {
-            return false;
-        }
-        // Without waiting, the compositor's answers are read as they come.
-        impl_->waitOnDisplay(0);
-        return true;
-    });
-}
-
-int WaylandWindowHost::framesDrawn() const {
-    return impl_->presenter->framesShown();
-}
-
-BitmapCanvas::Pixel WaylandWindowHost::lastFramePixel(CGPoint point) const {
-    return impl_->presenter->pixelAtPoint(point);
 }

@@ -3,10 +3,8 @@
 #include <memory>
 #include <optional>
 #include <string>
-#include <utility>
 
 #include "foundation/CGGeometry.h"
-#include "render/BitmapCanvas.h"
 #include "window/WindowHost.h"
 
 // Shows a UIWindow as a panel of a Wayland compositor that offers the layer shell: a
@@ -45,20 +43,16 @@ public:
     WaylandWindowHost& operator=(const WaylandWindowHost&) = delete;
 
     // WindowHost. The panel never has the keyboard focus: it takes no shortcuts (addShortcut
-    // answers false) and no text, and cannot set the clipboard (setClipboardText answers
-    // false), which the compositor gives only to a surface with the focus. Its size is the
+    // answers false) and no text, and offers neither a focus loan nor the clipboard, which
+    // the compositor gives only to a surface with the focus. It keeps pictures. Its size is the
     // compositor's, so it has no zoom of its own. Hiding unmaps the panel, which gives its
     // place on the screen back to the windows; showing maps it again where it was.
     const std::shared_ptr<UIWindow>& window() const override;
-    void setResizeHandler(ResizeHandler handler) override;
-    void setPointerHandler(PointerHandler handler) override;
+    void setInput(WindowInput input) override;
     bool addShortcut(const std::string& keys, Action action) override;
-    void setTextInputHandler(TextInputHandler handler) override;
-    void setEditingKeyHandler(EditingKeyHandler handler) override;
     void setWaitSource(WaitSource source) override;
+    KeptPictureSurface* keptPicture() override;
     const std::string& panelFailure() const override;
-    bool setClipboardText(const std::string& text) override;
-    ClipboardHandOver handOverClipboard() override;
     CGFloat drawingScale() const override;
     CGFloat zoom() const override;
     void setZoom(CGFloat zoom) override;
@@ -71,19 +65,8 @@ public:
     void requestQuit() override;
     void setConnectionLostHandler(Action work) override;
     bool isRunning() const override;
-    bool runFrames(int count) override;
-    int framesDrawn() const override;
-    // The kept picture shows once the compositor configured the panel (the host's making
-    // waits for that), while it is not hidden.
-    bool showKeptPicture(const FrameCache::Picture& picture) override;
-    std::optional<FrameCache::Picture> shownPicture() const override;
-    std::pair<int, int> surfaceSize() const override;
-    void setFirstFrameHandler(FirstFrameHandler handler) override;
 
-    // A pixel of the last frame drawn at a point in window coordinates.
-    BitmapCanvas::Pixel lastFramePixel(CGPoint point) const;
-
-    // The host's state, named here for the compositor's listeners in the source.
+    friend class WaylandWindowHostProbe;
     struct Impl;
 
 private:

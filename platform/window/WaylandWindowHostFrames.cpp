@@ -44,32 +44,30 @@ void WaylandWindowHost::Impl::showFrame() {
     firstFrame.frameShown();
 }
 
-bool WaylandWindowHost::showKeptPicture(const FrameCache::Picture& picture) {
-    Impl& host = *impl_;
-    if (!host.configured || host.hidden ||
-        !host.presenter->showPicture(picture, host.surfaceSize, static_cast<int>(host.loop.scale()),
-                                     host.zoom)) {
+bool WaylandWindowHost::Impl::showPicture(const FrameCache::Picture& picture) {
+    if (!configured || hidden ||
+        !presenter->showPicture(picture, surfaceSize, static_cast<int>(loop.scale()), zoom)) {
         return false;
     }
     // Shown at once: the first frame follows without waiting for the compositor's call.
-    wl_surface_commit(host.surface);
-    if (wl_display_flush(host.display) < 0 && errno != EAGAIN) {
-        host.loseConnection();
+    wl_surface_commit(surface);
+    if (wl_display_flush(display) < 0 && errno != EAGAIN) {
+        loseConnection();
     }
     return true;
 }
 
-std::optional<FrameCache::Picture> WaylandWindowHost::shownPicture() const {
-    return impl_->presenter->attachedPicture();
+std::optional<FrameCache::Picture> WaylandWindowHost::Impl::shownPicture() const {
+    return presenter->attachedPicture();
 }
 
-std::pair<int, int> WaylandWindowHost::surfaceSize() const {
-    const int scale = static_cast<int>(impl_->loop.scale());
-    return {impl_->surfaceSize.width * scale, impl_->surfaceSize.height * scale};
+std::pair<int, int> WaylandWindowHost::Impl::pixelSize() const {
+    const int scale = static_cast<int>(loop.scale());
+    return {surfaceSize.width * scale, surfaceSize.height * scale};
 }
 
-void WaylandWindowHost::setFirstFrameHandler(FirstFrameHandler handler) {
-    impl_->firstFrame.setHandler(std::move(handler));
+void WaylandWindowHost::Impl::setFirstFrameHandler(FirstFrameHandler handler) {
+    firstFrame.setHandler(std::move(handler));
 }
 
 bool WaylandWindowHost::Impl::step(bool pace) {

@@ -14,6 +14,7 @@
 #include "waylandprotocols/xdg-output-client.h"
 #include "window/FirstFrameWatch.h"
 #include "window/HostFrameLoop.h"
+#include "window/KeptPictureSurface.h"
 #include "window/LayerPanelGeometry.h"
 #include "window/WaitSourceServer.h"
 #include "window/WaylandFramePresenter.h"
@@ -24,7 +25,7 @@
 // The Wayland host's state, shared by its files: the connection and the panel's surface
 // (WaylandWindowHost.cpp), its outputs (WaylandWindowHostOutputs.cpp), and the frame loop
 // (WaylandWindowHostFrames.cpp).
-struct WaylandWindowHost::Impl {
+struct WaylandWindowHost::Impl : KeptPictureSurface {
     struct Output {
         Impl* host = nullptr;
         wl_output* output = nullptr;
@@ -37,7 +38,14 @@ struct WaylandWindowHost::Impl {
     };
 
     Impl(std::shared_ptr<UIWindow> uiWindow, Options hostOptions);
-    ~Impl();
+    ~Impl() override;
+
+    // The kept picture (WaylandWindowHostFrames.cpp), shown once the compositor has sized
+    // the panel and until the first frame is drawn.
+    bool showPicture(const FrameCache::Picture& picture) override;
+    std::optional<FrameCache::Picture> shownPicture() const override;
+    std::pair<int, int> pixelSize() const override;
+    void setFirstFrameHandler(FirstFrameHandler handler) override;
 
     void start();
     void connect();
@@ -108,8 +116,8 @@ struct WaylandWindowHost::Impl {
     std::atomic<bool> quitRequested{false};
     bool connectionLost = false;
     Action connectionLostWork;
-    ResizeHandler resizeHandler;
-    PointerHandler pointerHandler;
+    // Only the size and the pointer: the panel takes no text.
+    WindowInput windowInput;
     WaitSourceServer source;
     std::string panelFailure;
     FirstFrameWatch firstFrame;

@@ -2,7 +2,7 @@
 
 #include <xcb/xcb.h>
 
-#include "window/WindowHost.h"
+#include "window/WindowClipboard.h"
 
 class X11Clipboard;
 class X11Connection;
@@ -14,7 +14,7 @@ class X11Connection;
 // it asks the window for the text, which the wait answers, and says when it is done.
 class X11ClipboardHandOver {
 public:
-    using Outcome = WindowHost::ClipboardHandOver;
+    using Outcome = WindowClipboard::HandOver;
 
     // Asks the manager and waits at most the milliseconds for its answer, serving the
     // clipboard meanwhile; other events are dropped, as the window is about to go. Nothing

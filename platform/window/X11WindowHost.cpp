@@ -200,95 +200,91 @@ X11WindowHost::X11WindowHost(std::shared_ptr<UIWindow> window, Options options)
 
 X11WindowHost::~X11WindowHost() = default;
 
-bool X11WindowHost::showKeptPicture(const FrameCache::Picture& picture) {
-    Impl& host = *impl_;
-    if (host.presenter->framesDrawn() > 0 || !host.presenter->showPicture(picture)) {
+bool X11WindowHost::Impl::showPicture(const FrameCache::Picture& picture) {
+    if (presenter->framesDrawn() > 0 || !presenter->showPicture(picture)) {
         return false;
     }
-    host.flush();
+    flush();
     return true;
 }
 
-std::optional<FrameCache::Picture> X11WindowHost::shownPicture() const {
-    return impl_->presenter->shownPicture();
+std::optional<FrameCache::Picture> X11WindowHost::Impl::shownPicture() const {
+    return presenter->shownPicture();
 }
 
-std::pair<int, int> X11WindowHost::surfaceSize() const {
-    return impl_->presenter->surfaceSize();
+std::pair<int, int> X11WindowHost::Impl::pixelSize() const {
+    return presenter->surfaceSize();
 }
 
-void X11WindowHost::setFirstFrameHandler(FirstFrameHandler handler) {
-    impl_->firstFrame.setHandler(std::move(handler));
+void X11WindowHost::Impl::setFirstFrameHandler(FirstFrameHandler handler) {
+    firstFrame.setHandler(std::move(handler));
 }
 
 const std::shared_ptr<UIWindow>& X11WindowHost::window() const {
     return impl_->loop.window();
 }
 
-void X11WindowHost::setResizeHandler(ResizeHandler handler) {
+void X11WindowHost::setInput(WindowInput input) {
     Impl& host = *impl_;
-    host.resizeHandler = std::move(handler);
+    host.textInput.setTextHandler(input.text);
+    host.textInput.setEditingKeyHandler(input.editingKey);
+    host.input = std::move(input);
     // A bottom panel on a monitor narrower than the keyboard was laid out for the monitor
     // while the host was made, before any handler: that size is told now.
-    if (host.resizeHandler && host.layoutSize().width != host.keyboardWidth) {
-        host.resizeHandler(host.layoutSize());
+    if (host.input.resized && host.layoutSize().width != host.keyboardWidth) {
+        host.input.resized(host.layoutSize());
     }
-}
-
-void X11WindowHost::setPointerHandler(PointerHandler handler) {
-    impl_->pointerHandler = std::move(handler);
 }
 
 bool X11WindowHost::addShortcut(const std::string& keys, Action action) {
     return impl_->shortcuts.add(keys, std::move(action));
 }
 
-void X11WindowHost::setTextInputHandler(TextInputHandler handler) {
-    impl_->textInput.setTextHandler(std::move(handler));
-}
-
-void X11WindowHost::setEditingKeyHandler(EditingKeyHandler handler) {
-    impl_->textInput.setEditingKeyHandler(std::move(handler));
-}
-
 void X11WindowHost::setWaitSource(WaitSource source) {
     impl_->source.setSource(std::move(source));
 }
 
-bool X11WindowHost::borrowKeyboardFocus() {
-    Impl& host = *impl_;
-    if (!host.options.panel || !host.focusLoan.take(host.connection, host.xWindow)) {
+WindowClipboard* X11WindowHost::clipboard() {
+    return impl_.get();
+}
+
+WindowFocusLoan* X11WindowHost::focusLoan() {
+    // Only a panel lends: a desktop window takes the focus as any window does.
+    return impl_->options.panel ? impl_.get() : nullptr;
+}
+
+KeptPictureSurface* X11WindowHost::keptPicture() {
+    return impl_.get();
+}
+
+bool X11WindowHost::Impl::borrow() {
+    if (!focusLoan.take(connection, xWindow)) {
         return false;
     }
-    host.textInput.setActive(true);
+    textInput.setActive(true);
     return true;
 }
 
-bool X11WindowHost::returnKeyboardFocus() {
-    Impl& host = *impl_;
-    if (host.options.panel) {
-        host.textInput.setActive(false);
-    }
-    return host.focusLoan.giveBack(host.connection);
+bool X11WindowHost::Impl::giveBack() {
+    textInput.setActive(false);
+    return focusLoan.giveBack(connection);
 }
 
 const std::string& X11WindowHost::panelFailure() const {
     return impl_->panelFailure;
 }
 
-bool X11WindowHost::setClipboardText(const std::string& text) {
-    Impl& host = *impl_;
-    const bool set = host.clipboard->set(text, host.lastInputTime);
-    host.flush();
+bool X11WindowHost::Impl::setText(const std::string& text) {
+    const bool set = clipboard->set(text, lastInputTime);
+    flush();
     return set;
 }
 
-WindowHost::ClipboardHandOver X11WindowHost::handOverClipboard() {
-    Impl& host = *impl_;
-    if (!host.clipboard->owned()) {
-        return ClipboardHandOver::Nothing;
+WindowClipboard::HandOver X11WindowHost::Impl::handOver() {
+    if (!clipboard->owned()) {
+        return HandOver::Nothing;
     }
-    return X11ClipboardHandOver::run(host.connection, host.xWindow, *host.clipboard,
+    return X11ClipboardHandOver::run(connection, xWindow, *clipboard,
                                      kClipboardHandOverMilliseconds);
 }
 
@@ -423,28 +419,4 @@ void X11WindowHost::setConnectionLostHandler(Action work) {
 
 bool X11WindowHost::isRunning() const {
     return impl_->loop.isRunning();
-}
-
-bool X11WindowHost::runFrames(int count) {
-    return impl_->loop.runFrames(count, [this] { return impl_->step(false); });
-}
-
-int X11WindowHost::framesDrawn() const {
-    return impl_->presenter->framesDrawn();
-}
-
-BitmapCanvas::Pixel X11WindowHost::lastFramePixel(CGPoint point) const {
-    return impl_->presenter->pixelAtPoint(point);
-}
-
-BitmapCanvas::Pixel X11WindowHost::presentedPixel(CGPoint point) const {
-    return impl_->presenter->presentedPixelAtPoint(point);
-}
-
-CGSize X11WindowHost::windowSize() const {
-    return CGSizeMake(impl_->windowWidth, impl_->windowHeight);
-}
-
-void X11WindowHost::deliverEvent(std::vector<std::uint8_t> event) {
-    impl_->delivered.push_back(std::move(event));
 }

@@ -1,16 +1,11 @@
 #pragma once
 
-#include <cstdint>
 #include <functional>
 #include <memory>
 #include <optional>
 #include <string>
-#include <utility>
-#include <vector>
 
 #include "foundation/CGGeometry.h"
-#include "foundation/FrameCache.h"
-#include "render/BitmapCanvas.h"
 #include "window/WindowHost.h"
 
 // Shows a UIWindow in an X11 window, through XCB: the desktop window opens at the UIWindow's
@@ -50,19 +45,16 @@ public:
     // WindowHost. The desktop window's Escape and close button end the loop too. Hiding
     // iconifies a window, which comes back from the taskbar too; a panel, which has no
     // place in the taskbar, leaves the screen (it is withdrawn) until show() maps it again
-    // without taking the focus.
+    // without taking the focus. It serves the clipboard and keeps pictures; a panel lends
+    // its focus too.
     const std::shared_ptr<UIWindow>& window() const override;
-    void setResizeHandler(ResizeHandler handler) override;
-    void setPointerHandler(PointerHandler handler) override;
+    void setInput(WindowInput input) override;
     bool addShortcut(const std::string& keys, Action action) override;
-    void setTextInputHandler(TextInputHandler handler) override;
-    void setEditingKeyHandler(EditingKeyHandler handler) override;
     void setWaitSource(WaitSource source) override;
-    bool borrowKeyboardFocus() override;
-    bool returnKeyboardFocus() override;
+    WindowClipboard* clipboard() override;
+    WindowFocusLoan* focusLoan() override;
+    KeptPictureSurface* keptPicture() override;
     const std::string& panelFailure() const override;
-    bool setClipboardText(const std::string& text) override;
-    ClipboardHandOver handOverClipboard() override;
     CGFloat drawingScale() const override;
     CGPoint screenOrigin() const override;
     std::optional<Place> place() const override;
@@ -79,28 +71,9 @@ public:
     // ends with status 1.
     void setConnectionLostHandler(Action work) override;
     bool isRunning() const override;
-    bool runFrames(int count) override;
-    int framesDrawn() const override;
-
-    bool showKeptPicture(const FrameCache::Picture& picture) override;
-    std::optional<FrameCache::Picture> shownPicture() const override;
-    std::pair<int, int> surfaceSize() const override;
-    void setFirstFrameHandler(FirstFrameHandler handler) override;
-
-    // A pixel of the last frame drawn at a point in window coordinates.
-    BitmapCanvas::Pixel lastFramePixel(CGPoint point) const;
-    // A pixel of what the desktop window shows now, read back from the X server, at a
-    // point of the UIWindow.
-    BitmapCanvas::Pixel presentedPixel(CGPoint point) const;
-    // The desktop window's size in the window system's units.
-    CGSize windowSize() const;
-    // An event as the X server sends it (an xcb event of 32 bytes, or a generic event with
-    // its full length), handled before those the server sends next, as if it came from the
-    // server: for tests, which make input that no server of theirs can (touches) or at
-    // the moment they choose.
-    void deliverEvent(std::vector<std::uint8_t> event);
 
 private:
+    friend class X11WindowHostProbe;
     struct Impl;
     std::unique_ptr<Impl> impl_;
 };

@@ -75,8 +75,8 @@ void X11WindowHost::Impl::handleQueuedEvents() {
 }
 
 void X11WindowHost::Impl::reportPointer(PointerActivity activity, CGPoint point) {
-    if (pointerHandler) {
-        pointerHandler(activity, point);
+    if (input.pointer) {
+        input.pointer(activity, point);
     }
 }
 

@@ -13,13 +13,17 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "uikit/UIWindow.h"
 #include "window/HostFrameLoop.h"
+#include "window/KeptPictureSurface.h"
 #include "window/PanelPlacement.h"
 #include "window/PointerTouches.h"
 #include "window/WaitSourceServer.h"
+#include "window/WindowClipboard.h"
+#include "window/WindowFocusLoan.h"
 #include "window/WindowZoom.h"
 #include "window/X11Clipboard.h"
 #include "window/X11Connection.h"
@@ -33,11 +37,23 @@
 #include "window/X11WindowHost.h"
 #include "window/X11WindowProperties.h"
 
-struct X11WindowHost::Impl {
+struct X11WindowHost::Impl : WindowClipboard, WindowFocusLoan, KeptPictureSurface {
     using Event = std::unique_ptr<xcb_generic_event_t, void (*)(void*)>;
 
     Impl(std::shared_ptr<UIWindow> uiWindow, Options hostOptions);
-    ~Impl();
+    ~Impl() override;
+
+    // The capabilities the host offers (X11WindowHost.cpp): the clipboard, which the window
+    // serves from the time of the last input; a panel's focus loan, with text input while
+    // it holds the focus; and the kept picture, until the first frame is drawn.
+    bool setText(const std::string& text) override;
+    HandOver handOver() override;
+    bool borrow() override;
+    bool giveBack() override;
+    bool showPicture(const FrameCache::Picture& picture) override;
+    std::optional<FrameCache::Picture> shownPicture() const override;
+    std::pair<int, int> pixelSize() const override;
+    void setFirstFrameHandler(FirstFrameHandler handler) override;
 
     // Makes the window, tells the window manager about it and maps it.
     xcb_window_t createWindow();
@@ -132,8 +148,7 @@ struct X11WindowHost::Impl {
     X11ShortcutTable shortcuts;
     X11TextInput textInput;
     std::unique_ptr<X11Clipboard> clipboard;
-    ResizeHandler resizeHandler;
-    PointerHandler pointerHandler;
+    WindowInput input;
     std::string panelFailure;
     X11FocusLoan focusLoan;
     X11PointerShape pointerShape;

@@ -67,7 +67,7 @@ std::optional<PanelPlacement::Rect> X11WindowHost::Impl::placeAlongBottom(
         width = std::max<CGFloat>(1, std::floor(area.width * keyboardWidth / own.width));
     }
     // Made while the window is made, the host tells no handler: its members are not all
-    // made yet (setResizeHandler tells the size); followMonitors() tells it after.
+    // made yet (setInput tells the size); followMonitors() tells it after.
     if (width != layoutSize().width) {
         window->setFrame(CGRectMake(0, 0, width, height));
     }
@@ -87,8 +87,8 @@ void X11WindowHost::Impl::followMonitors() {
         return;
     }
     const CGSize after = layoutSize();
-    if (resizeHandler && (after.width != before.width || after.height != before.height)) {
-        resizeHandler(after);
+    if (input.resized && (after.width != before.width || after.height != before.height)) {
+        input.resized(after);
     }
     moveResize(*panel);
     followWindowSize(CGSizeMake(panel->width, panel->height), false);

@@ -54,7 +54,7 @@ protected:
             window_->addSubview(control);
         }
         window_->makeKeyAndVisible();
-        input_ = std::make_unique<WaylandSeatInput>(seat_, surface(), *window_, pointerHandler_);
+        input_ = std::make_unique<WaylandSeatInput>(seat_, surface(), *window_, windowInput_);
     }
 
     void TearDown() override {
@@ -84,13 +84,13 @@ protected:
     int surfaceStandIn_ = 0;
     std::shared_ptr<UIWindow> window_;
     std::shared_ptr<ControlEventCounter> counter_ = std::make_shared<ControlEventCounter>();
-    std::vector<WindowHost::PointerActivity> activities_;
+    std::vector<WindowInput::PointerActivity> activities_;
     CGPoint lastPoint_{};
-    WindowHost::PointerHandler pointerHandler_ = [this](WindowHost::PointerActivity activity,
-                                                        CGPoint point) {
-        activities_.push_back(activity);
-        lastPoint_ = point;
-    };
+    WindowInput windowInput_{
+        .pointer = [this](WindowInput::PointerActivity activity, CGPoint point) {
+            activities_.push_back(activity);
+            lastPoint_ = point;
+        }};
     std::unique_ptr<WaylandSeatInput> input_;
 };
 
@@ -101,14 +101,14 @@ TEST_F(WaylandSeatInputTest, EachFingerOfTheTouchScreenIsAFingerOfItsOwn) {
     up(1);
     EXPECT_EQ(counter_->upInside, 2);
     EXPECT_EQ(activities_,
-              (std::vector<WindowHost::PointerActivity>{WindowHost::PointerActivity::Pressed,
-                                                        WindowHost::PointerActivity::Pressed}));
+              (std::vector<WindowInput::PointerActivity>{WindowInput::PointerActivity::Pressed,
+                                                         WindowInput::PointerActivity::Pressed}));
 }
 
 // The secondary button asks what lies under the pointer: it is told after the press, both
 // where the pointer is; the first button is a press alone.
 TEST_F(WaylandSeatInputTest, TheSecondaryButtonIsToldWithThePointersPlace) {
-    using Activity = WindowHost::PointerActivity;
+    using Activity = WindowInput::PointerActivity;
     input_->pointerEntered(surface(), CGPointMake(40, 30));
     activities_.clear();
     input_->pointerButton(BTN_RIGHT, true);
@@ -170,7 +170,7 @@ TEST_F(WaylandSeatInputTest, TouchesOnOtherSurfacesAndUnknownFingersAreIgnored) 
 TEST_F(WaylandSeatInputTest, ThePointerWithItsLeftButtonDownIsOneFinger) {
     constexpr std::uint32_t kLeft = 0x110;
     constexpr std::uint32_t kRight = 0x111;
-    using Activity = WindowHost::PointerActivity;
+    using Activity = WindowInput::PointerActivity;
     input_->pointerEntered(surface(), CGPointMake(50, 50));
     input_->pointerButton(kRight, true);
     input_->pointerButton(kRight, false);

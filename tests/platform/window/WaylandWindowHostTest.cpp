@@ -1,4 +1,6 @@
+#include "window/KeptPictureSurface.h"
 #include "window/WaylandWindowHost.h"
+#include "window/WaylandWindowHostProbe.h"
 
 #include <gtest/gtest.h>
 
@@ -69,7 +71,7 @@ protected:
     bool runUntil(Condition condition, double seconds = 10) {
         return eventually(
             [&] {
-                host_->runFrames(1);
+                WaylandWindowHostProbe(*host_).runFrames(1);
                 return condition();
             },
             seconds);
@@ -78,7 +80,7 @@ protected:
     // The seat's virtual pointer resting on the point of the window, once the window shows;
     // none, with the reason as a failure, where it cannot be had.
     std::unique_ptr<WaylandVirtualPointer> pointerOnWindow(int x, int y) {
-        if (!runUntil([this] { return host_->framesDrawn() >= 1; })) {
+        if (!runUntil([this] { return WaylandWindowHostProbe(*host_).framesDrawn() >= 1; })) {
             ADD_FAILURE() << "the window was never drawn";
             return nullptr;
         }
@@ -87,7 +89,7 @@ protected:
             ADD_FAILURE() << pointer->failure();
             return nullptr;
         }
-        host_->runFrames(2);
+        WaylandWindowHostProbe(*host_).runFrames(2);
         const auto [onScreenX, onScreenY] = onScreen(x, y);
         pointer->moveTo(onScreenX, onScreenY);
         return pointer;
@@ -108,22 +110,25 @@ protected:
 };
 
 TEST_F(WaylandWindowHostTest, ShowsTheWindowAndDrawsAgainOnlyWhenItChanged) {
-    ASSERT_TRUE(runUntil([this] { return host_->framesDrawn() >= 1; }));
+    ASSERT_TRUE(runUntil([this] { return WaylandWindowHostProbe(*host_).framesDrawn() >= 1; }));
     EXPECT_EQ(host_->drawingScale(), 1);
-    EXPECT_TRUE(PixelNear(host_->lastFramePixel(CGPointMake(40, 25)), {255, 0, 0, 255}));
-    EXPECT_TRUE(PixelNear(host_->lastFramePixel(CGPointMake(5, 5)), {255, 255, 255, 255}));
-    ASSERT_TRUE(host_->runFrames(5));
-    const int shown = host_->framesDrawn();
+    EXPECT_TRUE(PixelNear(WaylandWindowHostProbe(*host_).lastFramePixel(CGPointMake(40, 25)),
+                          {255, 0, 0, 255}));
+    EXPECT_TRUE(PixelNear(WaylandWindowHostProbe(*host_).lastFramePixel(CGPointMake(5, 5)),
+                          {255, 255, 255, 255}));
+    ASSERT_TRUE(WaylandWindowHostProbe(*host_).runFrames(5));
+    const int shown = WaylandWindowHostProbe(*host_).framesDrawn();
     EXPECT_EQ(shown, 1);
     control_->setBackgroundColor(UIColor::colorWithRedGreenBlueAlpha(0, 0, 1, 1));
-    ASSERT_TRUE(runUntil([&] { return host_->framesDrawn() > shown; }));
-    EXPECT_TRUE(PixelNear(host_->lastFramePixel(CGPointMake(40, 25)), {0, 0, 255, 255}));
+    ASSERT_TRUE(runUntil([&] { return WaylandWindowHostProbe(*host_).framesDrawn() > shown; }));
+    EXPECT_TRUE(PixelNear(WaylandWindowHostProbe(*host_).lastFramePixel(CGPointMake(40, 25)),
+                          {0, 0, 255, 255}));
 }
 
 // The picture kept from an earlier start shows on the compositor's screen before the first
 // frame, which then replaces it whole; the handler of the first frame hears of that once.
 TEST_F(WaylandWindowHostTest, ShowsAKeptPictureUntilTheFirstFrameReplacesIt) {
-    const auto [width, height] = host_->surfaceSize();
+    const auto [width, height] = host_->keptPicture()->pixelSize();
     ASSERT_EQ(width, kWindowWidth);
     ASSERT_EQ(height, kWindowHeight);
     const auto pictureOf = [](int pictureWidth, int pictureHeight) {
@@ -132,13 +137,14 @@ TEST_F(WaylandWindowHostTest, ShowsAKeptPictureUntilTheFirstFrameReplacesIt) {
             std::vector<std::uint8_t>(static_cast<std::size_t>(pictureWidth) * pictureHeight * 4,
                                       0x80)};
     };
-    EXPECT_FALSE(host_->showKeptPicture(pictureOf(width + 1, height)));
+    EXPECT_FALSE(host_->keptPicture()->showPicture(pictureOf(width + 1, height)));
     std::vector<bool> told;
-    host_->setFirstFrameHandler([&told](bool inputBefore) { told.push_back(inputBefore); });
+    host_->keptPicture()->setFirstFrameHandler(
+        [&told](bool inputBefore) { told.push_back(inputBefore); });
     const FrameCache::Picture grey = pictureOf(width, height);
-    ASSERT_TRUE(host_->showKeptPicture(grey));
-    EXPECT_EQ(host_->framesDrawn(), 0);
-    const std::optional<FrameCache::Picture> shown = host_->shownPicture();
+    ASSERT_TRUE(host_->keptPicture()->showPicture(grey));
+    EXPECT_EQ(WaylandWindowHostProbe(*host_).framesDrawn(), 0);
+    const std::optional<FrameCache::Picture> shown = host_->keptPicture()->shownPicture();
     ASSERT_TRUE(shown.has_value());
     EXPECT_TRUE(shown->pixels == grey.pixels);
     const auto [x, y] = onScreen(40, 25);
@@ -153,24 +159,24 @@ TEST_F(WaylandWindowHostTest, ShowsAKeptPictureUntilTheFirstFrameReplacesIt) {
         << "the compositor never showed the picture";
     EXPECT_TRUE(told.empty());
 
-    ASSERT_TRUE(runUntil([this] { return host_->framesDrawn() >= 1; }));
+    ASSERT_TRUE(runUntil([this] { return WaylandWindowHostProbe(*host_).framesDrawn() >= 1; }));
     EXPECT_EQ(told, std::vector<bool>{false});
-    const std::optional<FrameCache::Picture> drawn = host_->shownPicture();
+    const std::optional<FrameCache::Picture> drawn = host_->keptPicture()->shownPicture();
     ASSERT_TRUE(drawn.has_value());
     // The control's red, in the buffer's blue, green, red order.
     const std::size_t red = (static_cast<std::size_t>(25) * width + 40) * 4;
     EXPECT_EQ(drawn->pixels[red + 2], 255);
     EXPECT_EQ(drawn->pixels[red + 1], 0);
-    EXPECT_FALSE(host_->showKeptPicture(grey));
-    host_->runFrames(3);
+    EXPECT_FALSE(host_->keptPicture()->showPicture(grey));
+    WaylandWindowHostProbe(*host_).runFrames(3);
     EXPECT_EQ(told.size(), 1u);
 }
 
 TEST_F(WaylandWindowHostTest, TheVirtualPointersClickIsATap) {
     std::vector<WindowHost::PointerActivity> activities;
-    host_->setPointerHandler([&activities](WindowHost::PointerActivity activity, CGPoint) {
+    host_->setInput({.pointer = [&activities](WindowHost::PointerActivity activity, CGPoint) {
         activities.push_back(activity);
-    });
+    }});
     const auto pointer = pointerOnWindow(40, 25);
     ASSERT_NE(pointer, nullptr);
     ASSERT_TRUE(runUntil([&] { return !activities.empty(); }));
@@ -192,7 +198,7 @@ TEST_F(WaylandWindowHostTest, APointerOlderThanThePanelClicksIt) {
     WaylandVirtualPointer pointer(kOutputWidth, kOutputHeight);
     ASSERT_TRUE(pointer.isReady()) << pointer.failure();
     host_ = std::make_unique<WaylandWindowHost>(window_, WaylandWindowHost::Options{});
-    ASSERT_TRUE(runUntil([this] { return host_->framesDrawn() >= 1; }));
+    ASSERT_TRUE(runUntil([this] { return WaylandWindowHostProbe(*host_).framesDrawn() >= 1; }));
     const auto [x, y] = onScreen(40, 25);
     pointer.moveTo(x, y);
     pointer.press();
@@ -212,7 +218,7 @@ TEST_F(WaylandWindowHostTest, TheWheelScrollsWhatIsUnderThePointer) {
 }
 
 TEST_F(WaylandWindowHostTest, AQuitAskedFromAnotherThreadEndsTheSleepingLoop) {
-    ASSERT_TRUE(runUntil([this] { return host_->framesDrawn() >= 1; }));
+    ASSERT_TRUE(runUntil([this] { return WaylandWindowHostProbe(*host_).framesDrawn() >= 1; }));
     auto quitter = std::async(std::launch::async, [this] {
         std::this_thread::sleep_for(std::chrono::milliseconds(200));
         host_->requestQuit();
@@ -224,12 +230,13 @@ TEST_F(WaylandWindowHostTest, AQuitAskedFromAnotherThreadEndsTheSleepingLoop) {
 
 TEST_F(WaylandWindowHostTest, TakesNoKeysAndCannotSetTheClipboard) {
     EXPECT_FALSE(host_->addShortcut("ctrl+d", [] {}));
-    EXPECT_FALSE(host_->setClipboardText("x"));
+    EXPECT_EQ(host_->clipboard(), nullptr);
+    EXPECT_EQ(host_->focusLoan(), nullptr);
     EXPECT_EQ(host_->panelFailure(), "");
 }
 
 TEST_F(WaylandWindowHostTest, ALostCompositorEndsTheLoopWithStatusOneAfterTheWork) {
-    ASSERT_TRUE(runUntil([this] { return host_->framesDrawn() >= 1; }));
+    ASSERT_TRUE(runUntil([this] { return WaylandWindowHostProbe(*host_).framesDrawn() >= 1; }));
     int worked = 0;
     host_->setConnectionLostHandler([&worked] { ++worked; });
     sway_->stop(SIGKILL);
@@ -253,7 +260,7 @@ protected:
 TEST_F(WaylandWindowHostSlowOutputTest, AClickBetweenFramesIsHandledBeforeTheNextFrame) {
     const auto pointer = pointerOnWindow(40, 25);
     ASSERT_NE(pointer, nullptr);
-    host_->runFrames(2);
+    WaylandWindowHostProbe(*host_).runFrames(2);
     int frames = 0;
     std::int64_t clicked = 0;
     std::int64_t frameStart = 0;

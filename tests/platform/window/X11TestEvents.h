@@ -9,7 +9,7 @@
 #include <vector>
 
 // Events as an X server sends them, for the tests that deliver them to an X11WindowHost
-// (X11WindowHost::deliverEvent): the pointer's, the keys', the window's and the touch
+// (X11WindowHostProbe::deliverEvent): the pointer's, the keys', the window's and the touch
 // screen's, which no virtual server of a test makes.
 class X11TestEvents {
 public:

@@ -19,6 +19,7 @@
 #include "uikit/UIView.h"
 #include "uikit/UIWindow.h"
 #include "window/X11WindowHost.h"
+#include "window/X11WindowHostProbe.h"
 
 namespace {
 
@@ -122,8 +123,8 @@ XvfbServer* X11WindowHostDisplayTest::server_ = nullptr;
 
 TEST_F(X11WindowHostDisplayTest, PresentsWithoutLoadingTheGraphicsDriver) {
     open(2);
-    ASSERT_TRUE(host_->runFrames(2));
-    EXPECT_EQ(host_->framesDrawn(), 1);
+    ASSERT_TRUE(X11WindowHostProbe(*host_).runFrames(2));
+    EXPECT_EQ(X11WindowHostProbe(*host_).framesDrawn(), 1);
     EXPECT_EQ(graphicsLibrariesMapped(), "");
 }
 
@@ -141,24 +142,31 @@ TEST_F(X11WindowHostDisplayTest, TheWindowShowsTheDrawnPictureAtEveryScale) {
     for (CGFloat scale : {1.0, 2.0, 3.0}) {
         SCOPED_TRACE(scale);
         open(scale);
-        ASSERT_TRUE(host_->runFrames(2));
+        ASSERT_TRUE(X11WindowHostProbe(*host_).runFrames(2));
         for (const Sample& sample : samples) {
             SCOPED_TRACE(::testing::Message() << sample.point.x << ", " << sample.point.y);
-            EXPECT_TRUE(PixelNear(host_->lastFramePixel(sample.point), sample.colour));
-            EXPECT_TRUE(PixelNear(host_->presentedPixel(sample.point), sample.colour));
+            EXPECT_TRUE(
+                PixelNear(X11WindowHostProbe(*host_).lastFramePixel(sample.point), sample.colour));
+            EXPECT_TRUE(
+                PixelNear(X11WindowHostProbe(*host_).presentedPixel(sample.point), sample.colour));
         }
         // A change reaches the screen with the next frame.
         blue_->setBackgroundColor(UIColor::colorWithRedGreenBlueAlpha(0, 1, 0, 1));
-        ASSERT_TRUE(host_->runFrames(1));
-        EXPECT_TRUE(PixelNear(host_->presentedPixel(CGPointMake(95, 60)), {0, 255, 0, 255}));
+        ASSERT_TRUE(X11WindowHostProbe(*host_).runFrames(1));
+        EXPECT_TRUE(PixelNear(X11WindowHostProbe(*host_).presentedPixel(CGPointMake(95, 60)),
+                              {0, 255, 0, 255}));
         // Only the changed rectangles are drawn and shown; the rest of the screen keeps what
         // it showed, and a view moved away leaves the background behind.
-        EXPECT_TRUE(PixelNear(host_->presentedPixel(CGPointMake(40, 25)), {255, 0, 0, 255}));
+        EXPECT_TRUE(PixelNear(X11WindowHostProbe(*host_).presentedPixel(CGPointMake(40, 25)),
+                              {255, 0, 0, 255}));
         blue_->setCenter(CGPointMake(95, 20));
-        ASSERT_TRUE(host_->runFrames(1));
-        EXPECT_TRUE(PixelNear(host_->presentedPixel(CGPointMake(95, 60)), {255, 255, 255, 255}));
-        EXPECT_TRUE(PixelNear(host_->presentedPixel(CGPointMake(95, 20)), {0, 255, 0, 255}));
-        EXPECT_TRUE(PixelNear(host_->presentedPixel(CGPointMake(40, 25)), {255, 0, 0, 255}));
+        ASSERT_TRUE(X11WindowHostProbe(*host_).runFrames(1));
+        EXPECT_TRUE(PixelNear(X11WindowHostProbe(*host_).presentedPixel(CGPointMake(95, 60)),
+                              {255, 255, 255, 255}));
+        EXPECT_TRUE(PixelNear(X11WindowHostProbe(*host_).presentedPixel(CGPointMake(95, 20)),
+                              {0, 255, 0, 255}));
+        EXPECT_TRUE(PixelNear(X11WindowHostProbe(*host_).presentedPixel(CGPointMake(40, 25)),
+                              {255, 0, 0, 255}));
         blue_->setCenter(CGPointMake(95, 60));
         blue_->setBackgroundColor(UIColor::colorWithRedGreenBlueAlpha(0, 0, 1, 1));
         host_.reset();
@@ -212,11 +220,11 @@ TEST_F(X11WindowHostDisplayTest, AnIdleLoopStillWakesForTimersDisplayLinksAndAni
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         open(1);
-        ASSERT_TRUE(host_->runFrames(2));
-        const int drawnBefore = host_->framesDrawn();
+        ASSERT_TRUE(X11WindowHostProbe(*host_).runFrames(2));
+        const int drawnBefore = X11WindowHostProbe(*host_).framesDrawn();
         auto keep = c.start(*host_);
         EXPECT_EQ(runAtMostFiveSeconds(), 1);
-        EXPECT_GE(host_->framesDrawn(), drawnBefore);
+        EXPECT_GE(X11WindowHostProbe(*host_).framesDrawn(), drawnBefore);
         host_.reset();
     }
 }
@@ -240,7 +248,7 @@ TEST_F(X11WindowHostDisplayTest, AnIdleLoopServesItsWaitSource) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         open(1);
-        ASSERT_TRUE(host_->runFrames(2));
+        ASSERT_TRUE(X11WindowHostProbe(*host_).runFrames(2));
         PipeWaitSource pipe;
         ASSERT_TRUE(pipe.isOpen());
         host_->setWaitSource(pipe.source(*host_, c.timeout, c.roundsToQuit));

@@ -16,10 +16,11 @@
 #include "uikit/UIScrollView.h"
 #include "uikit/UIWindow.h"
 #include "window/X11WindowHost.h"
+#include "window/X11WindowHostProbe.h"
 
 namespace {
 
-using EditingKey = X11WindowHost::EditingKey;
+using EditingKey = TextEditingKey;
 
 // The keysym of U+2192, as keysyms name the characters beyond the old tables.
 constexpr unsigned long kRightwardsArrow = 0x1002192;
@@ -55,9 +56,9 @@ protected:
 
     void push(const std::vector<Events::Bytes>& events) {
         for (const Events::Bytes& event : events) {
-            host_->deliverEvent(event);
+            X11WindowHostProbe(*host_).deliverEvent(event);
         }
-        ASSERT_TRUE(host_->runFrames(1));
+        ASSERT_TRUE(X11WindowHostProbe(*host_).runFrames(1));
     }
 
     // The keycode of a keysym: one the test added, or the keymap's own.
@@ -81,7 +82,7 @@ protected:
             x_->setKeysym(spare[i], keysyms[i]);
             added_[keysyms[i]] = spare[i];
         }
-        ASSERT_TRUE(host_->runFrames(1));
+        ASSERT_TRUE(X11WindowHostProbe(*host_).runFrames(1));
     }
 
     std::optional<XvfbServer> server_;
@@ -107,8 +108,8 @@ TEST_F(X11WindowHostInputTest, TypedTextAndEditingKeysGoToTheirHandlers) {
     addKeysyms({XK_eacute, kRightwardsArrow});
     std::string typed;
     std::vector<EditingKey> edits;
-    host_->setTextInputHandler([&typed](const std::string& text) { typed += text; });
-    host_->setEditingKeyHandler([&edits](EditingKey key) { edits.push_back(key); });
+    host_->setInput({.text = [&typed](const std::string& text) { typed += text; },
+                     .editingKey = [&edits](EditingKey key) { edits.push_back(key); }});
     int shortcuts = 0;
     host_->addShortcut("ctrl+backspace", [&shortcuts] { ++shortcuts; });
     push({press(XK_eacute),
@@ -151,7 +152,7 @@ TEST_F(X11WindowHostInputTest, TypedTextAndEditingKeysGoToTheirHandlers) {
 // keys type what the keymap says now.
 TEST_F(X11WindowHostInputTest, AKeymapChangedMeanwhileIsReadAgain) {
     std::string typed;
-    host_->setTextInputHandler([&typed](const std::string& text) { typed += text; });
+    host_->setInput({.text = [&typed](const std::string& text) { typed += text; }});
     push({press(XK_a), release(XK_a)});
     addKeysyms({XK_eacute});
     push({press(XK_eacute), release(XK_eacute)});
@@ -163,7 +164,7 @@ TEST_F(X11WindowHostInputTest, ADeadKeyComposesWithTheNextKey) {
     setenv("LC_ALL", "C.UTF-8", 1);
     addKeysyms({XK_dead_acute});
     std::string typed;
-    host_->setTextInputHandler([&typed](const std::string& text) { typed += text; });
+    host_->setInput({.text = [&typed](const std::string& text) { typed += text; }});
     push({press(XK_dead_acute), release(XK_dead_acute), press(XK_e), release(XK_e), press(XK_a),
           release(XK_a)});
     unsetenv("LC_ALL");

@@ -10,6 +10,7 @@
 #include "platform/window/XvfbServer.h"
 #include "uikit/UIWindow.h"
 #include "window/X11WindowHost.h"
+#include "window/X11WindowHostProbe.h"
 
 namespace {
 
@@ -30,7 +31,7 @@ TEST(X11WindowHostPanel, APanelNeverAsksForTheFocusNorTakesItWhenShown) {
         options.title = title;
         options.panel = panel;
         auto host = std::make_unique<X11WindowHost>(window, options);
-        ASSERT_TRUE(host->runFrames(2));
+        ASSERT_TRUE(X11WindowHostProbe(*host).runFrames(2));
         EXPECT_EQ(host->panelFailure(), "");
         const auto shown = x.mappedWindowNamed(title);
         ASSERT_TRUE(shown);

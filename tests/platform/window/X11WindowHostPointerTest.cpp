@@ -1,4 +1,5 @@
 #include "window/X11WindowHost.h"
+#include "window/X11WindowHostProbe.h"
 
 #include <gtest/gtest.h>
 
@@ -53,9 +54,9 @@ protected:
         NSRunLoop::resetMainRunLoop(std::make_unique<SteadyClock>());
         window_ = std::make_shared<UIWindow>(CGRectMake(0, 0, 120, 80));
         host_ = std::make_unique<X11WindowHost>(window_, X11WindowHost::Options{});
-        host_->setPointerHandler([this](Activity activity, CGPoint point) {
+        host_->setInput({.pointer = [this](Activity activity, CGPoint point) {
             reports_.push_back(describe(activity, point));
-        });
+        }});
         opcode_ = Events::inputOpcode(server_->display());
     }
 
@@ -99,8 +100,8 @@ TEST_F(X11WindowHostPointerTest, ReportsHoveringPressesReleasesAndLeaving) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         reports_.clear();
-        host_->deliverEvent(c.event);
-        host_->runFrames(1);
+        X11WindowHostProbe(*host_).deliverEvent(c.event);
+        X11WindowHostProbe(*host_).runFrames(1);
         EXPECT_EQ(reports_, c.reports);
     }
 }

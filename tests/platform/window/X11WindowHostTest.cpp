@@ -25,7 +25,9 @@
 #include "uikit/UIColor.h"
 #include "uikit/UIControl.h"
 #include "uikit/UIWindow.h"
+#include "window/WindowClipboard.h"
 #include "window/WindowZoom.h"
+#include "window/X11WindowHostProbe.h"
 
 namespace {
 
@@ -71,7 +73,7 @@ protected:
 
     void push(const std::vector<Events::Bytes>& events) {
         for (const Events::Bytes& event : events) {
-            host_->deliverEvent(event);
+            X11WindowHostProbe(*host_).deliverEvent(event);
         }
     }
 
@@ -94,22 +96,26 @@ protected:
 XvfbServer* X11WindowHostTest::server_ = nullptr;
 
 TEST_F(X11WindowHostTest, DrawsTheWindowSharplyAtTheRequestedScale) {
-    ASSERT_TRUE(host_->runFrames(2));
+    ASSERT_TRUE(X11WindowHostProbe(*host_).runFrames(2));
     EXPECT_GE(host_->drawingScale(), 2);
-    EXPECT_EQ(host_->framesDrawn(), 1);
+    EXPECT_EQ(X11WindowHostProbe(*host_).framesDrawn(), 1);
     // At two pixels a point the control's half-point edge falls between pixels.
-    EXPECT_TRUE(PixelNear(host_->lastFramePixel(CGPointMake(20.6, 25)), {255, 0, 0, 255}));
-    EXPECT_TRUE(PixelNear(host_->lastFramePixel(CGPointMake(20.4, 25)), {255, 255, 255, 255}));
-    EXPECT_TRUE(PixelNear(host_->lastFramePixel(CGPointMake(5, 5)), {255, 255, 255, 255}));
+    EXPECT_TRUE(PixelNear(X11WindowHostProbe(*host_).lastFramePixel(CGPointMake(20.6, 25)),
+                          {255, 0, 0, 255}));
+    EXPECT_TRUE(PixelNear(X11WindowHostProbe(*host_).lastFramePixel(CGPointMake(20.4, 25)),
+                          {255, 255, 255, 255}));
+    EXPECT_TRUE(PixelNear(X11WindowHostProbe(*host_).lastFramePixel(CGPointMake(5, 5)),
+                          {255, 255, 255, 255}));
 }
 
 TEST_F(X11WindowHostTest, DrawsAgainOnlyWhenTheWindowChanged) {
-    ASSERT_TRUE(host_->runFrames(3));
-    const int drawn = host_->framesDrawn();
+    ASSERT_TRUE(X11WindowHostProbe(*host_).runFrames(3));
+    const int drawn = X11WindowHostProbe(*host_).framesDrawn();
     control_->setBackgroundColor(UIColor::colorWithRedGreenBlueAlpha(0, 0, 1, 1));
-    ASSERT_TRUE(host_->runFrames(3));
-    EXPECT_EQ(host_->framesDrawn(), drawn + 1);
-    EXPECT_TRUE(PixelNear(host_->lastFramePixel(CGPointMake(40, 25)), {0, 0, 255, 255}));
+    ASSERT_TRUE(X11WindowHostProbe(*host_).runFrames(3));
+    EXPECT_EQ(X11WindowHostProbe(*host_).framesDrawn(), drawn + 1);
+    EXPECT_TRUE(PixelNear(X11WindowHostProbe(*host_).lastFramePixel(CGPointMake(40, 25)),
+                          {0, 0, 255, 255}));
 }
 
 TEST_F(X11WindowHostTest, PointersBecomeTouches) {
@@ -147,7 +153,7 @@ TEST_F(X11WindowHostTest, PointersBecomeTouches) {
         SCOPED_TRACE(c.name);
         counter_->upInside = 0;
         push(c.events);
-        ASSERT_TRUE(host_->runFrames(1));
+        ASSERT_TRUE(X11WindowHostProbe(*host_).runFrames(1));
         EXPECT_EQ(counter_->upInside, c.upInside);
     }
 }
@@ -158,9 +164,9 @@ TEST_F(X11WindowHostTest, LosingFocusResignsActiveAndCancelsTheTouch) {
         &resigned, [&resigned](const NSNotification&) { ++resigned; },
         UIApplicationWillResignActiveNotification, nullptr);
     push({Events::button(true, 1, 80, 50)});
-    ASSERT_TRUE(host_->runFrames(1));
+    ASSERT_TRUE(X11WindowHostProbe(*host_).runFrames(1));
     push({Events::focusOut(), Events::button(false, 1, 80, 50)});
-    ASSERT_TRUE(host_->runFrames(1));
+    ASSERT_TRUE(X11WindowHostProbe(*host_).runFrames(1));
     NSNotificationCenter::defaultCenter().removeObserver(&resigned);
     EXPECT_EQ(resigned, 1);
     EXPECT_EQ(counter_->cancelled, 1);
@@ -169,8 +175,8 @@ TEST_F(X11WindowHostTest, LosingFocusResignsActiveAndCancelsTheTouch) {
 
 TEST_F(X11WindowHostTest, ResizingTheDesktopWindowZoomsTheWindowWithoutResizingIt) {
     std::vector<CGSize> told;
-    host_->setResizeHandler([&told](CGSize size) { told.push_back(size); });
-    ASSERT_TRUE(host_->runFrames(1));
+    host_->setInput({.resized = [&told](CGSize size) { told.push_back(size); }});
+    ASSERT_TRUE(X11WindowHostProbe(*host_).runFrames(1));
     EXPECT_EQ(host_->zoom(), 1);
     struct Case {
         const char* name;
@@ -189,7 +195,7 @@ TEST_F(X11WindowHostTest, ResizingTheDesktopWindowZoomsTheWindowWithoutResizingI
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         push({Events::configure(static_cast<int>(c.size.width), static_cast<int>(c.size.height))});
-        ASSERT_TRUE(host_->runFrames(1));
+        ASSERT_TRUE(X11WindowHostProbe(*host_).runFrames(1));
         EXPECT_EQ(host_->drawingScale(), c.drawingScale);
         EXPECT_EQ(host_->zoom(), c.zoom);
         EXPECT_EQ(window_->bounds().size.width, 120);
@@ -198,15 +204,15 @@ TEST_F(X11WindowHostTest, ResizingTheDesktopWindowZoomsTheWindowWithoutResizingI
         const int x = static_cast<int>(c.controlMiddle.x);
         const int y = static_cast<int>(c.controlMiddle.y);
         push({Events::button(true, 1, x, y), Events::button(false, 1, x, y)});
-        ASSERT_TRUE(host_->runFrames(1));
+        ASSERT_TRUE(X11WindowHostProbe(*host_).runFrames(1));
         EXPECT_EQ(counter_->upInside, 1);
     }
     EXPECT_TRUE(told.empty());
 }
 
 TEST_F(X11WindowHostTest, AZoomResizesTheDesktopWindowAroundTheKeyboard) {
-    ASSERT_TRUE(host_->runFrames(1));
-    EXPECT_EQ(host_->windowSize().width, 240);
+    ASSERT_TRUE(X11WindowHostProbe(*host_).runFrames(1));
+    EXPECT_EQ(X11WindowHostProbe(*host_).windowSize().width, 240);
     struct Case {
         CGFloat zoom;
         CGSize size;
@@ -220,9 +226,9 @@ TEST_F(X11WindowHostTest, AZoomResizesTheDesktopWindowAroundTheKeyboard) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.zoom);
         host_->setZoom(c.zoom);
-        ASSERT_TRUE(host_->runFrames(2));
-        EXPECT_EQ(host_->windowSize().width, c.size.width);
-        EXPECT_EQ(host_->windowSize().height, c.size.height);
+        ASSERT_TRUE(X11WindowHostProbe(*host_).runFrames(2));
+        EXPECT_EQ(X11WindowHostProbe(*host_).windowSize().width, c.size.width);
+        EXPECT_EQ(X11WindowHostProbe(*host_).windowSize().height, c.size.height);
         EXPECT_EQ(host_->drawingScale(), c.drawingScale);
         EXPECT_EQ(host_->zoom(), WindowZoom::clamped(c.zoom));
         EXPECT_EQ(window_->bounds().size.width, 120);
@@ -259,16 +265,16 @@ TEST_F(X11WindowHostTest, ShortcutsNameKeysWithModifiers) {
             push({Events::key(true, key, 0), Events::keyRelease(key)});
         }
         push({Events::key(true, key, c.modifiers), Events::keyRelease(key)});
-        ASSERT_TRUE(host_->runFrames(1));
+        ASSERT_TRUE(X11WindowHostProbe(*host_).runFrames(1));
         EXPECT_EQ(ran, 1);
         host_->addShortcut(c.keys, nullptr);
     }
 }
 
 TEST_F(X11WindowHostTest, EscapeEndsTheLoop) {
-    ASSERT_TRUE(host_->runFrames(1));
+    ASSERT_TRUE(X11WindowHostProbe(*host_).runFrames(1));
     push({Events::key(true, keycode(XK_Escape), 0)});
-    EXPECT_FALSE(host_->runFrames(5));
+    EXPECT_FALSE(X11WindowHostProbe(*host_).runFrames(5));
     EXPECT_FALSE(host_->isRunning());
 }
 
@@ -279,11 +285,11 @@ TEST_F(X11WindowHostTest, QuitEndsTheLoopWithItsStatus) {
 }
 
 TEST_F(X11WindowHostTest, CopiesTextToTheClipboard) {
-    ASSERT_TRUE(host_->setClipboardText("α → ☀︎"));
+    ASSERT_TRUE(host_->clipboard()->setText("α → ☀︎"));
     // Another client asks for it while the window serves it from its loop.
     auto copied = std::async(std::launch::async, [this] { return x_->clipboardText(); });
     while (copied.wait_for(std::chrono::milliseconds(1)) != std::future_status::ready) {
-        ASSERT_TRUE(host_->runFrames(1));
+        ASSERT_TRUE(X11WindowHostProbe(*host_).runFrames(1));
     }
     const std::optional<std::string> text = copied.get();
     ASSERT_TRUE(text.has_value());
@@ -321,7 +327,7 @@ TEST_F(X11WindowHostTest, AnIdleLoopServesItsWaitSourceAtOnce) {
     PipeWaitSource pipe;
     ASSERT_TRUE(pipe.isOpen());
     host_->setWaitSource(pipe.source(*host_));
-    ASSERT_TRUE(host_->runFrames(2));
+    ASSERT_TRUE(X11WindowHostProbe(*host_).runFrames(2));
     NSRunLoop::mainRunLoop().scheduleAfter(0.05, [&pipe] { pipe.writeByte(); });
     // The loop ends as soon as the source has its byte, long before the guard is due.
     const std::int64_t guardTime = NSRunLoop::mainRunLoop().nowNanoseconds() + 5'000'000'000;
