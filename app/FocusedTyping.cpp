@@ -42,8 +42,10 @@ std::unique_ptr<KeyTyper> openFocusedTyper() {
 }
 
 // Why a typing method cannot type here; none when it may. Opening the X server's keyboard
-// is its own test, and tells why itself.
-std::optional<std::string> typingMethodProblem(TypingMethod method) {
+// is its own test, and tells why itself. The compositor's connection is kept where the
+// virtual keyboard may type.
+std::optional<std::string> typingMethodProblem(TypingMethod method,
+                                               std::shared_ptr<WaylandConnection>& compositor) {
     switch (method) {
         case TypingMethod::XTest:
             return std::nullopt;
@@ -54,8 +56,11 @@ std::optional<std::string> typingMethodProblem(TypingMethod method) {
             }
             return whyNot;
         }
-        case TypingMethod::VirtualKeyboard:
-            return WaylandDisplayProbe::problem();
+        case TypingMethod::VirtualKeyboard: {
+            WaylandDisplayProbe::Found found = WaylandDisplayProbe::probe();
+            compositor = std::move(found.connection);
+            return found.problem;
+        }
     }
     return std::nullopt;
 }
@@ -79,11 +84,13 @@ std::unique_ptr<IBusTypingEngine> openInputMethodTyper() {
     return engine;
 }
 
-// The typer of the compositor's virtual keyboard, made now so that the compositor knows the
-// keyboard before the first key; or none with the reason on stderr.
-std::unique_ptr<VirtualKeyboardTyper> openVirtualKeyboardTyper() {
+// The typer of the compositor's virtual keyboard on the probe's connection, made now so that
+// the compositor knows the keyboard before the first key; or none with the reason on stderr.
+std::unique_ptr<VirtualKeyboardTyper> openVirtualKeyboardTyper(
+    std::shared_ptr<WaylandConnection> compositor) {
     std::string whyNot;
-    auto keyboard = WaylandVirtualKeyboard::open(whyNot);
+    auto keyboard = compositor ? WaylandVirtualKeyboard::open(std::move(compositor), whyNot)
+                               : WaylandVirtualKeyboard::open(whyNot);
     if (!keyboard) {
         tellTypingIntoField(whyNot);
         return nullptr;
@@ -108,10 +115,14 @@ std::unique_ptr<VirtualKeyboardTyper> openVirtualKeyboardTyper() {
 std::optional<TypingMethod> FocusedTyping::choose(std::optional<TypingMethod> asked) {
     const SessionKind session = TypingMethodChoice::sessionKind(
         std::getenv("XDG_SESSION_TYPE"), std::getenv("WAYLAND_DISPLAY"), std::getenv("DISPLAY"));
-    const TypingMethodChoice::Result choice =
-        TypingMethodChoice::choose(asked, session, typingMethodProblem);
+    const TypingMethodChoice::Result choice = TypingMethodChoice::choose(
+        asked, session,
+        [this](TypingMethod method) { return typingMethodProblem(method, compositor_); });
     for (const std::string& note : choice.notes) {
         std::cerr << "glyphboard: " << note << "\n";
+    }
+    if (choice.method != TypingMethod::VirtualKeyboard) {
+        compositor_.reset();
     }
     return choice.method;
 }
@@ -136,10 +147,14 @@ bool FocusedTyping::open(TypingMethod method) {
             typer_ = openInputMethodTyper();
             break;
         case TypingMethod::VirtualKeyboard:
-            typer_ = openVirtualKeyboardTyper();
+            typer_ = openVirtualKeyboardTyper(compositor_);
             break;
     }
     method_ = typer_ ? std::optional(method) : std::nullopt;
+    // The connection stays only for the virtual keyboard that types on it and its panel.
+    if (!throughCompositor()) {
+        compositor_.reset();
+    }
     return typer_ != nullptr;
 }
 

@@ -2,6 +2,7 @@
 
 #include <cstdlib>
 #include <optional>
+#include <utility>
 
 #include "foundation/NSUserDefaults.h"
 #include "program/HostSession.h"
@@ -41,11 +42,13 @@ StoredWindowPlace::Kind windowKind(bool focused) {
 
 std::unique_ptr<WindowHost> KeyboardWindow::open(HostSession& session,
                                                  const ProgramOptions& options, bool focused,
-                                                 bool waylandPanel) {
+                                                 bool waylandPanel,
+                                                 std::shared_ptr<WaylandConnection> compositor) {
     if (waylandPanel) {
         WaylandWindowHost::Options panelOptions;
         panelOptions.scale = options.scale.value_or(1);
         panelOptions.keyWidth = kGridKeyWidth;
+        panelOptions.connection = std::move(compositor);
         return std::make_unique<WaylandWindowHost>(session.window(), panelOptions);
     }
     NSUserDefaults& store = NSUserDefaults::standardUserDefaults();

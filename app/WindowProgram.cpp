@@ -122,7 +122,7 @@ TypingTarget WindowProgram::chooseTarget(const ProgramOptions& options, FocusedT
     if (target != TypingTarget::Focused) {
         return target;
     }
-    method = FocusedTyping::choose(options.via);
+    method = typing.choose(options.via);
     if (const auto problem = method ? FocusedTyping::panelProblem(*method) : std::nullopt) {
         std::cerr << "glyphboard: "
                   << Localization::format(tr("cannot show the panel: %1"), {*problem}) << "\n";
@@ -159,7 +159,8 @@ std::unique_ptr<WindowHost> WindowProgram::openWindow() {
         ProgramFontAnswers::prepareKeyboardText(GLYPHBOARD_VERSION);
     }
     try {
-        return KeyboardWindow::open(*session_, options_, focused(), waylandPanel());
+        return KeyboardWindow::open(*session_, options_, focused(), waylandPanel(),
+                                    typing_.compositor());
     } catch (const std::runtime_error& error) {
         std::cerr << "glyphboard: "
                   << Localization::format(tr("cannot open a window: %1"), {error.what()}) << "\n";

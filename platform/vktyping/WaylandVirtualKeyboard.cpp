@@ -11,6 +11,7 @@
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
+#include <utility>
 
 #include "foundation/ErrorText.h"
 #include "waylandprotocols/virtual-keyboard-client.h"
@@ -20,22 +21,6 @@ struct WaylandVirtualKeyboard::Listeners {
     static WaylandVirtualKeyboard& of(void* data) {
         return *static_cast<WaylandVirtualKeyboard*>(data);
     }
-
-    static void global(void* data, wl_registry* registry, std::uint32_t name, const char* interface,
-                       std::uint32_t /*version*/) {
-        WaylandVirtualKeyboard& keyboard = of(data);
-        // Version 1 of each is all that is used; the first seat is the person's.
-        if (!keyboard.seat_ && std::strcmp(interface, wl_seat_interface.name) == 0) {
-            keyboard.seat_ =
-                static_cast<wl_seat*>(wl_registry_bind(registry, name, &wl_seat_interface, 1));
-            wl_seat_add_listener(keyboard.seat_, &kSeatListener, data);
-        } else if (!keyboard.manager_ &&
-                   std::strcmp(interface, zwp_virtual_keyboard_manager_v1_interface.name) == 0) {
-            keyboard.manager_ = static_cast<zwp_virtual_keyboard_manager_v1*>(
-                wl_registry_bind(registry, name, &zwp_virtual_keyboard_manager_v1_interface, 1));
-        }
-    }
-    static void globalRemove(void*, wl_registry*, std::uint32_t) {}
 
     static void capabilities(void* data, wl_seat*, std::uint32_t capabilities) {
         of(data).seatCapabilities(capabilities);
@@ -52,13 +37,10 @@ struct WaylandVirtualKeyboard::Listeners {
     static void modifiers(void*, wl_keyboard*, std::uint32_t, std::uint32_t, std::uint32_t,
                           std::uint32_t, std::uint32_t) {}
 
-    static const wl_registry_listener kRegistryListener;
     static const wl_seat_listener kSeatListener;
     static const wl_keyboard_listener kKeyboardListener;
 };
 
-const wl_registry_listener WaylandVirtualKeyboard::Listeners::kRegistryListener = {
-    &Listeners::global, &Listeners::globalRemove};
 // A version 1 seat has no name event.
 const wl_seat_listener WaylandVirtualKeyboard::Listeners::kSeatListener = {&Listeners::capabilities,
                                                                            nullptr};
@@ -98,33 +80,50 @@ int keymapFile(const std::string& text) {
 
 std::unique_ptr<WaylandVirtualKeyboard> WaylandVirtualKeyboard::open(std::string& whyNot) {
     const char* name = std::getenv("WAYLAND_DISPLAY");
-    std::unique_ptr<WaylandVirtualKeyboard> keyboard(new WaylandVirtualKeyboard());
-    keyboard->display_ = wl_display_connect(nullptr);
-    if (!keyboard->display_) {
+    std::string unreachable;
+    std::shared_ptr<WaylandConnection> connection = WaylandConnection::connect(unreachable);
+    if (!connection) {
         whyNot = "cannot connect to the Wayland compositor " +
                  ErrorText::quoted(name && *name ? name : "wayland-0");
         return nullptr;
     }
-    keyboard->registry_ = wl_display_get_registry(keyboard->display_);
-    wl_registry_add_listener(keyboard->registry_, &Listeners::kRegistryListener, keyboard.get());
-    if (wl_display_roundtrip(keyboard->display_) < 0) {
+    return open(std::move(connection), whyNot);
+}
+
+std::unique_ptr<WaylandVirtualKeyboard> WaylandVirtualKeyboard::open(
+    std::shared_ptr<WaylandConnection> connection, std::string& whyNot) {
+    if (connection->isLost()) {
         whyNot = "the Wayland compositor closed the connection";
         return nullptr;
     }
-    if (!keyboard->manager_) {
+    const WaylandConnection::Global* manager =
+        connection->find(zwp_virtual_keyboard_manager_v1_interface.name);
+    if (!manager) {
         whyNot =
             "the Wayland compositor offers no virtual keyboard (zwp_virtual_keyboard_manager_v1)";
         return nullptr;
     }
-    if (!keyboard->seat_) {
+    // The first seat is the person's.
+    const WaylandConnection::Global* seat = connection->find(wl_seat_interface.name);
+    if (!seat) {
         whyNot = "the Wayland compositor offers no seat";
         return nullptr;
     }
+    std::unique_ptr<WaylandVirtualKeyboard> keyboard(new WaylandVirtualKeyboard());
+    keyboard->connection_ = std::move(connection);
+    keyboard->queue_ = std::make_unique<WaylandEventQueue>(keyboard->connection_);
+    WaylandConnection& shared = *keyboard->connection_;
+    WaylandEventQueue* queue = keyboard->queue_.get();
+    // Version 1 of each is all that is used.
+    keyboard->seat_ = shared.bindAs<wl_seat>(*seat, wl_seat_interface, 1, queue);
+    wl_seat_add_listener(keyboard->seat_, &Listeners::kSeatListener, keyboard.get());
+    keyboard->manager_ = shared.bindAs<zwp_virtual_keyboard_manager_v1>(
+        *manager, zwp_virtual_keyboard_manager_v1_interface, 1, queue);
     keyboard->keyboard_ = zwp_virtual_keyboard_manager_v1_create_virtual_keyboard(
         keyboard->manager_, keyboard->seat_);
     // A compositor that does not let this program have a virtual keyboard ends the
     // connection with an error.
-    if (wl_display_roundtrip(keyboard->display_) < 0) {
+    if (!shared.roundtrip(queue)) {
         whyNot = "the Wayland compositor refused a virtual keyboard";
         return nullptr;
     }
@@ -132,7 +131,7 @@ std::unique_ptr<WaylandVirtualKeyboard> WaylandVirtualKeyboard::open(std::string
 }
 
 WaylandVirtualKeyboard::~WaylandVirtualKeyboard() {
-    if (!display_) {
+    if (!connection_) {
         return;
     }
     if (keyboard_) {
@@ -147,15 +146,13 @@ WaylandVirtualKeyboard::~WaylandVirtualKeyboard() {
     if (seat_) {
         wl_seat_destroy(seat_);
     }
-    if (registry_) {
-        wl_registry_destroy(registry_);
-    }
-    wl_display_flush(display_);
-    wl_display_disconnect(display_);
+    // Its objects went first; the panel may keep the connection.
+    queue_.reset();
+    connection_->flush();
 }
 
 bool WaylandVirtualKeyboard::connected() const {
-    return wl_display_get_error(display_) == 0;
+    return !connection_->isLost() && wl_display_get_error(connection_->display()) == 0;
 }
 
 void WaylandVirtualKeyboard::seatCapabilities(std::uint32_t capabilities) {
@@ -201,7 +198,7 @@ bool WaylandVirtualKeyboard::setKeymap(const std::string& text) {
 
 bool WaylandVirtualKeyboard::keymapKept() {
     // What the seat announced since the last wait.
-    return wl_display_roundtrip(display_) >= 0 && keymapKept_;
+    return connection_->roundtrip(queue_.get()) && keymapKept_;
 }
 
 bool WaylandVirtualKeyboard::clearModifiers() {
@@ -232,7 +229,7 @@ bool WaylandVirtualKeyboard::sendKey(Keycode keycode) {
 }
 
 bool WaylandVirtualKeyboard::flush() {
-    const bool done = wl_display_roundtrip(display_) >= 0;
+    const bool done = connection_->roundtrip(queue_.get());
     TypingPause::giveWay();
     return done;
 }

@@ -5,19 +5,20 @@
 
 #include "vktyping/KeyEventTimes.h"
 #include "vktyping/VirtualKeyboardDevice.h"
+#include "wayland/WaylandConnection.h"
+#include "wayland/WaylandEventQueue.h"
 
-struct wl_display;
 struct wl_keyboard;
-struct wl_registry;
 struct wl_seat;
 struct zwp_virtual_keyboard_manager_v1;
 struct zwp_virtual_keyboard_v1;
 
-// A virtual keyboard of the Wayland compositor, on a connection of its own: the compositor
-// sends its keys to whichever window has the focus, as it does a real keyboard's. Its own
-// connection keeps it apart from the window's host, whichever host shows the panel: it reads
-// the compositor's events only while it waits for them, in flush() and keymapKept(), so
-// nothing of it joins the window's loop.
+// A virtual keyboard of the Wayland compositor: the compositor sends its keys to whichever
+// window has the focus, as it does a real keyboard's. It shares the panel's connection, but
+// its objects' events go to an event queue of its own: it reads them only while it waits for
+// them, in flush() and keymapKept(), and that wait dispatches none of the panel's events (it
+// comes in the middle of the panel's click), so nothing of it joins the window's loop and
+// nothing of the window's loop runs inside it.
 //
 // The connection also listens to the seat's keyboard (it never has the focus, so it hears
 // no keys, only which keymap the seat announces): the compositor may give the virtual
@@ -25,9 +26,13 @@ struct zwp_virtual_keyboard_v1;
 // settings change), and the keys would then type that layout's characters.
 class WaylandVirtualKeyboard : public VirtualKeyboardDevice {
 public:
-    // Connects to the compositor that WAYLAND_DISPLAY names and makes a virtual keyboard on
-    // its first seat; none, with why not, when there is no compositor or it offers no
-    // virtual keyboard.
+    // Makes a virtual keyboard on the first seat of the connection's compositor, which it
+    // keeps while it lasts; none, with why not, when the compositor offers no virtual
+    // keyboard or refuses one.
+    static std::unique_ptr<WaylandVirtualKeyboard> open(
+        std::shared_ptr<WaylandConnection> connection, std::string& whyNot);
+    // The same on a connection of its own to the compositor that WAYLAND_DISPLAY names,
+    // for a typist without a panel.
     static std::unique_ptr<WaylandVirtualKeyboard> open(std::string& whyNot);
 
     ~WaylandVirtualKeyboard() override;
@@ -48,8 +53,9 @@ private:
     void seatCapabilities(std::uint32_t capabilities);
     void keymapAnnounced(int fd, std::uint32_t size);
 
-    wl_display* display_ = nullptr;
-    wl_registry* registry_ = nullptr;
+    std::shared_ptr<WaylandConnection> connection_;
+    // Every object of the keyboard is on it.
+    std::unique_ptr<WaylandEventQueue> queue_;
     wl_seat* seat_ = nullptr;
     zwp_virtual_keyboard_manager_v1* manager_ = nullptr;
     zwp_virtual_keyboard_v1* keyboard_ = nullptr;

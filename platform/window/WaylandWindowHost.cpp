@@ -5,9 +5,7 @@
 
 #include <algorithm>
 #include <atomic>
-#include <cerrno>
 #include <cstdint>
-#include <cstring>
 #include <optional>
 #include <stdexcept>
 #include <string>
@@ -44,17 +42,6 @@ constexpr std::uint32_t kToplevelManagerVersion = 3;
 namespace {
 
 using Impl = WaylandWindowHost::Impl;
-
-void registryGlobal(void* data, wl_registry*, std::uint32_t name, const char* interface,
-                    std::uint32_t version) {
-    static_cast<Impl*>(data)->addGlobal(name, interface, version);
-}
-
-void registryGlobalRemove(void* data, wl_registry*, std::uint32_t name) {
-    static_cast<Impl*>(data)->removeGlobal(name);
-}
-
-const wl_registry_listener kRegistryListener = {registryGlobal, registryGlobalRemove};
 
 void layerConfigure(void* data, zwlr_layer_surface_v1*, std::uint32_t serial, std::uint32_t width,
                     std::uint32_t height) {
@@ -107,24 +94,21 @@ WaylandWindowHost::Impl::~Impl() {
     if (compositor != nullptr) {
         wl_compositor_destroy(compositor);
     }
-    if (registry != nullptr) {
-        wl_registry_destroy(registry);
-    }
-    if (display != nullptr) {
-        // What was asked last (the panel's end) reaches the compositor before the end.
-        wl_display_flush(display);
-        wl_display_disconnect(display);
+    if (connection) {
+        // The connection may outlive the host (the virtual keyboard keeps it), and what was
+        // asked last (the panel's end) reaches the compositor now.
+        connection->setGlobalListener({});
+        connection->flush();
     }
 }
 
-void WaylandWindowHost::Impl::addGlobal(std::uint32_t name, const std::string& interface,
-                                        std::uint32_t version) {
-    offered.push_back(interface);
+void WaylandWindowHost::Impl::addGlobal(const WaylandConnection::Global& global) {
+    const std::string& interface = global.interface;
     const auto bind = [&](const wl_interface* type, std::uint32_t newest) {
-        return wl_registry_bind(registry, name, type, std::min(version, newest));
+        return connection->bind(global, *type, newest);
     };
     if (interface == wl_compositor_interface.name && compositor == nullptr &&
-        version >= kCompositorVersion) {
+        global.version >= kCompositorVersion) {
         compositor =
             static_cast<wl_compositor*>(bind(&wl_compositor_interface, kCompositorVersion));
     } else if (interface == wl_shm_interface.name && shm == nullptr) {
@@ -147,9 +131,9 @@ void WaylandWindowHost::Impl::addGlobal(std::uint32_t name, const std::string& i
     } else if (interface == wl_seat_interface.name && !seatGlobal && !input) {
         // A seat tells its devices only when it is bound and when they change, so it is
         // bound when the input that listens to it is made, not before.
-        seatGlobal.emplace(name, std::min(version, kSeatVersion));
+        seatGlobal = global;
     } else if (interface == wl_output_interface.name) {
-        addOutput(static_cast<wl_output*>(bind(&wl_output_interface, kOutputVersion)), name);
+        addOutput(static_cast<wl_output*>(bind(&wl_output_interface, kOutputVersion)), global.name);
     }
 }
 
@@ -160,19 +144,25 @@ void WaylandWindowHost::Impl::start() {
 }
 
 void WaylandWindowHost::Impl::connect() {
-    display = wl_display_connect(nullptr);
-    if (display == nullptr) {
-        throw std::runtime_error(std::string("cannot connect to the Wayland compositor: ") +
-                                 std::strerror(errno));
+    connection = std::move(options.connection);
+    if (!connection) {
+        std::string whyNot;
+        connection = WaylandConnection::connect(whyNot);
+        if (!connection) {
+            throw std::runtime_error(whyNot);
+        }
     }
-    registry = wl_display_get_registry(display);
-    wl_registry_add_listener(registry, &kRegistryListener, this);
-    // The globals, then the outputs' first description.
-    if (wl_display_roundtrip(display) < 0 || wl_display_roundtrip(display) < 0) {
+    display = connection->display();
+    // The globals the connection knows, bound now, and those that come and go later (the
+    // outputs); then the outputs' first description.
+    connection->setGlobalListener(
+        {[this](const WaylandConnection::Global& global) { addGlobal(global); },
+         [this](std::uint32_t name) { removeGlobal(name); }});
+    if (!connection->roundtrip()) {
         throw std::runtime_error("the Wayland compositor did not answer");
     }
     if (compositor == nullptr || shm == nullptr || layerShell == nullptr) {
-        std::vector<std::string> usable = offered;
+        std::vector<std::string> usable = connection->interfaces();
         // A compositor too old for damage in buffer pixels is as good as none.
         if (compositor == nullptr) {
             std::erase(usable, std::string(wl_compositor_interface.name));
@@ -187,8 +177,7 @@ void WaylandWindowHost::Impl::showPanel() {
     followOutputsEntered();
     presenter = std::make_unique<WaylandFramePresenter>(shm, surface);
     if (seatGlobal) {
-        auto* seat = static_cast<wl_seat*>(
-            wl_registry_bind(registry, seatGlobal->first, &wl_seat_interface, seatGlobal->second));
+        auto* seat = connection->bindAs<wl_seat>(*seatGlobal, wl_seat_interface, kSeatVersion);
         input = std::make_unique<WaylandSeatInput>(seat, surface, *window, windowInput);
         input->setZoom(zoom);
     }
@@ -210,7 +199,7 @@ void WaylandWindowHost::Impl::showPanel() {
     wl_surface_commit(surface);
     updateScale();
     while (!configured && loop.isRunning()) {
-        if (wl_display_dispatch(display) < 0) {
+        if (!connection->dispatch()) {
             throw std::runtime_error("the Wayland compositor refused the panel");
         }
     }

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "foundation/CGGeometry.h"
+#include "wayland/WaylandConnection.h"
 #include "window/WindowHost.h"
 
 // Shows a UIWindow as a panel of a Wayland compositor that offers the layer shell: a
@@ -31,12 +32,14 @@ public:
         // The narrowest key's width in points, which the panel keeps a finger wide on
         // outputs that tell their physical size; 0 keeps no such bound.
         CGFloat keyWidth = 0;
+        // The connection to the compositor, shared with the virtual keyboard that types
+        // for the panel; none connects to the compositor that WAYLAND_DISPLAY names.
+        std::shared_ptr<WaylandConnection> connection;
     };
 
-    // Connects to the compositor (WAYLAND_DISPLAY), shows the panel and waits for the
-    // compositor's first configure, and makes the UIWindow key and visible. Throws
-    // std::runtime_error with the reason when there is no compositor or it lacks what the
-    // panel needs.
+    // Takes the connection (or connects), shows the panel and waits for the compositor's
+    // first configure, and makes the UIWindow key and visible. Throws std::runtime_error
+    // with the reason when there is no compositor or it lacks what the panel needs.
     WaylandWindowHost(std::shared_ptr<UIWindow> window, Options options);
     ~WaylandWindowHost() override;
     WaylandWindowHost(const WaylandWindowHost&) = delete;

@@ -1,6 +1,5 @@
 #include <wayland-client.h>
 
-#include <cerrno>
 #include <cstdint>
 #include <optional>
 #include <utility>
@@ -51,7 +50,7 @@ bool WaylandWindowHost::Impl::showPicture(const FrameCache::Picture& picture) {
     }
     // Shown at once: the first frame follows without waiting for the compositor's call.
     wl_surface_commit(surface);
-    if (wl_display_flush(display) < 0 && errno != EAGAIN) {
+    if (!connection->flush()) {
         loseConnection();
     }
     return true;
@@ -75,7 +74,7 @@ bool WaylandWindowHost::Impl::step(bool pace) {
     if (quitRequested.exchange(false)) {
         loop.stop();
     }
-    if (loop.isRunning() && wl_display_dispatch_pending(display) < 0) {
+    if (loop.isRunning() && !connection->dispatchPending()) {
         loseConnection();
     }
     if (!loop.isRunning()) {
@@ -94,7 +93,7 @@ bool WaylandWindowHost::Impl::step(bool pace) {
     if (configured && !hidden && frameCallback == nullptr && presenter->wantsToShow()) {
         showFrame();
     }
-    if (wl_display_flush(display) < 0 && errno != EAGAIN) {
+    if (!connection->flush()) {
         loseConnection();
     }
     if (pace && loop.isRunning()) {
@@ -125,30 +124,28 @@ void WaylandWindowHost::Impl::waitOnDisplay(int timeout) {
 }
 
 void WaylandWindowHost::Impl::readDisplay(int timeout) {
-    // Events already read but not dispatched would not wake the wait on the socket.
-    while (wl_display_prepare_read(display) != 0) {
-        if (wl_display_dispatch_pending(display) < 0) {
-            loseConnection();
-            return;
-        }
-    }
-    // Everything asked goes out before the wait.
-    if (wl_display_flush(display) < 0 && errno != EAGAIN) {
-        wl_display_cancel_read(display);
+    if (!connection->prepareRead()) {
         loseConnection();
         return;
     }
-    source.serve(timeout, wl_display_get_fd(display));
+    // Everything asked goes out before the wait.
+    if (!connection->flush()) {
+        connection->cancelRead();
+        loseConnection();
+        return;
+    }
+    // The source may type meanwhile, through the virtual keyboard on this same connection,
+    // whose wait takes the read over (WaylandConnection::prepareRead).
+    source.serve(timeout, connection->descriptor());
     if (source.displayEvents() != 0) {
-        // A hang-up or an error makes the read fail, which is the connection's end.
-        if (wl_display_read_events(display) < 0) {
+        if (!connection->readEvents()) {
             loseConnection();
             return;
         }
     } else {
-        wl_display_cancel_read(display);
+        connection->cancelRead();
     }
-    if (wl_display_dispatch_pending(display) < 0) {
+    if (!connection->dispatchPending()) {
         loseConnection();
     }
 }

@@ -10,6 +10,7 @@
 #include <utility>
 #include <vector>
 
+#include "wayland/WaylandConnection.h"
 #include "waylandprotocols/layer-shell-client.h"
 #include "waylandprotocols/xdg-output-client.h"
 #include "window/FirstFrameWatch.h"
@@ -22,7 +23,7 @@
 #include "window/WaylandSeatInput.h"
 #include "window/WaylandWindowHost.h"
 
-// The Wayland host's state, shared by its files: the connection and the panel's surface
+// The Wayland host's state, shared by its files: the globals and the panel's surface
 // (WaylandWindowHost.cpp), its outputs (WaylandWindowHostOutputs.cpp), and the frame loop
 // (WaylandWindowHostFrames.cpp).
 struct WaylandWindowHost::Impl : KeptPictureSurface {
@@ -76,14 +77,15 @@ struct WaylandWindowHost::Impl : KeptPictureSurface {
     void followOutputsEntered();
     void loseConnection();
 
-    void addGlobal(std::uint32_t name, const std::string& interface, std::uint32_t version);
+    void addGlobal(const WaylandConnection::Global& global);
     void removeGlobal(std::uint32_t name);
 
     std::shared_ptr<UIWindow> window;
     Options options;
     HostFrameLoop loop{window};
+    // Shared with the virtual keyboard; its globals come through the host's listener.
+    std::shared_ptr<WaylandConnection> connection;
     wl_display* display = nullptr;
-    wl_registry* registry = nullptr;
     wl_compositor* compositor = nullptr;
     wl_shm* shm = nullptr;
     zwlr_layer_shell_v1* layerShell = nullptr;
@@ -91,8 +93,7 @@ struct WaylandWindowHost::Impl : KeptPictureSurface {
     // Whether the person's window is full screen, where the compositor tells.
     std::unique_ptr<WaylandFullScreenWatch> fullScreen;
     // The seat's global, bound only once the input can listen to it.
-    std::optional<std::pair<std::uint32_t, std::uint32_t>> seatGlobal;
-    std::vector<std::string> offered;
+    std::optional<WaylandConnection::Global> seatGlobal;
     std::vector<std::unique_ptr<Output>> outputs;
     wl_surface* surface = nullptr;
     zwlr_layer_surface_v1* layerSurface = nullptr;

@@ -255,6 +255,35 @@ void WaylandPanelTest::expectStartFindsThePictureTheLastStartKept() {
     EXPECT_TRUE(readFile(picture) == grey);
 }
 
+// How many times the text occurs in the whole.
+std::size_t occurrences(const std::string& whole, const std::string& text) {
+    std::size_t count = 0;
+    for (std::size_t at = whole.find(text); at != std::string::npos;
+         at = whole.find(text, at + text.size())) {
+        ++count;
+    }
+    return count;
+}
+
+// The probe that finds the compositor fit for the panel hands its connection on to the
+// virtual keyboard and the panel, which connect no more. libwayland's debug output tells
+// every request, and each connection asks its display for the registry first.
+TEST_F(WaylandPanelTest, AStartConnectsToTheCompositorOnce) {
+    environment_["WAYLAND_DEBUG"] = "1";
+    const std::unique_ptr<ChildProcess> keyboard = startKeyboard();
+    const std::string log = sway_->folder() + "/glyphboard.log";
+    ASSERT_TRUE(panelBounds().has_value()) << "no panel showed";
+    EXPECT_EQ(keyboard->terminate(10, SIGTERM), 0);
+    const std::string requests = readFile(log);
+    // The object's number comes after "@" in libwayland's older output and "#" in its newer.
+    EXPECT_EQ(occurrences(requests, "wl_display@1.get_registry(") +
+                  occurrences(requests, "wl_display#1.get_registry("),
+              1u);
+    // Both the panel and the virtual keyboard were made, on that connection.
+    EXPECT_EQ(occurrences(requests, ".get_layer_surface("), 1u);
+    EXPECT_EQ(occurrences(requests, ".create_virtual_keyboard("), 1u);
+}
+
 TEST_F(WaylandPanelTest, EndsWithOneLineAndStatusOneWhenTheCompositorIsKilled) {
     const std::unique_ptr<ChildProcess> keyboard = startKeyboard();
     const std::string log = sway_->folder() + "/glyphboard.log";

@@ -2,49 +2,29 @@
 
 #include <wayland-client.h>
 
-#include <algorithm>
-#include <cstring>
-
 #include "waylandprotocols/virtual-pointer-client.h"
-
-struct WaylandVirtualPointerRegistry {
-    static void global(void* data, wl_registry* registry, std::uint32_t name, const char* interface,
-                       std::uint32_t version) {
-        auto* pointer = static_cast<WaylandVirtualPointer*>(data);
-        if (std::strcmp(interface, wl_seat_interface.name) == 0 && pointer->seat_ == nullptr) {
-            pointer->seat_ =
-                static_cast<wl_seat*>(wl_registry_bind(registry, name, &wl_seat_interface, 1));
-        } else if (std::strcmp(interface, zwlr_virtual_pointer_manager_v1_interface.name) == 0) {
-            pointer->manager_ = static_cast<zwlr_virtual_pointer_manager_v1*>(wl_registry_bind(
-                registry, name, &zwlr_virtual_pointer_manager_v1_interface, std::min(version, 1u)));
-        }
-    }
-    static void globalRemove(void*, wl_registry*, std::uint32_t) {}
-};
-
-namespace {
-
-const wl_registry_listener kRegistryListener = {WaylandVirtualPointerRegistry::global,
-                                                WaylandVirtualPointerRegistry::globalRemove};
-
-}  // namespace
 
 WaylandVirtualPointer::WaylandVirtualPointer(int layoutWidth, int layoutHeight)
     : width_(layoutWidth), height_(layoutHeight) {
-    display_ = wl_display_connect(nullptr);
-    if (display_ == nullptr) {
-        failure_ = "cannot connect to the Wayland compositor";
+    std::string whyNot;
+    connection_ = WaylandConnection::connect(whyNot);
+    if (connection_ == nullptr) {
+        failure_ = "cannot connect to the Wayland compositor: " + whyNot;
         return;
     }
-    registry_ = wl_display_get_registry(display_);
-    wl_registry_add_listener(registry_, &kRegistryListener, this);
-    wl_display_roundtrip(display_);
-    if (manager_ == nullptr) {
+    const WaylandConnection::Global* manager =
+        connection_->find(zwlr_virtual_pointer_manager_v1_interface.name);
+    if (manager == nullptr) {
         failure_ = "the compositor offers no virtual pointer";
         return;
     }
+    if (const WaylandConnection::Global* seat = connection_->find(wl_seat_interface.name)) {
+        seat_ = connection_->bindAs<wl_seat>(*seat, wl_seat_interface, 1);
+    }
+    manager_ = connection_->bindAs<zwlr_virtual_pointer_manager_v1>(
+        *manager, zwlr_virtual_pointer_manager_v1_interface, 1);
     pointer_ = zwlr_virtual_pointer_manager_v1_create_virtual_pointer(manager_, seat_);
-    wl_display_roundtrip(display_);
+    connection_->roundtrip();
 }
 
 WaylandVirtualPointer::~WaylandVirtualPointer() {
@@ -57,12 +37,8 @@ WaylandVirtualPointer::~WaylandVirtualPointer() {
     if (seat_ != nullptr) {
         wl_seat_destroy(seat_);
     }
-    if (registry_ != nullptr) {
-        wl_registry_destroy(registry_);
-    }
-    if (display_ != nullptr) {
-        wl_display_roundtrip(display_);
-        wl_display_disconnect(display_);
+    if (connection_ != nullptr) {
+        connection_->roundtrip();
     }
 }
 
@@ -74,7 +50,7 @@ std::uint32_t WaylandVirtualPointer::nextTime() {
 
 void WaylandVirtualPointer::frameAndFlush() {
     zwlr_virtual_pointer_v1_frame(pointer_);
-    wl_display_roundtrip(display_);
+    connection_->roundtrip();
 }
 
 void WaylandVirtualPointer::moveTo(int x, int y) {

@@ -1,10 +1,11 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
 
-struct wl_display;
-struct wl_registry;
+#include "wayland/WaylandConnection.h"
+
 struct wl_seat;
 struct zwlr_virtual_pointer_manager_v1;
 struct zwlr_virtual_pointer_v1;
@@ -35,8 +36,7 @@ private:
     void frameAndFlush();
     std::uint32_t nextTime();
 
-    wl_display* display_ = nullptr;
-    wl_registry* registry_ = nullptr;
+    std::shared_ptr<WaylandConnection> connection_;
     wl_seat* seat_ = nullptr;
     zwlr_virtual_pointer_manager_v1* manager_ = nullptr;
     zwlr_virtual_pointer_v1* pointer_ = nullptr;
@@ -44,6 +44,4 @@ private:
     int height_;
     std::uint32_t time_ = 1;
     std::string failure_;
-
-    friend struct WaylandVirtualPointerRegistry;
 };

@@ -14,14 +14,15 @@ namespace {
 TEST(WaylandDisplayProbe, SaysWhenNoDisplayIsNamed) {
     const ScopedEnvironment environment(
         std::map<std::string, std::string>{{"WAYLAND_DISPLAY", ""}});
-    EXPECT_EQ(WaylandDisplayProbe::problem(),
-              "no Wayland display is named (WAYLAND_DISPLAY is not set)");
+    const WaylandDisplayProbe::Found found = WaylandDisplayProbe::probe();
+    EXPECT_EQ(found.problem, "no Wayland display is named (WAYLAND_DISPLAY is not set)");
+    EXPECT_EQ(found.connection, nullptr);
 }
 
 TEST(WaylandDisplayProbe, QuotesADisplayItCannotReachInOneLine) {
     const ScopedEnvironment environment(
         {{"WAYLAND_DISPLAY", "/nonexistent/wayland-\n9"}, {"XDG_RUNTIME_DIR", "/nonexistent"}});
-    const std::optional<std::string> problem = WaylandDisplayProbe::problem();
+    const std::optional<std::string> problem = WaylandDisplayProbe::probe().problem;
     ASSERT_TRUE(problem.has_value());
     EXPECT_EQ(problem->find('\n'), std::string::npos) << *problem;
     EXPECT_EQ(
@@ -34,19 +35,23 @@ TEST(WaylandDisplayProbe, SaysWhenNoRuntimeFolderHoldsTheDisplayAndNothingElse) 
     const ScopedEnvironment environment(
         {{"WAYLAND_DISPLAY", "wayland-test"}, {"XDG_RUNTIME_DIR", ""}});
     testing::internal::CaptureStderr();
-    const std::optional<std::string> problem = WaylandDisplayProbe::problem();
+    const std::optional<std::string> problem = WaylandDisplayProbe::probe().problem;
     EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
     EXPECT_EQ(problem,
               "the Wayland display \"wayland-test\" cannot be found: XDG_RUNTIME_DIR is not set");
 }
 
+// The connection stays open for the panel and the virtual keyboard.
 TEST(WaylandDisplayProbe, FindsThePanelAndTypingProtocolsOfAHeadlessSway) {
     HeadlessSway sway;
     if (!sway.isRunning()) {
         GTEST_SKIP() << sway.failure();
     }
     const ScopedEnvironment environment(sway.clientEnvironment());
-    EXPECT_EQ(WaylandDisplayProbe::problem(), std::nullopt);
+    const WaylandDisplayProbe::Found found = WaylandDisplayProbe::probe();
+    EXPECT_EQ(found.problem, std::nullopt);
+    ASSERT_NE(found.connection, nullptr);
+    EXPECT_TRUE(found.connection->roundtrip()) << found.connection->failure();
 }
 
 }  // namespace

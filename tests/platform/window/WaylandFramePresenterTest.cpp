@@ -5,8 +5,8 @@
 
 #include <sys/mman.h>
 #include <cerrno>
-#include <cstring>
 #include <memory>
+#include <string>
 
 #include "app/HeadlessSway.h"
 #include "app/ScopedEnvironment.h"
@@ -16,6 +16,7 @@
 #include "uikit/UIColor.h"
 #include "uikit/UIView.h"
 #include "uikit/UIWindow.h"
+#include "wayland/WaylandConnection.h"
 
 namespace {
 
@@ -27,23 +28,7 @@ constexpr std::uint32_t kCompositorVersion = 4;
 struct PresenterGlobals {
     wl_compositor* compositor = nullptr;
     wl_shm* shm = nullptr;
-
-    static void global(void* data, wl_registry* registry, std::uint32_t name, const char* interface,
-                       std::uint32_t) {
-        auto* globals = static_cast<PresenterGlobals*>(data);
-        if (std::strcmp(interface, wl_compositor_interface.name) == 0) {
-            globals->compositor = static_cast<wl_compositor*>(
-                wl_registry_bind(registry, name, &wl_compositor_interface, kCompositorVersion));
-        } else if (std::strcmp(interface, wl_shm_interface.name) == 0) {
-            globals->shm =
-                static_cast<wl_shm*>(wl_registry_bind(registry, name, &wl_shm_interface, 1));
-        }
-    }
-    static void globalRemove(void*, wl_registry*, std::uint32_t) {}
 };
-
-const wl_registry_listener kRegistryListener = {PresenterGlobals::global,
-                                                PresenterGlobals::globalRemove};
 
 // A white 120 x 80 window with a red view, presented into a plain surface of a headless
 // sway of the test's own.
@@ -55,11 +40,16 @@ protected:
             GTEST_SKIP() << "no Wayland compositor: " << sway_->failure();
         }
         environment_ = std::make_unique<ScopedEnvironment>(sway_->clientEnvironment());
-        display_ = wl_display_connect(nullptr);
-        ASSERT_NE(display_, nullptr);
-        registry_ = wl_display_get_registry(display_);
-        wl_registry_add_listener(registry_, &kRegistryListener, &globals_);
-        wl_display_roundtrip(display_);
+        std::string whyNot;
+        connection_ = WaylandConnection::connect(whyNot);
+        ASSERT_NE(connection_, nullptr) << whyNot;
+        if (const auto* compositor = connection_->find(wl_compositor_interface.name)) {
+            globals_.compositor = connection_->bindAs<wl_compositor>(
+                *compositor, wl_compositor_interface, kCompositorVersion);
+        }
+        if (const auto* shm = connection_->find(wl_shm_interface.name)) {
+            globals_.shm = connection_->bindAs<wl_shm>(*shm, wl_shm_interface, 1);
+        }
         ASSERT_NE(globals_.compositor, nullptr);
         ASSERT_NE(globals_.shm, nullptr);
         surface_ = wl_compositor_create_surface(globals_.compositor);
@@ -86,13 +76,11 @@ protected:
         if (globals_.compositor != nullptr) {
             wl_compositor_destroy(globals_.compositor);
         }
-        if (registry_ != nullptr) {
-            wl_registry_destroy(registry_);
-        }
-        if (display_ != nullptr) {
-            wl_display_roundtrip(display_);
-            EXPECT_EQ(wl_display_get_error(display_), 0) << "the compositor refused a request";
-            wl_display_disconnect(display_);
+        if (connection_ != nullptr) {
+            connection_->roundtrip();
+            EXPECT_EQ(wl_display_get_error(connection_->display()), 0)
+                << "the compositor refused a request";
+            connection_.reset();
         }
         environment_.reset();
     }
@@ -104,8 +92,7 @@ protected:
 
     std::unique_ptr<HeadlessSway> sway_;
     std::unique_ptr<ScopedEnvironment> environment_;
-    wl_display* display_ = nullptr;
-    wl_registry* registry_ = nullptr;
+    std::shared_ptr<WaylandConnection> connection_;
     PresenterGlobals globals_;
     wl_surface* surface_ = nullptr;
     std::shared_ptr<UIWindow> window_;

@@ -5,6 +5,7 @@
 #include <wayland-client.h>
 
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "app/HeadlessSway.h"
@@ -14,20 +15,9 @@
 #include "uikit/UIControl.h"
 #include "uikit/UIControlTouchTracker.h"
 #include "uikit/UIWindow.h"
+#include "wayland/WaylandConnection.h"
 
 namespace {
-
-void bindSeat(void* data, wl_registry* registry, std::uint32_t name, const char* interface,
-              std::uint32_t) {
-    auto** seat = static_cast<wl_seat**>(data);
-    if (*seat == nullptr && std::string(interface) == wl_seat_interface.name) {
-        *seat = static_cast<wl_seat*>(wl_registry_bind(registry, name, &wl_seat_interface, 5));
-    }
-}
-
-void ignoreRemoval(void*, wl_registry*, std::uint32_t) {}
-
-const wl_registry_listener kRegistryListener = {bindSeat, ignoreRemoval};
 
 // The seat's events as a compositor sends them, given straight to the input: a compositor
 // of the test's own makes no touch screen. The seat itself is a real one of a
@@ -40,11 +30,12 @@ protected:
             GTEST_SKIP() << "no Wayland compositor: " << sway_->failure();
         }
         environment_ = std::make_unique<ScopedEnvironment>(sway_->clientEnvironment());
-        display_ = wl_display_connect(nullptr);
-        ASSERT_NE(display_, nullptr);
-        registry_ = wl_display_get_registry(display_);
-        wl_registry_add_listener(registry_, &kRegistryListener, &seat_);
-        wl_display_roundtrip(display_);
+        std::string whyNot;
+        connection_ = WaylandConnection::connect(whyNot);
+        ASSERT_NE(connection_, nullptr) << whyNot;
+        if (const auto* seat = connection_->find(wl_seat_interface.name)) {
+            seat_ = connection_->bindAs<wl_seat>(*seat, wl_seat_interface, 5);
+        }
         ASSERT_NE(seat_, nullptr);
         NSRunLoop::resetMainRunLoop();
         window_ = std::make_shared<UIWindow>(CGRectMake(0, 0, 200, 100));
@@ -60,12 +51,7 @@ protected:
     void TearDown() override {
         input_.reset();
         window_.reset();
-        if (registry_ != nullptr) {
-            wl_registry_destroy(registry_);
-        }
-        if (display_ != nullptr) {
-            wl_display_disconnect(display_);
-        }
+        connection_.reset();
         NSRunLoop::resetMainRunLoop();
     }
 
@@ -78,8 +64,7 @@ protected:
 
     std::unique_ptr<HeadlessSway> sway_;
     std::unique_ptr<ScopedEnvironment> environment_;
-    wl_display* display_ = nullptr;
-    wl_registry* registry_ = nullptr;
+    std::shared_ptr<WaylandConnection> connection_;
     wl_seat* seat_ = nullptr;
     int surfaceStandIn_ = 0;
     std::shared_ptr<UIWindow> window_;
