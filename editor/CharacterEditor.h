@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "editor/CharacterEditorQuery.h"
 #include "editor/CharacterEditorText.h"
 #include "uikit/UIView.h"
 
@@ -71,6 +72,10 @@ public:
     static constexpr CGFloat kShownButtonWidth = 50.0;
     static constexpr NSTimeInterval kBlinkInterval = 0.4;
     static constexpr NSTimeInterval kScrollCheckDelay = 0.1;
+
+    // What the composer shows now, for those outside it: its text, its place, its cursor
+    // and its buttons.
+    CharacterEditorQuery query() const;
 
     // What the nib connected.
     const std::shared_ptr<UIView>& view() const { return view_; }

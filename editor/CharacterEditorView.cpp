@@ -309,6 +309,47 @@ void CharacterEditor::moveWorkingLabelIfNeeded() {
         [](bool) {});
 }
 
+namespace {
+
+CGRect frameOf(const UIView* view) {
+    return view ? view->frame() : CGRectZero;
+}
+
+CGFloat constantOf(const std::shared_ptr<NSLayoutConstraint>& constraint) {
+    return constraint ? constraint->constant() : 0;
+}
+
+}  // namespace
+
+CharacterEditorQuery CharacterEditor::query() const {
+    CharacterEditorQuery query;
+    query.workingString = text_.string();
+    query.cursorPosition = text_.cursor();
+    query.keys = {{"cancelButton", cancelButton()},         {"leftArrowButton", leftArrowButton()},
+                  {"rightArrowButton", rightArrowButton()}, {"pasteButton", pasteButton()},
+                  {"spaceButton", spaceButton()},           {"okButton", okButton()}};
+    if (const UILabel* working = workingCharacterLabel()) {
+        query.workingText = working->text();
+        query.workingTextFrame = working->frame();
+        query.workingTextShownFrame = working->presentationFrame();
+    }
+    query.workingTextSlide = constantOf(workingLabelLeadingLayoutConstraint_);
+    if (const UILabel* beforeCursor = cursorCharacterLabel()) {
+        query.textBeforeCursor = beforeCursor->text();
+        query.textBeforeCursorFrame = beforeCursor->frame();
+    }
+    query.textBeforeCursorSlide = constantOf(cursorLabelLeadingLayoutConstraint_);
+    query.stripFrame = frameOf(visibleSpaceView());
+    if (const UIImageView* cursor = cursorImageView()) {
+        query.cursorFrame = cursor->frame();
+        query.cursorAlpha = cursor->alpha();
+    }
+    query.blinking = cursorBlinkTimer_ && cursorBlinkTimer_->isValid();
+    query.spaceKeyWidth = constantOf(spaceButtonWidthLayoutConstraint_);
+    query.pasteKeyWidth = constantOf(pasteButtonWidthLayoutConstraint_);
+    return query;
+}
+
 void CharacterEditor::setDarkModeEnable(bool flag) {
     darkModeEnable_ = flag;
     const UIColorPtr tint = flag ? UIColor::whiteColor() : UIColor::blackColor();

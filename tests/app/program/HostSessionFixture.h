@@ -14,6 +14,7 @@
 #include "keyboard/MyKeyboardViewController.h"
 #include "platform/foundation/UnflushedFileOperations.h"
 #include "program/HostSession.h"
+#include "app/program/SessionKeyboard.h"
 #include "uikit/UIDevice.h"
 #include "uikit/UIScreen.h"
 #include "uikit/UIWindow.h"
@@ -58,8 +59,8 @@ protected:
         session = std::make_shared<HostSession>(CGSizeMake(375, 260), UIKeyboardAppearanceDefault);
         session->window()->makeKeyAndVisible();
         session->start();
-        ASSERT_NE(session->keyboard(), nullptr);
-        ASSERT_NE(session->keyboard()->characterCollectionView(), nullptr);
+        ASSERT_NE(sessionKeyboard(*session), nullptr);
+        ASSERT_NE(sessionKeyboard(*session)->characterCollectionView(), nullptr);
     }
 
     virtual void stop() {

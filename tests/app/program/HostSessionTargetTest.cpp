@@ -11,6 +11,7 @@
 #include "program/HostFieldView.h"
 #include "program/HostSession.h"
 #include "program/ScriptRunner.h"
+#include "app/program/SessionKeyboard.h"
 #include "program/TyperTextProxy.h"
 #include "program/TypingTiming.h"
 #include "typing/Typer.h"
@@ -44,7 +45,7 @@ protected:
         session->setTextDocumentProxy(&*proxy_);
         session->window()->makeKeyAndVisible();
         session->start();
-        ASSERT_NE(session->keyboard(), nullptr);
+        ASSERT_NE(sessionKeyboard(*session), nullptr);
     }
 
     void stop() override {
@@ -83,7 +84,7 @@ TEST_F(HostSessionTargetTest, KeysTypeIntoTheProxyAndNotIntoTheField) {
     EXPECT_EQ(sent_, (std::vector<std::string>{"\u00AE", "<BackSpace>"}));
     EXPECT_EQ(session->field().text(), "");
     // The proxy asks for the appearance that the session was given.
-    EXPECT_TRUE(session->keyboard()->darkModeEnable());
+    EXPECT_TRUE(sessionKeyboard(*session)->darkModeEnable());
 }
 
 TEST_F(HostSessionTargetTest, TheFieldTellsItsObserverItsWholeTextAfterEveryChange) {

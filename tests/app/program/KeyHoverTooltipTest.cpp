@@ -13,6 +13,7 @@
 #include "foundation/NSRunLoop.h"
 #include "program/KeyTooltipView.h"
 #include "program/ScriptTargets.h"
+#include "app/program/SessionKeyboard.h"
 #include "uikit/UICollectionView.h"
 #include "uikit/UILabel.h"
 #include "uikit/UIWindow.h"
@@ -32,7 +33,7 @@ public:
         NSRunLoop::mainRunLoop().runDueWork();
     }
 
-    UICollectionView& grid() { return *session->keyboard()->characterCollectionView(); }
+    UICollectionView& grid() { return *sessionKeyboard(*session)->characterCollectionView(); }
     HostSession& hostSession() { return *session; }
     KeyHoverTooltip& tooltip() { return session->hoverTooltip(); }
 
