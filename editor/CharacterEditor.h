@@ -77,8 +77,26 @@ public:
     // and its buttons.
     CharacterEditorQuery query() const;
 
-    // What the nib connected.
+    // The content view the nib gives, which fills the editor.
     const std::shared_ptr<UIView>& view() const { return view_; }
+    // What the stored hierarchy got wrong: an outlet it left unconnected, or views that do
+    // not fit together as the editor needs them; one line each, told once at the load.
+    std::vector<std::string> nibProblems() const;
+    // The blink phase, also while the blink is paused: what the ticks would have made it.
+    bool cursorBlinkState() const;
+    // While the keyboard keeps the editor out of sight, the blink need not wake the
+    // program: paused, its timer stops, and on resuming the cursor takes the phase the
+    // ticks would have given it and the timer goes on in its old rhythm.
+    void setBlinkPaused(bool paused);
+    bool isBlinkPaused() const { return blinkPaused_; }
+    bool pastButtonEnable() const { return pastButtonEnable_; }
+
+    // The nib's outlets and actions.
+    bool setValueForKey(const std::any& value, const std::string& key) override;
+    Selector methodForSelector(const std::string& name) override;
+
+private:
+    // What the nib connected, read by the editor alone: others read its query.
     UIButton* cancelButton() const { return cancelButton_.lock().get(); }
     UIButton* leftArrowButton() const { return leftArrowButton_.lock().get(); }
     UIButton* rightArrowButton() const { return rightArrowButton_.lock().get(); }
@@ -104,20 +122,6 @@ public:
         return pasteButtonWidthLayoutConstraint_;
     }
     const std::shared_ptr<NSTimer>& cursorBlinkTimer() const { return cursorBlinkTimer_; }
-    // The blink phase, also while the blink is paused: what the ticks would have made it.
-    bool cursorBlinkState() const;
-    // While the keyboard keeps the editor out of sight, the blink need not wake the
-    // program: paused, its timer stops, and on resuming the cursor takes the phase the
-    // ticks would have given it and the timer goes on in its old rhythm.
-    void setBlinkPaused(bool paused);
-    bool isBlinkPaused() const { return blinkPaused_; }
-    bool pastButtonEnable() const { return pastButtonEnable_; }
-
-    // The nib's outlets and actions.
-    bool setValueForKey(const std::any& value, const std::string& key) override;
-    Selector methodForSelector(const std::string& name) override;
-
-private:
     void scheduleScrollCheck();
 
     // The working string and the cursor.

@@ -1,11 +1,13 @@
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "foundation/CGGeometry.h"
+#include "uikit/UIColor.h"
 
 class UIButton;
 
@@ -49,6 +51,11 @@ struct CharacterEditorQuery {
     // The widths the editor gives the space and paste keys; 0 where it hides them.
     CGFloat spaceKeyWidth = 0;
     CGFloat pasteKeyWidth = 0;
+
+    // What the strip and the covers beside it are painted with: the covers hide the text
+    // that slides under the arrow keys.
+    UIColorPtr stripColor;
+    std::array<UIColorPtr, 2> coverColors;
 
     // The key of that name, or none.
     UIButton* key(std::string_view name) const;

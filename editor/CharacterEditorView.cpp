@@ -4,6 +4,7 @@
 
 #include "editor/CharacterEditor.h"
 #include "editor/CharacterEditorScrollRule.h"
+#include "foundation/NSLog.h"
 #include "foundation/NSString.h"
 #include "foundation/NSTimer.h"
 #include "uikit/NSLayoutConstraint.h"
@@ -57,7 +58,61 @@ std::shared_ptr<CharacterEditor> CharacterEditor::initWithFrame(CGRect frame) {
         editor->addSubview(editor->view_);
     }
     editor->setupView();
+    if (const std::vector<std::string> problems = editor->nibProblems(); !problems.empty()) {
+        std::string line;
+        for (const std::string& problem : problems) {
+            line += (line.empty() ? "" : "; ") + problem;
+        }
+        NSLog("The character editor's stored view hierarchy: %@.", {line});
+    }
     return editor;
+}
+
+std::vector<std::string> CharacterEditor::nibProblems() const {
+    const std::pair<const char*, bool> outlets[] = {
+        {"view", view_ != nullptr},
+        {"cancelButton", cancelButton() != nullptr},
+        {"leftArrowButton", leftArrowButton() != nullptr},
+        {"rightArrowButton", rightArrowButton() != nullptr},
+        {"pasteButton", pasteButton() != nullptr},
+        {"spaceButton", spaceButton() != nullptr},
+        {"okButton", okButton() != nullptr},
+        {"workingCharacterLabel", workingCharacterLabel() != nullptr},
+        {"cursorCharacterLabel", cursorCharacterLabel() != nullptr},
+        {"cursorImageView", cursorImageView() != nullptr},
+        {"visibleSpaceView", visibleSpaceView() != nullptr},
+        {"leftCoverView", leftCoverView() != nullptr},
+        {"rightCoverView", rightCoverView() != nullptr},
+        {"workingLabelLeadingLayoutConstraint", workingLabelLeadingLayoutConstraint_ != nullptr},
+        {"cursorLabelLeadingLayoutConstraint", cursorLabelLeadingLayoutConstraint_ != nullptr},
+        {"spaceButtonWidthLayoutConstraint", spaceButtonWidthLayoutConstraint_ != nullptr},
+        {"pasteButtonWidthLayoutConstraint", pasteButtonWidthLayoutConstraint_ != nullptr},
+    };
+    std::vector<std::string> problems;
+    for (const auto& [name, connected] : outlets) {
+        if (!connected) {
+            problems.push_back(std::string(name) + " is not connected");
+        }
+    }
+    const UIImageView* cursor = cursorImageView();
+    const UIView* strip = visibleSpaceView();
+    // The scroll check compares the cursor's frame with the strip's as they are.
+    if (cursor && strip && cursor->superview() != strip->superview()) {
+        problems.emplace_back("the cursor and the strip lie in different views");
+    }
+    // The cursor follows the text before it, which must measure as the working text does.
+    const UILabel* working = workingCharacterLabel();
+    const UILabel* beforeCursor = cursorCharacterLabel();
+    if (working && beforeCursor && working->font() && beforeCursor->font() &&
+        !(*working->font() == *beforeCursor->font())) {
+        problems.emplace_back("the two text labels have different fonts");
+    }
+    // The cursor takes the appearance's tint.
+    if (cursor && (!cursor->image() ||
+                   cursor->image()->renderingMode() != UIImageRenderingModeAlwaysTemplate)) {
+        problems.emplace_back("the cursor's image is not a template");
+    }
+    return problems;
 }
 
 bool CharacterEditor::setValueForKey(const std::any& value, const std::string& key) {
@@ -315,6 +370,10 @@ CGRect frameOf(const UIView* view) {
     return view ? view->frame() : CGRectZero;
 }
 
+UIColorPtr colourOf(const UIView* view) {
+    return view ? view->backgroundColor() : nullptr;
+}
+
 CGFloat constantOf(const std::shared_ptr<NSLayoutConstraint>& constraint) {
     return constraint ? constraint->constant() : 0;
 }
@@ -347,6 +406,8 @@ CharacterEditorQuery CharacterEditor::query() const {
     query.blinking = cursorBlinkTimer_ && cursorBlinkTimer_->isValid();
     query.spaceKeyWidth = constantOf(spaceButtonWidthLayoutConstraint_);
     query.pasteKeyWidth = constantOf(pasteButtonWidthLayoutConstraint_);
+    query.stripColor = colourOf(visibleSpaceView());
+    query.coverColors = {colourOf(leftCoverView()), colourOf(rightCoverView())};
     return query;
 }
 
