@@ -7,11 +7,11 @@
 
 #include "editor/CharacterEditorQuery.h"
 #include "editor/CharacterEditorText.h"
+#include "foundation/OwnedTimer.h"
 #include "uikit/UIView.h"
 
 class CharacterEditorDelegate;
 class NSLayoutConstraint;
-class NSTimer;
 class UIButton;
 class UIImageView;
 class UILabel;
@@ -121,7 +121,6 @@ private:
     const std::shared_ptr<NSLayoutConstraint>& pasteButtonWidthLayoutConstraint() const {
         return pasteButtonWidthLayoutConstraint_;
     }
-    const std::shared_ptr<NSTimer>& cursorBlinkTimer() const { return cursorBlinkTimer_; }
     void scheduleScrollCheck();
 
     // The working string and the cursor.
@@ -148,9 +147,10 @@ private:
     std::shared_ptr<NSLayoutConstraint> spaceButtonWidthLayoutConstraint_;
     std::shared_ptr<NSLayoutConstraint> pasteButtonWidthLayoutConstraint_;
 
-    std::shared_ptr<NSTimer> cursorBlinkTimer_;
-    // Scroll checks still to run; stopped with the editor so that none reaches it after.
-    std::vector<std::weak_ptr<NSTimer>> pendingScrollChecks_;
+    // The blink and the scroll checks still to run tick into the editor; their handles stop
+    // them with it, so that none reaches it after.
+    OwnedTimer cursorBlinkTimer_;
+    std::vector<OwnedTimer> pendingScrollChecks_;
     bool cursorBlinkState_ = false;
     bool blinkPaused_ = false;
     // When the blink's rhythm started (setupView), as the run loop's nowNanoseconds().

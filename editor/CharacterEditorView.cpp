@@ -6,7 +6,6 @@
 #include "editor/CharacterEditorScrollRule.h"
 #include "foundation/NSLog.h"
 #include "foundation/NSString.h"
-#include "foundation/NSTimer.h"
 #include "uikit/NSLayoutConstraint.h"
 #include "uikit/NibOutletTable.h"
 #include "uikit/UIButton.h"
@@ -39,17 +38,8 @@ void setAlphaOf(UIView* view, CGFloat alpha) {
 
 CharacterEditor::CharacterEditor(CGRect frame) : UIView(frame) {}
 
-CharacterEditor::~CharacterEditor() {
-    // No tick may reach an editor that is gone.
-    if (cursorBlinkTimer_) {
-        cursorBlinkTimer_->invalidate();
-    }
-    for (const auto& pending : pendingScrollChecks_) {
-        if (const auto timer = pending.lock()) {
-            timer->invalidate();
-        }
-    }
-}
+// The timers' handles stop them before the members they tick into go.
+CharacterEditor::~CharacterEditor() = default;
 
 std::shared_ptr<CharacterEditor> CharacterEditor::initWithFrame(CGRect frame) {
     auto editor = std::make_shared<CharacterEditor>(frame);
@@ -169,15 +159,9 @@ void CharacterEditor::setupView() {
     setClipsToBounds(true);
     text_.setString("");
     text_.setCursor(static_cast<std::int64_t>(NSString::length(text_.string())));
-    if (const auto self = std::dynamic_pointer_cast<CharacterEditor>(weak_from_this().lock())) {
-        if (cursorBlinkTimer_) {
-            cursorBlinkTimer_->invalidate();
-        }
-        cursorBlinkTimer_ = NSTimer::scheduledTimerWithTimeIntervalTargetSelectorUserInfoRepeats(
-            kBlinkInterval, self, &CharacterEditor::cursorTimerFired, {}, true);
-        blinkStart_ = NSRunLoop::mainRunLoop().nowNanoseconds();
-        blinkPaused_ = false;
-    }
+    cursorBlinkTimer_ = OwnedTimer::scheduled(kBlinkInterval, true, [this] { cursorTimerFired(); });
+    blinkStart_ = NSRunLoop::mainRunLoop().nowNanoseconds();
+    blinkPaused_ = false;
     if (UIView* strip = visibleSpaceView()) {
         strip->setBackgroundColor(UIColor::clearColor());
     }
@@ -266,17 +250,9 @@ void CharacterEditor::updateUIElements() {
 }
 
 void CharacterEditor::scheduleScrollCheck() {
-    const auto self = std::dynamic_pointer_cast<CharacterEditor>(weak_from_this().lock());
-    if (!self) {
-        return;  // an editor not yet held by a shared pointer has no view to scroll
-    }
-    std::erase_if(pendingScrollChecks_, [](const std::weak_ptr<NSTimer>& pending) {
-        const auto timer = pending.lock();
-        return !timer || !timer->isValid();
-    });
+    std::erase_if(pendingScrollChecks_, [](const OwnedTimer& check) { return !check.isValid(); });
     pendingScrollChecks_.push_back(
-        NSTimer::scheduledTimerWithTimeIntervalTargetSelectorUserInfoRepeats(
-            kScrollCheckDelay, self, &CharacterEditor::moveWorkingLabelIfNeeded, {}, false));
+        OwnedTimer::scheduled(kScrollCheckDelay, false, [this] { moveWorkingLabelIfNeeded(); }));
 }
 
 namespace {
@@ -300,11 +276,12 @@ bool CharacterEditor::cursorBlinkState() const {
 }
 
 void CharacterEditor::setBlinkPaused(bool paused) {
-    if (paused == blinkPaused_ || !cursorBlinkTimer_) {
+    // A blink that never started has nothing to pause.
+    if (paused == blinkPaused_ || (paused && !cursorBlinkTimer_.isValid())) {
         return;
     }
     if (paused) {
-        cursorBlinkTimer_->invalidate();
+        cursorBlinkTimer_.invalidate();
         pausedAtTick_ = ticksSince(blinkStart_);
         blinkPaused_ = true;
         return;
@@ -315,20 +292,8 @@ void CharacterEditor::setBlinkPaused(bool paused) {
         cursorBlinkState_ = state;
         setAlphaOf(cursorImageView(), state ? 1.0 : 0.0);
     }
-    const auto self = std::dynamic_pointer_cast<CharacterEditor>(weak_from_this().lock());
-    if (!self) {
-        return;
-    }
-    std::weak_ptr<CharacterEditor> weakSelf = self;
-    cursorBlinkTimer_ = NSTimer::timerWithTimeIntervalRepeatsBlock(
-        kBlinkInterval, true, [weakSelf](NSTimer& timer) {
-            if (const auto editor = weakSelf.lock()) {
-                editor->cursorTimerFired();
-            } else {
-                timer.invalidate();
-            }
-        });
-    cursorBlinkTimer_->scheduleOnKeepingRhythm(NSRunLoop::mainRunLoop(), blinkStart_);
+    cursorBlinkTimer_ = OwnedTimer::scheduledKeepingRhythm(kBlinkInterval, blinkStart_,
+                                                           [this] { cursorTimerFired(); });
 }
 
 void CharacterEditor::cursorTimerFired() {
@@ -403,7 +368,7 @@ CharacterEditorQuery CharacterEditor::query() const {
         query.cursorFrame = cursor->frame();
         query.cursorAlpha = cursor->alpha();
     }
-    query.blinking = cursorBlinkTimer_ && cursorBlinkTimer_->isValid();
+    query.blinking = cursorBlinkTimer_.isValid();
     query.spaceKeyWidth = constantOf(spaceButtonWidthLayoutConstraint_);
     query.pasteKeyWidth = constantOf(pasteButtonWidthLayoutConstraint_);
     query.stripColor = colourOf(visibleSpaceView());
