@@ -2,8 +2,8 @@
 #include <sstream>
 
 #include "app/program/HostSessionFixture.h"
-#include "program/ScriptRunner.h"
 #include "app/program/SessionKeyboard.h"
+#include "program/ScriptRunner.h"
 #include "uikit/UICollectionView.h"
 #include "uikit/UIView.h"
 

@@ -7,6 +7,7 @@
 #include <memory>
 #include <string>
 
+#include "app/program/SessionKeyboard.h"
 #include "foundation/NSBundle.h"
 #include "foundation/NSRunLoop.h"
 #include "foundation/NSUserDefaults.h"
@@ -14,7 +15,6 @@
 #include "keyboard/MyKeyboardViewController.h"
 #include "platform/foundation/UnflushedFileOperations.h"
 #include "program/HostSession.h"
-#include "app/program/SessionKeyboard.h"
 #include "uikit/UIDevice.h"
 #include "uikit/UIScreen.h"
 #include "uikit/UIWindow.h"

@@ -7,11 +7,11 @@
 #include <vector>
 
 #include "app/program/HostSessionFixture.h"
+#include "app/program/SessionKeyboard.h"
 #include "keyboard/MyKeyboardViewController.h"
 #include "program/HostFieldView.h"
 #include "program/HostSession.h"
 #include "program/ScriptRunner.h"
-#include "app/program/SessionKeyboard.h"
 #include "program/TyperTextProxy.h"
 #include "program/TypingTiming.h"
 #include "typing/Typer.h"

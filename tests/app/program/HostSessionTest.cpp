@@ -8,6 +8,7 @@
 #include <memory>
 #include <string>
 
+#include "app/program/SessionKeyboard.h"
 #include "foundation/NSBundle.h"
 #include "foundation/NSNotificationCenter.h"
 #include "foundation/NSRunLoop.h"
@@ -16,7 +17,6 @@
 #include "keyboard/KeyboardClasses.h"
 #include "keyboard/MyKeyboardViewController.h"
 #include "program/HostFieldView.h"
-#include "app/program/SessionKeyboard.h"
 #include "uikit/UIButton.h"
 #include "uikit/UIWindow.h"
 

@@ -10,10 +10,10 @@
 #include <string>
 #include <vector>
 
+#include "app/program/SessionKeyboard.h"
 #include "foundation/NSRunLoop.h"
 #include "program/KeyTooltipView.h"
 #include "program/ScriptTargets.h"
-#include "app/program/SessionKeyboard.h"
 #include "uikit/UICollectionView.h"
 #include "uikit/UILabel.h"
 #include "uikit/UIWindow.h"

@@ -7,9 +7,9 @@
 #include <vector>
 
 #include "app/program/HostSessionFixture.h"
+#include "app/program/SessionKeyboard.h"
 #include "keyboard/KeyboardFocusController.h"
 #include "keyboard/KeyboardKeyQuery.h"
-#include "app/program/SessionKeyboard.h"
 
 namespace {
 

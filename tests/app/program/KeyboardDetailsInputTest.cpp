@@ -5,9 +5,9 @@
 #include <string>
 
 #include "app/program/HostSessionFixture.h"
+#include "app/program/SessionKeyboard.h"
 #include "keyboard/KeyboardFocusController.h"
 #include "program/KeyboardFocusInput.h"
-#include "app/program/SessionKeyboard.h"
 #include "uikit/UIWindow.h"
 
 namespace {

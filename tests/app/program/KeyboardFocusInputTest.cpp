@@ -6,10 +6,10 @@
 #include <vector>
 
 #include "app/program/HostSessionFixture.h"
+#include "app/program/SessionKeyboard.h"
 #include "keyboard/KeyboardFocusController.h"
 #include "program/HostFieldView.h"
 #include "program/KeyboardSearchInput.h"
-#include "app/program/SessionKeyboard.h"
 
 namespace {
 

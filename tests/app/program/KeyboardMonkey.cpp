@@ -7,6 +7,7 @@
 #include <sstream>
 #include <vector>
 
+#include "app/program/SessionKeyboard.h"
 #include "foundation/ErrorText.h"
 #include "foundation/NSString.h"
 #include "foundation/NSUserDefaults.h"
@@ -20,7 +21,6 @@
 #include "program/KeyboardFocusInput.h"
 #include "program/ScriptFailure.h"
 #include "program/ScriptTargets.h"
-#include "app/program/SessionKeyboard.h"
 #include "uikit/UICollectionView.h"
 #include "uikit/UICollectionViewCell.h"
 #include "uikit/UIPasteboard.h"

@@ -15,6 +15,7 @@
 #include <tuple>
 #include <vector>
 
+#include "app/program/SessionKeyboard.h"
 #include "foundation/NSBundle.h"
 #include "foundation/NSRunLoop.h"
 #include "foundation/NSUserDefaults.h"
@@ -25,7 +26,6 @@
 #include "keyboard/KeyboardMode.h"
 #include "keyboard/MyKeyboardViewController.h"
 #include "program/HostSession.h"
-#include "app/program/SessionKeyboard.h"
 #include "render/BitmapCanvas.h"
 #include "uikit/UICollectionView.h"
 #include "uikit/UIDevice.h"
