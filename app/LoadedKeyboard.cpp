@@ -5,12 +5,12 @@
 #include "foundation/ErrorText.h"
 #include "foundation/Localization.h"
 #include "foundation/NSBundle.h"
-#include "keyboard/MyKeyboardViewController.h"
+#include "keyboard/KeyboardQuery.h"
 #include "program/HostSession.h"
 
 bool LoadedKeyboard::check(const HostSession& session) {
-    const MyKeyboardViewController* keyboard = session.keyboard();
-    if (keyboard && keyboard->characterCollectionView()) {
+    const KeyboardQuery* keyboard = session.keyboardQuery();
+    if (keyboard && keyboard->isLoaded()) {
         return true;
     }
     std::cerr << "glyphboard: "

@@ -15,7 +15,7 @@
 #include "foundation/NSRunLoop.h"
 #include "foundation/NSUserDefaults.h"
 #include "foundation/SteadyClock.h"
-#include "keyboard/MyKeyboardViewController.h"
+#include "keyboard/KeyboardQuery.h"
 #include "program/ExitSignalWatcher.h"
 #include "program/HostSession.h"
 #include "program/KeyHoverTooltip.h"
@@ -177,8 +177,8 @@ std::unique_ptr<StartPicture> WindowProgram::showStartPicture() {
             *surface, FrameCache(FrameCache::defaultPath()),
             startFrameKey(*host_, *surface, options_, target_, appearance_),
             NSUserDefaults::standardUserDefaults(), [session = session_.get()] {
-                MyKeyboardViewController* keyboard = session->keyboard();
-                return keyboard && !keyboard->keyQuery().visibleKeys().empty();
+                const KeyboardQuery* keyboard = session->keyboardQuery();
+                return keyboard && !keyboard->keys().visibleKeys().empty();
             });
     }
     if (pictureLikely_) {

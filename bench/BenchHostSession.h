@@ -9,6 +9,7 @@
 #include "foundation/NSBundle.h"
 #include "foundation/NSRunLoop.h"
 #include "foundation/NSUserDefaults.h"
+#include "host/KeyboardViewController.h"
 #include "keyboard/KeyboardClasses.h"
 #include "keyboard/MyKeyboardViewController.h"
 #include "program/HostSession.h"
@@ -38,7 +39,7 @@ public:
         session_ = std::make_shared<HostSession>(CGSizeMake(375, 260), UIKeyboardAppearanceDefault);
         session_->window()->makeKeyAndVisible();
         session_->start();
-        if (!session_->keyboard() || !session_->keyboard()->characterCollectionView()) {
+        if (!session_->keyboardQuery() || !session_->keyboardQuery()->isLoaded()) {
             reason_ = "the keyboard could not be loaded from " GLYPHBOARD_SOURCE_RESOURCES;
             return;
         }
@@ -67,7 +68,7 @@ public:
     const std::string& reason() const { return reason_; }
     HostSession& session() { return *session_; }
     UIWindow& window() { return *session_->window(); }
-    MyKeyboardViewController& keyboard() { return *session_->keyboard(); }
+    MyKeyboardViewController& keyboard() { return *session_->controller()->keyboard(); }
 
 private:
     static constexpr double kSettleSeconds = 2;

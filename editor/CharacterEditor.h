@@ -5,12 +5,13 @@
 #include <string>
 #include <vector>
 
+#include "editor/CharacterEditorQuery.h"
 #include "editor/CharacterEditorText.h"
+#include "foundation/OwnedTimer.h"
 #include "uikit/UIView.h"
 
 class CharacterEditorDelegate;
 class NSLayoutConstraint;
-class NSTimer;
 class UIButton;
 class UIImageView;
 class UILabel;
@@ -72,8 +73,30 @@ public:
     static constexpr NSTimeInterval kBlinkInterval = 0.4;
     static constexpr NSTimeInterval kScrollCheckDelay = 0.1;
 
-    // What the nib connected.
+    // What the composer shows now, for those outside it: its text, its place, its cursor
+    // and its buttons.
+    CharacterEditorQuery query() const;
+
+    // The content view the nib gives, which fills the editor.
     const std::shared_ptr<UIView>& view() const { return view_; }
+    // What the stored hierarchy got wrong: an outlet it left unconnected, or views that do
+    // not fit together as the editor needs them; one line each, told once at the load.
+    std::vector<std::string> nibProblems() const;
+    // The blink phase, also while the blink is paused: what the ticks would have made it.
+    bool cursorBlinkState() const;
+    // While the keyboard keeps the editor out of sight, the blink need not wake the
+    // program: paused, its timer stops, and on resuming the cursor takes the phase the
+    // ticks would have given it and the timer goes on in its old rhythm.
+    void setBlinkPaused(bool paused);
+    bool isBlinkPaused() const { return blinkPaused_; }
+    bool pastButtonEnable() const { return pastButtonEnable_; }
+
+    // The nib's outlets and actions.
+    bool setValueForKey(const std::any& value, const std::string& key) override;
+    Selector methodForSelector(const std::string& name) override;
+
+private:
+    // What the nib connected, read by the editor alone: others read its query.
     UIButton* cancelButton() const { return cancelButton_.lock().get(); }
     UIButton* leftArrowButton() const { return leftArrowButton_.lock().get(); }
     UIButton* rightArrowButton() const { return rightArrowButton_.lock().get(); }
@@ -98,21 +121,6 @@ public:
     const std::shared_ptr<NSLayoutConstraint>& pasteButtonWidthLayoutConstraint() const {
         return pasteButtonWidthLayoutConstraint_;
     }
-    const std::shared_ptr<NSTimer>& cursorBlinkTimer() const { return cursorBlinkTimer_; }
-    // The blink phase, also while the blink is paused: what the ticks would have made it.
-    bool cursorBlinkState() const;
-    // While the keyboard keeps the editor out of sight, the blink need not wake the
-    // program: paused, its timer stops, and on resuming the cursor takes the phase the
-    // ticks would have given it and the timer goes on in its old rhythm.
-    void setBlinkPaused(bool paused);
-    bool isBlinkPaused() const { return blinkPaused_; }
-    bool pastButtonEnable() const { return pastButtonEnable_; }
-
-    // The nib's outlets and actions.
-    bool setValueForKey(const std::any& value, const std::string& key) override;
-    Selector methodForSelector(const std::string& name) override;
-
-private:
     void scheduleScrollCheck();
 
     // The working string and the cursor.
@@ -139,9 +147,10 @@ private:
     std::shared_ptr<NSLayoutConstraint> spaceButtonWidthLayoutConstraint_;
     std::shared_ptr<NSLayoutConstraint> pasteButtonWidthLayoutConstraint_;
 
-    std::shared_ptr<NSTimer> cursorBlinkTimer_;
-    // Scroll checks still to run; stopped with the editor so that none reaches it after.
-    std::vector<std::weak_ptr<NSTimer>> pendingScrollChecks_;
+    // The blink and the scroll checks still to run tick into the editor; their handles stop
+    // them with it, so that none reaches it after.
+    OwnedTimer cursorBlinkTimer_;
+    std::vector<OwnedTimer> pendingScrollChecks_;
     bool cursorBlinkState_ = false;
     bool blinkPaused_ = false;
     // When the blink's rhythm started (setupView), as the run loop's nowNanoseconds().

@@ -4,8 +4,8 @@
 
 #include "editor/CharacterEditor.h"
 #include "editor/CharacterEditorScrollRule.h"
+#include "foundation/NSLog.h"
 #include "foundation/NSString.h"
-#include "foundation/NSTimer.h"
 #include "uikit/NSLayoutConstraint.h"
 #include "uikit/NibOutletTable.h"
 #include "uikit/UIButton.h"
@@ -38,17 +38,8 @@ void setAlphaOf(UIView* view, CGFloat alpha) {
 
 CharacterEditor::CharacterEditor(CGRect frame) : UIView(frame) {}
 
-CharacterEditor::~CharacterEditor() {
-    // No tick may reach an editor that is gone.
-    if (cursorBlinkTimer_) {
-        cursorBlinkTimer_->invalidate();
-    }
-    for (const auto& pending : pendingScrollChecks_) {
-        if (const auto timer = pending.lock()) {
-            timer->invalidate();
-        }
-    }
-}
+// The timers' handles stop them before the members they tick into go.
+CharacterEditor::~CharacterEditor() = default;
 
 std::shared_ptr<CharacterEditor> CharacterEditor::initWithFrame(CGRect frame) {
     auto editor = std::make_shared<CharacterEditor>(frame);
@@ -57,7 +48,61 @@ std::shared_ptr<CharacterEditor> CharacterEditor::initWithFrame(CGRect frame) {
         editor->addSubview(editor->view_);
     }
     editor->setupView();
+    if (const std::vector<std::string> problems = editor->nibProblems(); !problems.empty()) {
+        std::string line;
+        for (const std::string& problem : problems) {
+            line += (line.empty() ? "" : "; ") + problem;
+        }
+        NSLog("The character editor's stored view hierarchy: %@.", {line});
+    }
     return editor;
+}
+
+std::vector<std::string> CharacterEditor::nibProblems() const {
+    const std::pair<const char*, bool> outlets[] = {
+        {"view", view_ != nullptr},
+        {"cancelButton", cancelButton() != nullptr},
+        {"leftArrowButton", leftArrowButton() != nullptr},
+        {"rightArrowButton", rightArrowButton() != nullptr},
+        {"pasteButton", pasteButton() != nullptr},
+        {"spaceButton", spaceButton() != nullptr},
+        {"okButton", okButton() != nullptr},
+        {"workingCharacterLabel", workingCharacterLabel() != nullptr},
+        {"cursorCharacterLabel", cursorCharacterLabel() != nullptr},
+        {"cursorImageView", cursorImageView() != nullptr},
+        {"visibleSpaceView", visibleSpaceView() != nullptr},
+        {"leftCoverView", leftCoverView() != nullptr},
+        {"rightCoverView", rightCoverView() != nullptr},
+        {"workingLabelLeadingLayoutConstraint", workingLabelLeadingLayoutConstraint_ != nullptr},
+        {"cursorLabelLeadingLayoutConstraint", cursorLabelLeadingLayoutConstraint_ != nullptr},
+        {"spaceButtonWidthLayoutConstraint", spaceButtonWidthLayoutConstraint_ != nullptr},
+        {"pasteButtonWidthLayoutConstraint", pasteButtonWidthLayoutConstraint_ != nullptr},
+    };
+    std::vector<std::string> problems;
+    for (const auto& [name, connected] : outlets) {
+        if (!connected) {
+            problems.push_back(std::string(name) + " is not connected");
+        }
+    }
+    const UIImageView* cursor = cursorImageView();
+    const UIView* strip = visibleSpaceView();
+    // The scroll check compares the cursor's frame with the strip's as they are.
+    if (cursor && strip && cursor->superview() != strip->superview()) {
+        problems.emplace_back("the cursor and the strip lie in different views");
+    }
+    // The cursor follows the text before it, which must measure as the working text does.
+    const UILabel* working = workingCharacterLabel();
+    const UILabel* beforeCursor = cursorCharacterLabel();
+    if (working && beforeCursor && working->font() && beforeCursor->font() &&
+        !(*working->font() == *beforeCursor->font())) {
+        problems.emplace_back("the two text labels have different fonts");
+    }
+    // The cursor takes the appearance's tint.
+    if (cursor && (!cursor->image() ||
+                   cursor->image()->renderingMode() != UIImageRenderingModeAlwaysTemplate)) {
+        problems.emplace_back("the cursor's image is not a template");
+    }
+    return problems;
 }
 
 bool CharacterEditor::setValueForKey(const std::any& value, const std::string& key) {
@@ -114,15 +159,9 @@ void CharacterEditor::setupView() {
     setClipsToBounds(true);
     text_.setString("");
     text_.setCursor(static_cast<std::int64_t>(NSString::length(text_.string())));
-    if (const auto self = std::dynamic_pointer_cast<CharacterEditor>(weak_from_this().lock())) {
-        if (cursorBlinkTimer_) {
-            cursorBlinkTimer_->invalidate();
-        }
-        cursorBlinkTimer_ = NSTimer::scheduledTimerWithTimeIntervalTargetSelectorUserInfoRepeats(
-            kBlinkInterval, self, &CharacterEditor::cursorTimerFired, {}, true);
-        blinkStart_ = NSRunLoop::mainRunLoop().nowNanoseconds();
-        blinkPaused_ = false;
-    }
+    cursorBlinkTimer_ = OwnedTimer::scheduled(kBlinkInterval, true, [this] { cursorTimerFired(); });
+    blinkStart_ = NSRunLoop::mainRunLoop().nowNanoseconds();
+    blinkPaused_ = false;
     if (UIView* strip = visibleSpaceView()) {
         strip->setBackgroundColor(UIColor::clearColor());
     }
@@ -211,17 +250,9 @@ void CharacterEditor::updateUIElements() {
 }
 
 void CharacterEditor::scheduleScrollCheck() {
-    const auto self = std::dynamic_pointer_cast<CharacterEditor>(weak_from_this().lock());
-    if (!self) {
-        return;  // an editor not yet held by a shared pointer has no view to scroll
-    }
-    std::erase_if(pendingScrollChecks_, [](const std::weak_ptr<NSTimer>& pending) {
-        const auto timer = pending.lock();
-        return !timer || !timer->isValid();
-    });
+    std::erase_if(pendingScrollChecks_, [](const OwnedTimer& check) { return !check.isValid(); });
     pendingScrollChecks_.push_back(
-        NSTimer::scheduledTimerWithTimeIntervalTargetSelectorUserInfoRepeats(
-            kScrollCheckDelay, self, &CharacterEditor::moveWorkingLabelIfNeeded, {}, false));
+        OwnedTimer::scheduled(kScrollCheckDelay, false, [this] { moveWorkingLabelIfNeeded(); }));
 }
 
 namespace {
@@ -245,11 +276,12 @@ bool CharacterEditor::cursorBlinkState() const {
 }
 
 void CharacterEditor::setBlinkPaused(bool paused) {
-    if (paused == blinkPaused_ || !cursorBlinkTimer_) {
+    // A blink that never started has nothing to pause.
+    if (paused == blinkPaused_ || (paused && !cursorBlinkTimer_.isValid())) {
         return;
     }
     if (paused) {
-        cursorBlinkTimer_->invalidate();
+        cursorBlinkTimer_.invalidate();
         pausedAtTick_ = ticksSince(blinkStart_);
         blinkPaused_ = true;
         return;
@@ -260,20 +292,8 @@ void CharacterEditor::setBlinkPaused(bool paused) {
         cursorBlinkState_ = state;
         setAlphaOf(cursorImageView(), state ? 1.0 : 0.0);
     }
-    const auto self = std::dynamic_pointer_cast<CharacterEditor>(weak_from_this().lock());
-    if (!self) {
-        return;
-    }
-    std::weak_ptr<CharacterEditor> weakSelf = self;
-    cursorBlinkTimer_ = NSTimer::timerWithTimeIntervalRepeatsBlock(
-        kBlinkInterval, true, [weakSelf](NSTimer& timer) {
-            if (const auto editor = weakSelf.lock()) {
-                editor->cursorTimerFired();
-            } else {
-                timer.invalidate();
-            }
-        });
-    cursorBlinkTimer_->scheduleOnKeepingRhythm(NSRunLoop::mainRunLoop(), blinkStart_);
+    cursorBlinkTimer_ = OwnedTimer::scheduledKeepingRhythm(kBlinkInterval, blinkStart_,
+                                                           [this] { cursorTimerFired(); });
 }
 
 void CharacterEditor::cursorTimerFired() {
@@ -307,6 +327,53 @@ void CharacterEditor::moveWorkingLabelIfNeeded() {
             view_->layoutIfNeeded();
         },
         [](bool) {});
+}
+
+namespace {
+
+CGRect frameOf(const UIView* view) {
+    return view ? view->frame() : CGRectZero;
+}
+
+UIColorPtr colourOf(const UIView* view) {
+    return view ? view->backgroundColor() : nullptr;
+}
+
+CGFloat constantOf(const std::shared_ptr<NSLayoutConstraint>& constraint) {
+    return constraint ? constraint->constant() : 0;
+}
+
+}  // namespace
+
+CharacterEditorQuery CharacterEditor::query() const {
+    CharacterEditorQuery query;
+    query.workingString = text_.string();
+    query.cursorPosition = text_.cursor();
+    query.keys = {{"cancelButton", cancelButton()},         {"leftArrowButton", leftArrowButton()},
+                  {"rightArrowButton", rightArrowButton()}, {"pasteButton", pasteButton()},
+                  {"spaceButton", spaceButton()},           {"okButton", okButton()}};
+    if (const UILabel* working = workingCharacterLabel()) {
+        query.workingText = working->text();
+        query.workingTextFrame = working->frame();
+        query.workingTextShownFrame = working->presentationFrame();
+    }
+    query.workingTextSlide = constantOf(workingLabelLeadingLayoutConstraint_);
+    if (const UILabel* beforeCursor = cursorCharacterLabel()) {
+        query.textBeforeCursor = beforeCursor->text();
+        query.textBeforeCursorFrame = beforeCursor->frame();
+    }
+    query.textBeforeCursorSlide = constantOf(cursorLabelLeadingLayoutConstraint_);
+    query.stripFrame = frameOf(visibleSpaceView());
+    if (const UIImageView* cursor = cursorImageView()) {
+        query.cursorFrame = cursor->frame();
+        query.cursorAlpha = cursor->alpha();
+    }
+    query.blinking = cursorBlinkTimer_.isValid();
+    query.spaceKeyWidth = constantOf(spaceButtonWidthLayoutConstraint_);
+    query.pasteKeyWidth = constantOf(pasteButtonWidthLayoutConstraint_);
+    query.stripColor = colourOf(visibleSpaceView());
+    query.coverColors = {colourOf(leftCoverView()), colourOf(rightCoverView())};
+    return query;
 }
 
 void CharacterEditor::setDarkModeEnable(bool flag) {

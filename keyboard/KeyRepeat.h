@@ -4,8 +4,7 @@
 #include <memory>
 
 #include "foundation/NSRunLoop.h"
-
-class NSTimer;
+#include "foundation/OwnedTimer.h"
 
 // A key that acts once when it goes down and again at every interval while it stays
 // down: the delete key. The action is asked at every tick, so that a repeat follows what
@@ -16,7 +15,6 @@ public:
     static constexpr NSTimeInterval kInterval = 0.3;
 
     explicit KeyRepeat(std::function<void()> action, NSTimeInterval interval = kInterval);
-    ~KeyRepeat();
     KeyRepeat(const KeyRepeat&) = delete;
     KeyRepeat& operator=(const KeyRepeat&) = delete;
 
@@ -27,9 +25,10 @@ public:
     bool isRepeating() const;
 
 private:
-    // Shared with the timer's block weakly, so that a block the run loop still holds after
-    // this repeat went calls nothing.
-    std::shared_ptr<const std::function<void()>> action_;
+    std::function<void()> action_;
     NSTimeInterval interval_;
-    std::shared_ptr<NSTimer> timer_;
+    // Its ticks act through this repeat, which the handle stops when it goes: a timer that
+    // outlived the key would stay on the run loop until its time came, and while the clock
+    // stands (a script restarting the keyboard again and again) they would pile up.
+    OwnedTimer timer_;
 };

@@ -2,19 +2,10 @@
 
 #include <algorithm>
 
-#include "foundation/NSTimer.h"
 #include "foundation/NSUserDefaults.h"
 
 KeyboardScrollMemory::KeyboardScrollMemory(NSUserDefaults& store, Keys keys, Kept kept)
     : store_(store), keys_(keys), kept_(kept) {}
-
-KeyboardScrollMemory::~KeyboardScrollMemory() {
-    // A timer that outlived the keyboard would stay on the run loop until its time came;
-    // while the clock stands (a script restarting the keyboard again and again) they pile up.
-    if (timer_) {
-        timer_->invalidate();
-    }
-}
 
 void KeyboardScrollMemory::remember(const std::vector<NSIndexPath>& visible) {
     // What is kept now stands, whatever the store held before.
@@ -64,12 +55,10 @@ void KeyboardScrollMemory::restoreOnce(std::function<void()> scroll) {
     if (!position()) {
         return;
     }
-    scroll_ = std::make_shared<const std::function<void()>>(std::move(scroll));
-    std::weak_ptr<const std::function<void()>> weakScroll = scroll_;
-    timer_ = NSTimer::scheduledTimerWithTimeIntervalRepeatsBlock(
-        kInitialScrollDelay, false, [weakScroll](NSTimer&) {
-            if (const auto scroll = weakScroll.lock(); scroll && *scroll) {
-                (*scroll)();
-            }
-        });
+    scroll_ = std::move(scroll);
+    timer_ = OwnedTimer::scheduled(kInitialScrollDelay, false, [this] {
+        if (scroll_) {
+            scroll_();
+        }
+    });
 }

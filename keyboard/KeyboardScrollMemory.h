@@ -7,8 +7,8 @@
 
 #include "foundation/NSIndexPath.h"
 #include "foundation/NSRunLoop.h"
+#include "foundation/OwnedTimer.h"
 
-class NSTimer;
 class NSUserDefaults;
 
 // Where the user was in the grid: kept in the store when the grid is left, read back at
@@ -36,8 +36,6 @@ public:
     // The store outlives the memory.
     explicit KeyboardScrollMemory(NSUserDefaults& store, Keys keys = kCatalogueKeys,
                                   Kept kept = Kept::SectionStart);
-    // A scroll not yet run is taken off the run loop.
-    ~KeyboardScrollMemory();
     KeyboardScrollMemory(const KeyboardScrollMemory&) = delete;
     KeyboardScrollMemory& operator=(const KeyboardScrollMemory&) = delete;
 
@@ -61,8 +59,9 @@ private:
     std::optional<NSIndexPath> position_;
     bool read_ = false;
     bool restored_ = false;
-    // Shared with the timer's block weakly, so that a block the run loop still holds after
-    // the memory went calls nothing.
-    std::shared_ptr<const std::function<void()>> scroll_;
-    std::shared_ptr<NSTimer> timer_;
+    std::function<void()> scroll_;
+    // A scroll not yet run goes with the memory: a timer that outlived the keyboard would stay
+    // on the run loop until its time came, and while the clock stands (a script restarting
+    // the keyboard again and again) they would pile up.
+    OwnedTimer timer_;
 };

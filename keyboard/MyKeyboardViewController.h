@@ -10,6 +10,7 @@
 #include "keyboard/KeyboardBlocks.h"
 #include "keyboard/KeyboardCatalogue.h"
 #include "keyboard/KeyboardChrome.h"
+#include "keyboard/KeyboardCommands.h"
 #include "keyboard/KeyboardComposer.h"
 #include "keyboard/KeyboardDetails.h"
 #include "keyboard/KeyboardFocusController.h"
@@ -19,6 +20,7 @@
 #include "keyboard/KeyboardListEditor.h"
 #include "keyboard/KeyboardMode.h"
 #include "keyboard/KeyboardModeMachine.h"
+#include "keyboard/KeyboardQuery.h"
 #include "keyboard/KeyboardScrollMemory.h"
 #include "keyboard/KeyboardSearch.h"
 #include "keyboard/MyKeyboardViewControllerDelegate.h"
@@ -38,8 +40,11 @@ class UICollectionView;
 // A front over its parts: the catalogue, the lists, the grid source, the chrome, the
 // composer, the delete key's repeat and the scroll memory each keep their own state; this
 // class wires them to the views, keeps the lifecycle and the mode, and runs the keys'
-// actions.
-class MyKeyboardViewController : public UIViewController, private KeyboardGridOwner {
+// actions. The program reaches it only through its two faces: KeyboardCommands for what it
+// does to the keyboard and KeyboardQuery for what it reads.
+class MyKeyboardViewController : public UIViewController,
+                                 public KeyboardCommands,
+                                 private KeyboardGridOwner {
 public:
     // initWithNibName:bundle:, with the store that keeps the keyboard's state, which
     // outlives the keyboard.
@@ -66,7 +71,7 @@ public:
     void setKeyboardState(std::int32_t state);
     // Changes the mode as the mode machine says for the event: the keys' actions, and the
     // host's Escape and find keys.
-    void handleModeEvent(KeyboardModeEvent event);
+    void handleModeEvent(KeyboardModeEvent event) override;
 
     // Appearance.
     bool darkModeEnable() const { return darkModeEnable_; }
@@ -95,10 +100,25 @@ public:
     const KeyboardDetails& details() const { return details_; }
     // Opens the details of a key's text over the grid; false for no text, while the composer
     // is open, or before the grid is loaded.
-    bool showDetails(const std::string& text);
+    bool showDetails(const std::string& text) override;
     const KeyboardChrome& chrome() const { return chrome_; }
     // What those outside the keyboard may know of its keys.
     KeyboardKeyQuery keyQuery();
+    // What the program may know of the keyboard.
+    const KeyboardQuery& query() const { return query_; }
+
+    // What the program may do to it.
+    void closeDetails() override;
+    void setSearchQuery(const std::string& query) override;
+    void typeIntoSearch(const std::string& text) override;
+    void deleteBackwardInSearch() override;
+    bool tapKey(const NSIndexPath& indexPath) override;
+    void scrollToKey(const NSIndexPath& indexPath) override;
+    void tabFocus(bool backward) override;
+    bool moveFocus(KeyboardFocusMove move) override;
+    bool pressFocusedKey() override;
+    bool holdFocusedKey() override;
+    void returnFocusToField() override;
     // The keyboard used from the computer's keyboard: which key has the focus, and the
     // keys that move and press it.
     KeyboardFocusController& keyFocus() { return keyFocus_; }
@@ -195,4 +215,5 @@ private:
     std::shared_ptr<KadoCollectionIndexView> indexView_;
     std::shared_ptr<CharacterEditor> characterEditor_;
     std::shared_ptr<NSLayoutConstraint> characterEditorBottomConstraint_;
+    KeyboardQuery query_{*this};
 };

@@ -56,12 +56,21 @@ HostSession::~HostSession() {
     releaseController();
 }
 
-MyKeyboardViewController* HostSession::keyboard() const {
+MyKeyboardViewController* HostSession::symbols() const {
     return controller_ ? controller_->keyboard().get() : nullptr;
 }
 
+KeyboardCommands* HostSession::keyboard() const {
+    return symbols();
+}
+
+const KeyboardQuery* HostSession::keyboardQuery() const {
+    const MyKeyboardViewController* keyboard = symbols();
+    return keyboard ? &keyboard->query() : nullptr;
+}
+
 UIView* HostSession::keyboardView() const {
-    MyKeyboardViewController* controller = keyboard();
+    MyKeyboardViewController* controller = symbols();
     return controller ? controller->view().get() : nullptr;
 }
 
@@ -127,7 +136,7 @@ void HostSession::makeController() {
     }
     keyboardArea_->insertSubviewAtIndex(inputView, 0);
     inputView->setHidden(!showsKeyboard_);
-    if (MyKeyboardViewController* symbols = keyboard()) {
+    if (MyKeyboardViewController* symbols = this->symbols()) {
         symbols->search().setFinder(searchFinder_);
         symbols->search().setOpenListener(searchOpenListener_);
         symbols->details().setDescriber(detailsDescriber_);
@@ -136,21 +145,21 @@ void HostSession::makeController() {
 
 void HostSession::setSearchOpenListener(std::function<void(bool open)> listener) {
     searchOpenListener_ = std::move(listener);
-    if (MyKeyboardViewController* symbols = keyboard()) {
+    if (MyKeyboardViewController* symbols = this->symbols()) {
         symbols->search().setOpenListener(searchOpenListener_);
     }
 }
 
 void HostSession::setDetailsDescriber(KeyboardDetails::Describer describer) {
     detailsDescriber_ = std::move(describer);
-    if (MyKeyboardViewController* symbols = keyboard()) {
+    if (MyKeyboardViewController* symbols = this->symbols()) {
         symbols->details().setDescriber(detailsDescriber_);
     }
 }
 
 void HostSession::setSearchFinder(KeyboardSearch::Finder finder) {
     searchFinder_ = std::move(finder);
-    if (MyKeyboardViewController* symbols = keyboard()) {
+    if (MyKeyboardViewController* symbols = this->symbols()) {
         symbols->search().setFinder(searchFinder_);
         // The magnifier shows only where there is something to search with.
         symbols->updateButtonState();
@@ -177,12 +186,12 @@ void HostSession::appear() {
     nextKeyboardBar_->setHidden(true);
     controller_->view()->setHidden(false);
     controller_->viewWillAppear(false);
-    if (MyKeyboardViewController* controller = keyboard()) {
+    if (MyKeyboardViewController* controller = symbols()) {
         controller->viewWillAppear(false);
     }
     window_->layoutIfNeeded();
     controller_->viewDidAppear(false);
-    if (MyKeyboardViewController* controller = keyboard()) {
+    if (MyKeyboardViewController* controller = symbols()) {
         controller->viewDidAppear(false);
     }
     showField();
@@ -194,7 +203,7 @@ void HostSession::disappear() {
         return;
     }
     controller_->viewWillDisappear(false);
-    if (MyKeyboardViewController* controller = keyboard()) {
+    if (MyKeyboardViewController* controller = symbols()) {
         controller->viewWillDisappear(false);
     }
     NSRunLoop::mainRunLoop().runDueWork();
@@ -245,7 +254,7 @@ void HostSession::windowDidResize(CGSize windowSize) {
         keyboardSize.width != keyboardSize_.width || keyboardSize.height != keyboardSize_.height;
     keyboardSize_ = keyboardSize;
     if (changed) {
-        if (MyKeyboardViewController* controller = keyboard()) {
+        if (MyKeyboardViewController* controller = symbols()) {
             UIViewControllerTransitionCoordinator coordinator;
             controller->viewWillTransitionToSizeWithTransitionCoordinator(keyboardSize,
                                                                           &coordinator);

@@ -13,6 +13,8 @@
 
 class HostFieldView;
 class KeyHoverTooltip;
+class KeyboardCommands;
+class KeyboardQuery;
 class KeyboardViewController;
 class MyKeyboardViewController;
 class UIButton;
@@ -36,7 +38,9 @@ public:
     ObservedTextField& field() { return field_; }
     HostFieldView* fieldView() const { return fieldView_.get(); }
     KeyboardViewController* controller() const { return controller_.get(); }
-    MyKeyboardViewController* keyboard() const;
+    // What the program does to the keyboard and what it reads of it: none before start().
+    KeyboardCommands* keyboard() const;
+    const KeyboardQuery* keyboardQuery() const;
     // The keyboard's own view (not the host's), in which script points are given.
     UIView* keyboardView() const;
     CGSize keyboardSize() const { return keyboardSize_; }
@@ -97,6 +101,8 @@ public:
     void globeButtonPressed(UIControl* sender);
 
 private:
+    // The keyboard the session made, which only the session itself names.
+    MyKeyboardViewController* symbols() const;
     void makeController();
     void releaseController();
     void placeViews(CGSize windowSize);

@@ -2,10 +2,9 @@
 
 #include <algorithm>
 
-#include "keyboard/MyKeyboardViewController.h"
+#include "keyboard/KeyboardQuery.h"
 #include "program/HostSession.h"
 #include "program/KeyTooltipView.h"
-#include "uikit/UICollectionView.h"
 #include "uikit/UIWindow.h"
 
 namespace {
@@ -46,7 +45,7 @@ void KeyHoverTooltip::pointerLeft() {
 }
 
 std::optional<KeyHoverTooltip::Key> KeyHoverTooltip::keyAt(CGPoint point) const {
-    MyKeyboardViewController* keyboard = session_.keyboard();
+    const KeyboardQuery* keyboard = session_.keyboardQuery();
     UIView* keyboardView = session_.keyboardView();
     UIWindow& window = *session_.window();
     if (!keyboard || !keyboardView || !session_.showsKeyboard() ||
@@ -56,7 +55,7 @@ std::optional<KeyHoverTooltip::Key> KeyHoverTooltip::keyAt(CGPoint point) const 
     // The keyboard finds the key that a touch at the point would reach, so that whatever
     // covers the grid (the character editor, say) hides its keys from the pointer too.
     const std::optional<KeyboardKey> key =
-        keyboard->keyQuery().keyAt(window.convertPointToView(point, keyboardView));
+        keyboard->keys().keyAt(window.convertPointToView(point, keyboardView));
     // The trash key of the recently used list types no text.
     if (!key || key->text.empty()) {
         return std::nullopt;
@@ -65,9 +64,8 @@ std::optional<KeyHoverTooltip::Key> KeyHoverTooltip::keyAt(CGPoint point) const 
 }
 
 std::optional<CGPoint> KeyHoverTooltip::gridOffset() const {
-    MyKeyboardViewController* keyboard = session_.keyboard();
-    UICollectionView* grid = keyboard ? keyboard->characterCollectionView().get() : nullptr;
-    return grid ? std::optional<CGPoint>(grid->contentOffset()) : std::nullopt;
+    const KeyboardQuery* keyboard = session_.keyboardQuery();
+    return keyboard ? keyboard->keys().scrollOffset() : std::nullopt;
 }
 
 void KeyHoverTooltip::wait(Key key) {

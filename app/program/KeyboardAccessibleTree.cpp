@@ -6,14 +6,11 @@
 #include <string_view>
 #include <utility>
 
-#include "editor/CharacterEditor.h"
 #include "foundation/Localization.h"
 #include "foundation/NSString.h"
-#include "keyboard/KeyboardChrome.h"
-#include "keyboard/KeyboardFocusController.h"
-#include "keyboard/KeyboardGridSource.h"
-#include "keyboard/KeyboardKeyQuery.h"
-#include "keyboard/MyKeyboardViewController.h"
+#include "keyboard/KeyboardCommands.h"
+#include "keyboard/KeyboardDetailsView.h"
+#include "keyboard/KeyboardQuery.h"
 #include "program/HostFieldView.h"
 #include "program/HostSession.h"
 #include "uikit/UIButton.h"
@@ -24,39 +21,39 @@
 
 namespace {
 
-// One row a key around the grid: its id, what a screen reader calls it, and where the chrome
-// keeps it. The delete key acts on its touch down and stops its repeat on the touch up.
+// One row a key around the grid: its id, what a screen reader calls it, and the keyboard's
+// name of the key. The delete key acts on its touch down and stops its repeat on the touch up.
 struct ModeKeyRow {
     const char* id;
     const char* name;
-    UIButton* (KeyboardChrome::*key)() const;
+    const char* key;
     bool pressedOnTouchDown;
 };
 constexpr ModeKeyRow kModeKeys[] = {
-    {"globe", trNoop("Next keyboard"), &KeyboardChrome::globeKey, false},
-    {"all", trNoop("All symbols"), &KeyboardChrome::allCharsKey, false},
-    {"recent", trNoop("Recently used"), &KeyboardChrome::historyKey, false},
-    {"favorites", trNoop("Favourites"), &KeyboardChrome::favoritesKey, false},
-    {"delete", trNoop("Delete"), &KeyboardChrome::backKey, true},
-    {"favoriteEdit", trNoop("Edit favourites"), &KeyboardChrome::favoriteEditKey, false},
-    {"custom", trNoop("Custom character"), &KeyboardChrome::customCharButton, false},
-    {"search", trNoop("Search"), &KeyboardChrome::searchKey, false},
-    {"blocks", trNoop("Unicode blocks"), &KeyboardChrome::browseKey, false},
+    {"globe", trNoop("Next keyboard"), "globeKey", false},
+    {"all", trNoop("All symbols"), "allCharsKey", false},
+    {"recent", trNoop("Recently used"), "historyKey", false},
+    {"favorites", trNoop("Favourites"), "favoritesKey", false},
+    {"delete", trNoop("Delete"), "backKey", true},
+    {"favoriteEdit", trNoop("Edit favourites"), "favoriteEditKey", false},
+    {"custom", trNoop("Custom character"), "customCharButton", false},
+    {"search", trNoop("Search"), "searchKey", false},
+    {"blocks", trNoop("Unicode blocks"), "browseKey", false},
 };
 
-// One row a button of the composer, in the order they stand.
+// One row a button of the composer, in the order they stand, with the composer's name of it.
 struct ComposerButtonRow {
     const char* id;
     const char* name;
-    UIButton* (CharacterEditor::*button)() const;
+    const char* button;
 };
 constexpr ComposerButtonRow kComposerButtons[] = {
-    {"cancel", trNoop("Cancel"), &CharacterEditor::cancelButton},
-    {"left", trNoop("Move left"), &CharacterEditor::leftArrowButton},
-    {"right", trNoop("Move right"), &CharacterEditor::rightArrowButton},
-    {"paste", trNoop("Paste"), &CharacterEditor::pasteButton},
-    {"space", trNoop("Space"), &CharacterEditor::spaceButton},
-    {"ok", trNoop("OK"), &CharacterEditor::okButton},
+    {"cancel", trNoop("Cancel"), "cancelButton"},
+    {"left", trNoop("Move left"), "leftArrowButton"},
+    {"right", trNoop("Move right"), "rightArrowButton"},
+    {"paste", trNoop("Paste"), "pasteButton"},
+    {"space", trNoop("Space"), "spaceButton"},
+    {"ok", trNoop("OK"), "okButton"},
 };
 
 constexpr const char* kKeyPrefix = "key ";
@@ -147,8 +144,8 @@ AccessibleNode KeyboardAccessibleTree::fieldNode() {
                          .showing = session_.showsField() && !placement_.hidden,
                          .editable = fieldIsEditable(),
                          .focusable = fieldIsEditable()};
-    MyKeyboardViewController* keyboard = session_.keyboard();
-    field.focused = field.focusable && (keyboard == nullptr || keyboard->keyFocus().inField());
+    const KeyboardQuery* keyboard = session_.keyboardQuery();
+    field.focused = field.focusable && (keyboard == nullptr || keyboard->focusInField());
     field.text = session_.field().text();
     field.caret =
         characterCount(std::string_view(field.text).substr(0, session_.field().insertionPoint()));
@@ -159,13 +156,12 @@ AccessibleNode KeyboardAccessibleTree::fieldNode() {
 }
 
 AccessibleNode KeyboardAccessibleTree::keyboardNode() {
-    MyKeyboardViewController& keyboard = *session_.keyboard();
+    const KeyboardQuery& keyboard = *session_.keyboardQuery();
     AccessibleNode panel{.id = "keyboard", .role = AccessibleRole::Panel, .name = tr("Keyboard")};
     if (const UIView* view = session_.keyboardView(); view != nullptr) {
         panel.extents = extentsOf(*view, view->bounds());
     }
-    const KeyboardChrome& chrome = keyboard.chrome();
-    if (const UILabel* label = chrome.topLabel(); label != nullptr) {
+    if (const UILabel* label = keyboard.topLabel(); label != nullptr) {
         // The catalogue moves the line above the keyboard, which cuts it off.
         const UIView* view = session_.keyboardView();
         const bool inView =
@@ -178,22 +174,22 @@ AccessibleNode KeyboardAccessibleTree::keyboardNode() {
                                                 .extents = extentsOf(*label, label->bounds())});
     }
     panel.children.push_back(gridNode());
-    if (const CharacterEditor* editor = keyboard.characterEditor().get();
-        editor != nullptr && keyboard.customCharacterEntryActive()) {
-        panel.children.push_back(composerNode(*editor));
+    if (const UIView* editor = keyboard.composerView();
+        editor != nullptr && keyboard.composerOpen()) {
+        panel.children.push_back(composerNode(*editor, *keyboard.composer()));
     }
-    if (keyboard.details().isOpen()) {
-        panel.children.push_back(detailsNode(*keyboard.details().view()));
+    if (const KeyboardDetailsView* details = keyboard.openDetails(); details != nullptr) {
+        panel.children.push_back(detailsNode(*details));
     }
     for (const ModeKeyRow& row : kModeKeys) {
-        const UIButton* key = (chrome.*row.key)();
+        const UIButton* key = keyboard.namedKey(row.key);
         if (key == nullptr) {
             continue;
         }
         AccessibleNode node = buttonNode(std::string(kModeKeyPrefix) + row.id, row.name, *key);
         node.checked = key->isSelected();
         node.focusable = fieldIsEditable();
-        node.focused = keyboard.keyFocus().focusedFunctionKey() == key;
+        node.focused = keyboard.focusedFunctionKey() == key;
         panel.children.push_back(std::move(node));
     }
     return panel;
@@ -210,7 +206,8 @@ AccessibleNode KeyboardAccessibleTree::buttonNode(std::string id, const char* na
                           .extents = extentsOf(button, button.bounds())};
 }
 
-AccessibleNode KeyboardAccessibleTree::composerNode(const CharacterEditor& editor) {
+AccessibleNode KeyboardAccessibleTree::composerNode(const UIView& editor,
+                                                    const CharacterEditorQuery& state) {
     AccessibleNode composer{.id = "composer",
                             .role = AccessibleRole::Panel,
                             .name = tr("Composer"),
@@ -222,15 +219,14 @@ AccessibleNode KeyboardAccessibleTree::composerNode(const CharacterEditor& edito
                         .name = tr("Composed text"),
                         .showing = composer.showing,
                         .extents = composer.extents};
-    text.text = editor.workingString();
+    text.text = state.workingString;
     const std::u16string units = NSString::toUTF16(text.text);
-    const auto cursor =
-        static_cast<std::size_t>(std::max<std::int64_t>(0, editor.cursorPosition()));
+    const auto cursor = static_cast<std::size_t>(std::max<std::int64_t>(0, state.cursorPosition));
     text.caret = characterCount(
         NSString::fromUTF16(std::u16string_view(units).substr(0, std::min(cursor, units.size()))));
     composer.children.push_back(std::move(text));
     for (const ComposerButtonRow& row : kComposerButtons) {
-        const UIButton* button = (editor.*row.button)();
+        const UIButton* button = state.key(row.button);
         if (button == nullptr) {
             continue;
         }
@@ -281,13 +277,13 @@ AccessibleNode KeyboardAccessibleTree::detailsNode(const KeyboardDetailsView& de
 
 AccessibleNode KeyboardAccessibleTree::gridNode() {
     AccessibleNode grid{.id = "grid", .role = AccessibleRole::List, .name = tr("Symbols")};
-    MyKeyboardViewController& keyboard = *session_.keyboard();
-    if (const UIView* view = keyboard.characterCollectionView().get(); view != nullptr) {
+    const KeyboardQuery& keyboard = *session_.keyboardQuery();
+    if (const UIView* view = keyboard.grid(); view != nullptr) {
         grid.extents = extentsOf(*view, view->bounds());
     }
     const UIView& keyboardView = *session_.keyboardView();
-    const std::optional<NSIndexPath> focusedKey = keyboard.keyFocus().focusedKey();
-    for (const KeyboardKey& key : keyboard.keyQuery().visibleKeys()) {
+    const std::optional<NSIndexPath> focusedKey = keyboard.focusedKey();
+    for (const KeyboardKey& key : keyboard.keys().visibleKeys()) {
         AccessibleNode node{.id = keyId(key),
                             .role = AccessibleRole::PushButton,
                             .clickable = true,
@@ -295,7 +291,7 @@ AccessibleNode KeyboardAccessibleTree::gridNode() {
                             .focused = focusedKey == key.indexPath,
                             .extents = extentsOf(keyboardView, key.frame)};
         // The details lie over the grid and hide its keys.
-        node.showing = !keyboard.details().isOpen();
+        node.showing = keyboard.openDetails() == nullptr;
         if (key.text.empty()) {
             node.name = tr("Clear recently used");
         } else {
@@ -353,15 +349,15 @@ bool KeyboardAccessibleTree::perform(const AccessibleRequest& request) {
 }
 
 bool KeyboardAccessibleTree::pressDetailsKey(const std::string& id) {
-    const KeyboardDetails& details = session_.keyboard()->details();
-    if (!details.isOpen()) {
+    const KeyboardDetailsView* details = session_.keyboardQuery()->openDetails();
+    if (details == nullptr) {
         return false;
     }
     if (id == kDetailsCloseId) {
-        return press(details.view()->closeKey().get(), false);
+        return press(details->closeKey().get(), false);
     }
     std::size_t number = 0;
-    for (const auto& key : details.view()->relatedKeys()) {
+    for (const auto& key : details->relatedKeys()) {
         if (relatedKeyId(number++, *key) == id) {
             return press(key.get(), false);
         }
@@ -370,12 +366,9 @@ bool KeyboardAccessibleTree::pressDetailsKey(const std::string& id) {
 }
 
 bool KeyboardAccessibleTree::tapKey(const std::string& id) {
-    MyKeyboardViewController& keyboard = *session_.keyboard();
-    for (const KeyboardKey& key : keyboard.keyQuery().visibleKeys()) {
+    for (const KeyboardKey& key : session_.keyboardQuery()->keys().visibleKeys()) {
         if (keyId(key) == id) {
-            keyboard.gridSource().collectionViewDidSelectItemAtIndexPath(
-                keyboard.characterCollectionView().get(), key.indexPath);
-            return true;
+            return session_.keyboard()->tapKey(key.indexPath);
         }
     }
     return false;
@@ -385,22 +378,22 @@ bool KeyboardAccessibleTree::pressModeKey(const std::string& id) {
     const std::string name = id.substr(std::string_view(kModeKeyPrefix).size());
     for (const ModeKeyRow& row : kModeKeys) {
         if (name == row.id) {
-            return press((session_.keyboard()->chrome().*row.key)(), row.pressedOnTouchDown);
+            return press(session_.keyboardQuery()->namedKey(row.key), row.pressedOnTouchDown);
         }
     }
     return false;
 }
 
 bool KeyboardAccessibleTree::pressComposerButton(const std::string& id) {
-    MyKeyboardViewController& keyboard = *session_.keyboard();
-    CharacterEditor* editor = keyboard.characterEditor().get();
-    if (editor == nullptr || !keyboard.customCharacterEntryActive()) {
+    const KeyboardQuery& keyboard = *session_.keyboardQuery();
+    const std::optional<CharacterEditorQuery> composer = keyboard.composer();
+    if (!composer || !keyboard.composerOpen()) {
         return false;
     }
     const std::string name = id.substr(std::string_view(kComposerPrefix).size());
     for (const ComposerButtonRow& row : kComposerButtons) {
         if (name == row.id) {
-            return press((editor->*row.button)(), false);
+            return press(composer->key(row.button), false);
         }
     }
     return false;

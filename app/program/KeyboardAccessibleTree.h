@@ -9,7 +9,8 @@
 #include "foundation/CGGeometry.h"
 #include "program/KeySpokenName.h"
 
-class CharacterEditor;
+struct CharacterEditorQuery;
+
 class HostSession;
 class KeyboardDetailsView;
 class UIButton;
@@ -53,7 +54,8 @@ private:
     AccessibleNode fieldNode();
     AccessibleNode keyboardNode();
     AccessibleNode gridNode();
-    AccessibleNode composerNode(const CharacterEditor& editor);
+    // The composer's view and what it shows.
+    AccessibleNode composerNode(const UIView& editor, const CharacterEditorQuery& state);
     // The details of a symbol over the grid: their lines as labels, their related keys and
     // their close key as buttons.
     AccessibleNode detailsNode(const KeyboardDetailsView& details);

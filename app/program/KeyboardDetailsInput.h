@@ -3,7 +3,7 @@
 #include "foundation/CGGeometry.h"
 
 class HostSession;
-class MyKeyboardViewController;
+class KeyboardCommands;
 
 // A key's details as the program's window asks for them: the secondary button on a key of the
 // grid, or Ctrl+I on the key that has the keyboard's focus; Escape closes them first. Each
@@ -20,7 +20,8 @@ public:
     bool isOpen() const;
 
 private:
-    MyKeyboardViewController* shownKeyboard() const;
+    // The keyboard, while it shows.
+    KeyboardCommands* shownKeyboard() const;
 
     HostSession& session_;
 };

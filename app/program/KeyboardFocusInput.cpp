@@ -1,63 +1,63 @@
 #include "program/KeyboardFocusInput.h"
 
+#include "keyboard/KeyboardCommands.h"
+#include "keyboard/KeyboardQuery.h"
 #include "program/HostFieldView.h"
-
-#include "keyboard/MyKeyboardViewController.h"
 #include "program/HostSession.h"
 
-KeyboardFocusController* KeyboardFocusInput::focus() const {
-    MyKeyboardViewController* keyboard = session_.showsKeyboard() ? session_.keyboard() : nullptr;
-    return keyboard ? &keyboard->keyFocus() : nullptr;
+KeyboardCommands* KeyboardFocusInput::shownKeyboard() const {
+    return session_.showsKeyboard() ? session_.keyboard() : nullptr;
+}
+
+bool KeyboardFocusInput::inField() const {
+    return !shownKeyboard() || session_.keyboardQuery()->focusInField();
 }
 
 bool KeyboardFocusInput::fieldHasFocus() const {
-    const KeyboardFocusController* focus = this->focus();
-    return !focus || focus->inField();
+    return inField();
 }
 
 bool KeyboardFocusInput::tab(bool backward) {
-    KeyboardFocusController* focus = this->focus();
-    if (!focus) {
+    KeyboardCommands* keyboard = shownKeyboard();
+    if (!keyboard) {
         return false;
     }
-    focus->tab(backward);
+    keyboard->tabFocus(backward);
     return true;
 }
 
 bool KeyboardFocusInput::move(KeyboardFocusMove move) {
-    KeyboardFocusController* focus = this->focus();
-    if (!focus || focus->inField()) {
+    if (inField()) {
         return false;
     }
     // A key held against the grid's edge moves nowhere, but it is still the keyboard's key.
-    focus->move(move);
+    shownKeyboard()->moveFocus(move);
     return true;
 }
 
 bool KeyboardFocusInput::pressByReturn() {
-    KeyboardFocusController* focus = this->focus();
-    return focus && focus->activate();
+    KeyboardCommands* keyboard = shownKeyboard();
+    return keyboard && keyboard->pressFocusedKey();
 }
 
 bool KeyboardFocusInput::pressBySpace() {
-    const MyKeyboardViewController* keyboard = session_.keyboard();
-    if (keyboard && keyboard->keyboardState() == KeyboardMode::SEARCH) {
+    const KeyboardQuery* keyboard = session_.keyboardQuery();
+    if (keyboard && keyboard->mode() == KeyboardMode::SEARCH) {
         return false;
     }
     return pressByReturn();
 }
 
 bool KeyboardFocusInput::hold() {
-    KeyboardFocusController* focus = this->focus();
-    return focus && focus->hold();
+    KeyboardCommands* keyboard = shownKeyboard();
+    return keyboard && keyboard->holdFocusedKey();
 }
 
 bool KeyboardFocusInput::returnToField() {
-    KeyboardFocusController* focus = this->focus();
-    if (!focus || focus->inField()) {
+    if (inField()) {
         return false;
     }
-    focus->returnToField();
+    shownKeyboard()->returnFocusToField();
     return true;
 }
 

@@ -4,7 +4,7 @@
 #include "keyboard/KeyboardFocus.h"
 
 class HostSession;
-class KeyboardFocusController;
+class KeyboardCommands;
 
 // The keyboard's focus as the program's window drives it from the computer's keyboard:
 // Tab and Shift+Tab, the moving keys, Return, Space, the menu key and Escape. Each answers
@@ -35,8 +35,10 @@ public:
     bool pointerPressed(CGPoint point);
 
 private:
-    // The shown keyboard's focus, or none.
-    KeyboardFocusController* focus() const;
+    // The shown keyboard, or none.
+    KeyboardCommands* shownKeyboard() const;
+    // Whether the field has the shown keyboard's focus, or no keyboard shows.
+    bool inField() const;
 
     HostSession& session_;
 };

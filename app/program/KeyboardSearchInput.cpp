@@ -1,20 +1,22 @@
 #include "program/KeyboardSearchInput.h"
 
-#include "keyboard/MyKeyboardViewController.h"
+#include "keyboard/KeyboardCommands.h"
+#include "keyboard/KeyboardQuery.h"
 #include "program/HostSession.h"
 
-MyKeyboardViewController* KeyboardSearchInput::searchingKeyboard() const {
-    MyKeyboardViewController* keyboard = session_.showsKeyboard() ? session_.keyboard() : nullptr;
-    return keyboard && keyboard->search().available() ? keyboard : nullptr;
+KeyboardCommands* KeyboardSearchInput::searchingKeyboard() const {
+    KeyboardCommands* keyboard = session_.showsKeyboard() ? session_.keyboard() : nullptr;
+    return keyboard && session_.keyboardQuery()->searchAvailable() ? keyboard : nullptr;
 }
 
-MyKeyboardViewController* KeyboardSearchInput::openSearch() const {
-    MyKeyboardViewController* keyboard = searchingKeyboard();
-    return keyboard && keyboard->keyboardState() == KeyboardMode::SEARCH ? keyboard : nullptr;
+KeyboardCommands* KeyboardSearchInput::openSearch() const {
+    KeyboardCommands* keyboard = searchingKeyboard();
+    return keyboard && session_.keyboardQuery()->mode() == KeyboardMode::SEARCH ? keyboard
+                                                                                : nullptr;
 }
 
 bool KeyboardSearchInput::open() {
-    MyKeyboardViewController* keyboard = searchingKeyboard();
+    KeyboardCommands* keyboard = searchingKeyboard();
     if (!keyboard) {
         return false;
     }
@@ -23,7 +25,7 @@ bool KeyboardSearchInput::open() {
 }
 
 bool KeyboardSearchInput::show(const std::string& query) {
-    MyKeyboardViewController* keyboard = searchingKeyboard();
+    KeyboardCommands* keyboard = searchingKeyboard();
     if (!keyboard) {
         return false;
     }
@@ -31,31 +33,31 @@ bool KeyboardSearchInput::show(const std::string& query) {
         leave();
         return true;
     }
-    keyboard->search().setQuery(query);
+    keyboard->setSearchQuery(query);
     keyboard->handleModeEvent(KeyboardModeEvent::SearchKey);
     return true;
 }
 
 bool KeyboardSearchInput::typeText(const std::string& text) {
-    MyKeyboardViewController* keyboard = openSearch();
+    KeyboardCommands* keyboard = openSearch();
     if (!keyboard) {
         return false;
     }
-    keyboard->search().typeText(text);
+    keyboard->typeIntoSearch(text);
     return true;
 }
 
 bool KeyboardSearchInput::deleteBackward() {
-    MyKeyboardViewController* keyboard = openSearch();
+    KeyboardCommands* keyboard = openSearch();
     if (!keyboard) {
         return false;
     }
-    keyboard->search().deleteBackward();
+    keyboard->deleteBackwardInSearch();
     return true;
 }
 
 bool KeyboardSearchInput::leave() {
-    MyKeyboardViewController* keyboard = openSearch();
+    KeyboardCommands* keyboard = openSearch();
     if (!keyboard) {
         return false;
     }

@@ -3,7 +3,7 @@
 #include <string>
 
 class HostSession;
-class MyKeyboardViewController;
+class KeyboardCommands;
 
 // The keyboard's search as the host drives it: the find shortcut opens it, the computer's
 // keyboard types its query while it is open, Escape leaves it, and a script shows a query
@@ -28,9 +28,9 @@ public:
 
 private:
     // The keyboard, when it has a search.
-    MyKeyboardViewController* searchingKeyboard() const;
+    KeyboardCommands* searchingKeyboard() const;
     // The keyboard, when its search is open.
-    MyKeyboardViewController* openSearch() const;
+    KeyboardCommands* openSearch() const;
 
     HostSession& session_;
 };

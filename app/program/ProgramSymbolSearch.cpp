@@ -7,7 +7,7 @@
 #include "foundation/Localization.h"
 #include "keyboard/CharacterCatalogue.h"
 #include "keyboard/KeyboardKeySize.h"
-#include "keyboard/MyKeyboardViewController.h"
+#include "keyboard/KeyboardQuery.h"
 #include "program/HostSession.h"
 #include "program/SymbolSearchCommand.h"
 #include "program/SymbolSearchFinder.h"
@@ -66,9 +66,9 @@ std::shared_ptr<SymbolSearchFinder> ProgramSymbolSearch::giveKeyboard(
     session->setSearchFinder([finder, weakSession, told = false,
                               toldCut = false](const std::string& query) mutable {
         const auto owner = weakSession.lock();
-        if (MyKeyboardViewController* keyboard = owner ? owner->keyboard() : nullptr) {
-            std::vector<std::string> personal = keyboard->lists().recents();
-            const std::vector<std::string>& favorites = keyboard->lists().favorites();
+        if (const KeyboardQuery* keyboard = owner ? owner->keyboardQuery() : nullptr) {
+            std::vector<std::string> personal = keyboard->recents();
+            const std::vector<std::string>& favorites = keyboard->favorites();
             personal.insert(personal.end(), favorites.begin(), favorites.end());
             finder->setPersonal(std::move(personal));
         }

@@ -5,12 +5,12 @@
 #include <cstdio>
 #include <iterator>
 
-#include "editor/CharacterEditor.h"
 #include "foundation/ErrorText.h"
 #include "foundation/NSRunLoop.h"
 #include "foundation/NSUserDefaults.h"
+#include "keyboard/KeyboardDetailsView.h"
 #include "keyboard/KeyboardModeTable.h"
-#include "keyboard/MyKeyboardViewController.h"
+#include "keyboard/KeyboardQuery.h"
 #include "program/HostSession.h"
 #include "program/JsonWriter.h"
 #include "program/KeyHoverTooltip.h"
@@ -65,84 +65,77 @@ std::string ScriptPrinter::value(const std::string& what,
         const char* name;
         bool ownArguments;
         bool needsKeyboard;
-        std::string (*value)(const ScriptPrinter& p, MyKeyboardViewController* keyboard,
+        std::string (*value)(const ScriptPrinter& p, const KeyboardQuery* keyboard,
                              const Arguments& arguments);
     };
     static const Row kRows[] = {
         {"keysize", true, false,
-         [](const ScriptPrinter& p, MyKeyboardViewController*, const Arguments& a) {
+         [](const ScriptPrinter& p, const KeyboardQuery*, const Arguments& a) {
              return p.keySize(a);
          }},
         {"store", true, false,
-         [](const ScriptPrinter& p, MyKeyboardViewController*, const Arguments& a) {
+         [](const ScriptPrinter& p, const KeyboardQuery*, const Arguments& a) {
              return p.store(a);
          }},
         {"field", false, false,
-         [](const ScriptPrinter& p, MyKeyboardViewController*, const Arguments&) {
+         [](const ScriptPrinter& p, const KeyboardQuery*, const Arguments&) {
              return JsonWriter::string(p.session_.field().text());
          }},
         {"inputmode", false, false,
-         [](const ScriptPrinter& p, MyKeyboardViewController*, const Arguments&) {
+         [](const ScriptPrinter& p, const KeyboardQuery*, const Arguments&) {
              return JsonWriter::string(p.session_.showsKeyboard() ? "glyphboard" : "next");
          }},
         {"time", false, false,
-         [](const ScriptPrinter&, MyKeyboardViewController*, const Arguments&) {
+         [](const ScriptPrinter&, const KeyboardQuery*, const Arguments&) {
              return JsonWriter::number(NSRunLoop::mainRunLoop().currentTime());
          }},
         {"tooltip", false, false,
-         [](const ScriptPrinter& p, MyKeyboardViewController*, const Arguments&) {
+         [](const ScriptPrinter& p, const KeyboardQuery*, const Arguments&) {
              return p.tooltip();
          }},
         {"history", false, true,
-         [](const ScriptPrinter&, MyKeyboardViewController* k, const Arguments&) {
-             return JsonWriter::strings(k->lists().recents());
+         [](const ScriptPrinter&, const KeyboardQuery* k, const Arguments&) {
+             return JsonWriter::strings(k->recents());
          }},
         {"favorites", false, true,
-         [](const ScriptPrinter&, MyKeyboardViewController* k, const Arguments&) {
-             return JsonWriter::strings(k->lists().favorites());
+         [](const ScriptPrinter&, const KeyboardQuery* k, const Arguments&) {
+             return JsonWriter::strings(k->favorites());
          }},
         {"mode", false, true,
-         [](const ScriptPrinter&, MyKeyboardViewController* k, const Arguments&) {
-             return JsonWriter::string(KeyboardModeTable::storedName(k->keyQuery().mode()));
+         [](const ScriptPrinter&, const KeyboardQuery* k, const Arguments&) {
+             return JsonWriter::string(KeyboardModeTable::storedName(k->mode()));
          }},
         {"search", false, true,
-         [](const ScriptPrinter&, MyKeyboardViewController* k, const Arguments&) {
-             return JsonWriter::object({{"query", JsonWriter::string(k->search().query())},
-                                        {"results", JsonWriter::strings(k->search().results())}});
+         [](const ScriptPrinter&, const KeyboardQuery* k, const Arguments&) {
+             return JsonWriter::object({{"query", JsonWriter::string(k->searchQuery())},
+                                        {"results", JsonWriter::strings(k->searchResults())}});
          }},
         {"details", false, true,
-         [](const ScriptPrinter& p, MyKeyboardViewController*, const Arguments&) {
+         [](const ScriptPrinter& p, const KeyboardQuery*, const Arguments&) {
              return p.details();
          }},
         {"editor", false, true,
-         [](const ScriptPrinter& p, MyKeyboardViewController*, const Arguments&) {
-             return p.editor();
-         }},
+         [](const ScriptPrinter& p, const KeyboardQuery*, const Arguments&) { return p.editor(); }},
         {"visible", false, true,
-         [](const ScriptPrinter& p, MyKeyboardViewController*, const Arguments&) {
+         [](const ScriptPrinter& p, const KeyboardQuery*, const Arguments&) {
              return p.visible();
          }},
         {"sections", false, true,
-         [](const ScriptPrinter& p, MyKeyboardViewController*, const Arguments&) {
+         [](const ScriptPrinter& p, const KeyboardQuery*, const Arguments&) {
              return p.sections();
          }},
         {"offset", false, true,
-         [](const ScriptPrinter&, MyKeyboardViewController* k, const Arguments&) {
-             const auto& grid = k->characterCollectionView();
-             return JsonWriter::point(grid ? grid->contentOffset() : CGPointZero);
+         [](const ScriptPrinter&, const KeyboardQuery* k, const Arguments&) {
+             return JsonWriter::point(k->keys().scrollOffset().value_or(CGPointZero));
          }},
         {"label", false, true,
-         [](const ScriptPrinter& p, MyKeyboardViewController*, const Arguments&) {
-             return p.label();
-         }},
+         [](const ScriptPrinter& p, const KeyboardQuery*, const Arguments&) { return p.label(); }},
         {"appearance", false, true,
-         [](const ScriptPrinter& p, MyKeyboardViewController*, const Arguments&) {
+         [](const ScriptPrinter& p, const KeyboardQuery*, const Arguments&) {
              return p.appearance();
          }},
         {"keys", false, true,
-         [](const ScriptPrinter& p, MyKeyboardViewController*, const Arguments&) {
-             return p.keys();
-         }},
+         [](const ScriptPrinter& p, const KeyboardQuery*, const Arguments&) { return p.keys(); }},
     };
     const auto row = std::find_if(std::begin(kRows), std::end(kRows),
                                   [&what](const Row& r) { return what == r.name; });
@@ -152,7 +145,7 @@ std::string ScriptPrinter::value(const std::string& what,
     if (!row->ownArguments) {
         expectArguments(what, arguments, 0);
     }
-    MyKeyboardViewController* keyboard = session_.keyboard();
+    const KeyboardQuery* keyboard = session_.keyboardQuery();
     if (row->needsKeyboard && !keyboard) {
         throw ScriptFailure(ScriptFailure::kNotOnScreen, "the keyboard did not load");
     }
@@ -160,20 +153,20 @@ std::string ScriptPrinter::value(const std::string& what,
 }
 
 std::string ScriptPrinter::editor() const {
-    MyKeyboardViewController& keyboard = *session_.keyboard();
-    const CharacterEditor* editor = keyboard.characterEditor().get();
+    const KeyboardQuery& keyboard = *session_.keyboardQuery();
+    const UIView* view = keyboard.composerView();
+    const CharacterEditorQuery composer = keyboard.composer().value_or(CharacterEditorQuery{});
     return JsonWriter::object({
-        {"open", JsonWriter::boolean(keyboard.customCharacterEntryActive())},
-        {"alpha", JsonWriter::number(editor ? editor->alpha() : 0)},
-        {"workingString", JsonWriter::string(editor ? editor->workingString() : "")},
-        {"cursorPosition",
-         JsonWriter::number(editor ? static_cast<double>(editor->cursorPosition()) : 0)},
+        {"open", JsonWriter::boolean(keyboard.composerOpen())},
+        {"alpha", JsonWriter::number(view ? view->alpha() : 0)},
+        {"workingString", JsonWriter::string(composer.workingString)},
+        {"cursorPosition", JsonWriter::number(static_cast<double>(composer.cursorPosition))},
     });
 }
 
 std::string ScriptPrinter::visible() const {
     std::vector<std::string> keys;
-    for (const KeyboardKey& key : session_.keyboard()->keyQuery().visibleKeys()) {
+    for (const KeyboardKey& key : session_.keyboardQuery()->keys().visibleKeys()) {
         keys.push_back(
             JsonWriter::array({JsonWriter::number(static_cast<double>(key.indexPath.section)),
                                JsonWriter::number(static_cast<double>(key.indexPath.item)),
@@ -183,7 +176,7 @@ std::string ScriptPrinter::visible() const {
 }
 
 std::string ScriptPrinter::sections() const {
-    const auto& grid = session_.keyboard()->characterCollectionView();
+    UICollectionView* grid = session_.keyboardQuery()->grid();
     std::vector<std::string> counts;
     if (grid) {
         const long sectionCount = grid->numberOfSections();
@@ -198,16 +191,12 @@ std::string ScriptPrinter::sections() const {
 std::string ScriptPrinter::keySize(const std::vector<std::string>& arguments) const {
     expectArguments("keysize", arguments, 2);
     NSIndexPath indexPath;
-    UICollectionView& grid =
-        ScriptTargets::gridItem(session_, arguments[0], arguments[1], indexPath);
-    const CGSize size =
-        session_.keyboard()->gridSource().collectionViewLayoutSizeForItemAtIndexPath(
-            &grid, grid.collectionViewLayout().get(), indexPath);
-    return JsonWriter::size(size);
+    ScriptTargets::gridItem(session_, arguments[0], arguments[1], indexPath);
+    return JsonWriter::size(session_.keyboardQuery()->keySizeAt(indexPath));
 }
 
 std::string ScriptPrinter::label() const {
-    const UILabel* label = session_.keyboard()->chrome().topLabel();
+    const UILabel* label = session_.keyboardQuery()->topLabel();
     return JsonWriter::object({
         {"text", JsonWriter::string(label ? label->text() : "")},
         {"alpha", JsonWriter::number(label ? label->alpha() : 0)},
@@ -215,20 +204,19 @@ std::string ScriptPrinter::label() const {
 }
 
 std::string ScriptPrinter::appearance() const {
-    MyKeyboardViewController& keyboard = *session_.keyboard();
-    const UIView* background = keyboard.chrome().keyboardBackgroundView();
+    const KeyboardQuery& keyboard = *session_.keyboardQuery();
     return JsonWriter::object({
-        {"dark", JsonWriter::boolean(keyboard.darkModeEnable())},
-        {"background", colourValue(background ? background->backgroundColor() : nullptr)},
-        {"foreground", colourValue(keyboard.view()->tintColor())},
+        {"dark", JsonWriter::boolean(keyboard.isDark())},
+        {"background", colourValue(keyboard.backgroundColor())},
+        {"foreground", colourValue(session_.keyboardView()->tintColor())},
     });
 }
 
 std::string ScriptPrinter::keys() const {
-    const MyKeyboardViewController& keyboard = *session_.keyboard();
+    const KeyboardQuery& keyboard = *session_.keyboardQuery();
     std::vector<std::pair<std::string, std::string>> members;
     for (const std::string& name : ScriptTargets::keyNames()) {
-        const UIButton* key = ScriptTargets::namedKey(keyboard, name);
+        const UIButton* key = keyboard.namedKey(name);
         if (!key) {
             members.emplace_back(name, "null");
             continue;
@@ -251,12 +239,13 @@ std::string ScriptPrinter::store(const std::vector<std::string>& arguments) cons
 }
 
 std::string ScriptPrinter::details() const {
-    const MyKeyboardViewController* keyboard = session_.keyboard();
-    if (!keyboard || !keyboard->details().isOpen()) {
+    const KeyboardQuery* keyboard = session_.keyboardQuery();
+    const KeyboardDetailsView* plate = keyboard ? keyboard->openDetails() : nullptr;
+    if (!plate) {
         return "null";
     }
     // What the plate shows: its lines as they read, and the related keys in sight.
-    const KeyboardDetailsView& view = *keyboard->details().view();
+    const KeyboardDetailsView& view = *plate;
     std::vector<std::string> related;
     for (const auto& key : view.relatedKeys()) {
         if (!key->isHidden()) {
@@ -264,7 +253,7 @@ std::string ScriptPrinter::details() const {
         }
     }
     return JsonWriter::object({
-        {"text", JsonWriter::string(keyboard->details().text())},
+        {"text", JsonWriter::string(keyboard->detailsText())},
         {"name", JsonWriter::string(view.nameLabel().text())},
         {"codepoints", JsonWriter::string(view.codePointsLabel().text())},
         {"facts", JsonWriter::strings(view.factLines())},

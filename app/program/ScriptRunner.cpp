@@ -7,7 +7,7 @@
 
 #include "foundation/ErrorText.h"
 #include "foundation/NSRunLoop.h"
-#include "keyboard/MyKeyboardViewController.h"
+#include "keyboard/KeyboardCommands.h"
 #include "program/ChoiceList.h"
 #include "program/HostSession.h"
 #include "program/KeyHoverTooltip.h"
@@ -21,7 +21,6 @@
 #include "program/ScriptTargets.h"
 #include "program/ScriptTokenizer.h"
 #include "render/BitmapCanvas.h"
-#include "uikit/UICollectionView.h"
 #include "uikit/UIPasteboard.h"
 #include "uikit/UIScreen.h"
 #include "uikit/UIWindow.h"
@@ -291,12 +290,11 @@ void ScriptRunner::execute(const std::string& command, const Arguments& argument
 
 void ScriptRunner::scrollTo(const std::string& section, const std::string& item) {
     NSIndexPath indexPath;
-    UICollectionView& grid = ScriptTargets::gridItem(session_, section, item, indexPath);
+    ScriptTargets::gridItem(session_, section, item, indexPath);
     if (!acts()) {
         return;
     }
-    grid.scrollToItemAtIndexPathAtScrollPositionAnimated(indexPath,
-                                                         UICollectionViewScrollPositionTop, false);
+    session_.keyboard()->scrollToKey(indexPath);
     NSRunLoop::mainRunLoop().runDueWork();
 }
 

@@ -2,21 +2,19 @@
 
 #include <algorithm>
 
-#include "editor/CharacterEditor.h"
 #include "foundation/ErrorText.h"
-#include "indexstrip/KadoCollectionIndexView.h"
-#include "keyboard/MyKeyboardViewController.h"
+#include "keyboard/KeyboardDetailsView.h"
+#include "keyboard/KeyboardQuery.h"
 #include "program/HostSession.h"
 #include "program/ScriptArguments.h"
 #include "program/ScriptFailure.h"
 #include "uikit/UIButton.h"
 #include "uikit/UICollectionView.h"
-#include "uikit/UILabel.h"
 
 namespace {
 
-MyKeyboardViewController& keyboardOf(const HostSession& session) {
-    MyKeyboardViewController* keyboard = session.keyboard();
+const KeyboardQuery& keyboardOf(const HostSession& session) {
+    const KeyboardQuery* keyboard = session.keyboardQuery();
     if (!keyboard || !session.showsKeyboard()) {
         throw ScriptFailure(ScriptFailure::kNotOnScreen, "the keyboard is not on screen");
     }
@@ -36,53 +34,7 @@ std::string quoted(const std::string& text) {
 }  // namespace
 
 const std::vector<std::string>& ScriptTargets::keyNames() {
-    static const std::vector<std::string> names = {
-        "globeKey",         "backKey",         "historyKey",       "favoritesKey",
-        "allCharsKey",      "favoriteEditKey", "customCharButton", "searchKey",
-        "browseKey",        "cancelButton",    "okButton",         "leftArrowButton",
-        "rightArrowButton", "spaceButton",     "pasteButton",      "detailsCloseKey"};
-    return names;
-}
-
-UIButton* ScriptTargets::namedKey(const MyKeyboardViewController& keyboard,
-                                  const std::string& name) {
-    using KeyboardKey = UIButton* (KeyboardChrome::*)() const;
-    using EditorKey = UIButton* (CharacterEditor::*)() const;
-    static const std::pair<const char*, KeyboardKey> keyboardKeys[] = {
-        {"globeKey", &KeyboardChrome::globeKey},
-        {"backKey", &KeyboardChrome::backKey},
-        {"historyKey", &KeyboardChrome::historyKey},
-        {"favoritesKey", &KeyboardChrome::favoritesKey},
-        {"allCharsKey", &KeyboardChrome::allCharsKey},
-        {"favoriteEditKey", &KeyboardChrome::favoriteEditKey},
-        {"customCharButton", &KeyboardChrome::customCharButton},
-        {"searchKey", &KeyboardChrome::searchKey},
-        {"browseKey", &KeyboardChrome::browseKey},
-    };
-    static const std::pair<const char*, EditorKey> editorKeys[] = {
-        {"cancelButton", &CharacterEditor::cancelButton},
-        {"okButton", &CharacterEditor::okButton},
-        {"leftArrowButton", &CharacterEditor::leftArrowButton},
-        {"rightArrowButton", &CharacterEditor::rightArrowButton},
-        {"spaceButton", &CharacterEditor::spaceButton},
-        {"pasteButton", &CharacterEditor::pasteButton},
-    };
-    for (const auto& [keyName, accessor] : keyboardKeys) {
-        if (name == keyName) {
-            return (keyboard.chrome().*accessor)();
-        }
-    }
-    const CharacterEditor* editor = keyboard.characterEditor().get();
-    for (const auto& [keyName, accessor] : editorKeys) {
-        if (name == keyName) {
-            return editor ? (editor->*accessor)() : nullptr;
-        }
-    }
-    const auto& details = keyboard.details().view();
-    if (name == "detailsCloseKey" && details && keyboard.details().isOpen()) {
-        return details->closeKey().get();
-    }
-    return nullptr;
+    return KeyboardQuery::keyNames();
 }
 
 CGPoint ScriptTargets::namedKeyCentre(const HostSession& session, const std::string& name) {
@@ -90,7 +42,7 @@ CGPoint ScriptTargets::namedKeyCentre(const HostSession& session, const std::str
     if (std::find(names.begin(), names.end(), name) == names.end()) {
         throw ScriptFailure(ScriptFailure::kBadLine, "no key is named " + quoted(name));
     }
-    UIButton* key = namedKey(keyboardOf(session), name);
+    UIButton* key = keyboardOf(session).namedKey(name);
     if (!key || !key->isShownInWindow()) {
         throw ScriptFailure(ScriptFailure::kNotOnScreen, name + " is not on screen");
     }
@@ -99,18 +51,18 @@ CGPoint ScriptTargets::namedKeyCentre(const HostSession& session, const std::str
 
 CGPoint ScriptTargets::characterKeyCentre(const HostSession& session, const std::string& text,
                                           long n) {
-    MyKeyboardViewController& keyboard = keyboardOf(session);
-    const auto& grid = keyboard.characterCollectionView();
+    const KeyboardQuery& keyboard = keyboardOf(session);
+    const UICollectionView* grid = keyboard.grid();
     long found = 0;
     // The details lie over the grid: their related keys are the keys in sight.
-    if (keyboard.details().isOpen()) {
-        for (const auto& key : keyboard.details().view()->relatedKeys()) {
+    if (const KeyboardDetailsView* details = keyboard.openDetails()) {
+        for (const auto& key : details->relatedKeys()) {
             if (key->isShownInWindow() && key->currentTitle() == text && ++found == n) {
                 return centreInKeyboard(session, *key);
             }
         }
     } else if (grid && grid->isShownInWindow()) {
-        for (const KeyboardKey& key : keyboard.keyQuery().visibleKeys()) {
+        for (const KeyboardKey& key : keyboard.keys().visibleKeys()) {
             if (key.text == text && ++found == n) {
                 return CGPointMake(CGRectGetMidX(key.frame), CGRectGetMidY(key.frame));
             }
@@ -122,13 +74,8 @@ CGPoint ScriptTargets::characterKeyCentre(const HostSession& session, const std:
 }
 
 CGPoint ScriptTargets::indexTitleCentre(const HostSession& session, const std::string& title) {
-    const auto& strip = keyboardOf(session).indexView();
-    if (strip && strip->isShownInWindow()) {
-        for (const auto& label : strip->indexLabels()) {
-            if (label && label->text() == title && !label->isHidden()) {
-                return centreInKeyboard(session, *label);
-            }
-        }
+    if (const UIView* label = keyboardOf(session).indexTitle(title)) {
+        return centreInKeyboard(session, *label);
     }
     throw ScriptFailure(ScriptFailure::kNotOnScreen,
                         "the index strip shows no title " + quoted(title));
@@ -137,8 +84,8 @@ CGPoint ScriptTargets::indexTitleCentre(const HostSession& session, const std::s
 UICollectionView& ScriptTargets::gridItem(const HostSession& session, const std::string& section,
                                           const std::string& item, NSIndexPath& indexPath) {
     indexPath = {ScriptArguments::index(section, "SECTION"), ScriptArguments::index(item, "ITEM")};
-    MyKeyboardViewController* keyboard = session.keyboard();
-    UICollectionView* grid = keyboard ? keyboard->characterCollectionView().get() : nullptr;
+    const KeyboardQuery* keyboard = session.keyboardQuery();
+    UICollectionView* grid = keyboard ? keyboard->grid() : nullptr;
     if (!grid) {
         throw ScriptFailure(ScriptFailure::kNotOnScreen, "the keyboard did not load");
     }

@@ -7,10 +7,7 @@
 #include "foundation/NSIndexPath.h"
 
 class HostSession;
-class MyKeyboardViewController;
-class UIButton;
 class UICollectionView;
-class UIView;
 
 // Finds what a script line names on screen (a named key, a grid key by its text, a title
 // of the index strip) and answers its centre in the keyboard view's coordinates. Names
@@ -18,10 +15,9 @@ class UIView;
 // script with ScriptFailure::kNotOnScreen.
 class ScriptTargets {
 public:
-    // The keyboard's keys and then the editor's buttons, in the order print shows them.
+    // The keyboard's keys and then the editor's buttons, in the order print shows them:
+    // the keyboard's own names (KeyboardQuery).
     static const std::vector<std::string>& keyNames();
-    // The named key, or none when the keyboard has none of that name (yet).
-    static UIButton* namedKey(const MyKeyboardViewController& keyboard, const std::string& name);
 
     static CGPoint namedKeyCentre(const HostSession& session, const std::string& name);
     // The centre of the n-th (from 1) visible grid key, in index-path order, whose text

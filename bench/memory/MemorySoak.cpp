@@ -117,7 +117,7 @@ void printHeader() {
 
 void printLine(long count, const CARenderer& renderer, HostSession& session) {
     const Resident resident = residentKiB();
-    MyKeyboardViewController* keyboard = session.keyboard();
+    MyKeyboardViewController* keyboard = session.controller()->keyboard().get();
     std::printf(
         "%10ld %10ld %10ld %10ld %10ld %10ld %10zu %10zu %10zu %12zu %10zu %10zu %10zu %10zu %10zu "
         "%10zu\n",

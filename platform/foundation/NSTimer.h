@@ -10,7 +10,8 @@
 // A timer on the main run loop. A repeating timer fires at start + k * interval, with no
 // drift; when the loop is late it fires once and keeps its rhythm. The run loop keeps a
 // scheduled timer alive; its target is held weakly, so a timer whose target is gone
-// invalidates itself instead of calling it.
+// invalidates itself instead of calling it. An owner holds its timer in an OwnedTimer, which
+// invalidates it when the owner goes.
 class NSTimer : public NSObject {
 public:
     using Block = std::function<void(NSTimer&)>;

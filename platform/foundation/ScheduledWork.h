@@ -12,6 +12,10 @@ class NSRunLoop;
 // The handle holds its run loop weakly. Once that loop is gone (the main run loop replaced,
 // say) the handle is inert: cancelling is a no-op and never reaches the loop that went, nor
 // work of another loop.
+//
+// NSTimer is built on this handle: each of its firings is a ScheduledWork that the timer
+// holds. Whoever holds a timer holds it in an OwnedTimer, which is to a timer what this
+// handle is to one piece of work: it invalidates the timer when it goes or is given another.
 class ScheduledWork {
 public:
     ScheduledWork() = default;

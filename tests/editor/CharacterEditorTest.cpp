@@ -117,15 +117,15 @@ TEST_F(CharacterEditorTest, ChangesRedrawTheLabelsButRefusedOnesDoNot) {
     editor->setWorkingString("ab");
     editor->setCursorPosition(1);
     editor->addCharacterWithCharacter("X");
-    EXPECT_EQ(editor->workingCharacterLabel()->text(), "aXb");
-    EXPECT_EQ(editor->cursorCharacterLabel()->text(), "aX");
+    EXPECT_EQ(editor->query().workingText, "aXb");
+    EXPECT_EQ(editor->query().textBeforeCursor, "aX");
 
     // The setters only store: the labels keep what the last redraw showed.
     editor->setWorkingString("zz");
     editor->setCursorPosition(0);
     editor->deleteCharacterAtCurrentPosition();
     editor->addCharacterWithCharacter("");
-    EXPECT_EQ(editor->workingCharacterLabel()->text(), "aXb");
+    EXPECT_EQ(editor->query().workingText, "aXb");
 }
 
 TEST_F(CharacterEditorTest, AnEmptiedStringPutsAStaleCursorAtZeroAtTheNextRedraw) {
@@ -134,8 +134,8 @@ TEST_F(CharacterEditorTest, AnEmptiedStringPutsAStaleCursorAtZeroAtTheNextRedraw
     EXPECT_EQ(editor->cursorPosition(), 7);
     editor->updateUIElements();
     EXPECT_EQ(editor->cursorPosition(), 0);
-    EXPECT_EQ(editor->workingCharacterLabel()->text(), "");
-    EXPECT_EQ(editor->cursorCharacterLabel()->text(), "");
+    EXPECT_EQ(editor->query().workingText, "");
+    EXPECT_EQ(editor->query().textBeforeCursor, "");
 }
 
 TEST_F(CharacterEditorTest, OkAndCancelReachTheDelegateWithTheString) {

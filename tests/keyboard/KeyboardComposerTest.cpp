@@ -42,7 +42,7 @@ TEST_F(KeyboardComposerTest, ShowingAndHidingSlideTheEditorByTheGlobeKeysHeight)
     EXPECT_EQ(editor().presentationAlpha(), 1);
     EXPECT_EQ(editorLift(), std::trunc(keyboard()->chrome().globeKey()->frame().size.height));
 
-    press(editor().cancelButton());
+    press(editor().query().key("cancelButton"));
     EXPECT_FALSE(keyboard()->customCharacterEntryActive());
     EXPECT_EQ(editor().alpha(), 0);
     EXPECT_EQ(editorLift(), 0);
@@ -97,7 +97,7 @@ TEST_F(KeyboardComposerTest, OkStoresTheComposedStringAsTheLastFavourite) {
         ASSERT_TRUE(keyboard()->customCharacterEntryActive());
         editor().setWorkingString(c.composed);
 
-        press(editor().okButton());
+        press(editor().query().key("okButton"));
         wait(0.3);
 
         EXPECT_EQ(keyboard()->lists().favorites(), c.expected);
@@ -131,7 +131,7 @@ TEST_F(KeyboardComposerTest, CancelDropsTheStringAndChangesNoFavourite) {
     wait(0.3);
     ASSERT_EQ(editor().workingString(), "xy");
 
-    press(editor().cancelButton());
+    press(editor().query().key("cancelButton"));
     wait(0.3);
     EXPECT_EQ(keyboard()->lists().favorites(), (std::vector<std::string>{"x", "y"}));
     EXPECT_EQ(store().stringArrayForKey("favoritesCharacterArray"),

@@ -133,7 +133,7 @@ TEST_F(KeyboardDetailsTest, CloseWhenTheKeyboardMovesOn) {
         EXPECT_EQ(plate().superview(), nullptr);
         // Back to the catalogue, with nothing composed, for the next case.
         if (keyboard()->customCharacterEntryActive()) {
-            sendTap(keyboard()->characterEditor()->cancelButton());
+            sendTap(keyboard()->characterEditor()->query().key("cancelButton"));
         }
         sendTap(keyboard()->chrome().allCharsKey());
         wait(0.3);

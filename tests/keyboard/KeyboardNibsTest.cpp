@@ -195,40 +195,24 @@ TEST_F(KeyboardNibsTest, TheEditorNibConnectsEveryMemberAndAction) {
     EXPECT_TRUE(log.lines.empty()) << log.lines.front();
     ASSERT_NE(editor->view(), nullptr);
     EXPECT_EQ(editor->view()->superview(), editor.get());
-    for (UIView* member :
-         {static_cast<UIView*>(editor->cancelButton()), static_cast<UIView*>(editor->okButton()),
-          static_cast<UIView*>(editor->leftArrowButton()),
-          static_cast<UIView*>(editor->rightArrowButton()),
-          static_cast<UIView*>(editor->spaceButton()), static_cast<UIView*>(editor->pasteButton()),
-          static_cast<UIView*>(editor->workingCharacterLabel()),
-          static_cast<UIView*>(editor->cursorCharacterLabel()),
-          static_cast<UIView*>(editor->cursorImageView()), editor->visibleSpaceView(),
-          editor->leftCoverView(), editor->rightCoverView()}) {
-        EXPECT_NE(member, nullptr);
+    // Every outlet is connected, and the views fit together: the cursor is compared with the
+    // strip directly, measures with the text's font and takes the tint.
+    EXPECT_EQ(editor->nibProblems(), std::vector<std::string>{});
+    const CharacterEditorQuery shown = editor->query();
+    for (const CharacterEditorQuery::Key& key : shown.keys) {
+        EXPECT_NE(key.button, nullptr) << key.name;
     }
-    for (const auto& constraint :
-         {editor->workingLabelLeadingLayoutConstraint(),
-          editor->cursorLabelLeadingLayoutConstraint(), editor->spaceButtonWidthLayoutConstraint(),
-          editor->pasteButtonWidthLayoutConstraint()}) {
-        EXPECT_NE(constraint, nullptr);
-    }
-    // The cursor is compared with the strip directly, and measures with the text's font.
-    EXPECT_EQ(editor->cursorImageView()->superview(), editor->visibleSpaceView()->superview());
-    EXPECT_EQ(*editor->cursorCharacterLabel()->font(), *editor->workingCharacterLabel()->font());
-    EXPECT_EQ(editor->cursorImageView()->image()->renderingMode(),
-              UIImageRenderingModeAlwaysTemplate);
-
     // Each button runs its action.
-    editor->spaceButton()->sendActionsForControlEvents(UIControlEventTouchUpInside);
+    shown.key("spaceButton")->sendActionsForControlEvents(UIControlEventTouchUpInside);
     EXPECT_EQ(editor->workingString(), " ");
-    editor->leftArrowButton()->sendActionsForControlEvents(UIControlEventTouchUpInside);
+    shown.key("leftArrowButton")->sendActionsForControlEvents(UIControlEventTouchUpInside);
     EXPECT_EQ(editor->cursorPosition(), 0);
-    editor->rightArrowButton()->sendActionsForControlEvents(UIControlEventTouchUpInside);
+    shown.key("rightArrowButton")->sendActionsForControlEvents(UIControlEventTouchUpInside);
     EXPECT_EQ(editor->cursorPosition(), 1);
-    editor->rightArrowButton()->sendActionsForControlEvents(UIControlEventTouchUpInside);
+    shown.key("rightArrowButton")->sendActionsForControlEvents(UIControlEventTouchUpInside);
     EXPECT_EQ(editor->workingString(), "  ");
     UIPasteboard::generalPasteboard().setString("p");
-    editor->pasteButton()->sendActionsForControlEvents(UIControlEventTouchUpInside);
+    shown.key("pasteButton")->sendActionsForControlEvents(UIControlEventTouchUpInside);
     UIPasteboard::generalPasteboard().setString(std::nullopt);
     EXPECT_EQ(editor->workingString(), "  p");
     struct Delegate : CharacterEditorDelegate {
@@ -242,8 +226,8 @@ TEST_F(KeyboardNibsTest, TheEditorNibConnectsEveryMemberAndAction) {
         std::vector<std::string> events;
     } delegate;
     editor->setDelegate(&delegate);
-    editor->okButton()->sendActionsForControlEvents(UIControlEventTouchUpInside);
-    editor->cancelButton()->sendActionsForControlEvents(UIControlEventTouchUpInside);
+    shown.key("okButton")->sendActionsForControlEvents(UIControlEventTouchUpInside);
+    shown.key("cancelButton")->sendActionsForControlEvents(UIControlEventTouchUpInside);
     EXPECT_EQ(delegate.events, (std::vector<std::string>{"ok   p", "cancel"}));
 }
 

@@ -2,6 +2,7 @@
 #include <sstream>
 
 #include "app/program/HostSessionFixture.h"
+#include "app/program/SessionKeyboard.h"
 #include "program/ScriptRunner.h"
 #include "uikit/UICollectionView.h"
 #include "uikit/UIView.h"
@@ -18,7 +19,8 @@ protected:
     }
 
     NSIndexPath topVisibleKey() const {
-        auto paths = session->keyboard()->characterCollectionView()->indexPathsForVisibleItems();
+        auto paths =
+            sessionKeyboard(*session)->characterCollectionView()->indexPathsForVisibleItems();
         EXPECT_FALSE(paths.empty());
         return paths.empty() ? NSIndexPath{-1, -1} : *std::min_element(paths.begin(), paths.end());
     }
@@ -54,7 +56,7 @@ TEST_F(HostSessionChromeTest, SwitchingTheFieldsAppearanceThemesTheKeyboard) {
         SCOPED_TRACE(step.field);
         session->cycleAppearance();
         ASSERT_EQ(session->field().keyboardAppearance(), step.field);
-        const MyKeyboardViewController& keyboard = *session->keyboard();
+        const MyKeyboardViewController& keyboard = *sessionKeyboard(*session);
         EXPECT_EQ(keyboard.darkModeEnable(), step.dark);
         EXPECT_EQ(*keyboard.chrome().keyboardBackgroundView()->backgroundColor(), step.background);
     }

@@ -7,6 +7,7 @@
 #include <memory>
 #include <string>
 
+#include "app/program/SessionKeyboard.h"
 #include "foundation/NSBundle.h"
 #include "foundation/NSRunLoop.h"
 #include "foundation/NSUserDefaults.h"
@@ -58,8 +59,8 @@ protected:
         session = std::make_shared<HostSession>(CGSizeMake(375, 260), UIKeyboardAppearanceDefault);
         session->window()->makeKeyAndVisible();
         session->start();
-        ASSERT_NE(session->keyboard(), nullptr);
-        ASSERT_NE(session->keyboard()->characterCollectionView(), nullptr);
+        ASSERT_NE(sessionKeyboard(*session), nullptr);
+        ASSERT_NE(sessionKeyboard(*session)->characterCollectionView(), nullptr);
     }
 
     virtual void stop() {

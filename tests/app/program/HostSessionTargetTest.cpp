@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "app/program/HostSessionFixture.h"
+#include "app/program/SessionKeyboard.h"
 #include "keyboard/MyKeyboardViewController.h"
 #include "program/HostFieldView.h"
 #include "program/HostSession.h"
@@ -44,7 +45,7 @@ protected:
         session->setTextDocumentProxy(&*proxy_);
         session->window()->makeKeyAndVisible();
         session->start();
-        ASSERT_NE(session->keyboard(), nullptr);
+        ASSERT_NE(sessionKeyboard(*session), nullptr);
     }
 
     void stop() override {
@@ -83,7 +84,7 @@ TEST_F(HostSessionTargetTest, KeysTypeIntoTheProxyAndNotIntoTheField) {
     EXPECT_EQ(sent_, (std::vector<std::string>{"\u00AE", "<BackSpace>"}));
     EXPECT_EQ(session->field().text(), "");
     // The proxy asks for the appearance that the session was given.
-    EXPECT_TRUE(session->keyboard()->darkModeEnable());
+    EXPECT_TRUE(sessionKeyboard(*session)->darkModeEnable());
 }
 
 TEST_F(HostSessionTargetTest, TheFieldTellsItsObserverItsWholeTextAfterEveryChange) {

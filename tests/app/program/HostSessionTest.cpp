@@ -8,6 +8,7 @@
 #include <memory>
 #include <string>
 
+#include "app/program/SessionKeyboard.h"
 #include "foundation/NSBundle.h"
 #include "foundation/NSNotificationCenter.h"
 #include "foundation/NSRunLoop.h"
@@ -57,15 +58,15 @@ TEST_F(HostSessionTest, CyclingTheAppearanceShowsTheKeyboardAgainInIt) {
         SCOPED_TRACE(step.appearance);
         session->cycleAppearance();
         EXPECT_EQ(session->field().keyboardAppearance(), step.appearance);
-        EXPECT_EQ(session->keyboard()->darkModeEnable(), step.dark);
+        EXPECT_EQ(sessionKeyboard(*session)->darkModeEnable(), step.dark);
     }
 }
 
 TEST_F(HostSessionTest, TheAppearanceIsReadOnlyAsTheKeyboardAppears) {
     session->setAppearance(UIKeyboardAppearanceDark);
-    EXPECT_FALSE(session->keyboard()->darkModeEnable());
+    EXPECT_FALSE(sessionKeyboard(*session)->darkModeEnable());
     session->appear();
-    EXPECT_TRUE(session->keyboard()->darkModeEnable());
+    EXPECT_TRUE(sessionKeyboard(*session)->darkModeEnable());
 }
 
 TEST_F(HostSessionTest, AResizedWindowKeepsTheFieldsHeightAndGivesTheKeyboardTheRest) {

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "app/program/SessionKeyboard.h"
 #include "foundation/NSRunLoop.h"
 #include "program/KeyTooltipView.h"
 #include "program/ScriptTargets.h"
@@ -32,7 +33,7 @@ public:
         NSRunLoop::mainRunLoop().runDueWork();
     }
 
-    UICollectionView& grid() { return *session->keyboard()->characterCollectionView(); }
+    UICollectionView& grid() { return *sessionKeyboard(*session)->characterCollectionView(); }
     HostSession& hostSession() { return *session; }
     KeyHoverTooltip& tooltip() { return session->hoverTooltip(); }
 

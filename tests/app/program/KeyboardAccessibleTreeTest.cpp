@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "app/program/HostSessionFixture.h"
+#include "app/program/SessionKeyboard.h"
 #include "keyboard/KeyboardFocusController.h"
 #include "keyboard/KeyboardKeyQuery.h"
 
@@ -71,7 +72,7 @@ TEST_F(KeyboardAccessibleTreeTest, ShowsTheKeysOnScreenAsNamedPushButtons) {
     KeyboardAccessibleTree model(*session, unicodeNames());
     const AccessibleNode grid = gridOf(model.tree());
     EXPECT_EQ(grid.role, AccessibleRole::List);
-    const std::vector<KeyboardKey> keys = session->keyboard()->keyQuery().visibleKeys();
+    const std::vector<KeyboardKey> keys = sessionKeyboard(*session)->keyQuery().visibleKeys();
     ASSERT_FALSE(keys.empty());
     ASSERT_EQ(grid.children.size(), keys.size());
     for (const AccessibleNode& key : grid.children) {
@@ -119,7 +120,7 @@ TEST_F(KeyboardAccessibleTreeTest, AModeKeysActionChangesTheModeAndTheKeys) {
     const AccessibleNode after = model.tree();
     EXPECT_TRUE(childWithId(after, "mode recent")->checked);
     EXPECT_FALSE(childWithId(after, "mode all")->checked);
-    EXPECT_EQ(session->keyboard()->keyQuery().mode(), KeyboardMode::HISTORY);
+    EXPECT_EQ(sessionKeyboard(*session)->keyQuery().mode(), KeyboardMode::HISTORY);
     EXPECT_TRUE(childWithId(after, "topLabel")->showing);
     EXPECT_EQ(childWithId(after, "topLabel")->name, "Recently Used");
     const AccessibleNode recent = gridOf(after);
@@ -146,18 +147,18 @@ TEST_F(KeyboardAccessibleTreeTest, AnIdOfNothingOnScreenDoesNothing) {
 
 TEST_F(KeyboardAccessibleTreeTest, AKeysActionDeletesAFavouriteWhileTheyAreEdited) {
     KeyboardAccessibleTree model(*session, unicodeNames());
-    session->keyboard()->lists().setFavorites({"\u00a9", "\u2192"});
+    sessionKeyboard(*session)->lists().setFavorites({"\u00a9", "\u2192"});
     ASSERT_TRUE(model.perform({.id = "mode favorites"}));
     advance(1);
     ASSERT_TRUE(model.perform({.id = "mode favoriteEdit"}));
     advance(1);
-    ASSERT_EQ(session->keyboard()->keyQuery().mode(), KeyboardMode::FAVORITES_EDIT);
+    ASSERT_EQ(sessionKeyboard(*session)->keyQuery().mode(), KeyboardMode::FAVORITES_EDIT);
     const AccessibleNode grid = gridOf(model.tree());
     const AccessibleNode* copyright = keyWithDescription(grid, "U+00A9");
     ASSERT_NE(copyright, nullptr);
     EXPECT_TRUE(model.perform({.id = copyright->id}));
     advance(1);
-    EXPECT_EQ(session->keyboard()->lists().favorites(), std::vector<std::string>{"\u2192"});
+    EXPECT_EQ(sessionKeyboard(*session)->lists().favorites(), std::vector<std::string>{"\u2192"});
     EXPECT_EQ(session->field().text(), "");
     EXPECT_EQ(keyWithDescription(gridOf(model.tree()), "U+00A9"), nullptr);
 }
@@ -174,7 +175,7 @@ TEST_F(KeyboardAccessibleTreeTest, PlacesEachObjectOnTheDesktopAsTheWindowLies) 
                                        .y = 40,
                                        .width = static_cast<long>(window.width * 2),
                                        .height = static_cast<long>(window.height * 2)}));
-    const KeyboardKey first = session->keyboard()->keyQuery().visibleKeys().front();
+    const KeyboardKey first = sessionKeyboard(*session)->keyQuery().visibleKeys().front();
     const CGRect inWindow = session->keyboardView()->convertRectToView(first.frame, nullptr);
     const AccessibleNode grid = gridOf(tree);
     const AccessibleNode& key = grid.children.front();
@@ -258,7 +259,7 @@ TEST_F(KeyboardAccessibleTreeTest, TheComposerShowsItsTextAndPressesItsButtons) 
     KeyboardAccessibleTree model(*session, unicodeNames());
     EXPECT_EQ(childWithId(model.tree(), "composer"), nullptr);
     // The composer is opened from the favourites, whose keys it takes.
-    session->keyboard()->lists().setFavorites({"\u00a9"});
+    sessionKeyboard(*session)->lists().setFavorites({"\u00a9"});
     ASSERT_TRUE(model.perform({.id = "mode favorites"}));
     advance(1);
     ASSERT_TRUE(model.perform({.id = "mode custom"}));
@@ -291,7 +292,7 @@ TEST_F(KeyboardAccessibleTreeTest, TheComposerShowsItsTextAndPressesItsButtons) 
     ASSERT_TRUE(model.perform({.id = "composer ok"}));
     advance(1);
     EXPECT_EQ(childWithId(model.tree(), "composer"), nullptr);
-    EXPECT_EQ(session->keyboard()->lists().favorites(),
+    EXPECT_EQ(sessionKeyboard(*session)->lists().favorites(),
               (std::vector<std::string>{"\u00a9", "\u00a9\u00a9"}));
     EXPECT_FALSE(model.perform({.id = "composer ok"}));
 }
@@ -316,7 +317,7 @@ TEST_F(KeyboardAccessibleTreeTest, TellsWhereTheComputersKeyboardIs) {
         return ids;
     };
     EXPECT_EQ(focusedIds(), std::vector<std::string>{"field"});
-    KeyboardFocusController& focus = session->keyboard()->keyFocus();
+    KeyboardFocusController& focus = sessionKeyboard(*session)->keyFocus();
     focus.tab(false);
     const std::optional<NSIndexPath> first = focus.focusedKey();
     ASSERT_TRUE(first.has_value());
@@ -335,7 +336,7 @@ TEST_F(KeyboardAccessibleTreeTest, TellsWhereTheComputersKeyboardIs) {
 
 TEST_F(KeyboardAccessibleTreeTest, ASymbolsDetailsShowTheirLinesAndPressTheirKeys) {
     KeyboardAccessibleTree model(*session, unicodeNames());
-    ASSERT_TRUE(session->keyboard()->showDetails("\u2249"));
+    ASSERT_TRUE(sessionKeyboard(*session)->showDetails("\u2249"));
     AccessibleNode tree = model.tree();
     const AccessibleNode* details = childWithId(tree, "details");
     ASSERT_NE(details, nullptr);

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "app/program/HostSessionFixture.h"
+#include "app/program/SessionKeyboard.h"
 #include "keyboard/KeyboardFocusController.h"
 #include "program/KeyboardFocusInput.h"
 #include "uikit/UIWindow.h"
@@ -15,7 +16,7 @@ using KeyboardDetailsInputTest = HostSessionFixture;
 
 // The centre of the first grid key in sight, in the window's coordinates, and its text.
 std::pair<CGPoint, std::string> firstKey(HostSession& session) {
-    const std::vector<KeyboardKey> keys = session.keyboard()->keyQuery().visibleKeys();
+    const std::vector<KeyboardKey> keys = sessionKeyboard(session)->keyQuery().visibleKeys();
     if (keys.empty()) {
         return {};
     }
@@ -37,7 +38,7 @@ TEST_F(KeyboardDetailsInputTest, TheSecondaryButtonOnAKeyOrCtrlIOnTheFocusedKeyO
 
     ASSERT_TRUE(details.openAt(centre));
     EXPECT_TRUE(details.isOpen());
-    EXPECT_EQ(session->keyboard()->details().text(), text);
+    EXPECT_EQ(sessionKeyboard(*session)->details().text(), text);
     // The plate now covers the key: a second press there opens nothing more.
     EXPECT_FALSE(details.openAt(centre));
     EXPECT_TRUE(details.close());
@@ -48,9 +49,9 @@ TEST_F(KeyboardDetailsInputTest, TheSecondaryButtonOnAKeyOrCtrlIOnTheFocusedKeyO
     EXPECT_FALSE(details.openFocused());
     KeyboardFocusInput focus(*session);
     ASSERT_TRUE(focus.tab(false));
-    const auto path = session->keyboard()->keyFocus().focusedKey();
+    const auto path = sessionKeyboard(*session)->keyFocus().focusedKey();
     ASSERT_TRUE(path);
     ASSERT_TRUE(details.openFocused());
-    EXPECT_EQ(session->keyboard()->details().text(),
-              session->keyboard()->keyQuery().textAt(*path).value_or(""));
+    EXPECT_EQ(sessionKeyboard(*session)->details().text(),
+              sessionKeyboard(*session)->keyQuery().textAt(*path).value_or(""));
 }

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "app/program/HostSessionFixture.h"
+#include "app/program/SessionKeyboard.h"
 #include "keyboard/KeyboardFocusController.h"
 #include "program/HostFieldView.h"
 #include "program/KeyboardSearchInput.h"
@@ -16,7 +17,7 @@ using KeyboardFocusInputTest = HostSessionFixture;
 
 // The text of the keyboard's focused key, or none.
 std::optional<std::string> focusedText(HostSession& session) {
-    MyKeyboardViewController* keyboard = session.keyboard();
+    MyKeyboardViewController* keyboard = sessionKeyboard(session);
     const auto path = keyboard->keyFocus().focusedKey();
     return path ? keyboard->keyQuery().textAt(*path) : std::nullopt;
 }

@@ -7,6 +7,7 @@
 #include <sstream>
 #include <vector>
 
+#include "app/program/SessionKeyboard.h"
 #include "foundation/ErrorText.h"
 #include "foundation/NSString.h"
 #include "foundation/NSUserDefaults.h"
@@ -101,7 +102,7 @@ CGPoint KeyboardMonkey::target() {
     const auto inWindow = [origin](CGPoint p) {
         return CGPointMake(p.x + origin.x, p.y + origin.y);
     };
-    MyKeyboardViewController* keyboard = session_.keyboard();
+    MyKeyboardViewController* keyboard = sessionKeyboard(session_);
     const std::size_t choice = below(10);
     if (keyboard && choice < 5) {
         if (UICollectionView* grid = keyboard->characterCollectionView().get()) {
@@ -263,7 +264,7 @@ std::optional<std::string> KeyboardMonkey::listsViolation() const {
     if (Utf8Validation::firstInvalidByte(field)) {
         return "the field is not valid UTF-8";
     }
-    MyKeyboardViewController* keyboard = session_.keyboard();
+    MyKeyboardViewController* keyboard = sessionKeyboard(session_);
     if (!keyboard) {
         return std::nullopt;
     }
@@ -283,7 +284,7 @@ std::optional<std::string> KeyboardMonkey::listsViolation() const {
 }
 
 std::optional<std::string> KeyboardMonkey::storeViolation(bool checkFile) const {
-    MyKeyboardViewController* keyboard = session_.keyboard();
+    MyKeyboardViewController* keyboard = sessionKeyboard(session_);
     if (!keyboard) {
         return std::nullopt;
     }

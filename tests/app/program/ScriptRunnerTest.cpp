@@ -15,6 +15,7 @@
 #include <tuple>
 #include <vector>
 
+#include "app/program/SessionKeyboard.h"
 #include "foundation/NSBundle.h"
 #include "foundation/NSRunLoop.h"
 #include "foundation/NSUserDefaults.h"
@@ -64,7 +65,7 @@ protected:
         return runner->run(in);
     }
 
-    MyKeyboardViewController& keyboard() { return *session->keyboard(); }
+    MyKeyboardViewController& keyboard() { return *sessionKeyboard(*session); }
 
     std::unique_ptr<ScriptRunner> runner;
     std::ostringstream out;
@@ -207,7 +208,7 @@ TEST_F(ScriptRunnerTest, ACheckedLineAnswersAsWhenRunButChangesNothing) {
         {"jump", 2},
     };
     UIPasteboard::generalPasteboard().setString("kept");
-    const CGPoint offset = session->keyboard()->characterCollectionView()->contentOffset();
+    const CGPoint offset = sessionKeyboard(*session)->characterCollectionView()->contentOffset();
     const CGSize size = session->keyboardSize();
     const double now = NSRunLoop::mainRunLoop().currentTime();
     for (const Case& c : cases) {
@@ -215,8 +216,8 @@ TEST_F(ScriptRunnerTest, ACheckedLineAnswersAsWhenRunButChangesNothing) {
         EXPECT_EQ(runner->checkLine(c.line, 1), c.status);
     }
     EXPECT_EQ(session->field().text(), "");
-    EXPECT_EQ(session->keyboard()->keyboardState(), KeyboardMode::NORMAL);
-    EXPECT_EQ(session->keyboard()->characterCollectionView()->contentOffset(), offset);
+    EXPECT_EQ(sessionKeyboard(*session)->keyboardState(), KeyboardMode::NORMAL);
+    EXPECT_EQ(sessionKeyboard(*session)->characterCollectionView()->contentOffset(), offset);
     EXPECT_EQ(session->keyboardSize(), size);
     EXPECT_TRUE(session->showsKeyboard());
     EXPECT_EQ(NSRunLoop::mainRunLoop().currentTime(), now);
