@@ -5,7 +5,7 @@
 #include <string>
 
 #include "ibustyping/GLibContextPump.h"
-#include "program/TypingMethodChoice.h"
+#include "program/typing/TypingMethodChoice.h"
 #include "typing/Typer.h"
 #include "wayland/WaylandConnection.h"
 #include "window/WaitSourceServer.h"

@@ -4,7 +4,7 @@
 #include <memory>
 
 #include "TemporaryStore.h"
-#include "program/ProgramOptions.h"
+#include "program/options/ProgramOptions.h"
 
 class HostSession;
 

@@ -5,9 +5,9 @@
 #include <utility>
 
 #include "foundation/NSUserDefaults.h"
-#include "program/HostSession.h"
-#include "program/StoredWindowPlace.h"
-#include "program/StoredWindowZoom.h"
+#include "program/options/StoredWindowPlace.h"
+#include "program/options/StoredWindowZoom.h"
+#include "program/session/HostSession.h"
 #include "window/DesktopColorScheme.h"
 #include "window/DesktopScaleRule.h"
 #include "window/WaylandWindowHost.h"

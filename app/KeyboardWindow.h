@@ -2,7 +2,7 @@
 
 #include <memory>
 
-#include "program/ProgramOptions.h"
+#include "program/options/ProgramOptions.h"
 #include "uikit/UITextDocumentProxy.h"
 #include "wayland/WaylandConnection.h"
 

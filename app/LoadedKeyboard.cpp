@@ -6,7 +6,7 @@
 #include "foundation/Localization.h"
 #include "foundation/NSBundle.h"
 #include "keyboard/KeyboardQuery.h"
-#include "program/HostSession.h"
+#include "program/session/HostSession.h"
 
 bool LoadedKeyboard::check(const HostSession& session) {
     const KeyboardQuery* keyboard = session.keyboardQuery();

@@ -2,7 +2,7 @@
 
 #include <memory>
 
-#include "program/ProgramOptions.h"
+#include "program/options/ProgramOptions.h"
 #include "window/InstanceSocket.h"
 #include "window/WindowHost.h"
 

@@ -1,6 +1,6 @@
 #include "SignalsCloseWindow.h"
 
-#include "program/ExitSignalWatcher.h"
+#include "program/startup/ExitSignalWatcher.h"
 #include "window/WindowHost.h"
 
 SignalsCloseWindow::SignalsCloseWindow(WindowHost& host) {

@@ -5,7 +5,7 @@
 
 #include "foundation/ErrorText.h"
 #include "foundation/Localization.h"
-#include "program/StartFrameKey.h"
+#include "program/startup/StartFrameKey.h"
 #include "window/KeptPictureSurface.h"
 
 StartPicture::StartPicture(KeptPictureSurface& surface, FrameCache cache, FrameCacheKey key,

@@ -4,8 +4,8 @@
 #include <string>
 #include <thread>
 
-#include "foundation/FrameCache.h"
-#include "foundation/FrameCacheKey.h"
+#include "render/FrameCache.h"
+#include "render/FrameCacheKey.h"
 
 class NSUserDefaults;
 class KeptPictureSurface;

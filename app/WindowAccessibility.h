@@ -5,8 +5,8 @@
 
 #include "accessibility/AccessibilityBridge.h"
 #include "ibustyping/GLibContextPump.h"
-#include "program/KeySpokenName.h"
-#include "program/KeyboardAccessibleTree.h"
+#include "program/accessibility/KeySpokenName.h"
+#include "program/accessibility/KeyboardAccessibleTree.h"
 #include "window/WindowHost.h"
 
 class HostSession;

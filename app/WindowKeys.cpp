@@ -2,10 +2,10 @@
 
 #include <string>
 
-#include "program/HostSession.h"
-#include "program/KeyboardDetailsInput.h"
-#include "program/KeyboardFocusInput.h"
-#include "program/KeyboardSearchInput.h"
+#include "program/search/KeyboardSearchInput.h"
+#include "program/session/HostSession.h"
+#include "program/session/KeyboardDetailsInput.h"
+#include "program/session/KeyboardFocusInput.h"
 #include "window/WindowHost.h"
 #include "window/WindowZoom.h"
 

@@ -7,10 +7,10 @@
 #include "SignalsCloseWindow.h"
 #include "StartPicture.h"
 #include "WindowAccessibility.h"
-#include "program/PanelSearchFocus.h"
-#include "program/ProgramOptions.h"
-#include "program/TyperTextProxy.h"
-#include "program/TypingTiming.h"
+#include "program/options/ProgramOptions.h"
+#include "program/search/PanelSearchFocus.h"
+#include "program/typing/TyperTextProxy.h"
+#include "program/typing/TypingTiming.h"
 
 class HostSession;
 class InstanceSocket;

@@ -1,6 +1,6 @@
 #include <benchmark/benchmark.h>
 
-#include "program/ProgramArtwork.h"
+#include "program/startup/ProgramArtwork.h"
 #include "render/DrawingBackEnd.h"
 
 // The benchmarks measure text through the same back end as the program, installed first as

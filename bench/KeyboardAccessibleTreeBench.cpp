@@ -8,7 +8,7 @@
 #include <optional>
 
 #include "BenchHostSession.h"
-#include "program/KeyboardAccessibleTree.h"
+#include "program/accessibility/KeyboardAccessibleTree.h"
 #include "uikit/UICollectionView.h"
 
 namespace {

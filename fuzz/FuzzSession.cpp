@@ -14,7 +14,7 @@
 #include "foundation/NSRunLoop.h"
 #include "foundation/NSUserDefaults.h"
 #include "keyboard/KeyboardClasses.h"
-#include "program/HostSession.h"
+#include "program/session/HostSession.h"
 #include "render/DrawingBackEnd.h"
 #include "render/SvgReader.h"
 #include "uikit/UIDevice.h"

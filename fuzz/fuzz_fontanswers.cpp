@@ -10,7 +10,7 @@
 #include <string_view>
 
 #include "FuzzInput.h"
-#include "foundation/FontAnswersFile.h"
+#include "render/FontAnswersFile.h"
 
 namespace {
 

@@ -9,8 +9,8 @@
 #include <string_view>
 
 #include "FuzzInput.h"
-#include "foundation/FrameCache.h"
-#include "foundation/FrameCacheKey.h"
+#include "render/FrameCache.h"
+#include "render/FrameCacheKey.h"
 
 namespace {
 

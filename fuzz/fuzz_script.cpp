@@ -10,7 +10,7 @@
 #include <string>
 
 #include "FuzzSession.h"
-#include "program/ScriptRunner.h"
+#include "program/script/ScriptRunner.h"
 
 namespace {
 

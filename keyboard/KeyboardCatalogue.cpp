@@ -2,12 +2,12 @@
 
 #include <cstdio>
 
+#include "drawing/TextMeasurer.h"
 #include "foundation/ErrorText.h"
 #include "foundation/Localization.h"
 #include "foundation/NSUserDefaults.h"
 #include "keyboard/KeyboardKeySize.h"
 #include "keyboard/StoredCatalogue.h"
-#include "uikit/TextMeasurer.h"
 #include "uikit/UIFont.h"
 
 KeyboardCatalogue::KeyboardCatalogue(NSUserDefaults& store) : store_(store) {}

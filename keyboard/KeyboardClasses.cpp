@@ -1,10 +1,10 @@
 #include "keyboard/KeyboardClasses.h"
 
-#include "editor/CharacterEditor.h"
-#include "editor/QelCopyPasteLabel.h"
-#include "grid/QelCollectionViewCell.h"
-#include "grid/VornReorderableCollectionViewFlowLayout.h"
-#include "indexstrip/KadoCollectionIndexView.h"
+#include "keyboard/editor/CharacterEditor.h"
+#include "keyboard/editor/QelCopyPasteLabel.h"
+#include "keyboard/grid/QelCollectionViewCell.h"
+#include "keyboard/grid/VornReorderableCollectionViewFlowLayout.h"
+#include "keyboard/indexstrip/KadoCollectionIndexView.h"
 #include "uikit/NibClassRegistry.h"
 #include "uikit/UICollectionView.h"
 

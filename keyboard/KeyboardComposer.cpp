@@ -2,8 +2,8 @@
 
 #include <cmath>
 
-#include "editor/CharacterEditor.h"
 #include "foundation/NSString.h"
+#include "keyboard/editor/CharacterEditor.h"
 #include "uikit/NSLayoutConstraint.h"
 #include "uikit/UIButton.h"
 

@@ -4,7 +4,7 @@
 #include <memory>
 #include <string>
 
-#include "editor/CharacterEditorDelegate.h"
+#include "keyboard/editor/CharacterEditorDelegate.h"
 
 class CharacterEditor;
 class NSLayoutConstraint;

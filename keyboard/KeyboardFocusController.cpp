@@ -2,11 +2,11 @@
 
 #include <algorithm>
 
-#include "grid/QelCollectionViewCell.h"
-#include "grid/QelCollectionViewCellDelegate.h"
 #include "keyboard/KeyboardFocusRing.h"
 #include "keyboard/KeyboardTheme.h"
 #include "keyboard/MyKeyboardViewController.h"
+#include "keyboard/grid/QelCollectionViewCell.h"
+#include "keyboard/grid/QelCollectionViewCellDelegate.h"
 #include "uikit/UIButton.h"
 #include "uikit/UICollectionView.h"
 #include "uikit/UICollectionViewFlowLayout.h"

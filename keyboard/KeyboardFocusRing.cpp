@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "uikit/CGContext.h"
+#include "drawing/CGContext.h"
 
 KeyboardFocusRing::KeyboardFocusRing() : color_(0, 0, 0, 1) {
     setUserInteractionEnabled(false);

@@ -2,10 +2,10 @@
 
 #include <algorithm>
 
-#include "grid/QelCollectionViewCell.h"
 #include "keyboard/KeyboardGridOwner.h"
 #include "keyboard/KeyboardKeySize.h"
 #include "keyboard/KeyboardTheme.h"
+#include "keyboard/grid/QelCollectionViewCell.h"
 #include "uikit/UICollectionView.h"
 #include "uikit/UICollectionViewFlowLayout.h"
 #include "uikit/UIDevice.h"

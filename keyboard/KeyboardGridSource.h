@@ -4,10 +4,10 @@
 #include <optional>
 #include <string>
 
-#include "grid/QelCollectionViewCellDelegate.h"
-#include "grid/VornReorderableCollectionViewDataSource.h"
-#include "grid/VornReorderableCollectionViewDelegateFlowLayout.h"
 #include "keyboard/KeyboardGridContent.h"
+#include "keyboard/grid/QelCollectionViewCellDelegate.h"
+#include "keyboard/grid/VornReorderableCollectionViewDataSource.h"
+#include "keyboard/grid/VornReorderableCollectionViewDelegateFlowLayout.h"
 
 class KeyboardGridOwner;
 class UICollectionView;

@@ -2,9 +2,9 @@
 
 #include <utility>
 
-#include "editor/CharacterEditor.h"
-#include "indexstrip/KadoCollectionIndexView.h"
 #include "keyboard/MyKeyboardViewController.h"
+#include "keyboard/editor/CharacterEditor.h"
+#include "keyboard/indexstrip/KadoCollectionIndexView.h"
 #include "uikit/UIButton.h"
 #include "uikit/UICollectionView.h"
 #include "uikit/UILabel.h"

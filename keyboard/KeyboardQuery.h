@@ -4,11 +4,11 @@
 #include <string>
 #include <vector>
 
-#include "editor/CharacterEditorQuery.h"
 #include "foundation/CGGeometry.h"
 #include "foundation/NSIndexPath.h"
 #include "keyboard/KeyboardKeyQuery.h"
 #include "keyboard/KeyboardMode.h"
+#include "keyboard/editor/CharacterEditorQuery.h"
 #include "uikit/UIColor.h"
 
 class KeyboardDetailsView;

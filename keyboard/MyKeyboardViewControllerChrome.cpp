@@ -1,10 +1,10 @@
 // The frame of controls around the grid, set by KeyboardChrome: the light and dark
 // appearance, which keys are selected, enabled and visible in each mode, and the offsets
 // each mode sets.
-#include "editor/CharacterEditor.h"
-#include "indexstrip/KadoCollectionIndexView.h"
 #include "keyboard/KeyboardTheme.h"
 #include "keyboard/MyKeyboardViewController.h"
+#include "keyboard/editor/CharacterEditor.h"
+#include "keyboard/indexstrip/KadoCollectionIndexView.h"
 #include "uikit/UIButton.h"
 #include "uikit/UICollectionView.h"
 

@@ -1,7 +1,7 @@
 // Composing a string of several characters in the editor and storing it as a favourite.
-#include "editor/CharacterEditor.h"
 #include "keyboard/KeyboardModeMachine.h"
 #include "keyboard/MyKeyboardViewController.h"
+#include "keyboard/editor/CharacterEditor.h"
 
 void MyKeyboardViewController::connectComposer() {
     std::weak_ptr<MyKeyboardViewController> weakSelf = selfAs<MyKeyboardViewController>();

@@ -1,7 +1,7 @@
 // The next-keyboard key and the delete key, which deletes at once and every 0.3 seconds
 // while it is held.
-#include "editor/CharacterEditor.h"
 #include "keyboard/MyKeyboardViewController.h"
+#include "keyboard/editor/CharacterEditor.h"
 
 void MyKeyboardViewController::globeKeyPressed(NSObject* /*sender*/) {
     if (delegate_) {

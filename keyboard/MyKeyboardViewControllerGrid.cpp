@@ -3,13 +3,13 @@
 
 #include <algorithm>
 
-#include "editor/CharacterEditor.h"
 #include "foundation/NSBundle.h"
-#include "grid/QelCollectionViewCell.h"
-#include "indexstrip/KadoCollectionIndexView.h"
 #include "keyboard/KeyFeedbackAnimation.h"
 #include "keyboard/KeyboardModeTable.h"
 #include "keyboard/MyKeyboardViewController.h"
+#include "keyboard/editor/CharacterEditor.h"
+#include "keyboard/grid/QelCollectionViewCell.h"
+#include "keyboard/indexstrip/KadoCollectionIndexView.h"
 #include "uikit/UICollectionView.h"
 
 void MyKeyboardViewController::viewDidLoad() {

@@ -1,9 +1,9 @@
 // The recently used and favourite characters as the keys change them: the trash key, a held
 // key made a favourite, and the favourites dragged to a new order.
-#include "grid/QelCollectionViewCell.h"
 #include "keyboard/KeyFeedbackAnimation.h"
 #include "keyboard/KeyboardModeTable.h"
 #include "keyboard/MyKeyboardViewController.h"
+#include "keyboard/grid/QelCollectionViewCell.h"
 #include "uikit/UICollectionView.h"
 
 void MyKeyboardViewController::clearRecentlyUsedCharacters() {

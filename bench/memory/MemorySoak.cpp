@@ -22,11 +22,11 @@
 #include <utility>
 
 #include "BenchHostSession.h"
-#include "app/program/KeyboardMonkey.h"
+#include "app/program/session/KeyboardMonkey.h"
 #include "foundation/HeapPages.h"
 #include "foundation/NSNotificationCenter.h"
 #include "foundation/NSRunLoop.h"
-#include "program/ProgramArtwork.h"
+#include "program/startup/ProgramArtwork.h"
 #include "render/BitmapCanvas.h"
 #include "render/DrawingBackEnd.h"
 #include "render/ImageLoader.h"

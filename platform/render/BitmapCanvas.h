@@ -4,11 +4,11 @@
 #include <memory>
 #include <string>
 
+#include "drawing/CGColor.h"
+#include "drawing/OffscreenCanvas.h"
 #include "foundation/CGGeometry.h"
 #include "render/CairoContext.h"
 #include "render/CairoHandles.h"
-#include "uikit/CGColor.h"
-#include "uikit/OffscreenCanvas.h"
 
 // A bitmap to draw into: a size in points at a number of pixels per point. Its context
 // works in points with the origin at the top left. The pixels are 32-bit words, alpha in

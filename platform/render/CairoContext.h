@@ -2,7 +2,7 @@
 
 #include <vector>
 
-#include "uikit/CGContext.h"
+#include "drawing/CGContext.h"
 
 struct _cairo;
 

@@ -2,13 +2,13 @@
 
 #include <memory>
 
+#include "drawing/ImageDecoder.h"
+#include "drawing/OffscreenCanvas.h"
+#include "drawing/TextMeasurer.h"
 #include "foundation/HeapPages.h"
 #include "render/BitmapCanvas.h"
 #include "render/ImageLoader.h"
 #include "render/TextLayoutEngine.h"
-#include "uikit/ImageDecoder.h"
-#include "uikit/OffscreenCanvas.h"
-#include "uikit/TextMeasurer.h"
 
 namespace {
 

@@ -4,8 +4,8 @@
 #include <string>
 #include <vector>
 
-#include "foundation/FontAnswersFile.h"
-#include "uikit/FontDescription.h"
+#include "drawing/FontDescription.h"
+#include "render/FontAnswersFile.h"
 
 // Installs this back end's implementations of the toolkit's drawing interfaces: the text
 // measurer (the shared text layout engine, whose measurements are kept), the image decoder

@@ -4,8 +4,8 @@
 #include <memory>
 #include <string>
 
+#include "drawing/ImageDecoder.h"
 #include "render/ImageSource.h"
-#include "uikit/ImageDecoder.h"
 
 class PrerenderedArtwork;
 

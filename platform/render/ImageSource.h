@@ -4,10 +4,10 @@
 #include <cstdint>
 #include <vector>
 
+#include "drawing/DecodedImage.h"
+#include "drawing/UIEdgeInsets.h"
 #include "foundation/CGGeometry.h"
 #include "render/CairoHandles.h"
-#include "uikit/DecodedImage.h"
-#include "uikit/UIEdgeInsets.h"
 
 // What an image is drawn from: a vector drawing or a bitmap. Images are drawn through
 // rasterisations at the pixel size that they cover on the target, made once and kept, so

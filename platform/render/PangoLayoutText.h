@@ -7,8 +7,8 @@
 #include <string>
 #include <string_view>
 
+#include "drawing/FontDescription.h"
 #include "foundation/CGGeometry.h"
-#include "uikit/FontDescription.h"
 
 // How the text layout engine puts a text on a Pango layout: in text style, and, for a long
 // text in a box that shows only some of it, only as much as the box can show; and what it

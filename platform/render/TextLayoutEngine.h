@@ -6,12 +6,12 @@
 #include <string>
 #include <vector>
 
+#include "drawing/CGColor.h"
+#include "drawing/FontDescription.h"
+#include "drawing/NSTextAlignment.h"
+#include "drawing/TextMeasurer.h"
 #include "foundation/CGGeometry.h"
-#include "foundation/FontAnswersFile.h"
-#include "uikit/CGColor.h"
-#include "uikit/FontDescription.h"
-#include "uikit/NSTextAlignment.h"
-#include "uikit/TextMeasurer.h"
+#include "render/FontAnswersFile.h"
 
 struct _cairo;
 

@@ -7,8 +7,8 @@
 #include <unordered_map>
 #include <vector>
 
+#include "drawing/FontDescription.h"
 #include "foundation/CGGeometry.h"
-#include "uikit/FontDescription.h"
 
 // Remembers measured text sizes by text, font and layout limits. The keyboard measures every
 // key at each layout pass, so the same few thousand texts come back again and again.

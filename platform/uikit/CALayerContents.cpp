@@ -1,8 +1,8 @@
 #include "uikit/CALayerContents.h"
 
-#include "uikit/CGContext.h"
-#include "uikit/DevicePixels.h"
-#include "uikit/OffscreenCanvas.h"
+#include "drawing/CGContext.h"
+#include "drawing/OffscreenCanvas.h"
+#include "quartzcore/DevicePixels.h"
 #include "uikit/UIView.h"
 
 bool CALayerContents::keepsPicture(const UIView& view) {

@@ -4,9 +4,9 @@
 #include <memory>
 #include <optional>
 
+#include "drawing/CGColor.h"
+#include "drawing/DecodedImage.h"
 #include "foundation/CGGeometry.h"
-#include "uikit/CGColor.h"
-#include "uikit/DecodedImage.h"
 
 class UIView;
 

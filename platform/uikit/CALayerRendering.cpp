@@ -1,7 +1,7 @@
 #include "uikit/CALayer.h"
 
+#include "drawing/CGContext.h"
 #include "uikit/CALayerTreeDrawing.h"
-#include "uikit/CGContext.h"
 #include "uikit/UIView.h"
 
 namespace {

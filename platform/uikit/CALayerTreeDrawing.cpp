@@ -2,8 +2,8 @@
 
 #include <cmath>
 
+#include "drawing/CGContext.h"
 #include "uikit/CALayer.h"
-#include "uikit/CGContext.h"
 #include "uikit/UIView.h"
 
 void CALayerTreeDrawing::drawTree(const UIView& root, CGContext& context, Painter& painter) {

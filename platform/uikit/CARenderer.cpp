@@ -4,9 +4,9 @@
 #include <cassert>
 #include <cmath>
 
+#include "drawing/CGContext.h"
+#include "quartzcore/DevicePixels.h"
 #include "uikit/CALayerTreeDrawing.h"
-#include "uikit/CGContext.h"
-#include "uikit/DevicePixels.h"
 #include "uikit/UIView.h"
 
 namespace {

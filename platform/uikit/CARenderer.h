@@ -5,8 +5,8 @@
 
 #include "foundation/CGAffineTransform.h"
 #include "foundation/CGGeometry.h"
+#include "quartzcore/DamageRegion.h"
 #include "uikit/CALayerContents.h"
-#include "uikit/DamageRegion.h"
 
 class CGContext;
 class UIView;

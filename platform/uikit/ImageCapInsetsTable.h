@@ -4,7 +4,7 @@
 #include <optional>
 #include <string>
 
-#include "uikit/UIEdgeInsets.h"
+#include "drawing/UIEdgeInsets.h"
 
 // The cap insets of the named images that are drawn stretched, read from a property
 // list in the resources: a dictionary of image name -> [top, left, bottom, right].

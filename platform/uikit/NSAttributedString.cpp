@@ -2,7 +2,7 @@
 
 #include <utility>
 
-#include "uikit/TextMeasurer.h"
+#include "drawing/TextMeasurer.h"
 
 NSAttributedString::NSAttributedString(std::string string, NSStringAttributes attributes)
     : string_(std::move(string)), attributes_(std::move(attributes)) {}

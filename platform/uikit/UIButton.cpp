@@ -4,7 +4,7 @@
 #include <cmath>
 #include <utility>
 
-#include "uikit/CGContext.h"
+#include "drawing/CGContext.h"
 #include "uikit/NSAttributedString.h"
 
 namespace {

@@ -2,10 +2,10 @@
 
 #include <optional>
 
+#include "drawing/UIEdgeInsets.h"
 #include "foundation/CGGeometry.h"
 #include "foundation/NSIndexPath.h"
 #include "uikit/UICollectionViewDelegate.h"
-#include "uikit/UIEdgeInsets.h"
 
 class UICollectionViewLayout;
 

@@ -4,8 +4,8 @@
 #include <string>
 #include <vector>
 
+#include "drawing/UIEdgeInsets.h"
 #include "uikit/UICollectionViewLayout.h"
-#include "uikit/UIEdgeInsets.h"
 
 enum UICollectionViewScrollDirection : long {
     UICollectionViewScrollDirectionVertical = 0,

@@ -2,8 +2,8 @@
 
 #include <memory>
 
+#include "drawing/CGColor.h"
 #include "foundation/CGGeometry.h"
-#include "uikit/CGColor.h"
 
 // An RGBA colour with components from 0 to 1.
 class UIColor {

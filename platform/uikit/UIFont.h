@@ -3,8 +3,8 @@
 #include <memory>
 #include <string>
 
+#include "drawing/FontDescription.h"
 #include "foundation/CGGeometry.h"
-#include "uikit/FontDescription.h"
 
 // A font as the keyboard names it: the system face at a size, regular or bold. The face is a
 // fontconfig family list whose text face comes first and whose symbol faces follow, so that

@@ -3,8 +3,8 @@
 #include <memory>
 #include <vector>
 
+#include "drawing/OffscreenCanvas.h"
 #include "foundation/NSLog.h"
-#include "uikit/OffscreenCanvas.h"
 #include "uikit/UIImage.h"
 #include "uikit/UIScreen.h"
 

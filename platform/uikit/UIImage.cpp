@@ -2,11 +2,11 @@
 
 #include <map>
 
+#include "drawing/CGContext.h"
+#include "drawing/ImageDecoder.h"
 #include "foundation/NSBundle.h"
 #include "foundation/NSLog.h"
-#include "uikit/CGContext.h"
 #include "uikit/ImageCapInsetsTable.h"
-#include "uikit/ImageDecoder.h"
 #include "uikit/UIColor.h"
 
 namespace {

@@ -3,9 +3,9 @@
 #include <memory>
 #include <string>
 
+#include "drawing/DecodedImage.h"
+#include "drawing/UIEdgeInsets.h"
 #include "foundation/CGGeometry.h"
-#include "uikit/DecodedImage.h"
-#include "uikit/UIEdgeInsets.h"
 
 class CGContext;
 class UIColor;

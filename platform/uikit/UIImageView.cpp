@@ -2,7 +2,7 @@
 
 #include <utility>
 
-#include "uikit/CGContext.h"
+#include "drawing/CGContext.h"
 
 UIImageView::UIImageView() {
     // An image view shows; touches fall through to the view behind it.

@@ -4,9 +4,9 @@
 #include <cmath>
 #include <utility>
 
-#include "uikit/CGContext.h"
+#include "drawing/CGContext.h"
+#include "drawing/TextMeasurer.h"
 #include "uikit/NSAttributedString.h"
-#include "uikit/TextMeasurer.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 #include <memory>
 #include <string>
 
-#include "uikit/NSTextAlignment.h"
+#include "drawing/NSTextAlignment.h"
 #include "uikit/UIColor.h"
 #include "uikit/UIFont.h"
 #include "uikit/UIView.h"

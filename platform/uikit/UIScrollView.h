@@ -2,7 +2,7 @@
 
 #include <memory>
 
-#include "uikit/UIEdgeInsets.h"
+#include "drawing/UIEdgeInsets.h"
 #include "uikit/UIView.h"
 
 class UIPanGestureRecognizer;

@@ -1,6 +1,6 @@
 #include "uikit/UISnapshotView.h"
 
-#include "uikit/CGContext.h"
+#include "drawing/CGContext.h"
 #include "uikit/UIImage.h"
 
 UISnapshotView::UISnapshotView(std::shared_ptr<UIImage> image)

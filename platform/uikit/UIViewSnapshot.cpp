@@ -1,6 +1,6 @@
 #include "uikit/UIView.h"
 
-#include "uikit/OffscreenCanvas.h"
+#include "drawing/OffscreenCanvas.h"
 #include "uikit/UIImage.h"
 #include "uikit/UIScreen.h"
 #include "uikit/UISnapshotView.h"

@@ -4,7 +4,7 @@
 #include <optional>
 #include <utility>
 
-#include "foundation/FrameCache.h"
+#include "render/FrameCache.h"
 
 // A window host's surface that can show a picture kept from an earlier start (FrameCache)
 // at once, until the first frame drawn replaces it, and read back what it shows for the

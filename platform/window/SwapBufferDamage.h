@@ -5,7 +5,7 @@
 #include <optional>
 #include <vector>
 
-#include "uikit/DamageRegion.h"
+#include "quartzcore/DamageRegion.h"
 
 // Which of a few shared buffers takes the next frame and what must be copied into it, for
 // a window system that shows a buffer until it hands it back (a Wayland wl_shm surface), or

@@ -12,7 +12,7 @@
 #include <string>
 
 #include "foundation/NSLog.h"
-#include "uikit/DevicePixels.h"
+#include "quartzcore/DevicePixels.h"
 #include "uikit/UIWindow.h"
 
 namespace {

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "foundation/NSLog.h"
-#include "uikit/DevicePixels.h"
+#include "quartzcore/DevicePixels.h"
 #include "uikit/UIWindow.h"
 #include "window/X11Connection.h"
 

@@ -10,8 +10,8 @@
 #include <vector>
 
 #include "foundation/CGGeometry.h"
-#include "foundation/FrameCache.h"
 #include "render/BitmapCanvas.h"
+#include "render/FrameCache.h"
 #include "uikit/CARenderer.h"
 #include "window/SwapBufferDamage.h"
 

@@ -5,8 +5,8 @@
 
 #include "TestFiles.h"
 #include "foundation/CacheFile.h"
-#include "foundation/FrameCache.h"
-#include "foundation/FrameCacheKey.h"
+#include "render/FrameCache.h"
+#include "render/FrameCacheKey.h"
 
 // The picture a program keeps for its next start (FrameCache), as tests look at it.
 namespace KeptPictureFile {

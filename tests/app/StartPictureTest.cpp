@@ -16,7 +16,7 @@
 #include "app/ProcessWaiting.h"
 #include "app/WindowColours.h"
 #include "app/X11OnlyEnvironment.h"
-#include "foundation/FrameCache.h"
+#include "render/FrameCache.h"
 
 namespace {
 

@@ -4,8 +4,8 @@
 
 #include "app/ChildProcess.h"
 #include "app/HeadlessSway.h"
-#include "uikit/CGContext.h"
-#include "uikit/ImageDecoder.h"
+#include "drawing/CGContext.h"
+#include "drawing/ImageDecoder.h"
 
 std::optional<WaylandScreenshot> WaylandScreenshot::take(const HeadlessSway& sway,
                                                          const std::string& path) {

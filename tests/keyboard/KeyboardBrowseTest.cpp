@@ -2,8 +2,8 @@
 
 #include <string>
 
-#include "indexstrip/KadoCollectionIndexView.h"
 #include "keyboard/KeyboardTestFixture.h"
+#include "keyboard/indexstrip/KadoCollectionIndexView.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
-#include "grid/QelCollectionViewCell.h"
-#include "indexstrip/KadoCollectionIndexView.h"
 #include "keyboard/KeyboardTestFixture.h"
+#include "keyboard/grid/QelCollectionViewCell.h"
+#include "keyboard/indexstrip/KadoCollectionIndexView.h"
 #include "uikit/UIButton.h"
 #include "uikit/UIImage.h"
 #include "uikit/UIImageView.h"

@@ -4,11 +4,11 @@
 #include <string>
 #include <vector>
 
-#include "editor/CharacterEditor.h"
 #include "foundation/NSBundle.h"
 #include "foundation/NSRunLoop.h"
 #include "keyboard/KeyboardClasses.h"
 #include "keyboard/KeyboardComposer.h"
+#include "keyboard/editor/CharacterEditor.h"
 #include "uikit/UIView.h"
 
 namespace {

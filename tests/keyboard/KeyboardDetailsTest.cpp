@@ -5,9 +5,9 @@
 #include <string>
 #include <vector>
 
-#include "indexstrip/KadoCollectionIndexView.h"
 #include "keyboard/KeyboardTestFixture.h"
 #include "keyboard/KeyboardTheme.h"
+#include "keyboard/indexstrip/KadoCollectionIndexView.h"
 #include "platform/unicodedata/SymbolDetailsIndex.h"
 #include "unicodedata/SearchIndexFile.h"
 #include "unicodedata/SymbolDetails.h"

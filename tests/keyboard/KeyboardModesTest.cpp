@@ -1,6 +1,6 @@
-#include "indexstrip/KadoCollectionIndexView.h"
 #include "keyboard/KeyboardModeTable.h"
 #include "keyboard/KeyboardTestFixture.h"
+#include "keyboard/indexstrip/KadoCollectionIndexView.h"
 #include "uikit/UIButton.h"
 
 class KeyboardModesTest : public KeyboardTestFixture {

@@ -6,15 +6,15 @@
 #include <string>
 #include <vector>
 
-#include "editor/CharacterEditor.h"
-#include "editor/CharacterEditorDelegate.h"
 #include "foundation/NSBundle.h"
 #include "foundation/NSLog.h"
 #include "foundation/NSRunLoop.h"
-#include "grid/QelCollectionViewCell.h"
-#include "grid/VornReorderableCollectionViewFlowLayout.h"
-#include "indexstrip/KadoCollectionIndexView.h"
 #include "keyboard/KeyboardClasses.h"
+#include "keyboard/editor/CharacterEditor.h"
+#include "keyboard/editor/CharacterEditorDelegate.h"
+#include "keyboard/grid/QelCollectionViewCell.h"
+#include "keyboard/grid/VornReorderableCollectionViewFlowLayout.h"
+#include "keyboard/indexstrip/KadoCollectionIndexView.h"
 #include "uikit/NSLayoutConstraint.h"
 #include "uikit/UIButton.h"
 #include "uikit/UICollectionView.h"

@@ -1,5 +1,5 @@
-#include "grid/VornReorderableCollectionViewFlowLayout.h"
 #include "keyboard/KeyboardTestFixture.h"
+#include "keyboard/grid/VornReorderableCollectionViewFlowLayout.h"
 
 // Reordering the favourites with a finger, in the favourites' editing mode.
 class KeyboardReorderTest : public KeyboardTestFixture {

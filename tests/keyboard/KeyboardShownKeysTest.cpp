@@ -1,15 +1,15 @@
 #include <algorithm>
 #include <memory>
 
+#include "drawing/TextMeasurer.h"
 #include "foundation/NSBundle.h"
-#include "indexstrip/KadoCollectionIndexView.h"
 #include "keyboard/CharacterCatalogue.h"
 #include "keyboard/KeyboardKeySize.h"
 #include "keyboard/KeyboardTestFixture.h"
 #include "keyboard/StoredCatalogue.h"
+#include "keyboard/indexstrip/KadoCollectionIndexView.h"
 #include "platform/render/OwnFontConfiguration.h"
 #include "render/TextLayoutEngine.h"
-#include "uikit/TextMeasurer.h"
 #include "uikit/UIFont.h"
 
 namespace {

@@ -8,15 +8,15 @@
 #include <string>
 #include <vector>
 
-#include "editor/CharacterEditor.h"
 #include "foundation/NSNotificationCenter.h"
 #include "foundation/NSRunLoop.h"
 #include "foundation/NSUserDefaults.h"
-#include "grid/QelCollectionViewCell.h"
-#include "host/KeyboardViewController.h"
 #include "keyboard/KeyboardClasses.h"
 #include "keyboard/KeyboardTestTextField.h"
 #include "keyboard/MyKeyboardViewController.h"
+#include "keyboard/editor/CharacterEditor.h"
+#include "keyboard/grid/QelCollectionViewCell.h"
+#include "keyboard/host/KeyboardViewController.h"
 #include "platform/foundation/UnflushedFileOperations.h"
 #include "uikit/UIButton.h"
 #include "uikit/UICollectionView.h"

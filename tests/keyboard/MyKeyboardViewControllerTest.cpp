@@ -1,9 +1,9 @@
 #include "keyboard/KeyboardKeySize.h"
 #include "keyboard/MyKeyboardViewController.h"
 
-#include "indexstrip/KadoCollectionIndexView.h"
 #include "keyboard/CharacterCatalogue.h"
 #include "keyboard/KeyboardTestFixture.h"
+#include "keyboard/indexstrip/KadoCollectionIndexView.h"
 #include "uikit/UIButton.h"
 #include "uikit/UIImageView.h"
 #include "uikit/UIViewAnimationContext.h"

@@ -7,10 +7,10 @@
 #include <string>
 #include <vector>
 
+#include "drawing/CGContext.h"
 #include "foundation/NSBundle.h"
 #include "platform/render/PixelExpectations.h"
 #include "render/BitmapCanvas.h"
-#include "uikit/CGContext.h"
 #include "uikit/UIColor.h"
 #include "uikit/UIImage.h"
 #include "uikit/UIView.h"

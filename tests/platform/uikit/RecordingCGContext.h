@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "uikit/CGContext.h"
+#include "drawing/CGContext.h"
 #include "uikit/UIColor.h"
 
 // A drawing context that draws nothing and remembers what it was asked to draw, so that a

@@ -2,9 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include "drawing/CGContext.h"
 #include "platform/render/PixelExpectations.h"
 #include "render/BitmapCanvas.h"
-#include "uikit/CGContext.h"
 #include "uikit/UIColor.h"
 #include "uikit/UIImage.h"
 #include "uikit/UIScreen.h"

@@ -6,7 +6,7 @@
 #include <string>
 
 #include "RecordingCGContext.h"
-#include "uikit/TextMeasurer.h"
+#include "drawing/TextMeasurer.h"
 
 TEST(UILabel, StartsWithThePlatformDefaults) {
     UILabel label(CGRectMake(0, 0, 50, 20));
