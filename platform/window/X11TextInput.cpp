@@ -26,12 +26,12 @@ constexpr std::uint16_t kCommandModifiers = XCB_MOD_MASK_CONTROL | XCB_MOD_MASK_
 }  // namespace
 
 bool X11TextInput::handleKey(std::uint32_t keysym, std::uint16_t modifiers) const {
-    if (!active_ || !editingKeyHandler_ || (modifiers & kCommandModifiers) != 0) {
+    if (!active_ || !input_.editingKey || (modifiers & kCommandModifiers) != 0) {
         return false;
     }
     for (const EditingKeyRow& row : kEditingKeys) {
         if (row.keysym == keysym) {
-            editingKeyHandler_(row.key);
+            input_.editingKey(row.key);
             return true;
         }
     }
@@ -39,7 +39,7 @@ bool X11TextInput::handleKey(std::uint32_t keysym, std::uint16_t modifiers) cons
 }
 
 void X11TextInput::handleText(const std::string& text) const {
-    if (active_ && textHandler_ && !text.empty()) {
-        textHandler_(text);
+    if (active_ && input_.text && !text.empty()) {
+        input_.text(text);
     }
 }

@@ -1,24 +1,20 @@
 #pragma once
 
 #include <cstdint>
-#include <functional>
 #include <string>
 
 #include "window/TextEditingKey.h"
+#include "window/WindowInput.h"
 
 // The computer's keyboard as a text field takes it: the text it types (after composing)
 // and the keys that edit, which repeat while held. It takes them only while active: a
-// panel's only while it holds a borrowed focus.
+// panel's only while it holds a borrowed focus. They go to the handlers of the host's
+// input, which outlives this.
 class X11TextInput {
 public:
     using EditingKey = TextEditingKey;
-    using TextHandler = std::function<void(const std::string& text)>;
-    using EditingKeyHandler = std::function<void(EditingKey key)>;
 
-    void setTextHandler(TextHandler handler) { textHandler_ = std::move(handler); }
-    void setEditingKeyHandler(EditingKeyHandler handler) {
-        editingKeyHandler_ = std::move(handler);
-    }
+    explicit X11TextInput(const WindowInput& input) : input_(input) {}
     bool isActive() const { return active_; }
     void setActive(bool active) { active_ = active; }
 
@@ -28,7 +24,6 @@ public:
     void handleText(const std::string& text) const;
 
 private:
-    TextHandler textHandler_;
-    EditingKeyHandler editingKeyHandler_;
+    const WindowInput& input_;
     bool active_ = true;
 };

@@ -226,8 +226,6 @@ const std::shared_ptr<UIWindow>& X11WindowHost::window() const {
 
 void X11WindowHost::setInput(WindowInput input) {
     Impl& host = *impl_;
-    host.textInput.setTextHandler(input.text);
-    host.textInput.setEditingKeyHandler(input.editingKey);
     host.input = std::move(input);
     // A bottom panel on a monitor narrower than the keyboard was laid out for the monitor
     // while the host was made, before any handler: that size is told now.

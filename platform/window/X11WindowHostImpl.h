@@ -146,9 +146,10 @@ struct X11WindowHost::Impl : WindowClipboard, WindowFocusLoan, KeptPictureSurfac
     PointerTouches touches;
     X11KeyboardInput keyboard{connection};
     X11ShortcutTable shortcuts;
-    X11TextInput textInput;
-    std::unique_ptr<X11Clipboard> clipboard;
+    // Where the window's events go; the text input hands on to it.
     WindowInput input;
+    X11TextInput textInput{input};
+    std::unique_ptr<X11Clipboard> clipboard;
     std::string panelFailure;
     X11FocusLoan focusLoan;
     X11PointerShape pointerShape;
